@@ -1,0 +1,56 @@
+#pragma once
+// One SQLite connection. Opening creates the file (and its folder) when missing, sets
+// a busy time-out so that writers of other processes are waited for, switches the file
+// to write-ahead logging and turns foreign keys on. Statements take values only through
+// bound parameters (see Statement); Exec is for fixed text without parameters.
+//
+// A Database, its Statements and Transactions share the connection: it is closed when
+// the last of them is gone. Use a connection from one thread at a time.
+#include "engine/sql/Statement.hpp"
+#include "engine/sql/Status.hpp"
+#include "engine/sql/Transaction.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace engine::sql {
+
+struct OpenOptions {
+    // How long a statement waits for a lock held by another connection before it fails
+    // with SQLITE_BUSY.
+    std::chrono::milliseconds busyTimeout{5000};
+    bool writeAheadLog = true;
+    bool foreignKeys = true;
+};
+
+class Database {
+public:
+    // `path` ":memory:" opens a private in-memory database.
+    static Result<Database> Open(const std::filesystem::path& path, const OpenOptions& options = {});
+
+    // Runs fixed statement text (one or more statements separated by ';'), such as DDL.
+    Status Exec(std::string_view sql);
+    // Prepares exactly one statement; text after it other than blanks and ';' is refused.
+    Result<Statement> Prepare(std::string_view sql);
+    // BEGIN IMMEDIATE (the default) or BEGIN DEFERRED; see Transaction.
+    Result<Transaction> Begin(TransactionMode mode = TransactionMode::Immediate);
+
+    Status SetBusyTimeout(std::chrono::milliseconds timeout);
+
+    std::int64_t LastInsertRowId() const;
+    // Rows changed by the most recent INSERT, UPDATE or DELETE.
+    std::int64_t Changes() const;
+    // Whether a transaction is open on this connection.
+    bool InTransaction() const;
+
+    sqlite3* Handle() const { return db_.get(); }
+
+private:
+    explicit Database(std::shared_ptr<sqlite3> db) : db_(std::move(db)) {}
+    std::shared_ptr<sqlite3> db_;
+};
+
+}  // namespace engine::sql
