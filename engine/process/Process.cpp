@@ -1,0 +1,125 @@
+#include "engine/process/Process.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <utility>
+
+extern char** environ;
+
+namespace engine::process {
+namespace {
+
+// Owners of the spawn attribute objects, so that every exit path destroys them.
+struct SpawnAttributes {
+    posix_spawnattr_t value;
+    bool ready = posix_spawnattr_init(&value) == 0;
+    ~SpawnAttributes() {
+        if (ready) posix_spawnattr_destroy(&value);
+    }
+};
+struct FileActions {
+    posix_spawn_file_actions_t value;
+    bool ready = posix_spawn_file_actions_init(&value) == 0;
+    ~FileActions() {
+        if (ready) posix_spawn_file_actions_destroy(&value);
+    }
+};
+
+StartResult Failure(const std::string& program, int error) {
+    StartResult result;
+    result.error = error;
+    result.message = "cannot start " + program + ": " + std::strerror(error);
+    return result;
+}
+
+}  // namespace
+
+std::string ExitStatus::Text() const {
+    if (kind == Kind::Exited) return "exit " + std::to_string(value);
+    const char* name = sigdescr_np(value);
+    return name != nullptr ? std::string("signal ") + name : "signal " + std::to_string(value);
+}
+
+ExitStatus ExitStatus::FromWaitStatus(int status) {
+    if (WIFSIGNALED(status)) return {Kind::Signaled, WTERMSIG(status)};
+    return {Kind::Exited, WIFEXITED(status) ? WEXITSTATUS(status) : status};
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), reaped_(other.reaped_.load()), exit_(other.exit_) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        pid_ = std::exchange(other.pid_, -1);
+        reaped_.store(other.reaped_.load());
+        exit_ = other.exit_;
+    }
+    return *this;
+}
+
+StartResult Process::Start(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    SpawnAttributes attributes;
+    FileActions actions;
+    if (!attributes.ready || !actions.ready) return Failure(program, ENOMEM);
+    sigset_t none;
+    sigset_t defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGTERM);
+    int rc = posix_spawnattr_setsigmask(&attributes.value, &none);
+    if (rc == 0) rc = posix_spawnattr_setsigdefault(&attributes.value, &defaults);
+    if (rc == 0) rc = posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // Sockets and files of this process that lack close-on-exec must not live on in
+    // the child (a listening port, a connection the peer waits to see closed).
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions.value, 3);
+    if (rc != 0) return Failure(program, rc);
+
+    pid_t pid = -1;
+    rc = posix_spawn(&pid, program.c_str(), &actions.value, &attributes.value, argv.data(), environ);
+    if (rc != 0) return Failure(program, rc);
+    StartResult result;
+    result.process = Process(pid);
+    return result;
+}
+
+std::optional<ExitStatus> Process::Collect(int options) {
+    if (reaped_.load(std::memory_order_acquire)) return exit_;
+    if (pid_ <= 0) return std::nullopt;
+    int status = 0;
+    pid_t rc;
+    do {
+        rc = waitpid(pid_, &status, options);
+    } while (rc < 0 && errno == EINTR);
+    if (rc <= 0) return std::nullopt;  // 0: still running (WNOHANG); -1: not our child
+    exit_ = ExitStatus::FromWaitStatus(status);
+    reaped_.store(true, std::memory_order_release);
+    return exit_;
+}
+
+std::optional<ExitStatus> Process::Wait() { return Collect(0); }
+
+std::optional<ExitStatus> Process::TryWait() { return Collect(WNOHANG); }
+
+bool Process::Kill(int signal) {
+    if (pid_ <= 0 || reaped_.load(std::memory_order_acquire)) return false;
+    return ::kill(pid_, signal) == 0;
+}
+
+bool FileExists(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+}  // namespace engine::process
