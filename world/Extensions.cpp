@@ -1,0 +1,124 @@
+#include "world/Extensions.hpp"
+
+#include <charconv>
+#include <limits>
+#include <type_traits>
+
+namespace zarvo {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes UTF-8 and hands every UTF-16 unit to `emit`. A malformed sequence is replaced
+// by one U+FFFD per maximal invalid subpart, as the Unicode standard recommends.
+template <typename Emit>
+void ForEachUtf16Unit(std::string_view text, Emit&& emit) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            emit(static_cast<char16_t>(b));
+            ++i;
+            continue;
+        }
+        int need = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        char32_t cp = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            need = 2;
+            cp = b & 0x0F;
+            if (b == 0xE0) lo = 0xA0;  // no overlong forms
+            if (b == 0xED) hi = 0x9F;  // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            need = 3;
+            cp = b & 0x07;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+        } else {
+            emit(static_cast<char16_t>(kReplacement));
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        bool ok = true;
+        for (int k = 0; k < need; ++k, ++j) {
+            const unsigned char c = j < n ? s[j] : 0;
+            if (j >= n || c < lo || c > hi) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+            lo = 0x80;
+            hi = 0xBF;
+        }
+        i = j;
+        if (!ok) {
+            emit(static_cast<char16_t>(kReplacement));
+        } else if (cp >= 0x10000) {
+            cp -= 0x10000;
+            emit(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            emit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            emit(static_cast<char16_t>(cp));
+        }
+    }
+}
+
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+template <typename T>
+T ParseInteger(std::string_view text, T errVal) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Digits only from here: from_chars would also take a second sign.
+    if (text.empty() || text.front() < '0' || text.front() > '9') return errVal;
+    using U = std::make_unsigned_t<T>;
+    U magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (ec != std::errc() || end != text.data() + text.size()) return errVal;
+    const U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
+    if (magnitude > limit) return errVal;
+    return negative ? static_cast<T>(U(0) - magnitude) : static_cast<T>(magnitude);
+}
+
+}  // namespace
+
+std::int32_t Extensions::GetStableHashCode(std::u16string_view text) {
+    std::uint32_t hash = 23;
+    for (char16_t unit : text) hash = hash * 31 + unit;
+    return static_cast<std::int32_t>(hash);
+}
+
+std::int32_t Extensions::GetStableHashCode(std::string_view utf8) {
+    std::uint32_t hash = 23;
+    ForEachUtf16Unit(utf8, [&hash](char16_t unit) { hash = hash * 31 + unit; });
+    return static_cast<std::int32_t>(hash);
+}
+
+std::u16string Extensions::ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    ForEachUtf16Unit(utf8, [&out](char16_t unit) { out.push_back(unit); });
+    return out;
+}
+
+std::int32_t Extensions::ToInt(std::string_view value, std::int32_t errVal) {
+    return ParseInteger<std::int32_t>(value, errVal);
+}
+
+std::int64_t Extensions::ToLong(std::string_view value, std::int64_t errVal) {
+    return ParseInteger<std::int64_t>(value, errVal);
+}
+
+}  // namespace zarvo

@@ -1,0 +1,119 @@
+#include "world/Utils.hpp"
+
+#include "engine/crypto/Pbkdf2.hpp"
+#include "world/Extensions.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace zarvo {
+namespace {
+
+std::atomic<bool> headless{false};
+
+bool IsWhiteSpaceUnit(char16_t c) {
+    return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsSmall(char c) { return c >= 'a' && c <= 'z'; }
+
+std::string NounAt(std::string_view text, std::size_t start) {
+    std::size_t end = start + 1;
+    while (end < text.size() && IsSmall(text[end])) ++end;
+    return std::string(text.substr(start, end - start));
+}
+
+}  // namespace
+
+std::int64_t Utils::Clamp(std::int64_t value, std::int64_t min, std::int64_t max) {
+    if (value < min) return min;
+    if (value > max) return max;
+    return value;
+}
+
+bool Utils::IsHeadless() { return headless.load(std::memory_order_relaxed); }
+
+void Utils::SetHeadless(bool value) { headless.store(value, std::memory_order_relaxed); }
+
+bool Utils::IsNullOrWhiteSpace(std::optional<std::string_view> value) {
+    if (!value) return true;
+    bool ascii = true;
+    for (char c : *value) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (!IsWhiteSpaceUnit(static_cast<char16_t>(c))) return false;
+    }
+    if (ascii) return true;
+    for (char16_t unit : Extensions::ToUtf16(*value)) {
+        if (!IsWhiteSpaceUnit(unit)) return false;
+    }
+    return true;
+}
+
+std::string Utils::ParseFirstNoun(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsCapital(text[i])) return NounAt(text, i);
+    }
+    return {};
+}
+
+std::string Utils::ParseLastNoun(std::string_view text) {
+    // Every capital starts a new match, so the last match starts at the last capital.
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (IsCapital(text[i])) return NounAt(text, i);
+    }
+    return {};
+}
+
+std::string Utils::PrettySeconds(double seconds) {
+    if (!(seconds > 0)) return "0s";  // also NaN
+    // Whole milliseconds, half away from zero; capped so the count fits 64 bits.
+    const double ms = std::floor(std::min(seconds * 1000.0 + 0.5, 9.0e18));
+    const auto total = static_cast<std::int64_t>(ms);
+    const std::int64_t days = total / 86'400'000;
+    const std::int64_t hours = total / 3'600'000 % 24;
+    const std::int64_t minutes = total / 60'000 % 60;
+    const std::int64_t secs = total / 1000 % 60;
+    const std::int64_t millis = total % 1000;
+
+    std::string text;
+    auto part = [&text](bool blank, std::int64_t value, char unit) {
+        if (blank) text += ' ';
+        text += std::to_string(value);
+        text += unit;
+    };
+    if (days > 0) part(false, days, 'd');
+    if (hours > 0) part(true, hours, 'h');
+    if (minutes > 0) part(true, minutes, 'm');
+    if (millis > 0) {
+        text += ' ';
+        text += std::to_string(secs);
+        text += '.';
+        part(false, millis / 100, 's');
+    } else if (secs > 0) {
+        part(true, secs, 's');
+    }
+    return text.empty() ? "0s" : text;
+}
+
+std::string Utils::PBKDF2Hash(std::string_view text, std::string_view salt) {
+    namespace crypto = engine::crypto;
+    const auto digest = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(text), crypto::AsBytes(salt), 10000, 20);
+    if (!digest) return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(digest->size() * 2);
+    for (std::uint8_t b : *digest) {
+        hex.push_back(kHex[b >> 4]);
+        hex.push_back(kHex[b & 0x0F]);
+    }
+    return hex;
+}
+
+}  // namespace zarvo

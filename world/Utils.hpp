@@ -1,0 +1,39 @@
+#pragma once
+// Shared helpers of the world model: numbers, texts, duration display, the password
+// digest that clients send, and the process-wide headless flag.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zarvo {
+
+class Utils {
+public:
+    // `min` when the value is below it, `max` when above it, else the value.
+    static std::int64_t Clamp(std::int64_t value, std::int64_t min, std::int64_t max);
+
+    // Whether the process runs without a graphics device. Set once at start-up.
+    static bool IsHeadless();
+    static void SetHeadless(bool headless);
+
+    // True for no text, the empty text, or a text of white space only (Unicode white
+    // space, e.g. U+3000 IDEOGRAPHIC SPACE, included).
+    static bool IsNullOrWhiteSpace(std::optional<std::string_view> value);
+
+    // The first or the last capitalised word ([A-Z][a-z]*) in the text, or the empty text.
+    static std::string ParseFirstNoun(std::string_view text);
+    static std::string ParseLastNoun(std::string_view text);
+
+    // A short duration text: "1d 2h 3m 4s", " 1.5s", "0s" for zero or less.
+    // The seconds are rounded to whole milliseconds; tenths are cut, not rounded.
+    static std::string PrettySeconds(double seconds);
+
+    // PBKDF2-HMAC-SHA1 of the UTF-8 text with the UTF-8 salt, 10000 iterations, 20 bytes,
+    // as 40 upper-case hexadecimal digits.
+    static std::string PBKDF2Hash(std::string_view text, std::string_view salt);
+
+    Utils() = delete;
+};
+
+}  // namespace zarvo
