@@ -5,7 +5,10 @@ function(zarvo_library name)
   cmake_parse_arguments(ZL "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(srcs)
   foreach(d ${ZL_DIRS})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    # Normalised, so that "." globs as "engine/ws/..." rather than "engine/./ws/..."
+    # and the EXCLUDE patterns below match.
+    get_filename_component(root ${CMAKE_CURRENT_SOURCE_DIR}/${d} ABSOLUTE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
   foreach(x ${ZL_EXCLUDE})

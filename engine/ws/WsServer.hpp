@@ -1,0 +1,88 @@
+#pragma once
+// A WebSocket server on an io thread of its own, so that it keeps accepting, reading
+// and writing while the main loop runs a long frame.
+//
+// Only the upgrade request for the served path is accepted; any other request gets
+// HTTP 404 and is closed, and is never reported. Frames are binary: a text frame ends
+// its connection with an Error event and close code 1003. Each connection writes one
+// frame at a time from its own queue, in the order Send was called; a connection whose
+// queue would pass the configured byte limit (its peer is not reading) is ended with
+// an Error.
+//
+// What happens is reported through an event queue that the main loop drains: per
+// connection Opened, its Messages, then at most one Error and exactly one Closed.
+// Connection ids count up from 1 per server and are never reused.
+//
+// Send, Close and Drain may be called from any thread; Listen and Stop from one owner
+// thread. The destructor stops the server.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ws/WsEvent.hpp"
+
+namespace engine::ws {
+
+struct WsServerSettings {
+    // The largest message accepted from a client; a larger one ends that connection.
+    std::size_t maxMessageBytes = 1024 * 1024;
+    // The most bytes queued for one connection and not yet written.
+    std::size_t maxQueuedBytes = 8 * 1024 * 1024;
+    // Time for a new connection to finish its upgrade request and handshake.
+    std::chrono::milliseconds handshakeTimeout{10000};
+    // Time a closing connection gets to flush its queue and finish the close handshake.
+    std::chrono::milliseconds closeTimeout{3000};
+};
+
+struct WsListenResult {
+    bool ok = false;
+    std::string error;
+    explicit operator bool() const { return ok; }
+};
+
+class WsServer {
+public:
+    explicit WsServer(WsServerSettings settings = {});
+    ~WsServer();
+    WsServer(const WsServer&) = delete;
+    WsServer& operator=(const WsServer&) = delete;
+
+    // Binds and starts serving `path`. Port 0 picks a free port (see Port()). Fails
+    // when the address cannot be bound (for example the port is taken) or when the
+    // server is listening already.
+    WsListenResult Listen(std::uint16_t port, std::string path = "/w", std::string address = "0.0.0.0");
+
+    // Stops accepting, closes every connection with code 1000 and the reason
+    // "Stopping" (bounded by the close time-out) and joins the io thread. The Closed
+    // events of those connections stay in the queue. Listen may be called again.
+    void Stop();
+
+    bool IsListening() const;
+    // The bound port while listening, 0 otherwise.
+    std::uint16_t Port() const;
+
+    // Queues one binary frame for a connection. False for unknown or closing
+    // connections, and when the frame passes the queue limit (the connection then
+    // ends with an Error).
+    bool Send(std::uint64_t id, std::vector<std::uint8_t> bytes);
+
+    // Closes a connection normally after the frames queued so far; unknown ids are
+    // ignored. Its Closed event follows.
+    void Close(std::uint64_t id);
+
+    // Takes every event queued so far, oldest first.
+    void Drain(std::vector<WsEvent>& out);
+    std::vector<WsEvent> Drain();
+
+    // Blocks until an event is queued or the time-out passed; true when events wait.
+    bool WaitForEvents(std::chrono::milliseconds timeout);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::ws

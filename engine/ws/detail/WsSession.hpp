@@ -1,0 +1,129 @@
+#pragma once
+// Internal to engine/ws: one open WebSocket connection on an io thread. Included only by
+// the .cpp files of engine/ws; the public headers expose standard types alone.
+//
+// A session owns its stream and its write queue. Every member is touched on the io
+// thread only, except Send and RequestClose, which any thread may call. Pending
+// handlers hold the session through shared_from_this, so it lives exactly as long as
+// an operation on it is outstanding.
+#include <utility>  // asio's awaitable.hpp uses std::exchange without including it
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/ws/WsEvent.hpp"
+
+namespace engine::ws::detail {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+struct SessionLimits {
+    std::size_t maxMessageBytes = 0;
+    std::size_t maxQueuedBytes = 0;
+    std::chrono::milliseconds closeTimeout{0};
+};
+
+// Where a session reports to. Both calls come on the io thread.
+class SessionOwner {
+public:
+    virtual ~SessionOwner() = default;
+    virtual void Deliver(WsEvent event) = 0;
+    // Called once when the session is finished, after its last event.
+    virtual void Ended(std::uint64_t id) = 0;
+};
+
+class WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(tcp::socket socket, std::shared_ptr<SessionOwner> owner, std::uint64_t id,
+              SessionLimits limits);
+    virtual ~WsSession() = default;
+    WsSession(const WsSession&) = delete;
+    WsSession& operator=(const WsSession&) = delete;
+
+    std::uint64_t Id() const { return id_; }
+
+    // Any thread. Queues one binary frame; false when the session no longer sends. A
+    // frame that would take the queued bytes over the limit is refused and ends the
+    // session with an error: its peer is not keeping up.
+    bool Send(std::vector<std::uint8_t> bytes);
+
+    // Any thread. Stops accepting frames, sends the ones queued so far, then closes.
+    void RequestClose(std::uint16_t code, std::string reason);
+
+    // io thread: the body of RequestClose.
+    void Close(std::uint16_t code, std::string reason);
+
+protected:
+    enum class Phase { Handshake, Open, Closing, Done };
+
+    // io thread: the role's opening handshake succeeded.
+    void Opened();
+
+    // io thread: end the session, reporting an error and then the close; reporting a
+    // clean close; or reporting nothing (a connection that never opened on a server).
+    void EndWithError(std::string text);
+    void EndClean(std::uint16_t code, std::string reason);
+    void EndSilently();
+
+    void CloseSocket();
+    void ArmDeadline(std::chrono::milliseconds after);
+    void CancelDeadline();
+
+    // Close requested while the opening handshake still runs.
+    virtual void AbortHandshake(std::uint16_t code, std::string reason) = 0;
+    // The armed deadline passed; the base closes the socket.
+    virtual void DeadlineExpired();
+
+    websocket::stream<tcp::socket> ws_;
+    Phase phase_ = Phase::Handshake;
+    SessionLimits limits_;
+
+private:
+    void TakeIncoming();
+    void WriteNext();
+    void OnWrite(const beast::error_code& ec);
+    void StartRead();
+    void OnRead(const beast::error_code& ec);
+    void SendCloseFrame();
+    void Overflowed();
+    void Finish();
+
+    asio::any_io_executor executor_;
+    asio::steady_timer deadline_;
+    std::uint64_t deadlineSerial_ = 0;
+    std::shared_ptr<SessionOwner> owner_;
+    std::uint64_t id_;
+
+    beast::flat_buffer readBuffer_;
+
+    // Frames handed over by other threads, waiting for the io thread.
+    std::mutex sendMutex_;
+    std::vector<std::vector<std::uint8_t>> incoming_;
+    std::size_t queuedBytes_ = 0;  // incoming_ + writes_ + the frame being written
+    bool sendClosed_ = false;
+
+    // io thread only.
+    std::vector<std::vector<std::uint8_t>> taken_;
+    std::deque<std::vector<std::uint8_t>> writes_;
+    std::vector<std::uint8_t> inFlight_;
+    bool writing_ = false;
+    bool closeSent_ = false;
+    std::uint16_t closeCode_ = kCloseNormal;
+    std::string closeReason_;
+};
+
+}  // namespace engine::ws::detail
