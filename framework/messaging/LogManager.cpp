@@ -28,9 +28,10 @@ struct State {
     std::atomic<LogLevel> forceLevel{LogLevel::Off};
 };
 
+// Never destroyed: worker threads may still log while the process exits.
 State& S() {
-    static State state;
-    return state;
+    static State* state = new State;
+    return *state;
 }
 
 void PoolEntry(State& s, const QzLogger& logger, LogLevel level, std::string_view message) {

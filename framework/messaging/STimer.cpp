@@ -39,8 +39,9 @@ void Guarded(const char* what, F&& f) {
 }  // namespace
 
 STimer& STimer::Instance() {
-    static STimer timer;
-    return timer;
+    // Never destroyed: worker threads may still queue actions while the process exits.
+    static STimer* timer = new STimer;
+    return *timer;
 }
 
 std::int64_t STimer::CurrentTick() { return Instance().tick_.load(std::memory_order_relaxed); }
