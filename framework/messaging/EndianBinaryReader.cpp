@@ -63,9 +63,10 @@ std::int32_t EndianBinaryReader::ReadCount(std::size_t minElementBytes) {
         throw SerializationError("Negative count " + std::to_string(count));
     }
     const std::size_t perElement = std::max<std::size_t>(minElementBytes, 1);
-    if (static_cast<std::size_t>(count) > Remaining() / perElement) {
+    const std::size_t remaining = Remaining();
+    if (static_cast<std::size_t>(count) > remaining / perElement) {
         position_ = start;
-        throw SerializationError("Count " + std::to_string(count) + " exceeds the " + std::to_string(Remaining()) +
+        throw SerializationError("Count " + std::to_string(count) + " exceeds the " + std::to_string(remaining) +
                                  " bytes that remain");
     }
     return count;

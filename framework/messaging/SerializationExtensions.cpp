@@ -33,7 +33,6 @@ Map& MapFromReader(Map& map, EndianBinaryReader& reader, std::size_t minPairByte
                    ReadValue readValue) {
     const std::int32_t count = reader.ReadCount(minPairBytes);
     std::vector<std::pair<typename Map::key_type, typename Map::mapped_type>> pairs;
-    pairs.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         auto key = readKey(reader);
         auto value = readValue(reader);
@@ -65,7 +64,6 @@ std::vector<std::string>& FromBytes(std::vector<std::string>& list, std::span<co
     EndianBinaryReader reader(data);
     const std::int32_t count = reader.ReadCount(StringBytes);
     std::vector<std::string> read;
-    read.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) read.push_back(reader.ReadString());
     for (auto& s : read) list.push_back(std::move(s));
     return list;

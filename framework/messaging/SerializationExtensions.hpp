@@ -8,7 +8,8 @@
 //   dictionary in packet int32 byte length B, then B bytes of the string-string form;
 //                        a missing dictionary is B = 0, and B < 1 reads as empty
 // Readers throw SerializationError on malformed data (negative counts, counts or lengths
-// larger than what remains, short data) and then leave the target unchanged.
+// larger than what remains, short data) and then leave the target unchanged. Lists grow
+// only as their elements are actually read, so memory follows the bytes received.
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -78,7 +79,6 @@ std::vector<T>& FromBytes(std::vector<T>& list, std::span<const std::uint8_t> da
     EndianBinaryReader reader(data);
     const std::int32_t count = reader.ReadCount(1);
     std::vector<T> read;
-    read.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         T item = factory();
         PacketOf(item).FromBinaryReader(reader);
