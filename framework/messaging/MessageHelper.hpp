@@ -2,12 +2,13 @@
 // The one place through which code makes framework messages and parses frames. The
 // factory is shared by the process; replace it (SetFactory) at start-up, before traffic.
 //
-// Messages from multiplayer-layer message objects are not offered here: that layer has
-// its own writer, and the game's master messages that need it add their forms with it.
+// Messages made from multiplayer-layer message objects (written with that layer's own
+// writer) are not offered yet: they come with that layer.
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "framework/messaging/IIncommingMessage.hpp"
