@@ -1,0 +1,26 @@
+#pragma once
+// The names of the framework's command-line arguments, exactly as they are written
+// on a command line (also when a spawner builds a child's command line).
+
+namespace zarvo {
+
+struct KelArgNames {
+    static constexpr char StartMaster[] = "-kelStartMaster";
+    static constexpr char StartSpawner[] = "-kelStartSpawner";
+    static constexpr char MasterPort[] = "-kelMasterPort";
+    static constexpr char MasterIp[] = "-kelMasterIp";
+    static constexpr char MachineIp[] = "-kelMachineIp";
+    static constexpr char DestroyUi[] = "-kelDestroyUi";
+    static constexpr char SpawnId[] = "-kelSpawnId";
+    static constexpr char AssignedPort[] = "-kelAssignedPort";
+    static constexpr char SpawnCode[] = "-kelSpawnCode";
+    static constexpr char ExecutablePath[] = "-kelExe";
+    static constexpr char DontSpawnInBatchmode[] = "-kelDontSpawnInBatchmode";
+    static constexpr char MaxProcesses[] = "-kelMaxProcesses";
+    static constexpr char LoadScene[] = "-kelLoadScene";
+    static constexpr char DbConnectionString[] = "-kelDbConnectionString";
+    static constexpr char LobbyId[] = "-kelLobbyId";
+    static constexpr char WebGl[] = "-kelWebgl";
+};
+
+}  // namespace zarvo
