@@ -165,6 +165,7 @@ void Application::Shutdown() {
 }
 
 void Application::Reset() {
+    SceneManager::SceneUnloaded().Clear();
     SceneManager::UnloadAll();
     RoutineScheduler::Main().Clear();
     DelayedCalls::Main().Clear();

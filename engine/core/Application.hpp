@@ -65,8 +65,8 @@ public:
     // preferences and destroys every object.
     static void Shutdown();
 
-    // Back to a fresh process state: no objects, routines, calls or steps, time at zero on
-    // the real clock, no quit request. For tests.
+    // Back to a fresh process state: no objects, routines, calls, steps or scene-unloaded
+    // handlers, time at zero on the real clock, no quit request. For tests.
     static void Reset();
 };
 

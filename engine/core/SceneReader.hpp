@@ -7,7 +7,8 @@
 //                                 "fields": {"interval": 5}}],
 //                 "children": [...]}]}
 //
-// Only "name" is required. Fields are applied in file order; object and component
+// Only "name" is required; "position" ([x, y] or [x, y, z]) is relative to the parent.
+// Fields are applied in file order; object and component
 // references name an object of the same scene (the first one of that name, depth-first).
 // Any unknown key, component type or field and any value of the wrong kind fails the whole
 // read with a message naming the source, the object path and the field.
