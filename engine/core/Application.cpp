@@ -141,7 +141,9 @@ void Application::RunFrames(int count, double seconds) {
 int Application::Run() {
     while (!QuitRequested()) {
         const double start = Time::Clock().Now();
-        RunFrame();
+        // Every step guards its own callbacks; this only keeps a fault in the engine itself
+        // from ending the process.
+        RunGuarded(RunFrame, "A frame");
         const int rate = State().targetFrameRate;
         if (rate > 0 && !QuitRequested()) {
             const double left = 1.0 / rate - (Time::Clock().Now() - start);

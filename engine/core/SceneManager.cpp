@@ -57,6 +57,19 @@ World& TheWorld() {
 }
 
 World& W();
+
+// Raises an event whose handlers are outside code: a throwing handler is logged.
+template <class E, class... A>
+void Raise(E& event, const char* what, A&&... args) {
+    try {
+        event.Invoke(std::forward<A>(args)...);
+    } catch (const std::exception& e) {
+        EngineLog::Error(std::string("A handler of ") + what + " threw: " + e.what());
+    } catch (...) {
+        EngineLog::Error(std::string("A handler of ") + what + " threw an unknown exception");
+    }
+}
+
 }  // namespace
 
 // Destruction and scene replacement, with access to the objects' internals.
@@ -155,7 +168,7 @@ public:
         UnloadObjects(*w.active);
         std::unique_ptr<Scene> old = std::exchange(w.active, std::move(scene));
         old.reset();
-        if (!oldName.empty()) w.unloaded.Invoke(oldName);
+        if (!oldName.empty()) Raise(w.unloaded, "the scene-unloaded event", oldName);
         Activate(*w.active);
     }
 
@@ -169,13 +182,12 @@ public:
         }
         const std::string path = "scenes/" + load.name + ".json";
         std::string readError;
-        auto file = Resources::Locate(path, &readError);
-        auto text = file ? Resources::ReadText(path, &readError) : std::nullopt;
+        auto text = Resources::ReadText(path, &readError);
         if (!text) {
             error = "scene '" + load.name + "': " + readError;
             return nullptr;
         }
-        return SceneReader::Read(load.name, *text, *file, error);
+        return SceneReader::Read(load.name, *text, Resources::ContentRoot() + "/" + path, error);
     }
 
     static bool Perform(World& w, const QueuedLoad& load, std::string& error) {
@@ -226,7 +238,7 @@ public:
         auto operation = std::move(w.asyncLoads.front().operation);
         w.asyncLoads.pop_front();
         operation->done_ = true;
-        operation->completed_.Invoke();
+        Raise(operation->completed_, "a scene load's completion");
     }
 
     static bool Findable(const Component* c, bool includeInactive) {
@@ -348,8 +360,11 @@ void SceneManager::UnloadAll() {
     w.destroyComponents.clear();
     const std::string activeName = w.active->Name();
     SceneManagerInternals::UnloadObjects(*w.active);
-    if (!activeName.empty()) w.unloaded.Invoke(activeName);
+    if (!activeName.empty()) Raise(w.unloaded, "the scene-unloaded event", activeName);
     SceneManagerInternals::UnloadObjects(*w.persistent);
+    // Objects that the persistent ones created in the active scene while they went.
+    w.active->unloading_ = false;
+    SceneManagerInternals::UnloadObjects(*w.active);
     w.destroyObjects.clear();
     w.destroyComponents.clear();
     w.active.reset();

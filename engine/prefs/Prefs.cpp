@@ -119,12 +119,6 @@ void Prefs::DeleteKey(std::string_view key) {
     changed_ = true;
 }
 
-void Prefs::DeleteAll() {
-    if (values_.empty()) return;
-    values_.clear();
-    changed_ = true;
-}
-
 bool Prefs::Save() {
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_)

@@ -28,7 +28,6 @@ public:
     void SetFloat(std::string_view key, float value);
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
-    void DeleteAll();
 
     // False (and an error line) when the file could not be written.
     bool Save();

@@ -15,7 +15,8 @@
 // out of that co_await. Stopping a routine destroys its frame, so its locals are destroyed.
 //
 // Never make a lambda with captures a routine: the captures live in the lambda object, not
-// in the routine's frame. Pass what it needs as parameters (they are copied into the frame).
+// in the routine's frame. Pass what it needs as parameters by value: those are copied into
+// the frame, while references still point at the caller's objects.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
