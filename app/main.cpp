@@ -2,6 +2,7 @@
 // every layer, loads the first scene and runs the frame loop until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "engine/RegisterComponentTypes.hpp"
@@ -11,7 +12,8 @@
 
 namespace {
 
-extern "C" void OnQuitSignal(int) { engine::Application::RequestQuit(); }
+// Only sets the loop's atomic quit flag: the loop ends after its frame and quits cleanly.
+void OnQuitSignal(int) { engine::Application::RequestQuit(); }
 
 void InstallQuitSignals() {
     struct sigaction action {};
@@ -22,8 +24,15 @@ void InstallQuitSignals() {
 }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "Cannot start: %s\n", message.c_str());
     return 1;
+}
+
+// The scene named by -kelLoadScene, else the content's first scene.
+std::string FirstScene(std::string& error) {
+    if (auto requested = engine::Application::ArgumentValue("-kelLoadScene")) return *requested;
+    auto config = engine::ContentConfig::Load(&error);
+    return config ? config->firstScene : std::string();
 }
 
 }  // namespace
@@ -31,20 +40,15 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     engine::Application::SetCommandLine(argc, argv);
     InstallQuitSignals();
+    try {
+        engine::RegisterComponentTypes();
 
-    engine::RegisterComponentTypes();
-
-    std::string scene;
-    if (auto requested = engine::Application::ArgumentValue("-kelLoadScene")) {
-        scene = *requested;
-    } else {
         std::string error;
-        auto config = engine::ContentConfig::Load(&error);
-        if (!config) return Fail("Cannot start: " + error);
-        scene = config->firstScene;
+        const std::string scene = FirstScene(error);
+        if (scene.empty()) return Fail(error.empty() ? "no scene to load" : error);
+        if (!engine::SceneManager::LoadScene(scene, &error)) return Fail(error);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
     }
-    std::string error;
-    if (!engine::SceneManager::LoadScene(scene, &error)) return Fail("Cannot start: " + error);
-
     return engine::Application::Run();
 }
