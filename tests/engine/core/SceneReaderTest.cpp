@@ -32,6 +32,7 @@ struct Settings : engine::Component {
     GameObject* target = nullptr;
     Probe* probe = nullptr;
     std::vector<GameObject*> objects;
+    std::vector<Probe*> probes;
     int mode = 0;
 };
 
@@ -55,6 +56,7 @@ protected:
             .Field("target", &Settings::target)
             .Field("probe", &Settings::probe)
             .Field("objects", &Settings::objects)
+            .Field("probes", &Settings::probes)
             .Field<int>("mode", [](Settings& s, int v) {
                 if (v < 0) throw std::invalid_argument("mode cannot be negative");
                 s.mode = v;
@@ -69,7 +71,7 @@ TEST_F(SceneReaderTest, SetsEveryFieldKindAndResolvesReferencesByName) {
           "flag": true, "count": -7, "big": 9007199254740993, "speed": 2.5, "precise": 0.125,
           "title": "마을", "offset": [0.5, -1], "spawn": [1, 2, 3],
           "names": ["a", "b"], "points": [[1, 2, 3], [4, 5]], "counts": [],
-          "target": "Hero", "probe": "Hero", "objects": ["Hero", null, "Config"], "mode": 3}}]},
+          "target": "Hero", "probe": "Hero", "objects": ["Hero", null, "Config"], "probes": ["Hero"], "mode": 3}}]},
       {"name": "Hero", "components": [{"type": "Probe"}]}]})";
     std::string error;
     ASSERT_TRUE(SceneManager::LoadSceneFromText("Fields", scene, &error)) << error;
@@ -94,6 +96,7 @@ TEST_F(SceneReaderTest, SetsEveryFieldKindAndResolvesReferencesByName) {
     EXPECT_EQ(s->target, hero);
     EXPECT_EQ(s->probe, hero->GetComponent<Probe>());
     EXPECT_EQ(s->objects, (std::vector<GameObject*>{hero, nullptr, &s->Owner()}));
+    EXPECT_EQ(s->probes, (std::vector<Probe*>{hero->GetComponent<Probe>()}));
 
     EXPECT_EQ(s->Owner().Tag(), "Respawn");
     EXPECT_EQ(s->Owner().Layer(), 5);
