@@ -9,6 +9,8 @@
 #include "engine/core/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/resources/ContentConfig.hpp"
+#include "framework/messaging/FrameworkLoop.hpp"
+#include "world/Utils.hpp"
 
 namespace {
 
@@ -40,7 +42,9 @@ std::string FirstScene(std::string& error) {
 int main(int argc, char** argv) {
     engine::Application::SetCommandLine(argc, argv);
     InstallQuitSignals();
+    zarvo::Utils::SetHeadless(engine::Application::IsHeadless());
     try {
+        zarvo::FrameworkLoop::Install();
         engine::RegisterComponentTypes();
 
         std::string error;

@@ -28,6 +28,7 @@ struct AppState {
     int targetFrameRate = 60;
     std::vector<std::function<void()>> earlySteps;
     std::vector<std::function<void()>> lateSteps;
+    std::vector<std::function<void()>> quitSteps;
     std::function<void()> draw;
     std::shared_ptr<ManualClock> manualClock;
 };
@@ -158,7 +159,12 @@ void Application::RequestQuit() noexcept { quitRequested.store(true, std::memory
 
 bool Application::QuitRequested() noexcept { return quitRequested.load(std::memory_order_relaxed); }
 
+void Application::AddQuitStep(std::function<void()> step) {
+    if (step) State().quitSteps.push_back(std::move(step));
+}
+
 void Application::Shutdown() {
+    RunSteps(State().quitSteps, "A quit step");
     SceneManager::SendApplicationQuit();
     Prefs::SaveDevice();
     SceneManager::UnloadAll();
@@ -174,6 +180,7 @@ void Application::Reset() {
     auto& s = State();
     s.earlySteps.clear();
     s.lateSteps.clear();
+    s.quitSteps.clear();
     s.draw = nullptr;
     s.targetFrameRate = 60;
     s.manualClock.reset();

@@ -45,6 +45,8 @@ public:
 
     static void AddEarlyStep(std::function<void()> step);
     static void AddLateStep(std::function<void()> step);
+    // Run first thing in Shutdown, in registration order (the framework tells its services).
+    static void AddQuitStep(std::function<void()> step);
     static void SetDrawHook(std::function<void()> draw);
 
     // Installs the real-time source of the loop and starts time again from zero.
