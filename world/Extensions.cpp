@@ -4,7 +4,17 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/core/GameObject.hpp"
+
 namespace zarvo {
+
+engine::GameObject* Extensions::FindRecursively(engine::GameObject& root, std::string_view name) {
+    if (root.Name() == name) return &root;
+    for (std::size_t i = 0; i < root.ChildCount(); ++i)
+        if (auto* found = FindRecursively(root.Child(i), name)) return found;
+    return nullptr;
+}
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;

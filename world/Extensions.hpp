@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class GameObject;
+}
+
 namespace zarvo {
 
 class Extensions {
@@ -21,6 +25,10 @@ public:
 
     // The text as a decimal integer: optional blanks around an optional sign and the
     // digits. `errVal` for anything else, overflow included.
+    // The first object named `name` in the hierarchy under `root`: the root itself first,
+    // then its descendants depth-first, inactive ones included; null when there is none.
+    static engine::GameObject* FindRecursively(engine::GameObject& root, std::string_view name);
+
     static std::int32_t ToInt(std::string_view value, std::int32_t errVal = 0);
     static std::int64_t ToLong(std::string_view value, std::int64_t errVal = 0);
 

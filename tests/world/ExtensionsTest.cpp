@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.hpp"
+#include "engine/core/GameObject.hpp"
+
 #include <limits>
 #include <vector>
 
@@ -70,6 +73,26 @@ TEST(Extensions, FindIndexAndHasDuplicates) {
     EXPECT_FALSE(Extensions::HasDuplicates(skills));
     EXPECT_TRUE(Extensions::HasDuplicates(std::vector<std::string>{"검", "활", "지팡이", "활"}));
     EXPECT_FALSE(Extensions::HasDuplicates(std::vector<int>{}));
+}
+
+}  // namespace
+}  // namespace zarvo
+
+namespace zarvo {
+namespace {
+
+TEST(FindRecursivelyTest, RootFirstThenDepthFirstIncludingInactive) {
+    engine::Application::Reset();
+    auto& root = engine::GameObject::Create("Root");
+    auto& a = engine::GameObject::Create("A", &root);
+    auto& deep = engine::GameObject::Create("Target", &a);
+    auto& b = engine::GameObject::Create("Target", &root);
+    a.SetActive(false);
+    EXPECT_EQ(Extensions::FindRecursively(root, "Root"), &root);
+    EXPECT_EQ(Extensions::FindRecursively(root, "Target"), &deep);  // inside the inactive A, before B
+    EXPECT_EQ(Extensions::FindRecursively(b, "Target"), &b);
+    EXPECT_EQ(Extensions::FindRecursively(root, "Missing"), nullptr);
+    engine::Application::Reset();
 }
 
 }  // namespace
