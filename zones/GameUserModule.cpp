@@ -1,0 +1,31 @@
+#include "zones/GameUserModule.hpp"
+
+#include "framework/master/StoreError.hpp"
+#include "zones/GameDatabaseFactory.hpp"
+
+#include <sqlite3.h>
+
+namespace zarvo {
+namespace {
+
+std::shared_ptr<IGameUserDatabase>& Cached() {
+    static std::shared_ptr<IGameUserDatabase> database;
+    return database;
+}
+
+}  // namespace
+
+std::shared_ptr<IGameUserDatabase> GameUserModule::Database() {
+    auto& cached = Cached();
+    if (cached) return cached;
+    GameDatabaseFactory* factory = GameDatabaseFactory::Singleton();
+    if (factory == nullptr) {
+        throw StoreError(SQLITE_MISUSE, "no database factory in this process: the scene must carry one");
+    }
+    cached = factory->GameUserDatabase();
+    return cached;
+}
+
+void GameUserModule::ResetForTests() { Cached().reset(); }
+
+}  // namespace zarvo
