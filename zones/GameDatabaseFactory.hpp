@@ -17,6 +17,11 @@ namespace zarvo {
 
 class GameDatabaseFactory {
 public:
+    // Logged by the component when it has no host to register with.
+    static constexpr const char* kServerNotSetError =
+        "Database Factory server is not set. Make sure db factory is a child of ServerBehaviour, or that the Server "
+        "property is set";
+
     virtual ~GameDatabaseFactory();
     GameDatabaseFactory(const GameDatabaseFactory&) = delete;
     GameDatabaseFactory& operator=(const GameDatabaseFactory&) = delete;
