@@ -1,14 +1,19 @@
 #pragma once
 // The framework's hub: every part of the system reaches the framework through it.
 // Its members are created together, once, on the first use of any of them, in this
-// order: Advanced (which initialises logging), Runtime, Args, Helper, Create,
-// Concurrency, Events. The master connection and the client, server and security
-// APIs take their places after Helper when they join the framework.
+// order: Advanced (which initialises logging), Runtime, Args, Helper, the master
+// connection's holder, Create, Concurrency, Events. The client, server and security
+// APIs take their places after the connection when they join the framework.
+//
+// The master connection itself is made by Advanced().ClientSocketFactory on its first
+// use, so a factory replaced before that use makes it.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "framework/messaging/EventsChannel.hpp"
+#include "framework/messaging/IClientSocket.hpp"
 #include "framework/messaging/KelAdvancedSettings.hpp"
 #include "framework/messaging/KelArgs.hpp"
 #include "framework/messaging/KelConcurrency.hpp"
@@ -32,10 +37,17 @@ public:
     static const KelRuntime& Runtime();
     static const KelArgs& Args();
     static const KelHelper& Helper();
+    // The master connection, made on first use (main loop only).
+    static const std::shared_ptr<IClientSocket>& Connection();
     static const KelCreate& Create();
     static const KelConcurrency& Concurrency();
     // The event bus "default", which catches handler errors.
     static EventsChannel& Events();
+
+    // Connection().Connect(ip, port, timeoutSeconds x 1000 ms, truncated).
+    static IClientSocket& Connect(std::string_view ip, int port, double timeoutSeconds);
+    // Connection().WaitConnection(callback, timeoutSeconds).
+    static void WhenConnected(IClientSocket::ConnectionCallback callback, double timeoutSeconds);
 };
 
 }  // namespace zarvo
