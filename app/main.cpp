@@ -1,2 +1,58 @@
-// Entry point of every role; the frame loop arrives with the engine core.
-int main() { return 0; }
+// Entry point of every role. Reads the command line, registers the component types of
+// every layer, loads the first scene and runs the frame loop until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "engine/RegisterComponentTypes.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/resources/ContentConfig.hpp"
+#include "framework/messaging/FrameworkLoop.hpp"
+#include "world/Utils.hpp"
+
+namespace {
+
+// Only sets the loop's atomic quit flag: the loop ends after its frame and quits cleanly.
+void OnQuitSignal(int) { engine::Application::RequestQuit(); }
+
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "Cannot start: %s\n", message.c_str());
+    return 1;
+}
+
+// The scene named by -kelLoadScene, else the content's first scene.
+std::string FirstScene(std::string& error) {
+    if (auto requested = engine::Application::ArgumentValue("-kelLoadScene")) return *requested;
+    auto config = engine::ContentConfig::Load(&error);
+    return config ? config->firstScene : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Application::SetCommandLine(argc, argv);
+    InstallQuitSignals();
+    zarvo::Utils::SetHeadless(engine::Application::IsHeadless());
+    try {
+        zarvo::FrameworkLoop::Install();
+        engine::RegisterComponentTypes();
+
+        std::string error;
+        const std::string scene = FirstScene(error);
+        if (scene.empty()) return Fail(error.empty() ? "no scene to load" : error);
+        if (!engine::SceneManager::LoadScene(scene, &error)) return Fail(error);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
+    return engine::Application::Run();
+}

@@ -5,11 +5,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/reflect/MethodRegistry.hpp"
 
 namespace zarvo {
 
 class Utils {
 public:
+    // Extension hooks: every registered method of T whose name begins with `prefix`, in
+    // declaration order, each called with the same arguments (static ones ignore the
+    // object, which may then be null). A failing hook stops the ones after it and its
+    // exception reaches the caller. The list per type and prefix is found once and kept.
+    template <class T, class... A>
+    static void InvokeMany(T* onObject, std::string_view methodPrefix, A&&... args) {
+        engine::MethodRegistry::InvokeMany(onObject, methodPrefix, std::forward<A>(args)...);
+    }
+    static const std::vector<const engine::MethodInfo*>& GetMethodsByPrefix(std::type_index type,
+                                                                           std::string_view methodPrefix) {
+        return engine::MethodRegistry::GetMethodsByPrefix(type, methodPrefix);
+    }
+
     // `min` when the value is below it, `max` when above it, else the value.
     static std::int64_t Clamp(std::int64_t value, std::int64_t min, std::int64_t max);
 

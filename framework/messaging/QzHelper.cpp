@@ -1,5 +1,7 @@
 #include "framework/messaging/QzHelper.hpp"
 
+#include "engine/crypto/Guid.hpp"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -12,18 +14,6 @@ namespace {
 constexpr int kGuidTextLength = 36;
 
 // The operating system's random source (non-deterministic on Linux), one per thread.
-std::array<std::uint8_t, 16> RandomGuidBytes() {
-    thread_local std::random_device device;
-    std::array<std::uint8_t, 16> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        const std::uint32_t word = device();
-        for (std::size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<std::uint8_t>(word >> (8 * k));
-    }
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-    return bytes;
-}
-
 std::uint8_t ToByte(float channel) {
     if (!(channel > 0.0f)) return 0;
     if (channel >= 1.0f) return 255;
@@ -40,16 +30,9 @@ int HexDigit(char c) {
 }  // namespace
 
 std::string QzHelper::NewGuidText() {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const auto bytes = RandomGuidBytes();
-    std::string text;
-    text.reserve(kGuidTextLength);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0x0F];
-    }
-    return text;
+    // A version-4 GUID from the cryptographic random source.
+    if (auto text = engine::crypto::Guid::NewText()) return *std::move(text);
+    throw std::runtime_error("the random source failed to make a GUID");
 }
 
 std::string QzHelper::CreateRandomString(int length) {

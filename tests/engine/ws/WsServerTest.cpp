@@ -215,6 +215,8 @@ TEST_F(WsServerTest, OversizedMessageEndsOnlyItsConnection) {
     ASSERT_TRUE(pump.Until([&] { return bigLog.Count(WsEventKind::Closed) == 1; }));
     // The server refused it with a close frame (1009, message too big).
     EXPECT_EQ(bigLog.events.back().code, 1009);
+    // The client can see its close before the server's own events are drained.
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Closed) == 1; }));
     EXPECT_EQ(pump.server.Count(WsEventKind::Error), 1u);
     EXPECT_EQ(pump.server.Count(WsEventKind::Closed), 1u);
 

@@ -1,0 +1,75 @@
+#pragma once
+// The process's frame loop and what the game asks of its application: the command line,
+// the headless and batch-mode flags, the target frame rate and quitting.
+//
+// One frame, on the main thread:
+//   1. the early steps, in registration order (the framework's update runner and timer);
+//   2. Start of the components enabled since the last frame;
+//   3. routines and delayed calls that are due;
+//   4. FixedUpdate as often as the fixed step requires, then Update, then LateUpdate;
+//   5. the late steps (UI rebuild) and the draw hook;
+//   6. deferred destructions, then scene loads requested during the frame.
+// Run then sleeps to the target frame rate (60 by default, headless servers too).
+// Exceptions from steps and callbacks are logged and never end the loop.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ManualClock;
+class RealClock;
+
+class Application {
+public:
+    // Keeps the arguments (program path first) and sets the batch-mode and headless flags
+    // from "-batchmode" and "-nographics".
+    static void SetCommandLine(int argc, const char* const* argv);
+    static void SetCommandLine(std::vector<std::string> arguments);
+    static const std::vector<std::string>& CommandLine();
+    // Whether some argument equals `name` exactly.
+    static bool HasArgument(std::string_view name);
+    // The item after the first occurrence of `name`; none when absent or last.
+    static std::optional<std::string> ArgumentValue(std::string_view name);
+
+    static bool IsBatchMode();
+    static bool IsHeadless();
+    static void SetHeadless(bool headless);
+    static bool IsEditor() { return false; }
+
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);  // 0 or less: no sleeping
+
+    static void AddEarlyStep(std::function<void()> step);
+    static void AddLateStep(std::function<void()> step);
+    // Run first thing in Shutdown, in registration order (the framework tells its services).
+    static void AddQuitStep(std::function<void()> step);
+    static void SetDrawHook(std::function<void()> draw);
+
+    // Installs the real-time source of the loop and starts time again from zero.
+    static void SetClock(std::shared_ptr<const RealClock> clock);
+    // Installs a manual clock (for tests) and returns it.
+    static ManualClock& UseManualClock();
+
+    static void RunFrame();
+    // Runs `count` frames, each after moving the manual clock by `seconds`.
+    static void RunFrames(int count, double seconds);
+    // Runs frames until RequestQuit, then Shutdown. Returns the exit code (0).
+    static int Run();
+
+    // Ends Run after the current frame. Safe in a signal handler.
+    static void RequestQuit() noexcept;
+    static bool QuitRequested() noexcept;
+    // Sends OnApplicationQuit to the components of active objects, saves the device's
+    // preferences and destroys every object.
+    static void Shutdown();
+
+    // Back to a fresh process state: no objects, routines, calls, steps or scene-unloaded
+    // handlers, time at zero on the real clock, no quit request. For tests.
+    static void Reset();
+};
+
+}  // namespace engine

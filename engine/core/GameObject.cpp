@@ -1,0 +1,166 @@
+#include "engine/core/GameObject.hpp"
+
+#include <algorithm>
+
+#include "engine/core/Component.hpp"
+#include "engine/core/EngineLog.hpp"
+#include "engine/core/Scene.hpp"
+#include "engine/core/SceneManager.hpp"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), instanceId_(SceneManager::NextInstanceId()) {}
+
+GameObject::~GameObject() {
+    // Components go first: their destructors may still look at this object.
+    components_.clear();
+    children_.clear();
+}
+
+std::unique_ptr<GameObject> GameObject::Make(std::string name) {
+    return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+}
+
+GameObject& GameObject::Create(std::string name, GameObject* parent) {
+    auto owned = Make(std::move(name));
+    GameObject& object = *owned;
+    if (parent) {
+        object.parent_ = parent;
+        object.scene_ = parent->scene_;
+        object.destroyPending_ = parent->destroyPending_;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        Scene& scene = SceneManager::ActiveScene();
+        object.scene_ = &scene;
+        scene.roots_.push_back(std::move(owned));
+    }
+    object.RefreshActive();
+    return object;
+}
+
+bool GameObject::Pending(const Component& component) { return component.IsDestroyed(); }
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        EngineLog::Warn("Layer " + std::to_string(layer) + " for '" + name_ + "' refused: layers are 0 to 31");
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActive();
+}
+
+void GameObject::RefreshActive() {
+    const bool active = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : scene_ && scene_->activated_);
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    // By index: callbacks may add components or children. A callback that flips the state
+    // again has delivered that change itself, so this pass stops.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        if (active)
+            components_[i]->Activate();
+        else
+            components_[i]->Deactivate(true);
+        if (activeInHierarchy_ != active) return;
+    }
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        children_[i]->RefreshActive();
+        if (activeInHierarchy_ != active) return;
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& added = *component;
+    added.owner_ = this;
+    components_.push_back(std::move(component));
+    SceneManager::Register(added);
+    if (activeInHierarchy_) added.Activate();
+}
+
+GameObject::Owned& GameObject::OwnerList() const { return parent_ ? parent_->children_ : scene_->roots_; }
+
+std::unique_ptr<GameObject> GameObject::Detach() {
+    Owned& list = OwnerList();
+    auto it = std::find_if(list.begin(), list.end(), [this](const auto& o) { return o.get() == this; });
+    std::unique_ptr<GameObject> self = std::move(*it);
+    list.erase(it);
+    return self;
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    scene_ = scene;
+    for (auto& child : children_) child->SetSceneRecursive(scene);
+}
+
+void GameObject::MarkDestroyPending() {
+    destroyPending_ = true;
+    for (auto& child : children_) child->MarkDestroyPending();
+}
+
+bool GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_) return true;
+    if (destroyPending_ || (parent && parent->destroyPending_)) {
+        EngineLog::Warn("SetParent of '" + name_ + "' refused: a destruction is pending");
+        return false;
+    }
+    for (const GameObject* p = parent; p; p = p->parent_) {
+        if (p == this) {
+            EngineLog::Warn("SetParent of '" + name_ + "' refused: the new parent is inside its own subtree");
+            return false;
+        }
+    }
+    const Vector3 world = Position();
+    Scene* scene = parent ? parent->scene_ : scene_;
+    auto self = Detach();
+    parent_ = parent;
+    (parent ? parent->children_ : scene->roots_).push_back(std::move(self));
+    SetSceneRecursive(scene);
+    SetPosition(world);
+    RefreshActive();
+    return true;
+}
+
+GameObject& GameObject::Root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const GameObject* current = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const GameObject* next = nullptr;
+        for (const auto& child : current->children_) {
+            if (child->name_ == part) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<GameObject*>(current);
+}
+
+Vector3 GameObject::Position() const {
+    Vector3 world = localPosition_;
+    for (const GameObject* p = parent_; p; p = p->parent_) world += p->localPosition_;
+    return world;
+}
+
+void GameObject::SetPosition(Vector3 position) {
+    localPosition_ = parent_ ? position - parent_->Position() : position;
+}
+
+void Destroy(GameObject& object) { SceneManager::QueueDestroy(object); }
+void Destroy(Component& component) { SceneManager::QueueDestroy(component); }
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#include "engine/time/SteadyClock.hpp"
+
+#include <chrono>
+
+namespace engine {
+
+double SteadyClock::Now() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace engine
