@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/resources/ContentConfig.hpp"
 #include "framework/messaging/FrameworkLoop.hpp"
+#include "framework/messaging/RegisterFrameworkComponents.hpp"
 #include "world/Utils.hpp"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     try {
         zarvo::FrameworkLoop::Install();
         engine::RegisterComponentTypes();
+        zarvo::RegisterFrameworkComponents();
 
         std::string error;
         const std::string scene = FirstScene(error);
