@@ -6,6 +6,9 @@
 #include <mutex>
 #include <utility>
 
+#include "framework/client/KelClient.hpp"
+#include "framework/client/KelSecurity.hpp"
+#include "framework/client/KelServer.hpp"
 #include "framework/messaging/Logs.hpp"
 #include "framework/messaging/QzUpdateRunner.hpp"
 #include "framework/messaging/STimer.hpp"
@@ -59,6 +62,34 @@ private:
     std::shared_ptr<IClientSocket> socket_;
 };
 
+// The APIs bound to the master connection. Made on first use rather than with the hub,
+// so that a client-socket factory replaced after the hub exists still makes the
+// connection they are bound to.
+class MasterApis {
+public:
+    explicit MasterApis(MasterConnection& connection) : connection_(connection) {}
+
+    KelClient& Client() { return Get().client; }
+    KelServer& Server() { return Get().server; }
+    KelSecurity& Security() { return Get().security; }
+
+private:
+    struct Apis {
+        explicit Apis(const std::shared_ptr<IClientSocket>& connection)
+            : client(connection), server(connection), security(connection) {}
+        KelClient client;
+        KelServer server;
+        KelSecurity security;
+    };
+    Apis& Get() {
+        if (!apis_) apis_ = std::make_unique<Apis>(connection_.Get());
+        return *apis_;
+    }
+
+    MasterConnection& connection_;
+    std::unique_ptr<Apis> apis_;
+};
+
 // Members are constructed in declaration order, which is the hub's creation order.
 struct Hub {
     MainLoopServices services;
@@ -67,7 +98,7 @@ struct Hub {
     KelArgs args{TakeCommandLine()};
     KelHelper helper;
     MasterConnection connection{advanced};
-    // The client, server and security APIs join here.
+    MasterApis apis{connection};
     KelCreate create;
     KelConcurrency concurrency;
     EventsChannel events{"default", true};
@@ -96,6 +127,9 @@ const KelRuntime& Kel::Runtime() { return TheHub().runtime; }
 const KelArgs& Kel::Args() { return TheHub().args; }
 const KelHelper& Kel::Helper() { return TheHub().helper; }
 const std::shared_ptr<IClientSocket>& Kel::Connection() { return TheHub().connection.Get(); }
+KelClient& Kel::Client() { return TheHub().apis.Client(); }
+KelServer& Kel::Server() { return TheHub().apis.Server(); }
+KelSecurity& Kel::Security() { return TheHub().apis.Security(); }
 const KelCreate& Kel::Create() { return TheHub().create; }
 const KelConcurrency& Kel::Concurrency() { return TheHub().concurrency; }
 EventsChannel& Kel::Events() { return TheHub().events; }

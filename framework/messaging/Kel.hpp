@@ -2,11 +2,12 @@
 // The framework's hub: every part of the system reaches the framework through it.
 // Its members are created together, once, on the first use of any of them, in this
 // order: Advanced (which initialises logging), Runtime, Args, Helper, the master
-// connection's holder, Create, Concurrency, Events. The client, server and security
-// APIs take their places after the connection when they join the framework.
+// connection's holder, the holder of the client, server and security APIs, Create,
+// Concurrency, Events.
 //
 // The master connection itself is made by Advanced().ClientSocketFactory on its first
-// use, so a factory replaced before that use makes it.
+// use, so a factory replaced before that use makes it; the APIs bound to it are made
+// with it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@
 
 namespace zarvo {
 
+class KelClient;
+class KelSecurity;
+class KelServer;
+
 class Kel {
 public:
     static constexpr std::string_view Version = "V2.0.2";
@@ -39,6 +44,12 @@ public:
     static const KelHelper& Helper();
     // The master connection, made on first use (main loop only).
     static const std::shared_ptr<IClientSocket>& Connection();
+    // The client APIs, the server-side APIs and the security API on the master
+    // connection; the three are made together, in this order, on the first use of any
+    // of them (main loop only).
+    static KelClient& Client();
+    static KelServer& Server();
+    static KelSecurity& Security();
     static const KelCreate& Create();
     static const KelConcurrency& Concurrency();
     // The event bus "default", which catches handler errors.
