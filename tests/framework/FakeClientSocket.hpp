@@ -3,6 +3,7 @@
 // and closes it by hand, and the far peer (Remote) plays the master. Messages reach the
 // handlers by op code as on a real socket.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ public:
     void Pump() { LoopbackPeer::Pump(*peer_, *remote_); }
     int reconnects = 0;
     int connects = 0;
+    std::function<void()> OnConnect;  // called by every Connect
 
     // ---- IClientSocket ----
     ConnectionStatus Status() const override { return status_; }
@@ -45,6 +47,7 @@ public:
 
     IClientSocket& Connect(std::string_view ip, int port, int) override {
         ++connects;
+        if (OnConnect) OnConnect();
         ip_ = std::string(ip);
         port_ = port;
         if (IsConnected()) Disconnect();
