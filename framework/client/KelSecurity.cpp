@@ -233,6 +233,12 @@ void KelSecurity::GetAesKey(AesKeyCallback callback, const std::shared_ptr<IClie
         callback(std::nullopt);
         return;
     }
+    // An entry left by a destroyed socket whose address a new one reuses is not this
+    // connection's.
+    if (auto it = encryptionData_.find(connection.get());
+        it != encryptionData_.end() && it->second->connection.lock() != connection) {
+        Forget(it->second);
+    }
     auto& slot = encryptionData_[connection.get()];
     if (!slot) {
         slot = std::make_shared<EncryptionData>();
