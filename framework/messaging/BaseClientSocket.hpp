@@ -12,8 +12,8 @@ namespace zarvo {
 
 class BaseClientSocket : public IClientSocket {
 public:
-    // The peer of the current connection attempt; null before the first Connect and
-    // after Disconnect.
+    // The peer of the current or last connection attempt; null before the first
+    // Connect. Once its attempt has ended it is no longer connected.
     std::shared_ptr<IPeer> Peer() const override { return peer_; }
 
     using IMsgDispatcher::SendMessage;

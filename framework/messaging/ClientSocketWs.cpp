@@ -6,6 +6,7 @@
 
 #include "framework/messaging/Logs.hpp"
 #include "framework/messaging/QzUpdateRunner.hpp"
+#include "framework/messaging/RaiseGuarded.hpp"
 #include "framework/messaging/STimer.hpp"
 
 namespace zarvo {
@@ -83,18 +84,18 @@ void ClientSocketWs::EndAttempt() {
     isConnected_ = false;
     QzUpdateRunner::Instance().Remove(this);
     SetStatus(ConnectionStatus::Disconnected);
-    if (hadOpened) peer->NotifyDisconnectEvent();
+    if (hadOpened) RunGuarded("Disconnected", [&] { peer->NotifyDisconnectEvent(); });
 }
 
 void ClientSocketWs::SetStatus(ConnectionStatus status) {
     if (status == status_) return;
     const ConnectionStatus previous = status_;
     status_ = status;
-    statusChanged_.Invoke(status);
+    RaiseGuarded("StatusChanged", statusChanged_, status);
     if (status == ConnectionStatus::Connected) {
-        connected_.Invoke();
+        RaiseGuarded("Connected", connected_);
     } else if (status == ConnectionStatus::Disconnected && previous == ConnectionStatus::Connected) {
-        disconnected_.Invoke();
+        RaiseGuarded("Disconnected", disconnected_);
     }
 }
 

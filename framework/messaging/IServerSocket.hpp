@@ -5,8 +5,8 @@
 // per-frame step before any of its frames is handled, so handlers attached in the
 // Connected handler see every frame the client sent. When the connection ends (closed
 // by either side, failed, or refused for an oversized message) the peer's IsConnected
-// turns false and, in a later step, Disconnected is raised once with the peer, then the
-// peer's own Disconnected event.
+// turns false (at once when the server's user calls Disconnect) and the step that finds
+// the end raises Disconnected once with the peer, then the peer's own Disconnected.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "framework/messaging/Logs.hpp"
 #include "framework/messaging/QzUpdateRunner.hpp"
+#include "framework/messaging/RaiseGuarded.hpp"
 #include "framework/messaging/STimer.hpp"
 
 namespace zarvo {
@@ -30,6 +31,7 @@ IServerSocket::ListenResult ServerSocketWs::Listen(int port) {
     if (port < 0 || port > 65535) return {false, "Invalid port " + std::to_string(port)};
     const auto result = server_->Listen(static_cast<std::uint16_t>(port), std::string(ServicePath), settings_.address);
     if (!result) return {false, result.error};
+    stopping_ = false;  // the ends that an earlier Stop queued are still reported
     if (!quitToken_) quitToken_ = STimer::Instance().ApplicationQuit.Subscribe([this] { Stop(); });
     QzUpdateRunner::Instance().Add(this);
     return {true, {}};
@@ -122,7 +124,7 @@ void ServerSocketWs::Announce(const WsEvent& opened, const std::vector<std::size
     peers_[opened.id] = peer;
     peer->StartHold();
     holds_.push_back(peer);
-    connected_.Invoke(peer);
+    RaiseGuarded("Connected", connected_, std::shared_ptr<IPeer>(peer));
     if (!earlyFrames) return;
     for (const std::size_t i : *earlyFrames) {
         if (!peer->IsConnected()) break;
@@ -136,8 +138,8 @@ void ServerSocketWs::EndPeer(std::uint64_t id, bool release) {
     const std::shared_ptr<PeerWsServer> peer = it->second;
     if (release) peers_.erase(it);
     if (!peer->MarkEnded()) return;
-    disconnected_.Invoke(peer);
-    peer->NotifyDisconnectEvent();
+    RaiseGuarded("Disconnected", disconnected_, std::shared_ptr<IPeer>(peer));
+    RunGuarded("Disconnected", [&] { peer->NotifyDisconnectEvent(); });
 }
 
 void ServerSocketWs::RunActions() {

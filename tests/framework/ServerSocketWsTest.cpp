@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,6 +220,23 @@ TEST_F(ServerSocketWsTest, APeerDisconnectedByTheServerTakesNoMoreFramesAndEndsO
     PumpFrames(10);
     EXPECT_EQ(server.disconnected.size(), 1u);
     EXPECT_EQ(server.peerEventCount, 1);
+}
+
+TEST_F(ServerSocketWsTest, AFailingHandlerIsLoggedAndTheStepGoesOn) {
+    TestServer server;
+    server.socket.Connected().Subscribe([](const std::shared_ptr<IPeer>&) { throw std::runtime_error("bad"); });
+    server.socket.Disconnected().Subscribe([](const std::shared_ptr<IPeer>&) { throw std::runtime_error("worse"); });
+    engine::ws::WsClient raw;
+    raw.Connect(kHost, server.Port(), "/w", 5s);
+    ASSERT_TRUE(SpinUntil([&] { return raw.Status() == engine::ws::WsClientStatus::Open; }));
+    raw.Send(NoteFrame("after"));
+    raw.Close();
+    ASSERT_TRUE(WaitForClosedEvent(raw));
+
+    ASSERT_TRUE(PumpUntil([&] { return server.peerEventCount == 1; }));
+    EXPECT_EQ(server.log, (std::vector<std::string>{"connected 1", "after", "disconnected"}));
+    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error),
+              (std::vector<std::string>{"A Connected handler failed: bad", "A Disconnected handler failed: worse"}));
 }
 
 TEST_F(ServerSocketWsTest, ListenRefusesABadOrTakenPort) {
