@@ -13,7 +13,7 @@ namespace zarvo {
 
 ClientSocketWs::ClientSocketWs(ClientSocketWsSettings settings)
     : settings_(std::move(settings)), client_(std::make_shared<engine::ws::WsClient>(settings_.transport)) {
-    if (!settings_.clock) settings_.clock = &SendHold::SteadySeconds;
+    if (!settings_.clock) settings_.clock = &SendHold::RealTime;
 }
 
 ClientSocketWs::~ClientSocketWs() {

@@ -29,7 +29,7 @@ namespace zarvo {
 struct ClientSocketWsSettings {
     // How long outgoing frames wait after the connection opened.
     double sendHoldSeconds = SendHold::DefaultSeconds;
-    // The real-time clock of the hold; null is the process's monotonic clock.
+    // The real-time clock of the hold; null is the frame loop's real time.
     SendHold::Clock clock;
     // The transport's limits (the largest accepted message among them).
     engine::ws::WsClientSettings transport;

@@ -10,7 +10,7 @@ PeerWs::PeerWs(std::weak_ptr<engine::ws::WsClient> socket, std::uint64_t attempt
                double holdSeconds)
     : socket_(std::move(socket)),
       attempt_(attempt),
-      clock_(clock ? std::move(clock) : SendHold::Clock(&SendHold::SteadySeconds)),
+      clock_(clock ? std::move(clock) : SendHold::Clock(&SendHold::RealTime)),
       holdSeconds_(holdSeconds) {}
 
 bool PeerWs::IsConnected() const {

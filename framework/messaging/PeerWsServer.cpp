@@ -9,7 +9,7 @@ PeerWsServer::PeerWsServer(WsService session, std::string remoteAddress, std::ui
     : session_(std::move(session)),
       remoteAddress_(std::move(remoteAddress)),
       remotePort_(remotePort),
-      clock_(clock ? std::move(clock) : SendHold::Clock(&SendHold::SteadySeconds)),
+      clock_(clock ? std::move(clock) : SendHold::Clock(&SendHold::RealTime)),
       holdSeconds_(holdSeconds) {}
 
 void PeerWsServer::Disconnect(std::string_view /*reason*/) {

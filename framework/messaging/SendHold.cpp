@@ -1,13 +1,12 @@
 #include "framework/messaging/SendHold.hpp"
 
-#include <chrono>
 #include <utility>
+
+#include "engine/time/Time.hpp"
 
 namespace zarvo {
 
-double SendHold::SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double SendHold::RealTime() { return engine::Time::RealtimeSinceStartup(); }
 
 void SendHold::Start(double now, double seconds) { end_ = seconds > 0 ? now + seconds : now; }
 

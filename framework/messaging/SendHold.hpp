@@ -17,8 +17,8 @@ public:
     using Clock = std::function<double()>;
     static constexpr double DefaultSeconds = 0.2;
 
-    // The process's monotonic clock, in seconds.
-    static double SteadySeconds();
+    // The frame loop's real time (engine::Time::RealtimeSinceStartup), the default.
+    static double RealTime();
 
     // Holding from construction; the hold's end is set by Start.
     SendHold() = default;

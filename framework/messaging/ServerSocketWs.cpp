@@ -16,7 +16,7 @@ using engine::ws::WsEventKind;
 
 ServerSocketWs::ServerSocketWs(ServerSocketWsSettings settings)
     : settings_(std::move(settings)), server_(std::make_shared<engine::ws::WsServer>(settings_.transport)) {
-    if (!settings_.clock) settings_.clock = &SendHold::SteadySeconds;
+    if (!settings_.clock) settings_.clock = &SendHold::RealTime;
 }
 
 ServerSocketWs::~ServerSocketWs() {

@@ -35,7 +35,7 @@ namespace zarvo {
 struct ServerSocketWsSettings {
     // How long frames to a new peer wait after it was announced.
     double sendHoldSeconds = SendHold::DefaultSeconds;
-    // The real-time clock of the hold; null is the process's monotonic clock.
+    // The real-time clock of the hold; null is the frame loop's real time.
     SendHold::Clock clock;
     // The address to listen on: every interface by default.
     std::string address = "0.0.0.0";
