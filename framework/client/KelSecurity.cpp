@@ -94,7 +94,9 @@ std::uint32_t ParseIterations(std::string_view text) {
     std::uint32_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc{} || ptr != end || value == 0 || value > INT_MAX) {
+    // More work than this is refused, so that a damaged stored text cannot stall the process.
+    constexpr std::uint32_t kMaxIterations = 1'000'000;
+    if (text.empty() || ec != std::errc{} || ptr != end || value == 0 || value > kMaxIterations) {
         throw SecurityError("Password hash has an invalid iteration count");
     }
     return value;
