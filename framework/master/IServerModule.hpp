@@ -15,11 +15,13 @@ class IServerModule;
 // that is a T: of type T itself or of a type derived from it (T may be an interface).
 struct ModuleType {
     std::type_index type;
+    const std::type_info* info;
     bool (*isA)(const IServerModule& module);
 
     template <class T>
     static ModuleType Of() {
-        return {typeid(T), [](const IServerModule& module) { return dynamic_cast<const T*>(&module) != nullptr; }};
+        return {typeid(T), &typeid(T),
+                [](const IServerModule& module) { return dynamic_cast<const T*>(&module) != nullptr; }};
     }
     // The type's full readable name ("zarvo::AuthModule").
     std::string Name() const;

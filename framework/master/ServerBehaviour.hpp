@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +39,10 @@ public:
         std::string Key;
         std::int32_t PermissionLevel = 0;
         bool operator==(const PermissionEntry&) const = default;
+
+        // The scene form "KEY=LEVEL" (split at the last '='; LEVEL a decimal 32-bit
+        // integer); none for a text without key or level.
+        static std::optional<PermissionEntry> Parse(std::string_view text);
     };
     using PeerEvent = engine::Event<std::shared_ptr<IPeer>>;
     using PeerMap = std::unordered_map<std::int32_t, std::shared_ptr<IPeer>>;
@@ -132,6 +138,7 @@ private:
     GuidMap peersByGuid_;
     std::vector<RegisteredModule> modules_;  // registration order
     std::unordered_set<std::type_index> initializedModules_;
+    std::unordered_set<std::type_index> failedModules_;  // Initialize threw; never retried
     HandlerMap handlers_;
     bool running_ = false;
     std::string lastStartError_;
