@@ -65,6 +65,13 @@ using zarvo::ResponseStatus;
 
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr auto kConnectTimeout = std::chrono::seconds(10);
+// Registrations under way at once: few enough that their password hashing does not make
+// the master's longest frame, which should come from the log-ins.
+constexpr int kConcurrentRegistrations = 16;
+// The bots start their log-in loops spread over one cycle, as independent clients would,
+// rather than all at once; the measured window opens after this warm-up.
+constexpr auto kWarmUp = std::chrono::seconds(1);
+constexpr auto kSpread = std::chrono::milliseconds(250);
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -172,6 +179,7 @@ struct Shared {
     std::atomic<bool> running{true};
     // Bots start new cycles only while this is set; set again for the measured phase.
     std::atomic<bool> cycling{true};
+    std::atomic<int> registrationsUnderWay{0};
     Clock::time_point windowStart;
     Clock::time_point windowEnd = Clock::time_point::max();
 };
@@ -204,6 +212,11 @@ public:
             // The window's bounds are written before `cycling` is set, so a cycle started
             // after seeing it reads them safely.
             if (!shared_.cycling || (registering_ && registered_)) return false;
+            if (!registering_ && Clock::now() < notBefore_) return false;
+            if (registering_ && ++shared_.registrationsUnderWay > kConcurrentRegistrations) {
+                --shared_.registrationsUnderWay;
+                return false;
+            }
             cycleStart_ = Clock::now();
             ws_.Connect("127.0.0.1", static_cast<std::uint16_t>(shared_.port), "/w", kConnectTimeout);
             phase_ = Phase::Connecting;
@@ -214,8 +227,11 @@ public:
         return !events_.empty();
     }
 
-    // The first cycle registers; the following ones log in.
-    void StartLogIns() { registering_ = false; }
+    // The first cycle registers; the following ones log in, from `notBefore` on.
+    void StartLogIns(Clock::time_point notBefore) {
+        notBefore_ = notBefore;
+        registering_ = false;
+    }
 
 private:
     enum class Phase { Idle, Connecting, KeyExchange, Request, Closing };
@@ -250,6 +266,7 @@ private:
                     ++tally.failures;
                     ++tally.failureTexts["closed by the master"];
                 }
+                if (registering_) --shared_.registrationsUnderWay;
                 phase_ = Phase::Idle;
                 break;
         }
@@ -307,6 +324,7 @@ private:
     std::int32_t requestId_ = 0;
     Clock::time_point cycleStart_;
     Clock::time_point requestStart_;
+    Clock::time_point notBefore_;
 };
 
 // One thread's share of the bots, stepped until the run ends.
@@ -404,8 +422,10 @@ int main(int argc, char** argv) {
 
     if (registered) {
         shared.cycling = false;
-        for (auto& bot : bots) bot->StartLogIns();
-        shared.windowStart = Clock::now();
+        const auto start = Clock::now();
+        for (int i = 0; i < clients; ++i)
+            bots[static_cast<std::size_t>(i)]->StartLogIns(start + kSpread * i / clients);
+        shared.windowStart = start + kWarmUp;
         shared.windowEnd = shared.windowStart + std::chrono::seconds(seconds);
         shared.cycling = true;
         std::this_thread::sleep_until(shared.windowEnd);
