@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "framework/client/KelServer.hpp"
 #include "framework/messaging/Kel.hpp"
+#include "zones/Database.hpp"
 #include "zones/DatabaseLog.hpp"
 
 namespace zarvo {
@@ -28,7 +29,12 @@ void TarnwellDbFactoryBehaviour::Awake() {
     if (server->IsRunning()) OnServerStarted();
 }
 
-void TarnwellDbFactoryBehaviour::OnServerStarted() { factory_->OnHostStarted(Kel::Server().DbAccessors); }
+void TarnwellDbFactoryBehaviour::OnServerStarted() {
+    factory_->OnHostStarted(Kel::Server().DbAccessors);
+    // The master opens its database now, so that a file that cannot be opened fails the
+    // start instead of every later request.
+    Database::ExecuteScalar("SELECT 1");
+}
 
 void TarnwellDbFactoryBehaviour::OnDestroy() {
     if (subscribed_ != nullptr) subscribed_->Started.Unsubscribe(startedToken_);

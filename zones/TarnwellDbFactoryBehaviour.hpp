@@ -1,8 +1,8 @@
 #pragma once
 // The scene component of the game's database factory (scene type "TarnwellDbFactory"): it
 // carries the process's TarnwellDbFactory, survives scene loads, and registers the SQLite
-// account and game-user stores with Kel::Server().DbAccessors when its host raises
-// Started. A failure there fails the host's start.
+// account and game-user stores with Kel::Server().DbAccessors and opens the database when
+// its host raises Started. A failure there fails the host's start.
 //
 // The host is the `server` setting, else the first host on this object or above it.
 // A second factory component in a process destroys its object at creation. Map servers

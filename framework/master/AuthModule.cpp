@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "engine/core/SceneManager.hpp"
@@ -42,6 +44,17 @@ std::size_t TextUnits(std::string_view text) { return Utf16::EncodeLittleEndian(
 // A taken user name or e-mail address, as the store reports it.
 bool IsUniqueViolation(const StoreError& error) {
     return error.Code() == SQLITE_CONSTRAINT_UNIQUE || error.Code() == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+// Raises a module event; a listener that throws is logged and the rest of the request
+// goes on, since what the event reports has already happened.
+template <class Event, class... Args>
+void Raise(const char* name, const Event& event, const Args&... args) {
+    try {
+        event.Invoke(args...);
+    } catch (const std::exception& error) {
+        Logs::Error(std::string("A listener of ") + name + " failed: " + error.what());
+    }
 }
 
 }  // namespace
@@ -238,7 +251,7 @@ void AuthModule::CompleteLogIn(const std::shared_ptr<IAccountData>& account,
     const auto token = peer->Disconnected().Subscribe([this](std::shared_ptr<IPeer> gone) { OnUserDisconnect(gone); });
     disconnectTokens_[peer->Id()] = {peer, token};
     loggedInUsers_[ToLower(user->Username())] = user;
-    LoggedIn.Invoke(user);  // listeners run before the client has its answer
+    Raise("LoggedIn", LoggedIn, user);  // listeners run before the client has its answer
 
     message->Respond(info, ResponseStatus::Success);
 }
@@ -252,7 +265,7 @@ void AuthModule::OnUserDisconnect(const std::shared_ptr<IPeer>& peer) {
         peer->Disconnected().Unsubscribe(it->second.second);
         disconnectTokens_.erase(it);
     }
-    LoggedOut.Invoke(user);
+    Raise("LoggedOut", LoggedOut, user);
 }
 
 // ---- Registration ----
@@ -317,7 +330,7 @@ void AuthModule::HandleRegister(const std::shared_ptr<IIncommingMessage>& messag
     account->SetPassword(KelSecurity::CreateHash(password->second));
     try {
         database->InsertNewAccount(account, [&] {
-            Registered.Invoke(message->Peer(), account);
+            Raise("Registered", Registered, message->Peer(), account);
             message->Respond(ResponseStatus::Success);
         });
     } catch (const StoreError& error) {

@@ -267,7 +267,7 @@ bool ServerBehaviour::StartServer(int port) {
     } catch (const std::exception& error) {
         socket_->Stop();
         running_ = false;
-        FailStart(std::string("Failed to start: a Started handler failed: ") + error.what());
+        FailStart(std::string("A Started handler failed: ") + error.what());
         return false;
     }
     if (!LookForModules) return true;

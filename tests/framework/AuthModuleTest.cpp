@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,18 @@ TEST_F(AuthModuleTest, LogInWithTheRightPasswordAnswersTheAccount) {
     client.serverEnd->NotifyDisconnectEvent();
     EXPECT_FALSE(auth->IsUserLoggedIn("kim"));
     EXPECT_EQ(events, (std::vector<std::string>{"in Kim", "out Kim"}));
+}
+
+TEST_F(AuthModuleTest, AListenerThatFailsDoesNotUndoWhatHappened) {
+    auth->LoggedIn.Subscribe([](const auto&) { throw std::runtime_error("no character list"); });
+    auth->Registered.Subscribe([](const auto&, const auto&) { throw std::runtime_error("no profile"); });
+    Client client = Secure();
+    EXPECT_EQ(Register(client, "Lee", "lee@example.com").status, ResponseStatus::Success);
+    EXPECT_EQ(LogIn(client, "lee", "secret").status, ResponseStatus::Success);
+    EXPECT_TRUE(auth->IsUserLoggedIn("lee"));
+    EXPECT_EQ(Lines("Logs", LogLevel::Error),
+              (std::vector<std::string>{"A listener of Registered failed: no profile",
+                                        "A listener of LoggedIn failed: no character list"}));
 }
 
 TEST_F(AuthModuleTest, AWrongPasswordAnUnknownUserAndAnUnknownTokenLookTheSame) {

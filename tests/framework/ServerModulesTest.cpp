@@ -228,7 +228,7 @@ TEST_F(ServerModulesTest, StartsThatWouldRunWithAModuleMissingAreRefused) {
              Children(host.Owner(), {Make<Auth>()});
              host.Started.Subscribe([] { throw std::runtime_error("cannot open the database"); });
          },
-         "Failed to start: a Started handler failed: cannot open the database", true},
+         "A Started handler failed: cannot open the database", true},
         {"a port that cannot be listened on",
          [&](ServerBehaviour& host) {
              Children(host.Owner(), {Make<Auth>()});
