@@ -209,6 +209,14 @@ TEST_F(AuthModuleTest, GuestsAreNumberedFromZeroAndCounted) {
     EXPECT_FALSE(d.Encrypted(KelOpCodes::LogIn, {{"guest", ""}}).received);
 }
 
+TEST_F(AuthModuleTest, AGuestNameHeldByALoggedInAccountIsPassedOver) {
+    database->Add("guest-0", "old", "old@example.com");  // an account from before guest names were reserved
+    Client user = Secure(), guest = Secure();
+    ASSERT_EQ(LogIn(user, "guest-0", "old").status, ResponseStatus::Success);
+    EXPECT_EQ(guest.Encrypted(KelOpCodes::LogIn, {{"guest", ""}}).As<AccountInfoPacket>().Username, "Guest-1");
+    EXPECT_EQ(auth->LoggedInUsers().size(), 2u);
+}
+
 TEST_F(AuthModuleTest, RegistrationRefusals) {
     struct Case {
         const char* what;
