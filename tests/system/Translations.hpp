@@ -3,20 +3,22 @@
 // the world's CSV reader, so that the tests follow the table rather than copies of it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "world/CSVReader.hpp"
 
 namespace systemtest {
 
-// The "korean" cell of the row whose "id" is `key`; a test failure when there is none.
+// The "korean" cell of the first row whose "id" is `key`, from the content's table
+// "csv/korean_con"; a test failure when there is none.
 inline std::string Korean(const std::string& key) {
     static const zarvo::CSVReader::Table table = [] {
-        std::ifstream in(ZARVO_SOURCE_DIR "/content/csv/korean_con.csv", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return zarvo::CSVReader::Parse(text);
+        try {
+            return zarvo::CSVReader::Read("csv/korean_con");
+        } catch (const zarvo::CSVReadError& error) {
+            ADD_FAILURE() << error.what();
+            return zarvo::CSVReader::Table{};
+        }
     }();
     for (const auto& row : table) {
         const auto id = row.find("id");
