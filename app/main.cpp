@@ -10,8 +10,12 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/resources/ContentConfig.hpp"
 #include "framework/messaging/FrameworkLoop.hpp"
+#include "framework/master/MasterServerBehaviour.hpp"
+#include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/messaging/RegisterFrameworkComponents.hpp"
+#include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 
 namespace {
 
@@ -48,6 +52,9 @@ int main(int argc, char** argv) {
         zarvo::FrameworkLoop::Install();
         engine::RegisterComponentTypes();
         zarvo::RegisterFrameworkComponents();
+        zarvo::RegisterMasterComponents();
+        zarvo::RegisterWorldComponents();
+        zarvo::RegisterZonesComponents();
 
         std::string error;
         const std::string scene = FirstScene(error);
@@ -56,5 +63,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
-    return engine::Application::Run();
+    const int code = engine::Application::Run();
+    // A master that refused to start has asked the loop to end; the process reports it.
+    return zarvo::MasterServerBehaviour::StartFailed() ? 1 : code;
 }

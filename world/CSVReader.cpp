@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/resources/Resources.hpp"
+#include "framework/messaging/Logs.hpp"
+
 namespace zarvo {
 namespace {
 
@@ -60,6 +63,17 @@ CSVReader::Table CSVReader::Parse(std::string_view text) {
         table.push_back(std::move(row));
     }
     return table;
+}
+
+CSVReader::Table CSVReader::Read(std::string_view file) {
+    std::string error;
+    const auto text = engine::Resources::ReadText(file, &error);
+    if (!text) {
+        const std::string message = "Cannot read the table " + std::string(file) + ": " + error;
+        Logs::Error(message);
+        throw CSVReadError(message);
+    }
+    return Parse(*text);
 }
 
 }  // namespace zarvo

@@ -2,12 +2,18 @@
 // Reads the game's comma-separated data tables into rows: maps from column header to
 // cell text. Cells keep their text unchanged (surrounding double quotes included);
 // the users of a table convert cells themselves.
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace zarvo {
+
+class CSVReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class CSVReader {
 public:
@@ -20,6 +26,10 @@ public:
     // (blank lines too). Each row pairs header j with cell j for every j both lines
     // have; when two headers are equal, the later cell wins.
     static Table Parse(std::string_view text);
+
+    // The table of the text resource `file` ("csv/korean_con"), parsed as above. A
+    // resource that cannot be read is logged and raised as CSVReadError.
+    static Table Read(std::string_view file);
 
     CSVReader() = delete;
 };

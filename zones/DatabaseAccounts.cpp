@@ -1,10 +1,10 @@
 // The database's queries on accounts and their information, e-mail confirmation and
 // password-reset codes, guild notices and coin orders.
+#include "framework/client/KelSecurity.hpp"
 #include "framework/master/IAccountData.hpp"
 #include "world/Utils.hpp"
 #include "zones/Database.hpp"
 #include "zones/DatabaseLog.hpp"
-#include "zones/PasswordHash.hpp"
 #include "zones/TarnwellAccountData.hpp"
 
 #include <sqlite3.h>
@@ -178,6 +178,20 @@ std::vector<std::int64_t> Database::GrabCharacterOrders(const std::string& chara
     return coins;
 }
 
+namespace {
+
+// A damaged stored text never validates.
+bool PasswordMatches(const std::string& password, const std::string& stored) {
+    try {
+        return KelSecurity::ValidatePassword(password, stored);
+    } catch (const SecurityError& e) {
+        DatabaseLog::Warn(std::string("stored password text is malformed: ") + e.what());
+        return false;
+    }
+}
+
+}  // namespace
+
 bool Database::IsValidAccount(const std::string& account, const std::string& password) {
     if (Utils::IsNullOrWhiteSpace(account) || Utils::IsNullOrWhiteSpace(password)) return false;
     bool valid = false;
@@ -185,18 +199,14 @@ bool Database::IsValidAccount(const std::string& account, const std::string& pas
         const auto rows =
             ExecuteReader("SELECT password, banned FROM accounts WHERE name=@name", {{"@name", account}});
         if (rows.size() == 1) {
-            valid = rows[0].Int64(1) == 0 && PasswordHash::Validate(password, rows[0].Text(0));
+            valid = rows[0].Int64(1) == 0 && PasswordMatches(password, rows[0].Text(0));
             return;
         }
         if (!rows.empty()) return;
-        const auto hash = PasswordHash::Create(password);
-        if (!hash) {
-            DatabaseLog::Error("cannot hash the password of a new account");
-            return;
-        }
+        const std::string hash = KelSecurity::CreateHash(password);
         try {
             ExecuteNonQuery("INSERT INTO accounts VALUES (@name, @password, 0)",
-                            {{"@name", account}, {"@password", *hash}});
+                            {{"@name", account}, {"@password", hash}});
             valid = true;
         } catch (const StoreError& error) {
             // The name is taken in another letter case.

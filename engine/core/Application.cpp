@@ -1,12 +1,15 @@
 #include "engine/core/Application.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/core/EngineLog.hpp"
+#include "engine/core/LogConsole.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/routines/DelayedCalls.hpp"
@@ -31,6 +34,8 @@ struct AppState {
     std::vector<std::function<void()>> quitSteps;
     std::function<void()> draw;
     std::shared_ptr<ManualClock> manualClock;
+    std::int64_t framesRun = 0;
+    double longestFrame = 0;
 };
 
 AppState& State() {
@@ -115,6 +120,15 @@ ManualClock& Application::UseManualClock() {
 
 void Application::RunFrame() {
     auto& s = State();
+    // Records the frame however it ends: two clock readings and a comparison.
+    struct FrameRecord {
+        AppState& state;
+        double begin = Time::Clock().Now();
+        ~FrameRecord() {
+            ++state.framesRun;
+            state.longestFrame = std::max(state.longestFrame, Time::Clock().Now() - begin);
+        }
+    } record{s};
     Time::BeginFrame();
     SceneManager::BeginFrame();
     RunSteps(s.earlySteps, "An early step");
@@ -129,6 +143,9 @@ void Application::RunFrame() {
     if (s.draw) RunGuarded(s.draw, "The draw hook");
     SceneManager::EndFrame();
 }
+
+std::int64_t Application::FramesRun() { return State().framesRun; }
+double Application::LongestFrameSeconds() { return State().longestFrame; }
 
 void Application::RunFrames(int count, double seconds) {
     auto clock = State().manualClock;
@@ -152,6 +169,10 @@ int Application::Run() {
         }
     }
     Shutdown();
+    char line[96];
+    std::snprintf(line, sizeof line, "[Info | Application] frames: %lld, longest frame: %.2f ms",
+                  static_cast<long long>(FramesRun()), LongestFrameSeconds() * 1000.0);
+    LogConsole::Write(LogSeverity::Info, line);
     return 0;
 }
 
@@ -184,6 +205,8 @@ void Application::Reset() {
     s.draw = nullptr;
     s.targetFrameRate = 60;
     s.manualClock.reset();
+    s.framesRun = 0;
+    s.longestFrame = 0;
     Time::Reset(std::make_shared<SteadyClock>());
     quitRequested.store(false);
 }

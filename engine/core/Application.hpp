@@ -11,6 +11,11 @@
 //   6. deferred destructions, then scene loads requested during the frame.
 // Run then sleeps to the target frame rate (60 by default, headless servers too).
 // Exceptions from steps and callbacks are logged and never end the loop.
+//
+// Each frame's duration is measured on the loop's clock (the sleep is not part of it);
+// the frame count and the longest frame are kept, and Run logs them when it ends as
+// "[Info | Application] frames: N, longest frame: X ms".
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,9 +60,13 @@ public:
     static ManualClock& UseManualClock();
 
     static void RunFrame();
+    // Frames run since start (or the last Reset), and the longest of them in seconds.
+    static std::int64_t FramesRun();
+    static double LongestFrameSeconds();
     // Runs `count` frames, each after moving the manual clock by `seconds`.
     static void RunFrames(int count, double seconds);
-    // Runs frames until RequestQuit, then Shutdown. Returns the exit code (0).
+    // Runs frames until RequestQuit, then Shutdown, then logs the frame record. Returns
+    // the exit code (0).
     static int Run();
 
     // Ends Run after the current frame. Safe in a signal handler.
@@ -68,7 +77,8 @@ public:
     static void Shutdown();
 
     // Back to a fresh process state: no objects, routines, calls, steps or scene-unloaded
-    // handlers, time at zero on the real clock, no quit request. For tests.
+    // handlers, time at zero on the real clock, no quit request, no frames recorded.
+    // For tests.
     static void Reset();
 };
 

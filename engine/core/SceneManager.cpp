@@ -157,7 +157,10 @@ public:
 
     static void Activate(Scene& scene) {
         scene.activated_ = true;
-        for (std::size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshActive();
+        // Over a copy: a root may move itself to the persistent scene while it wakes (the
+        // singleton pattern), which takes it out of this scene's list.
+        const std::vector<GameObject*> roots = scene.RootObjects();
+        for (GameObject* root : roots) root->RefreshActive();
     }
 
     // Replaces the active scene by a built one: the old scene's objects are destroyed (with

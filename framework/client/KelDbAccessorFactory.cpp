@@ -1,6 +1,6 @@
 #include "framework/client/KelDbAccessorFactory.hpp"
 
-#include "engine/core/LogConsole.hpp"
+#include "framework/messaging/Logs.hpp"
 
 #include <cxxabi.h>
 
@@ -19,8 +19,7 @@ std::string KelDbAccessorFactory::TypeName(const std::type_info& type) {
 void KelDbAccessorFactory::Set(const std::type_info& type, std::shared_ptr<void> accessor) {
     auto [it, inserted] = accessors_.try_emplace(std::type_index(type), accessor);
     if (inserted) return;
-    engine::LogConsole::Write(engine::LogSeverity::Warning,
-                              "[Warn | Logs] Database accessor of type " + TypeName(type) + " was overwriten");
+    Logs::Warn("Database accessor of type " + TypeName(type) + " was overwriten");
     it->second = std::move(accessor);
 }
 

@@ -14,6 +14,7 @@ namespace zarvo {
 
 void FrameworkLoop::Install() {
     Kel::SetCommandLine(engine::Application::CommandLine());
+    Kel::Advanced();  // creates the hub, which initialises logging first of all
     engine::Application::AddEarlyStep([] {
         QzUpdateRunner::Instance().Update();
         STimer::Instance().Update(engine::Time::DeltaTime());

@@ -1,17 +1,30 @@
 #pragma once
 // The hub's replaceable parts. The log controller comes first, so that logging is
 // ready before anything else of the hub exists.
+#include <functional>
 #include <memory>
 #include <utility>
 
+#include "framework/messaging/IClientSocket.hpp"
 #include "framework/messaging/IMessageFactory.hpp"
+#include "framework/messaging/IServerSocket.hpp"
 #include "framework/messaging/KelLogController.hpp"
 #include "framework/messaging/MessageHelper.hpp"
 
 namespace zarvo {
 
 struct KelAdvancedSettings {
-    // Socket factories (client and server) join here when the sockets exist.
+    using ClientSocketFactoryFn = std::function<std::shared_ptr<IClientSocket>()>;
+    using ServerSocketFactoryFn = std::function<std::shared_ptr<IServerSocket>()>;
+
+    // The WebSocket client and server sockets with their default settings.
+    static std::shared_ptr<IClientSocket> CreateClientSocketWs();
+    static std::shared_ptr<IServerSocket> CreateServerSocketWs();
+
+    // Make the master connection (Kel::Connection, on its first use) and every server
+    // socket (KelCreate::ServerSocket). Replace them at start-up, before first use.
+    ClientSocketFactoryFn ClientSocketFactory = &KelAdvancedSettings::CreateClientSocketWs;
+    ServerSocketFactoryFn ServerSocketFactory = &KelAdvancedSettings::CreateServerSocketWs;
 
     // The factory of every framework message and frame parse (the one MessageHelper
     // uses). Replace it at start-up, before traffic; null restores the default.

@@ -3,10 +3,16 @@
 #include <utility>
 
 #include "framework/messaging/IIncommingMessage.hpp"
+#include "framework/messaging/Kel.hpp"
 #include "framework/messaging/LogManager.hpp"
 #include "framework/messaging/MessageHelper.hpp"
 
 namespace zarvo {
+
+std::shared_ptr<IServerSocket> KelCreate::ServerSocket() const {
+    const auto& factory = Kel::Advanced().ServerSocketFactory;
+    return factory ? factory() : nullptr;
+}
 
 QzLogger& KelCreate::Logger(const std::string& name) const { return LogManager::GetLogger(name); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/messaging/IMessage.hpp"
+#include "framework/messaging/IServerSocket.hpp"
 #include "framework/messaging/ISerializablePacket.hpp"
 #include "framework/messaging/LogLevel.hpp"
 #include "framework/messaging/QzLogger.hpp"
@@ -16,6 +17,9 @@
 namespace zarvo {
 
 struct KelCreate {
+    // A new server socket from Kel::Advanced().ServerSocketFactory.
+    std::shared_ptr<IServerSocket> ServerSocket() const;
+
     // The process's logger of that name (LogManager::GetLogger).
     QzLogger& Logger(const std::string& name) const;
     // The same logger with its level set.

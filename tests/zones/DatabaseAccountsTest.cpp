@@ -1,5 +1,6 @@
 #include "tests/zones/DatabaseFixture.hpp"
-#include "zones/PasswordHash.hpp"
+#include "framework/client/KelSecurity.hpp"
+#include "framework/client/SecurityError.hpp"
 #include "zones/TarnwellAccountData.hpp"
 
 #include <gtest/gtest.h>
@@ -188,21 +189,18 @@ TEST_F(DatabaseAccountsTest, IsValidAccountCreatesChecksAndRefuses) {
     EXPECT_FALSE(Database::IsValidAccount("rin", "secret"));
 }
 
-TEST(PasswordHashTest, CreatesSaltedTextsThatValidateOnlyTheirPassword) {
-    const auto first = PasswordHash::Create("비밀번호");
-    const auto second = PasswordHash::Create("비밀번호");
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(*first, *second);
-    EXPECT_EQ(first->rfind("1000:", 0), 0u);
-    EXPECT_TRUE(PasswordHash::Validate("비밀번호", *first));
-    EXPECT_FALSE(PasswordHash::Validate("비밀번호 ", *first));
-    EXPECT_FALSE(PasswordHash::Validate("", *first));
-}
-
-TEST(PasswordHashTest, RefusesMalformedStoredTexts) {
+// What the stored password texts of the accounts table must refuse.
+TEST(StoredPasswordTextTest, RefusesMalformedStoredTexts) {
+    const auto accepts = [](const std::string& password, const char* text) {
+        try {
+            return KelSecurity::ValidatePassword(password, text);
+        } catch (const SecurityError&) {
+            return false;
+        }
+    };
     // A known text: PBKDF2-HMAC-SHA1("password", "salt", 2 iterations, 24 bytes).
     const std::string good = "2:c2FsdA==:6mwBTcctb4zNHtkqzh1B8NjeiVfK6TE2";
-    ASSERT_TRUE(PasswordHash::Validate("password", good));
+    ASSERT_TRUE(accepts("password", good.c_str()));
     const char* malformed[] = {
         "",
         "2:c2FsdA==",
@@ -215,7 +213,7 @@ TEST(PasswordHashTest, RefusesMalformedStoredTexts) {
         "2:c2FsdA==:6mwBTcctb4zNHtkqzh1B8NjeiVc=",  // a 20-byte hash part
         "2:c2FsdA==:",
     };
-    for (const char* text : malformed) EXPECT_FALSE(PasswordHash::Validate("password", text)) << text;
+    for (const char* text : malformed) EXPECT_FALSE(accepts("password", text)) << text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A fresh data folder per test: the game database opens "Database.sqlite" in it at its
 // first use. Log lines are captured.
 #include "engine/core/LogConsole.hpp"
+#include "framework/messaging/Kel.hpp"
 #include "tests/engine/sql/TempFolder.hpp"
 #include "zones/Database.hpp"
 
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         ::setenv("ZARVO_DATA_DIR", folder_.Path().c_str(), 1);
         Database::ResetForTests();
+        Kel::Advanced();  // the hub initialises logging, so log lines reach the console
         engine::LogConsole::SetSink([this](engine::LogSeverity, std::string_view line) {
             std::lock_guard lock(mutex_);
             lines_.emplace_back(line);

@@ -126,6 +126,28 @@ TEST_F(ApplicationTest, QuitEndsTheLoopAfterTheFrameAndTellsTheComponents) {
     EXPECT_EQ(engine::SceneManager::FindObject("Probe"), nullptr);
 }
 
+TEST_F(ApplicationTest, TheLoopRecordsItsLongestFrameAndLogsTheRecordWhenItEnds) {
+    Frames(2, 1.0);  // time between frames (the loop's sleep) is no part of a frame
+    EXPECT_EQ(Application::FramesRun(), 2);
+    EXPECT_EQ(Application::LongestFrameSeconds(), 0.0);
+
+    Application::SetTargetFrameRate(0);
+    int frames = 0;
+    Application::AddEarlyStep([&] {
+        ++frames;
+        clock->Advance(frames == 2 ? 0.025 : 0.004);  // work inside the frame: 25 ms once
+        if (frames == 4) Application::RequestQuit();
+    });
+    EXPECT_EQ(Application::Run(), 0);
+    EXPECT_EQ(Application::FramesRun(), 6);
+    EXPECT_NEAR(Application::LongestFrameSeconds(), 0.025, 1e-9);
+    EXPECT_EQ(log.back(), "[Info | Application] frames: 6, longest frame: 25.00 ms");
+
+    Application::Reset();
+    EXPECT_EQ(Application::FramesRun(), 0);
+    EXPECT_EQ(Application::LongestFrameSeconds(), 0.0);
+}
+
 TEST_F(ApplicationTest, CommandLineValuesAndModes) {
     Application::SetCommandLine({"/bin/zarvo", "-kelMasterPort", "6000", "-nographics", "-kelMasterPort", "7000",
                                  "-kelSpawnCode"});

@@ -242,3 +242,24 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) 
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// A root that moves itself to the persistent scene while it wakes must not hide the roots
+// after it from activation.
+TEST_F(SceneManagerTest, ARootKeptAcrossLoadsWhileWakingDoesNotSkipTheNextRoot) {
+    Load("Main", R"({"objects": [
+        {"name": "Kept", "components": [{"type": "Keeper"}]},
+        {"name": "After", "components": [{"type": "Probe"}]}]})");
+    auto* after = SceneManager::FindObject("After");
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(Keeper::instance, nullptr);
+    EXPECT_TRUE(after->ActiveInHierarchy());
+    engine::Application::RunFrames(1, 1.0 / 60);
+    EXPECT_EQ(Keeper::updates, 1);
+    EXPECT_GE(after->GetComponent<Probe>()->updates, 1);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,135 @@
+#pragma once
+// The framework's security API (Kel::Security): the per-connection key exchange with
+// the master, the AES envelope of log-in, registration and password-change bodies, the
+// stored password hash text, SHA-256 helpers and the permission-level request.
+//
+// Envelope bytes: [16 as int32 little-endian][16 IV bytes][AES-256-CBC/PKCS#7 of
+// ([N as int32 big-endian][N data bytes])], the key derived by PBKDF2-HMAC-SHA1 over the
+// UTF-8 shared secret with the shared salt setting, 1000 iterations, 32 bytes.
+// Password hash text: "1000:" Base64(24-byte salt) ":" Base64(24-byte PBKDF2 hash).
+//
+// The static operations throw SecurityError on every failure and may be called from
+// any thread. Everything else belongs to the main loop.
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.hpp"
+#include "framework/client/KelBaseClient.hpp"
+#include "framework/client/SecurityError.hpp"
+#include "framework/messaging/IClientSocket.hpp"
+
+namespace engine::crypto {
+class RsaKey;
+}
+
+namespace zarvo {
+
+class KelSecurity : public KelBaseClient {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    using ByteView = std::span<const std::uint8_t>;
+    // The connection's key text, or none when it cannot be had.
+    using AesKeyCallback = std::function<void(const std::optional<std::string>& key)>;
+    // The granted level or none, and the error text on failure.
+    using PermissionLevelCallback =
+        std::function<void(std::optional<std::int32_t> level, const std::optional<std::string>& error)>;
+    using KeyPair = std::shared_ptr<const engine::crypto::RsaKey>;
+    // Makes an RSA key pair of `bits` bits and hands it (null on failure) to `done` on
+    // the main loop, later or at once.
+    using KeyPairGenerator = std::function<void(int bits, std::function<void(KeyPair)> done)>;
+
+    static constexpr int SALT_BYTE_SIZE = 24;
+    static constexpr int HASH_BYTE_SIZE = 24;
+    static constexpr int PBKDF2_ITERATIONS = 1000;
+    static constexpr int ITERATION_INDEX = 0;
+    static constexpr int SALT_INDEX = 1;
+    static constexpr int PBKDF2_INDEX = 2;
+    // The AES key-derivation salt both ends use unless configured otherwise.
+    static constexpr std::string_view DefaultSalt = "w3195573pqR2x8";
+
+    // Size in bits of each connection's RSA key pair.
+    int RsaKeySize = 2048;
+
+    // Bound to the connection that RequestPermissionLevel uses by default. Key pairs
+    // are made on a worker thread unless another generator is given.
+    explicit KelSecurity(std::shared_ptr<IClientSocket> connection, KeyPairGenerator generator = {});
+    ~KelSecurity() override;
+
+    // ---- Shared operations ----
+
+    // The salt of the AES key derivation. Client and master must agree on it; set it
+    // at start-up, before any envelope is made or opened.
+    static void SetSalt(std::string_view salt);
+    static std::string Salt();
+
+    static Bytes EncryptAES(ByteView rawData, std::string_view sharedSecret);
+    // Throws SecurityError for bytes shorter than the IV length ("Stream did not contain
+    // properly formatted byte array"), an IV shorter than announced ("Did not read byte
+    // array properly"), an IV length other than 16, or a body that does not decrypt
+    // under this secret (padding, or an inner length that disagrees with the size).
+    static Bytes DecryptAES(ByteView encryptedData, std::string_view sharedSecret);
+
+    // The text envelope: IV length and IV as above, then the encrypted UTF-8 text
+    // without a length; the whole as Base64.
+    static std::string EncryptStringAES(std::string_view plainText, std::string_view sharedSecret);
+    static std::string DecryptStringAES(std::string_view cipherText, std::string_view sharedSecret);
+
+    // A new password hash text with a fresh salt from the cryptographic generator.
+    static std::string CreateHash(std::string_view password);
+    // Constant-time check of a password against a hash text; a hash part that is not
+    // HASH_BYTE_SIZE bytes never matches. Throws SecurityError for a text that is not
+    // three ':'-separated parts, an iteration count that is not a positive decimal
+    // number, or bad Base64.
+    static bool ValidatePassword(std::string_view password, std::string_view correctHash);
+
+    // SHA-256 of the value (a text as UTF-8) followed by the salt bytes.
+    static Bytes Hash(std::string_view value, ByteView salt);
+    static Bytes Hash(ByteView value, ByteView salt);
+
+    // ---- Per-connection key exchange ----
+
+    // Calls back with the connection's shared key text: at once when it is known,
+    // otherwise once the master answered the public key of the connection's key pair
+    // (made on first use), or with none when the request failed. The key is forgotten
+    // when the connection is found disconnected.
+    void GetAesKey(AesKeyCallback callback, const std::shared_ptr<IClientSocket>& connection);
+
+    // ---- Permission level ----
+
+    void RequestPermissionLevel(std::string_view key, PermissionLevelCallback callback);
+    void RequestPermissionLevel(std::string_view key, PermissionLevelCallback callback,
+                                const std::shared_ptr<IClientSocket>& connection);
+    // The last level the master granted; 0 until then.
+    std::int32_t CurrentPermissionLevel() const { return currentPermissionLevel_; }
+    engine::Event<> PermissionsLevelChanged;
+
+    // Number of connections with encryption data (for diagnostics and tests).
+    std::size_t EncryptionDataCount() const { return encryptionData_.size(); }
+
+private:
+    struct EncryptionData;
+
+    void StartKeyPair(const std::shared_ptr<EncryptionData>& data);
+    void OnKeyPair(const std::shared_ptr<EncryptionData>& data, KeyPair keyPair);
+    void SendKeyRequest(const std::shared_ptr<EncryptionData>& data, AesKeyCallback callback);
+    void OnEncryptableConnectionDisconnected();
+    void Forget(const std::shared_ptr<EncryptionData>& data);
+    void GenerateOnWorker(int bits, std::function<void(KeyPair)> done);
+
+    KeyPairGenerator generator_;
+    std::map<const IClientSocket*, std::shared_ptr<EncryptionData>> encryptionData_;
+    std::int32_t currentPermissionLevel_ = 0;
+    std::vector<std::future<void>> workers_;
+    // Callbacks that outlive this object see it expired and do nothing.
+    std::shared_ptr<KelSecurity*> self_;
+};
+
+}  // namespace zarvo

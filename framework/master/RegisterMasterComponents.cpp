@@ -1,0 +1,70 @@
+#include "framework/master/RegisterMasterComponents.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/reflect/ComponentRegistry.hpp"
+#include "framework/master/AuthModule.hpp"
+#include "framework/master/MasterServerBehaviour.hpp"
+
+namespace zarvo {
+namespace {
+
+LogLevel LogLevelNamed(const std::string& name) {
+    for (int i = 0; i <= static_cast<int>(LogLevel::Off); ++i) {
+        const auto level = static_cast<LogLevel>(i);
+        if (LogLevelName(level) == name) return level;
+    }
+    throw std::invalid_argument("'" + name + "' is not a log level (All, Trace, Debug, Info, Warn, Error, Fatal, "
+                                "Global, Off)");
+}
+
+// "KEY=LEVEL" entries; a malformed one refuses the scene.
+std::vector<ServerBehaviour::PermissionEntry> PermissionEntries(const std::vector<std::string>& texts) {
+    std::vector<ServerBehaviour::PermissionEntry> entries;
+    for (const auto& text : texts) {
+        auto entry = ServerBehaviour::PermissionEntry::Parse(text);
+        if (!entry) throw std::invalid_argument("a permission entry is written KEY=LEVEL");
+        entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+
+}  // namespace
+
+void RegisterMasterComponents() {
+    using engine::ComponentRegistry;
+
+    ComponentRegistry::Register<MasterServerBehaviour>("MasterServerBehaviour")
+        .Field("LookForModules", &MasterServerBehaviour::LookForModules)
+        .Field("LookInChildrenOnly", &MasterServerBehaviour::LookInChildrenOnly)
+        .Field<std::vector<std::string>>("Permissions",
+                                         [](MasterServerBehaviour& host, const std::vector<std::string>& texts) {
+                                             host.Permissions = PermissionEntries(texts);
+                                         })
+        .Field("InternalServerErrorMessage", &MasterServerBehaviour::InternalServerErrorMessage)
+        .Field("Port", &MasterServerBehaviour::Port)
+        .Field<std::string>("LogLevel", [](MasterServerBehaviour& host, const std::string& name) {
+            host.LogLevel = LogLevelNamed(name);
+        });
+
+    ComponentRegistry::Register<AuthModule>("AuthModule")
+        .Field("EnableGuestLogin", &AuthModule::EnableGuestLogin)
+        .Field("GuestPrefix", &AuthModule::GuestPrefix)
+        .Field("GetPeerDataPermissionsLevel", &AuthModule::GetPeerDataPermissionsLevel)
+        .Field<std::vector<std::string>>("ForbiddenUsernames",
+                                         [](AuthModule& module, const std::vector<std::string>& names) {
+                                             module.Config.ForbiddenUsernames = names;
+                                         })
+        .Field<std::vector<std::string>>("ForbiddenWordsInUsernames",
+                                         [](AuthModule& module, const std::vector<std::string>& words) {
+                                             module.Config.ForbiddenWordsInUsernames = words;
+                                         })
+        .Field<std::int32_t>("UsernameMaxChars",
+                             [](AuthModule& module, std::int32_t value) { module.Config.UsernameMaxChars = value; })
+        .Field<std::int32_t>("UsernameMinChars",
+                             [](AuthModule& module, std::int32_t value) { module.Config.UsernameMinChars = value; });
+}
+
+}  // namespace zarvo

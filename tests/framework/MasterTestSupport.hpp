@@ -1,0 +1,326 @@
+#pragma once
+// Test doubles of the master's surroundings: a server socket whose connections the test
+// makes by hand with in-memory peer pairs, an in-memory account store, a client end that
+// runs the key exchange and sends envelopes, and a fixture that builds a host on a fresh
+// engine.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Application.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/crypto/RsaKey.hpp"
+#include "framework/client/KelSecurity.hpp"
+#include "framework/client/KelServer.hpp"
+#include "framework/client/Utf16.hpp"
+#include "framework/master/IAuthDatabase.hpp"
+#include "framework/master/ServerBehaviour.hpp"
+#include "framework/messaging/IServerSocket.hpp"
+#include "framework/messaging/Kel.hpp"
+#include "framework/messaging/KelOpCodes.hpp"
+#include "framework/messaging/SerializationExtensions.hpp"
+#include "framework/messaging/STimer.hpp"
+#include "tests/framework/FakeClientSocket.hpp"
+#include "tests/framework/LogCapture.hpp"
+#include "tests/framework/LoopbackPeer.hpp"
+
+namespace zarvo::mastertest {
+
+using test::FakeClientSocket;
+using test::LogCapture;
+using test::LoopbackPeer;
+
+// ---- Server socket ----
+
+class FakeServerSocket final : public IServerSocket {
+public:
+    PeerEvent& Connected() override { return connected_; }
+    PeerEvent& Disconnected() override { return disconnected_; }
+    ListenResult Listen(int port) override {
+        listens.push_back(port);
+        if (!listenError.empty()) return {false, listenError};
+        listening = true;
+        return {true, {}};
+    }
+    void Stop() override {
+        listening = false;
+        ++stops;
+    }
+    std::uint16_t Port() const override { return listening && !listens.empty() ? listens.back() : 0; }
+
+    // A new connection: the server's peer is announced; the client's end is returned.
+    std::shared_ptr<LoopbackPeer> Connect() {
+        auto [server, client] = LoopbackPeer::CreatePair();
+        servers.push_back(server);
+        connected_.Invoke(server);
+        return client;
+    }
+    // The end of a connection, as the socket reports it.
+    void Drop(const std::shared_ptr<IPeer>& serverPeer) { disconnected_.Invoke(serverPeer); }
+
+    std::vector<int> listens;
+    std::string listenError;  // when set, Listen fails with it
+    bool listening = false;
+    int stops = 0;
+    std::vector<std::shared_ptr<LoopbackPeer>> servers;
+
+private:
+    PeerEvent connected_, disconnected_;
+};
+
+// ---- Account store ----
+
+// A stored account.
+struct AccountRow {
+    std::string username, password, email, token;
+    bool admin = false, guest = false, confirmed = false;
+    IAccountData::PropertyMap properties;
+};
+
+class FakeAccount final : public IAccountData {
+public:
+    FakeAccount() = default;
+    explicit FakeAccount(AccountRow row) : row(std::move(row)) {}
+
+    const std::string& Username() const override { return row.username; }
+    void SetUsername(std::string value) override { row.username = std::move(value); }
+    const std::string& Password() const override { return row.password; }
+    void SetPassword(std::string value) override { row.password = std::move(value); }
+    const std::string& Email() const override { return row.email; }
+    void SetEmail(std::string value) override { row.email = std::move(value); }
+    const std::string& Token() const override { return row.token; }
+    void SetToken(std::string value) override { row.token = std::move(value); }
+    bool IsAdmin() const override { return row.admin; }
+    void SetIsAdmin(bool value) override { row.admin = value; }
+    bool IsGuest() const override { return row.guest; }
+    void SetIsGuest(bool value) override { row.guest = value; }
+    bool IsEmailConfirmed() const override { return row.confirmed; }
+    void SetIsEmailConfirmed(bool value) override { row.confirmed = value; }
+    const PropertyMap& Properties() const override { return row.properties; }
+    void SetProperties(PropertyMap value) override { row.properties = std::move(value); }
+    ChangeEvent& OnChange() override { return changed; }
+    void MarkAsDirty() override {}
+
+    AccountRow row;
+    ChangeEvent changed;
+};
+
+class FakeResetData final : public IPasswordResetData {
+public:
+    const std::string& Email() const override { return email; }
+    void SetEmail(std::string value) override { email = std::move(value); }
+    const std::optional<std::string>& Code() const override { return code; }
+    void SetCode(std::optional<std::string> value) override { code = std::move(value); }
+    std::string email;
+    std::optional<std::string> code;
+};
+
+// Accounts in memory, unique by lower-cased name and e-mail like the game's store. Reads
+// hand out copies: a change to a record counts once it is written.
+class FakeAuthDatabase final : public IAuthDatabase {
+public:
+    AccountPtr CreateAccountObject() override { return std::make_shared<FakeAccount>(); }
+
+    void GetAccount(const std::string& username, const AccountCallback& callback) override {
+        ++reads;
+        auto it = accounts.find(Lower(username));
+        callback(it != accounts.end() ? Record(it->second) : nullptr);
+    }
+    void GetAccountByToken(const std::string& token, const AccountCallback& callback) override {
+        ++reads;
+        for (const auto& [name, row] : accounts)
+            if (!token.empty() && row.token == token) return callback(Record(row));
+        callback(nullptr);
+    }
+    void GetAccountByEmail(const std::string& email, const AccountCallback& callback) override {
+        ++reads;
+        for (const auto& [name, row] : accounts)
+            if (Lower(row.email) == Lower(email)) return callback(Record(row));
+        callback(nullptr);
+    }
+    void SavePasswordResetCode(const AccountPtr& account, const std::optional<std::string>& code,
+                               const DoneCallback& done) override {
+        resets[Lower(account->Email())] = code;
+        done();
+    }
+    void GetPasswordResetData(const std::string& email, const PasswordResetCallback& callback) override {
+        auto it = resets.find(Lower(email));
+        if (it == resets.end()) return callback(nullptr);
+        auto data = std::make_shared<FakeResetData>();
+        data->email = it->first;
+        data->code = it->second;
+        callback(data);
+    }
+    void SaveEmailConfirmationCode(const std::string&, const std::string&, const DoneCallback& done) override { done(); }
+    void GetEmailConfirmationCode(const std::string&, const CodeCallback& callback) override { callback(std::nullopt); }
+    void UpdateAccount(const AccountPtr& account, const DoneCallback& done) override {
+        accounts[Lower(account->Username())] = static_cast<const FakeAccount&>(*account).row;
+        done();
+    }
+    void InsertNewAccount(const AccountPtr& account, const DoneCallback& done) override {
+        if (insertFailure) throw StoreError(*insertFailure, "the database refused the insert");
+        bool taken = accounts.contains(Lower(account->Username()));
+        for (const auto& [name, row] : accounts) taken = taken || Lower(row.email) == Lower(account->Email());
+        if (taken) throw StoreError(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: accounts.name");
+        accounts[Lower(account->Username())] = static_cast<const FakeAccount&>(*account).row;
+        done();
+    }
+    void InsertToken(const AccountPtr& account, const std::string& token, const DoneCallback& done) override {
+        account->SetToken(token);
+        UpdateAccount(account, done);
+    }
+
+    // Adds an account with that password.
+    AccountRow& Add(const std::string& username, const std::string& password, const std::string& email,
+                    const std::string& token = {}) {
+        AccountRow& row = accounts[Lower(username)];
+        row = AccountRow{};
+        row.username = username;
+        row.password = KelSecurity::CreateHash(password);
+        row.email = email;
+        row.token = token;
+        return row;
+    }
+
+    static std::string Lower(std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    }
+
+    std::map<std::string, AccountRow> accounts;  // by lower-cased user name
+    std::map<std::string, std::optional<std::string>> resets;
+    std::optional<int> insertFailure;  // an extended result code every insert fails with
+    int reads = 0;
+
+private:
+    static AccountPtr Record(const AccountRow& row) { return std::make_shared<FakeAccount>(row); }
+};
+
+// ---- Client end ----
+
+// One key pair for the whole test binary: making one takes a good part of a second.
+inline const engine::crypto::RsaKey& ClientKeyPair() {
+    static const engine::crypto::RsaKey key = std::move(*engine::crypto::RsaKey::Generate(2048));
+    return key;
+}
+
+// An answer as the client received it.
+struct Answer {
+    bool received = false;
+    ResponseStatus status = ResponseStatus::Default;
+    std::vector<std::uint8_t> data;
+
+    std::string Text() const { return {data.begin(), data.end()}; }
+    template <class Packet>
+    Packet As() const {
+        Packet packet;
+        EndianBinaryReader reader(data);
+        packet.FromBinaryReader(reader);
+        return packet;
+    }
+};
+
+// The client's end of one connection to the host.
+struct Client {
+    std::shared_ptr<LoopbackPeer> peer;       // the client's end
+    std::shared_ptr<LoopbackPeer> serverEnd;  // the host's peer
+    std::string key;                          // the connection key, after Exchange
+
+    // Sends a request and delivers frames both ways until none is left.
+    Answer Request(std::int16_t opCode, std::vector<std::uint8_t> body) {
+        Answer answer;
+        peer->SendMessage(opCode, std::move(body), [&answer](ResponseStatus status, const auto& message) {
+            answer.received = true;
+            answer.status = status;
+            if (message) answer.data = message->AsBytes();
+        });
+        LoopbackPeer::Pump(*peer, *serverEnd);
+        return answer;
+    }
+    Answer Request(std::int16_t opCode, std::string_view text) {
+        return Request(opCode, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    Answer Request(std::int16_t opCode, std::int32_t value) {
+        EndianBinaryWriter writer;
+        writer.Write(value);
+        return Request(opCode, writer.TakeBytes());
+    }
+    // A text map in the connection key's envelope.
+    Answer Encrypted(std::int16_t opCode, const StringDictionary& data) {
+        return Request(opCode, KelSecurity::EncryptAES(SerializationExtensions::ToBytes(data), key));
+    }
+    // The key exchange; returns the encrypted key bytes of the answer.
+    std::vector<std::uint8_t> Exchange() {
+        const Answer answer = Request(KelOpCodes::AesKeyRequest, ClientKeyPair().PublicXml());
+        EXPECT_EQ(answer.status, ResponseStatus::Success) << answer.Text();
+        if (auto plain = ClientKeyPair().Decrypt(answer.data))
+            if (auto text = Utf16::DecodeLittleEndian(*plain)) key = *text;
+        return answer.data;
+    }
+};
+
+// ---- Fixture ----
+
+// A fresh engine and logging, the hub's server socket factory making FakeServerSockets, and
+// an account store in the hub's registry.
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::Reset();
+        engine::Application::UseManualClock();
+        STimer::ResetForTests();
+        auto& advanced = Kel::Advanced();
+        savedServerFactory = advanced.ServerSocketFactory;
+        savedClientFactory = advanced.ClientSocketFactory;
+        // The hub's own connection is never used here; it must not be a real socket.
+        advanced.ClientSocketFactory = [] { return std::make_shared<FakeClientSocket>(); };
+        advanced.ServerSocketFactory = [this] {
+            auto socket = std::make_shared<FakeServerSocket>();
+            sockets.push_back(socket);
+            return socket;
+        };
+        Kel::Server().DbAccessors.SetAccessor<IAuthDatabase>(database);
+    }
+    void TearDown() override {
+        engine::Application::Reset();
+        Kel::Advanced().ServerSocketFactory = savedServerFactory;
+        Kel::Advanced().ClientSocketFactory = savedClientFactory;
+        STimer::ResetForTests();
+    }
+
+    // A root object with a host component of type H.
+    template <class H = ServerBehaviour>
+    H& MakeHost(const std::string& name = "Master") {
+        return engine::GameObject::Create(name).AddComponent<H>();
+    }
+    FakeServerSocket& SocketOf(const ServerBehaviour& host) const {
+        return static_cast<FakeServerSocket&>(*host.Socket());
+    }
+    Client Connect(const ServerBehaviour& host) {
+        Client client;
+        client.peer = SocketOf(host).Connect();
+        client.serverEnd = SocketOf(host).servers.back();
+        return client;
+    }
+    // Log lines of a logger at a level.
+    std::vector<std::string> Lines(const std::string& logger, LogLevel level) const {
+        return logs.Messages(logger, level);
+    }
+
+    LogCapture logs;
+    std::shared_ptr<FakeAuthDatabase> database = std::make_shared<FakeAuthDatabase>();
+    std::vector<std::shared_ptr<FakeServerSocket>> sockets;
+    KelAdvancedSettings::ServerSocketFactoryFn savedServerFactory;
+    KelAdvancedSettings::ClientSocketFactoryFn savedClientFactory;
+};
+
+}  // namespace zarvo::mastertest

@@ -1,0 +1,75 @@
+#pragma once
+// The real executable started as the master on a free loopback port, with a fresh
+// persistent data folder of its own ($ZARVO_DATA_DIR), removed again at the end.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "tests/support/ChildProcess.hpp"
+
+namespace systemtest {
+
+// A loopback port that was free a moment ago.
+inline int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t size = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class MasterProcess {
+public:
+    MasterProcess() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-master-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) dataDir_ = pattern;
+        EXPECT_FALSE(dataDir_.empty()) << "cannot make a data folder";
+        ::setenv("ZARVO_DATA_DIR", dataDir_.c_str(), 1);
+        port_ = FreePort();
+        process_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+            ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort", std::to_string(port_)});
+        started_ = process_->WaitForOutput("Started on port: " + std::to_string(port_));
+    }
+    ~MasterProcess() {
+        process_.reset();  // kills a master that is still running
+        std::error_code ec;
+        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+    }
+    MasterProcess(const MasterProcess&) = delete;
+    MasterProcess& operator=(const MasterProcess&) = delete;
+
+    // Whether the master logged its start on the port it was given.
+    bool Started() const { return started_; }
+    int Port() const { return port_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+    std::filesystem::path DatabaseFile() const { return dataDir_ / "Database.sqlite"; }
+
+    // SIGTERM, then the exit code once the output has ended (-1 on time-out).
+    int Stop() {
+        process_->Signal(SIGTERM);
+        return process_->WaitForExit();
+    }
+    const std::string& Output() const { return process_->Output(); }
+
+private:
+    std::filesystem::path dataDir_;
+    int port_ = 0;
+    std::unique_ptr<testsupport::ChildProcess> process_;
+    bool started_ = false;
+};
+
+}  // namespace systemtest
