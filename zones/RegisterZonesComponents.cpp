@@ -1,6 +1,7 @@
 #include "zones/RegisterZonesComponents.hpp"
 
 #include "engine/reflect/ComponentRegistry.hpp"
+#include "zones/GameUserModule.hpp"
 #include "zones/TarnwellDbFactoryBehaviour.hpp"
 
 namespace zarvo {
@@ -8,6 +9,7 @@ namespace zarvo {
 void RegisterZonesComponents() {
     engine::ComponentRegistry::Register<TarnwellDbFactoryBehaviour>("TarnwellDbFactory")
         .Field("server", &TarnwellDbFactoryBehaviour::server);
+    engine::ComponentRegistry::Register<GameUserModule>("GameUserModule");
 }
 
 }  // namespace zarvo
