@@ -3,6 +3,7 @@
 // update runner and the timer until a condition holds (waiting on I/O, never sleeping a
 // fixed time), a manual real-time clock for the send hold, and ports that refuse or
 // never answer.
+#include "tests/support/LoopbackPorts.hpp"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -61,42 +62,8 @@ struct ManualClock {
 };
 
 // A loopback port that nothing listens on (it was free a moment ago).
-inline std::uint16_t ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t size = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-// Listens on a loopback port and never accepts: connections complete in the kernel and
-// every opening handshake over them stays unanswered.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(fd_, 8);
-        socklen_t size = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &size);
-        port = ntohs(addr.sin_port);
-    }
-    ~SilentListener() { ::close(fd_); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    std::uint16_t port = 0;
-
-private:
-    int fd_ = -1;
-};
+inline std::uint16_t ClosedPort() { return testsupport::FreeLoopbackPort(); }
+using testsupport::SilentListener;
 
 // Quiet logs, a fresh timer; every socket a test makes is gone when it ends.
 class SocketTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #pragma once
 // The real executable started as the master on a free loopback port, with a fresh
 // persistent data folder of its own ($ZARVO_DATA_DIR), removed again at the end.
+#include "tests/support/LoopbackPorts.hpp"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -19,18 +20,7 @@
 
 namespace systemtest {
 
-// A loopback port that was free a moment ago.
-inline int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t size = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+inline int FreePort() { return testsupport::FreeLoopbackPort(); }
 
 class MasterProcess {
 public:

@@ -2,6 +2,7 @@
 // Helpers for the WebSocket tests: a loop that pumps a server and its clients the way
 // the main loop does (waiting for I/O on the event queues, never sleeping), and a raw
 // TCP socket for peers that misbehave on purpose.
+#include "tests/support/LoopbackPorts.hpp"
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -80,20 +81,9 @@ public:
 
 // A socket that listens on a free loopback port and never accepts: connections
 // complete in the kernel, and every handshake over them stays unanswered.
-class SilentListener {
-public:
-    SilentListener();
-    ~SilentListener();
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-    std::uint16_t port = 0;
-
-private:
-    int fd_ = -1;
-};
-
+using testsupport::SilentListener;
 // A port on loopback that nothing listens on (it was free a moment ago).
-std::uint16_t ClosedPort();
+inline std::uint16_t ClosedPort() { return testsupport::FreeLoopbackPort(); }
 
 Bytes Pattern(std::size_t size, std::uint32_t seed);
 
