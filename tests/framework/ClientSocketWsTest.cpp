@@ -27,13 +27,8 @@ using test::PumpFrames;
 using test::PumpUntil;
 using test::TestServer;
 
-constexpr const char* kHost = "127.0.0.1";
-
-ClientSocketWsSettings QuickClient() {
-    ClientSocketWsSettings settings;
-    settings.sendHoldSeconds = 0;
-    return settings;
-}
+using test::kHost;
+using test::QuickClient;
 
 // Every event a client socket raises, in order.
 struct ClientEvents {

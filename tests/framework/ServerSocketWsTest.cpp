@@ -31,13 +31,8 @@ using test::PumpFrames;
 using test::PumpUntil;
 using test::TestServer;
 
-constexpr const char* kHost = "127.0.0.1";
-
-ClientSocketWsSettings QuickClient() {
-    ClientSocketWsSettings settings;
-    settings.sendHoldSeconds = 0;
-    return settings;
-}
+using test::kHost;
+using test::QuickClient;
 
 std::vector<std::uint8_t> NoteFrame(const std::string& text) { return MessageHelper::Create(kNote, text)->ToBytes(); }
 

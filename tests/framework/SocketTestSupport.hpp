@@ -3,11 +3,6 @@
 // update runner and the timer until a condition holds (waiting on I/O, never sleeping a
 // fixed time), a manual real-time clock for the send hold, and ports that refuse or
 // never answer.
-#include "tests/support/LoopbackPorts.hpp"
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/LogConsole.hpp"
+#include "framework/messaging/ClientSocketWs.hpp"
 #include "framework/messaging/QzUpdateRunner.hpp"
 #include "framework/messaging/STimer.hpp"
 #include "framework/messaging/SendHold.hpp"
 #include "tests/framework/LogCapture.hpp"
+#include "tests/support/LoopbackPorts.hpp"
 
 namespace zarvo::test {
 
@@ -64,6 +61,16 @@ struct ManualClock {
 // A loopback port that nothing listens on (it was free a moment ago).
 inline std::uint16_t ClosedPort() { return testsupport::FreeLoopbackPort(); }
 using testsupport::SilentListener;
+
+inline constexpr const char* kHost = "127.0.0.1";
+
+// A client socket that sends at once after opening (no hold), for tests that do not
+// check the hold itself.
+inline ClientSocketWsSettings QuickClient() {
+    ClientSocketWsSettings settings;
+    settings.sendHoldSeconds = 0;
+    return settings;
+}
 
 // Quiet logs, a fresh timer; every socket a test makes is gone when it ends.
 class SocketTest : public ::testing::Test {
