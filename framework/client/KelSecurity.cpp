@@ -38,13 +38,7 @@ std::string& SaltText() {
     return salt;
 }
 
-crypto::Bytes DeriveAesKey(std::string_view sharedSecret) {
-    const std::string salt = KelSecurity::Salt();
-    auto key = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(sharedSecret), crypto::AsBytes(salt),
-                                        KelSecurity::PBKDF2_ITERATIONS, crypto::Aes256Cbc::kKeySize);
-    if (!key) throw SecurityError("Failed to derive the encryption key");
-    return std::move(*key);
-}
+static_assert(sizeof(KelSecurity::EnvelopeKey::bytes) == crypto::Aes256Cbc::kKeySize);
 
 void PutInt32(crypto::Bytes& out, std::size_t at, std::uint32_t value, bool bigEndian) {
     for (int i = 0; i < 4; ++i) {
@@ -62,8 +56,8 @@ std::uint32_t GetInt32(KelSecurity::ByteView in, std::size_t at, bool bigEndian)
 }
 
 // [16 LE][IV][AES(plaintext)]
-crypto::Bytes Seal(KelSecurity::ByteView plaintext, std::string_view sharedSecret) {
-    const crypto::Bytes key = DeriveAesKey(sharedSecret);
+crypto::Bytes Seal(KelSecurity::ByteView plaintext, const KelSecurity::EnvelopeKey& envelopeKey) {
+    const KelSecurity::ByteView key(envelopeKey.bytes);
     std::uint8_t iv[kIvSize];
     if (!crypto::SecureRandom::Fill(iv)) throw SecurityError("Failed to draw an initialisation vector");
     auto body = crypto::Aes256Cbc::Encrypt(key, iv, plaintext);
@@ -76,7 +70,7 @@ crypto::Bytes Seal(KelSecurity::ByteView plaintext, std::string_view sharedSecre
 }
 
 // The decrypted body of [L LE][IV][AES(...)], with every length checked.
-crypto::Bytes Open(KelSecurity::ByteView envelope, std::string_view sharedSecret) {
+crypto::Bytes Open(KelSecurity::ByteView envelope, const KelSecurity::EnvelopeKey& envelopeKey) {
     if (envelope.size() < kIvLengthSize) {
         throw SecurityError("Stream did not contain properly formatted byte array");
     }
@@ -85,7 +79,7 @@ crypto::Bytes Open(KelSecurity::ByteView envelope, std::string_view sharedSecret
     if (ivLength != kIvSize) throw SecurityError("Stream did not contain properly formatted byte array");
     const auto iv = envelope.subspan(kIvLengthSize, kIvSize);
     const auto body = envelope.subspan(kIvLengthSize + kIvSize);
-    auto plaintext = crypto::Aes256Cbc::Decrypt(DeriveAesKey(sharedSecret), iv, body);
+    auto plaintext = crypto::Aes256Cbc::Decrypt(KelSecurity::ByteView(envelopeKey.bytes), iv, body);
     if (!plaintext) throw SecurityError("Failed to decrypt the data");
     return std::move(*plaintext);
 }
@@ -120,18 +114,38 @@ std::string KelSecurity::Salt() {
     return SaltText();
 }
 
+KelSecurity::EnvelopeKey KelSecurity::DeriveEnvelopeKey(std::string_view sharedSecret) {
+    const std::string salt = Salt();
+    auto derived = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(sharedSecret), crypto::AsBytes(salt), PBKDF2_ITERATIONS,
+                                            crypto::Aes256Cbc::kKeySize);
+    if (!derived || derived->size() != crypto::Aes256Cbc::kKeySize) {
+        throw SecurityError("Failed to derive the encryption key");
+    }
+    EnvelopeKey key;
+    std::copy(derived->begin(), derived->end(), key.bytes.begin());
+    return key;
+}
+
 KelSecurity::Bytes KelSecurity::EncryptAES(ByteView rawData, std::string_view sharedSecret) {
+    return EncryptAES(rawData, DeriveEnvelopeKey(sharedSecret));
+}
+
+KelSecurity::Bytes KelSecurity::EncryptAES(ByteView rawData, const EnvelopeKey& key) {
     if (rawData.size() > static_cast<std::size_t>(INT32_MAX) - kInnerLengthSize) {
         throw SecurityError("Data too large to encrypt");
     }
     Bytes plaintext(kInnerLengthSize + rawData.size());
     PutInt32(plaintext, 0, static_cast<std::uint32_t>(rawData.size()), true);
     std::copy(rawData.begin(), rawData.end(), plaintext.begin() + kInnerLengthSize);
-    return Seal(plaintext, sharedSecret);
+    return Seal(plaintext, key);
 }
 
 KelSecurity::Bytes KelSecurity::DecryptAES(ByteView encryptedData, std::string_view sharedSecret) {
-    Bytes plaintext = Open(encryptedData, sharedSecret);
+    return DecryptAES(encryptedData, DeriveEnvelopeKey(sharedSecret));
+}
+
+KelSecurity::Bytes KelSecurity::DecryptAES(ByteView encryptedData, const EnvelopeKey& key) {
+    Bytes plaintext = Open(encryptedData, key);
     // About one wrong key in 256 still passes the padding check; the inner length must
     // then also match the size exactly, which leaves no realistic chance of garbage.
     if (plaintext.size() < kInnerLengthSize ||
@@ -143,13 +157,13 @@ KelSecurity::Bytes KelSecurity::DecryptAES(ByteView encryptedData, std::string_v
 }
 
 std::string KelSecurity::EncryptStringAES(std::string_view plainText, std::string_view sharedSecret) {
-    return crypto::Base64::Encode(Seal(crypto::AsBytes(plainText), sharedSecret));
+    return crypto::Base64::Encode(Seal(crypto::AsBytes(plainText), DeriveEnvelopeKey(sharedSecret)));
 }
 
 std::string KelSecurity::DecryptStringAES(std::string_view cipherText, std::string_view sharedSecret) {
     auto envelope = crypto::Base64::Decode(cipherText);
     if (!envelope) throw SecurityError("Stream did not contain properly formatted byte array");
-    const Bytes plaintext = Open(*envelope, sharedSecret);
+    const Bytes plaintext = Open(*envelope, DeriveEnvelopeKey(sharedSecret));
     return std::string(plaintext.begin(), plaintext.end());
 }
 

@@ -10,6 +10,7 @@
 //
 // The static operations throw SecurityError on every failure and may be called from
 // any thread. Everything else belongs to the main loop.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -70,12 +71,24 @@ public:
     static void SetSalt(std::string_view salt);
     static std::string Salt();
 
+    // The AES key of the envelope, derived from a shared key text with the salt setting.
+    // Deriving it costs as much as a password check; a connection derives it once and
+    // keeps it.
+    struct EnvelopeKey {
+        std::array<std::uint8_t, 32> bytes{};
+        bool operator==(const EnvelopeKey&) const = default;
+    };
+    static EnvelopeKey DeriveEnvelopeKey(std::string_view sharedSecret);
+
+    // The key-text forms derive the key and call the EnvelopeKey forms.
     static Bytes EncryptAES(ByteView rawData, std::string_view sharedSecret);
+    static Bytes EncryptAES(ByteView rawData, const EnvelopeKey& key);
     // Throws SecurityError for bytes shorter than the IV length ("Stream did not contain
     // properly formatted byte array"), an IV shorter than announced ("Did not read byte
     // array properly"), an IV length other than 16, or a body that does not decrypt
     // under this secret (padding, or an inner length that disagrees with the size).
     static Bytes DecryptAES(ByteView encryptedData, std::string_view sharedSecret);
+    static Bytes DecryptAES(ByteView encryptedData, const EnvelopeKey& key);
 
     // The text envelope: IV length and IV as above, then the encrypted UTF-8 text
     // without a length; the whole as Base64.

@@ -28,6 +28,7 @@ constexpr const char* kOtherUserLoggedIn = "Other user logged in";
 constexpr const char* kInternalServerError = "Internal Server Error";
 constexpr const char* kInvalidRegistration = "Invalid registration request";
 constexpr const char* kForbiddenWord = "Forbidden word used in username";
+constexpr const char* kTooManyRequests = "Too many requests";
 
 std::shared_ptr<PeerSecurityExtension> SecurityOf(const IIncommingMessage& message) {
     return message.Peer() ? message.Peer()->GetExtension<PeerSecurityExtension>() : nullptr;
@@ -65,10 +66,13 @@ void AuthModule::Initialize(IServer& server) {
     ServerModuleBehaviour::Initialize(server);
     loggedInUsers_.clear();
 
-    server.SetHandler(KelOpCodes::LogIn, Bind(&AuthModule::HandleLogIn));
-    server.SetHandler(KelOpCodes::RegisterAccount, Bind(&AuthModule::HandleRegister));
+    peerWork_.clear();
+    hasher_ = server.Hasher();
+
+    server.SetHandler(KelOpCodes::LogIn, InOrder(&AuthModule::HandleLogIn));
+    server.SetHandler(KelOpCodes::RegisterAccount, InOrder(&AuthModule::HandleRegister));
     server.SetHandler(KelOpCodes::GetLoggedInCount, Bind(&AuthModule::HandleGetLoggedInCount));
-    server.SetHandler(KelOpCodes::PasswordChange, Bind(&AuthModule::HandlePasswordChange));
+    server.SetHandler(KelOpCodes::PasswordChange, InOrder(&AuthModule::HandlePasswordChange));
     server.SetHandler(KelOpCodes::GetPeerAccountInfo, Bind(&AuthModule::HandleGetPeerAccountInfo));
 
     Logs::Debug("server load csLanguageTrans");
@@ -84,7 +88,102 @@ void AuthModule::OnDestroy() {
     for (auto& [id, subscription] : disconnectTokens_)
         if (auto peer = subscription.first.lock()) peer->Disconnected().Unsubscribe(subscription.second);
     disconnectTokens_.clear();
+    alive_.reset();
+    peerWork_.clear();
+    hasher_.reset();
     ServerModuleBehaviour::OnDestroy();
+}
+
+// ---- Requests in order per peer ----
+
+IncommingMessageHandler AuthModule::InOrder(Handler handler) {
+    IncommingMessageHandler run = Bind(handler);
+    std::weak_ptr<void> alive = alive_;
+    return [this, alive, run = std::move(run), handler](const std::shared_ptr<IIncommingMessage>& message) {
+        // The bound handler refuses once the module is gone; nothing here is touched then.
+        if (alive.expired()) return run(message);
+        auto it = peerWork_.find(message->Peer().get());
+        if (it == peerWork_.end() || !it->second.hashing) return run(message);
+        if (it->second.waiting.size() >= MaxWaitingRequests) {
+            Logs::Warn("Peer " + std::to_string(message->Peer()->Id()) + " sent more account requests than may wait");
+            message->Respond(kTooManyRequests, ResponseStatus::Error);
+            return;
+        }
+        it->second.waiting.emplace_back(handler, message);
+    };
+}
+
+void AuthModule::RunWaiting(Handler handler, const std::shared_ptr<IIncommingMessage>& message) {
+    std::string failure;
+    try {
+        (this->*handler)(message);
+        return;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "unknown error";
+    }
+    try {
+        Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
+        Logs::Error(failure);
+        if (message->IsExpectingResponse()) message->Respond(kInternalServerError, ResponseStatus::Error);
+    } catch (const std::exception& error) {
+        Logs::Error(error);
+    }
+}
+
+template <class R>
+void AuthModule::Hash(const std::shared_ptr<IIncommingMessage>& message, std::function<R()> work,
+                      std::function<void(PasswordHasher::Outcome<R>)> done) {
+    if (!hasher_) throw std::logic_error("the accounts module has no worker pool");
+    peerWork_[message->Peer().get()].hashing = true;
+    std::weak_ptr<void> alive = alive_;
+    hasher_->Run<R>(std::move(work), [this, alive, message, done = std::move(done)](PasswordHasher::Outcome<R> outcome) {
+        if (alive.expired()) return;
+        std::string failure;
+        try {
+            done(std::move(outcome));
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "unknown error";
+        }
+        if (!failure.empty()) {
+            try {
+                Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
+                Logs::Error(failure);
+                if (message->Peer()->IsConnected() && message->IsExpectingResponse())
+                    message->Respond(kInternalServerError, ResponseStatus::Error);
+            } catch (const std::exception& error) {
+                Logs::Error(error);
+            }
+        }
+        FinishHashing(message->Peer());
+    });
+}
+
+void AuthModule::FinishHashing(const std::shared_ptr<IPeer>& peer) {
+    auto it = peerWork_.find(peer.get());
+    if (it == peerWork_.end()) return;
+    it->second.hashing = false;
+    // A peer that is gone gets no answers: what waits is dropped with it.
+    if (!peer->IsConnected()) {
+        peerWork_.erase(it);
+        return;
+    }
+    for (;;) {
+        it = peerWork_.find(peer.get());  // a handler may have changed the map
+        if (it == peerWork_.end()) return;
+        if (it->second.hashing) return;  // the next one is under way; the rest waits for it
+        if (it->second.waiting.empty()) {
+            peerWork_.erase(it);
+            return;
+        }
+        auto [handler, message] = std::move(it->second.waiting.front());
+        it->second.waiting.pop_front();
+        RunWaiting(handler, message);
+        if (!alive_) return;
+    }
 }
 
 // ---- Helpers ----
@@ -106,9 +205,9 @@ std::shared_ptr<IAuthDatabase> AuthModule::Database() {
     return database;
 }
 
-StringDictionary AuthModule::OpenEnvelope(const IIncommingMessage& message, const PeerSecurityExtension& security) {
+StringDictionary AuthModule::OpenEnvelope(const IIncommingMessage& message, PeerSecurityExtension& security) {
     StringDictionary data;
-    SerializationExtensions::FromBytes(data, KelSecurity::DecryptAES(message.AsBytes(), *security.AesKey));
+    SerializationExtensions::FromBytes(data, KelSecurity::DecryptAES(message.AsBytes(), security.EnvelopeKey()));
     return data;
 }
 
@@ -206,22 +305,36 @@ void AuthModule::HandleLogIn(const std::shared_ptr<IIncommingMessage>& message) 
         Logs::Warn("A log-in request of peer " + std::to_string(peer->Id()) + " holds no credentials");
         return;
     }
-    database->GetAccount(username->second, [&](std::shared_ptr<IAccountData> account) {
-        bool valid = false;
-        if (account) {
-            try {
-                valid = KelSecurity::ValidatePassword(password->second, account->Password());
-            } catch (const SecurityError& error) {
-                Logs::Error("The stored password of account '" + account->Username() + "' is malformed: " +
-                            error.what());
-            }
-        }
-        if (!valid) {
-            message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
-            return;
-        }
-        LogInAccount(account, message);
-    });
+    std::shared_ptr<IAccountData> account;
+    database->GetAccount(username->second, [&](std::shared_ptr<IAccountData> found) { account = std::move(found); });
+    if (!account) {
+        message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+        return;
+    }
+    Hash<bool>(
+        message,
+        [typed = password->second, stored = account->Password()] { return KelSecurity::ValidatePassword(typed, stored); },
+        [this, message, account](PasswordHasher::Outcome<bool> valid) { FinishPasswordLogIn(message, account, valid); });
+}
+
+void AuthModule::FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& message,
+                                     const std::shared_ptr<IAccountData>& account,
+                                     const PasswordHasher::Outcome<bool>& valid) {
+    const auto& peer = message->Peer();
+    if (!peer->IsConnected()) return;  // gone while the hash ran: nobody to answer
+    if (!valid.value) {
+        Logs::Error("The stored password of account '" + account->Username() + "' is malformed: " + valid.error);
+    }
+    if (!valid.value.value_or(false)) {
+        message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+        return;
+    }
+    if (peer->HasExtension<IUserExtension>()) {
+        message->Respond("Already logged in", ResponseStatus::Unauthorized);
+        return;
+    }
+    // Another peer may have logged this account in while the hash ran.
+    LogInAccount(account, message);
 }
 
 void AuthModule::LogInAccount(const std::shared_ptr<IAccountData>& account,
@@ -323,11 +436,24 @@ void AuthModule::HandleRegister(const std::shared_ptr<IIncommingMessage>& messag
         return;
     }
 
+    Database();  // no store: refused now rather than after the hash
+    Hash<std::string>(
+        message, [typed = password->second] { return KelSecurity::CreateHash(typed); },
+        [this, message, typedName, lowerEmail](PasswordHasher::Outcome<std::string> hash) {
+            FinishRegister(message, typedName, lowerEmail, std::move(hash));
+        });
+}
+
+void AuthModule::FinishRegister(const std::shared_ptr<IIncommingMessage>& message, const std::string& typedName,
+                                const std::string& lowerEmail, PasswordHasher::Outcome<std::string> hash) {
+    if (!message->Peer()->IsConnected()) return;  // nobody to answer; nothing is stored
+    if (!hash.value) throw SecurityError(hash.error);
     const auto database = Database();
     auto account = database->CreateAccountObject();
     account->SetUsername(typedName);
     account->SetEmail(lowerEmail);
-    account->SetPassword(KelSecurity::CreateHash(password->second));
+    account->SetPassword(std::move(*hash.value));
+    // A taken name or address is found by the insert itself, after the hash.
     try {
         database->InsertNewAccount(account, [&] {
             Raise("Registered", Registered, message->Peer(), account);
@@ -362,23 +488,41 @@ void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& 
         return;
     }
     const std::string address = ToLower(email->second);
-    const auto database = Database();
-
-    bool codeMatches = false;
-    database->GetPasswordResetData(address, [&](std::shared_ptr<IPasswordResetData> reset) {
-        codeMatches = reset && reset->Code() && SameSecret(*reset->Code(), code->second);
-    });
-    if (!codeMatches) {
+    if (!CodeMatches(*Database(), address, code->second)) {
         message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
         return;
     }
+    Hash<std::string>(
+        message, [typed = password->second] { return KelSecurity::CreateHash(typed); },
+        [this, message, address, code = code->second](PasswordHasher::Outcome<std::string> hash) {
+            FinishPasswordChange(message, address, code, std::move(hash));
+        });
+}
 
+bool AuthModule::CodeMatches(IAuthDatabase& database, const std::string& address, const std::string& code) const {
+    bool matches = false;
+    database.GetPasswordResetData(address, [&](std::shared_ptr<IPasswordResetData> reset) {
+        matches = reset && reset->Code() && SameSecret(*reset->Code(), code);
+    });
+    return matches;
+}
+
+void AuthModule::FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
+                                      const std::string& code, PasswordHasher::Outcome<std::string> hash) {
+    if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
+    if (!hash.value) throw SecurityError(hash.error);
+    const auto database = Database();
+    // Another request may have used the code while the hash ran.
+    if (!CodeMatches(*database, address, code)) {
+        message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
+        return;
+    }
     std::shared_ptr<IAccountData> account;
     database->GetAccountByEmail(address, [&](std::shared_ptr<IAccountData> found) { account = std::move(found); });
     if (!account) throw std::runtime_error("a password-reset record names an e-mail address that no account has");
     // A code works once.
     database->SavePasswordResetCode(account, std::nullopt, [] {});
-    account->SetPassword(KelSecurity::CreateHash(password->second));
+    account->SetPassword(std::move(*hash.value));
     database->UpdateAccount(account, [&] { message->Respond(ResponseStatus::Success); });
 }
 

@@ -20,7 +20,15 @@
 //
 // The account store is the IAuthDatabase of Kel::Server().DbAccessors, taken at each
 // request. Main loop only; the stores answer before they return.
+//
+// Password checks and new password hashes run on the host's worker pool; the request is
+// finished on the main loop when the hash is back, after checking again what may have
+// changed meanwhile (the peer gone, the peer or the account logged in). Each peer has at
+// most one hash under way: its further log-in, registration and password-change requests
+// wait and are handled in arrival order once it is back.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +39,7 @@
 #include "framework/master/IAuthDatabase.hpp"
 #include "framework/master/ITranslationTable.hpp"
 #include "framework/master/IUserExtension.hpp"
+#include "framework/master/PasswordHasher.hpp"
 #include "framework/master/ServerModuleBehaviour.hpp"
 #include "framework/messaging/Dictionaries.hpp"
 
@@ -53,6 +62,8 @@ public:
     // The permission level a peer needs for 32031; plain clients have 0.
     std::int32_t GetPeerDataPermissionsLevel = 1;
     AuthModuleConfig Config;
+    // Account requests a peer may have waiting behind its hash; more are refused.
+    std::size_t MaxWaitingRequests = 16;
 
     // ---- Events ----
     AuthEventHandler LoggedIn;
@@ -103,10 +114,35 @@ protected:
     void OnDestroy() override;
 
 private:
+    using Handler = void (AuthModule::*)(const std::shared_ptr<IIncommingMessage>&);
+    struct PeerWork {
+        bool hashing = false;
+        std::deque<std::pair<Handler, std::shared_ptr<IIncommingMessage>>> waiting;
+    };
+
+    // The handler, run at once or queued behind the peer's hash.
+    IncommingMessageHandler InOrder(Handler handler);
+    // A queued request, with the host's error answer when it throws.
+    void RunWaiting(Handler handler, const std::shared_ptr<IIncommingMessage>& message);
+    // Hands the work to the pool with the peer marked busy; `done` runs on the main loop
+    // (its error answered as the host would), then the peer's waiting requests.
+    template <class R>
+    void Hash(const std::shared_ptr<IIncommingMessage>& message, std::function<R()> work,
+              std::function<void(PasswordHasher::Outcome<R>)> done);
+    void FinishHashing(const std::shared_ptr<IPeer>& peer);
+
+    void FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& message,
+                             const std::shared_ptr<IAccountData>& account, const PasswordHasher::Outcome<bool>& valid);
+    void FinishRegister(const std::shared_ptr<IIncommingMessage>& message, const std::string& typedName,
+                        const std::string& lowerEmail, PasswordHasher::Outcome<std::string> hash);
+    void FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
+                              const std::string& code, PasswordHasher::Outcome<std::string> hash);
+    bool CodeMatches(IAuthDatabase& database, const std::string& address, const std::string& code) const;
+
     // The account store; throws when none is registered.
     static std::shared_ptr<IAuthDatabase> Database();
     // The decrypted text map of an envelope body (throws on bytes that do not open).
-    static StringDictionary OpenEnvelope(const IIncommingMessage& message, const PeerSecurityExtension& security);
+    static StringDictionary OpenEnvelope(const IIncommingMessage& message, PeerSecurityExtension& security);
 
     // Refuses with ALREADY_LOGIN after ending the other log-in when the account's user is
     // logged in; otherwise completes the log-in.
@@ -117,6 +153,11 @@ private:
     UserMap loggedInUsers_;
     // The disconnection subscription of each logged-in peer, by peer id.
     std::unordered_map<std::int32_t, std::pair<std::weak_ptr<IPeer>, IPeer::PeerEvent::Token>> disconnectTokens_;
+    // Peers with a hash under way, and what waits behind it.
+    std::unordered_map<const IPeer*, PeerWork> peerWork_;
+    std::shared_ptr<PasswordHasher> hasher_;
+    // Expires when the module is destroyed: hashes that come back later are dropped.
+    std::shared_ptr<void> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace zarvo

@@ -14,6 +14,8 @@
 
 namespace zarvo {
 
+class PasswordHasher;
+
 // Raised by AddModule for a second module of one concrete type.
 class ModuleError : public std::logic_error {
 public:
@@ -54,6 +56,9 @@ public:
 
     // The connected peer with that id, or null.
     virtual std::shared_ptr<IPeer> GetPeer(std::int32_t peerId) const = 0;
+
+    // The worker pool for password hashes and envelope keys, shared by the modules.
+    virtual const std::shared_ptr<PasswordHasher>& Hasher() = 0;
 
     // Drops a module that is being destroyed from the registry (its handlers stay, and
     // refuse every message from then on).

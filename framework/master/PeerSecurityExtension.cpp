@@ -1,6 +1,7 @@
 #include "framework/master/PeerSecurityExtension.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/crypto/SecureRandom.hpp"
 
@@ -17,6 +18,14 @@ PeerSecurityExtension::Guid SwapFields(PeerSecurityExtension::Guid bytes) {
 }
 
 }  // namespace
+
+const KelSecurity::EnvelopeKey& PeerSecurityExtension::EnvelopeKey() {
+    if (!DerivedAesKey) {
+        if (!AesKey) throw std::logic_error("the connection has no key yet");
+        DerivedAesKey = KelSecurity::DeriveEnvelopeKey(*AesKey);
+    }
+    return *DerivedAesKey;
+}
 
 std::optional<PeerSecurityExtension::Guid> PeerSecurityExtension::NewGuid() {
     Guid textOrder{};

@@ -1,12 +1,15 @@
 #pragma once
 // The master's security record of one connected peer, attached at connection and gone
 // with the peer: its permission level, the connection's AES key text with the
-// RSA-encrypted form it was sent in, and a random per-connection GUID.
+// RSA-encrypted form it was sent in, the envelope key derived from it, and a random
+// per-connection GUID.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "framework/client/KelSecurity.hpp"
 
 namespace zarvo {
 
@@ -20,7 +23,12 @@ struct PeerSecurityExtension {
     // Set together by the first key request of the connection.
     std::optional<std::string> AesKey;
     std::optional<std::vector<std::uint8_t>> AesKeyEncrypted;
+    // The envelope key of AesKey, once derived.
+    std::optional<KelSecurity::EnvelopeKey> DerivedAesKey;
     Guid UniqueGuid{};
+
+    // The envelope key of AesKey, derived here when it is not yet (AesKey must be set).
+    const KelSecurity::EnvelopeKey& EnvelopeKey();
 
     // A new random version-4 GUID from the cryptographic source; none when it failed.
     static std::optional<Guid> NewGuid();

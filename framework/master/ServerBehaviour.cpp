@@ -13,6 +13,7 @@
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "framework/client/Utf16.hpp"
+#include "framework/master/PasswordHasher.hpp"
 #include "framework/master/ServerModuleBehaviour.hpp"
 #include "framework/messaging/Kel.hpp"
 #include "framework/messaging/KelOpCodes.hpp"
@@ -65,7 +66,9 @@ std::shared_ptr<PeerSecurityExtension> SecurityOf(const IIncommingMessage& messa
 
 ServerBehaviour::ServerBehaviour() : logger_(&Kel::Create().Logger("ServerBehaviour")) {}
 
-ServerBehaviour::~ServerBehaviour() = default;
+ServerBehaviour::~ServerBehaviour() {
+    if (hasher_) hasher_->Stop();
+}
 
 // ---- Creation and destruction ----
 
@@ -97,6 +100,7 @@ void ServerBehaviour::OnDestroy() {
         if (running_) socket_->Stop();
     }
     running_ = false;
+    if (hasher_) hasher_->Stop();
     for (auto& entry : modules_) entry.module->SetServer(nullptr);
     modules_.clear();
 }
@@ -331,6 +335,20 @@ void ServerBehaviour::HandlePeerDisconnected(const std::shared_ptr<IPeer>& peer)
     }
 }
 
+void ServerBehaviour::OnApplicationQuit() {
+    if (hasher_) hasher_->Stop();
+}
+
+const std::shared_ptr<PasswordHasher>& ServerBehaviour::Hasher() {
+    if (!hasher_) hasher_ = std::make_shared<PasswordHasher>(PasswordHashThreads);
+    return hasher_;
+}
+
+void ServerBehaviour::UseHasher(std::shared_ptr<PasswordHasher> hasher) {
+    if (hasher_ && hasher_ != hasher) hasher_->Stop();
+    hasher_ = std::move(hasher);
+}
+
 // ---- Dispatch ----
 
 void ServerBehaviour::OnMessageReceived(const std::shared_ptr<IIncommingMessage>& message) {
@@ -379,9 +397,18 @@ void ServerBehaviour::HandleAesKeyRequest(const std::shared_ptr<IIncommingMessag
     std::string keyText = NewAesKeyText();
     auto encrypted = publicKey->Encrypt(Utf16::EncodeLittleEndian(keyText));
     if (!encrypted) throw std::runtime_error("RSA encryption of the connection key failed");
-    security->AesKey = std::move(keyText);
+    security->AesKey = keyText;
     security->AesKeyEncrypted = *encrypted;
     message->Respond(std::move(*encrypted), ResponseStatus::Success);
+    // The envelope key costs as much as a password check: it is derived on the pool, and
+    // an envelope that arrives before it is ready derives it on the spot.
+    std::weak_ptr<PeerSecurityExtension> record = security;
+    Hasher()->Run<KelSecurity::EnvelopeKey>(
+        [keyText = std::move(keyText)] { return KelSecurity::DeriveEnvelopeKey(keyText); },
+        [record](PasswordHasher::Outcome<KelSecurity::EnvelopeKey> outcome) {
+            auto security = record.lock();
+            if (security && outcome.value && !security->DerivedAesKey) security->DerivedAesKey = *outcome.value;
+        });
 }
 
 void ServerBehaviour::HandlePermissionLevelRequest(const std::shared_ptr<IIncommingMessage>& message) {

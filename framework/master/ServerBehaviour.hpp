@@ -62,6 +62,9 @@ public:
     std::vector<PermissionEntry> Permissions;
     // The text of every error answer of the dispatcher.
     std::string InternalServerErrorMessage = "Internal Server Error";
+    // Worker threads for password hashes and envelope keys; 0 takes the hardware threads
+    // less one, at least 1. Read when the pool is first needed.
+    int PasswordHashThreads = 0;
 
     // ---- Events ----
     PeerEvent PeerConnected;
@@ -82,6 +85,10 @@ public:
     void SetHandler(std::int16_t opCode, IncommingMessageHandler handler) override;
     std::shared_ptr<IPeer> GetPeer(std::int32_t peerId) const override;
     void RemoveModule(IServerModule& module) override;
+    // Made on first use with PasswordHashThreads workers; stopped at quit and destruction.
+    const std::shared_ptr<PasswordHasher>& Hasher() override;
+    // Replaces the pool (before the first use: a manual pool in tests).
+    void UseHasher(std::shared_ptr<PasswordHasher> hasher);
 
     // ---- Host ----
     // Starts listening on the port, raises Started, then registers and initialises the
@@ -104,8 +111,10 @@ public:
 protected:
     // Makes the socket and registers the host's own handlers.
     void Awake() override;
-    // Unsubscribes from the socket and the peers and stops the socket.
+    // Unsubscribes from the socket and the peers, stops the socket and the worker pool.
     void OnDestroy() override;
+    // Stops the worker pool: the threads end with the frame loop.
+    void OnApplicationQuit() override;
 
     virtual void HandleGetPeerGuidRequest(const std::shared_ptr<IIncommingMessage>& message);
     virtual void HandlePermissionLevelRequest(const std::shared_ptr<IIncommingMessage>& message);
@@ -140,6 +149,7 @@ private:
     std::unordered_set<std::type_index> initializedModules_;
     std::unordered_set<std::type_index> failedModules_;  // Initialize threw; never retried
     HandlerMap handlers_;
+    std::shared_ptr<PasswordHasher> hasher_;
     bool running_ = false;
     std::string lastStartError_;
     QzLogger* logger_;

@@ -61,6 +61,8 @@ protected:
     Client Secure() {
         Client client = Connect(*host);
         client.Exchange();
+        client.Settle();  // its envelope key is derived on the pool
+        EXPECT_TRUE(client.serverEnd->GetExtension<PeerSecurityExtension>()->DerivedAesKey);
         return client;
     }
     Answer LogIn(Client& client, const std::string& name, const std::string& password) {
@@ -368,6 +370,95 @@ TEST_F(AuthModuleTest, AccountRecoveryCodesAreNotHandledHere) {
                         KelOpCodes::ConfirmEmail}) {
         EXPECT_EQ(client.Request(opCode, "kim@example.com").status, ResponseStatus::NotHandled) << opCode;
     }
+}
+
+
+// ---- Hashes on the worker pool (the fixture's pool runs a hash when a client settles) ----
+
+TEST_F(AuthModuleTest, RequestsOfOnePeerWaitForItsHashAndAreAnsweredInOrder) {
+    Client client = Secure();
+    const auto wrong = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "wrong"}}));
+    const auto right = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto guest = client.Send(KelOpCodes::LogIn, client.Envelope({{"guest", ""}}));
+    EXPECT_EQ(host->Hasher()->Queued(), 1u);  // one hash per peer under way
+    EXPECT_EQ(Count(client), 0);               // requests without a hash are not held up
+    EXPECT_FALSE(wrong->received || right->received || guest->received);
+
+    client.settle();
+    client.Pump();
+    EXPECT_EQ(wrong->Text(), Korean("REGIST_ERROR"));
+    EXPECT_FALSE(right->received);
+
+    client.Settle();
+    EXPECT_EQ(right->status, ResponseStatus::Success) << right->Text();
+    EXPECT_EQ(guest->Text(), "Already logged in");  // decided after the log-in before it
+    EXPECT_EQ(events, std::vector<std::string>{"in Kim"});
+}
+
+TEST_F(AuthModuleTest, APeerThatLeavesWhileItsHashRunsGetsNothing) {
+    Client client = Secure();
+    const auto logIn = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto waiting = client.Send(KelOpCodes::LogIn, client.Envelope({{"guest", ""}}));
+    const auto frames = client.serverEnd->sentFrames.size();
+    client.peer->Disconnect("left");
+    ASSERT_FALSE(client.serverEnd->IsConnected());
+    client.Settle();
+    EXPECT_FALSE(logIn->received || waiting->received);
+    EXPECT_EQ(client.serverEnd->sentFrames.size(), frames);
+    EXPECT_TRUE(auth->LoggedInUsers().empty());
+    EXPECT_EQ(auth->NextGuestId, 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(host->Hasher()->Queued(), 0u);
+}
+
+TEST_F(AuthModuleTest, ALogInThatCompletedWhileTheHashRanEndsWithAlreadyLogin) {
+    Client byPassword = Secure(), byToken = Secure();
+    const auto slow =
+        byPassword.Send(KelOpCodes::LogIn, byPassword.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto fast = byToken.Send(KelOpCodes::LogIn, byToken.Envelope({{"token", "token-kim"}}));
+    ASSERT_EQ(fast->status, ResponseStatus::Success) << fast->Text();  // no hash for a token
+
+    byPassword.Settle();
+    EXPECT_EQ(slow->status, ResponseStatus::Unauthorized);
+    EXPECT_EQ(slow->Text(), Korean("ALREADY_LOGIN"));
+    EXPECT_EQ(byToken.serverEnd->lastDisconnectReason, "Other user logged in");
+    EXPECT_FALSE(auth->IsUserLoggedIn("kim"));
+    EXPECT_EQ(byPassword.serverEnd->GetExtension<IUserExtension>(), nullptr);
+}
+
+TEST_F(AuthModuleTest, TwoRegistrationsOfOneNameUnderWayAtOnce) {
+    Client a = Secure(), b = Secure();
+    const auto first = a.Send(KelOpCodes::RegisterAccount,
+                              a.Envelope({{"username", "Park"}, {"password", "pw1"}, {"email", "park@example.com"}}));
+    const auto second = b.Send(KelOpCodes::RegisterAccount,
+                               b.Envelope({{"username", "park"}, {"password", "pw2"}, {"email", "p2@example.com"}}));
+    EXPECT_EQ(host->Hasher()->Queued(), 2u);
+    a.Settle();
+    b.Settle();
+    EXPECT_EQ(first->status, ResponseStatus::Success) << first->Text();
+    EXPECT_EQ(second->status, ResponseStatus::Error);
+    EXPECT_EQ(second->Text(), Korean("ALREADY_REGISTER"));
+    EXPECT_TRUE(KelSecurity::ValidatePassword("pw1", database->accounts.at("park").password));
+}
+
+TEST_F(AuthModuleTest, AMalformedStoredPasswordRefusesTheLogInWithAnErrorLine) {
+    database->accounts["kim"].password = "1000:not base64!:x";
+    Client client = Secure();
+    EXPECT_EQ(LogIn(client, "kim", "비밀번호1").Text(), Korean("REGIST_ERROR"));
+    const auto errors = Lines("Logs", LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The stored password of account 'Kim' is malformed: ", 0), 0u) << errors[0];
+}
+
+TEST_F(AuthModuleTest, AFloodOfAccountRequestsBehindAHashIsBounded) {
+    auth->MaxWaitingRequests = 2;
+    Client client = Secure();
+    std::vector<std::shared_ptr<Answer>> answers;
+    for (int i = 0; i < 4; ++i)
+        answers.push_back(client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "x"}})));
+    EXPECT_EQ(answers[3]->Text(), "Too many requests");
+    client.Settle();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(answers[i]->Text(), Korean("REGIST_ERROR")) << i;
 }
 
 }  // namespace

@@ -45,6 +45,24 @@ TEST(KelSecurityEnvelope, KoreanJsonRoundTripsAndIvIsFresh) {
     EXPECT_EQ(KelSecurity::DecryptAES(b, kKey), BytesOf(json));
 }
 
+// A connection derives its key once; envelopes made with the derived key and with the
+// key text open with each other, and the derived key is PBKDF2 of the text with the salt.
+TEST(KelSecurityEnvelope, DerivedKeyAndKeyTextFormsAreOneKey) {
+    const KelSecurity::EnvelopeKey key = KelSecurity::DeriveEnvelopeKey(kKey);
+    const auto expected = engine::crypto::Pbkdf2::HmacSha1(
+        engine::crypto::AsBytes(kKey), engine::crypto::AsBytes(std::string_view(KelSecurity::DefaultSalt)),
+        KelSecurity::PBKDF2_ITERATIONS, 32);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(Bytes(key.bytes.begin(), key.bytes.end()), *expected);
+
+    const Bytes data = BytesOf(R"({"username":"김철수","password":"pw"})");
+    EXPECT_EQ(KelSecurity::DecryptAES(KelSecurity::EncryptAES(data, key), kKey), data);
+    EXPECT_EQ(KelSecurity::DecryptAES(KelSecurity::EncryptAES(data, kKey), key), data);
+    EXPECT_THROW(KelSecurity::DecryptAES(KelSecurity::EncryptAES(data, key),
+                                         KelSecurity::DeriveEnvelopeKey("another key text")),
+                 SecurityError);
+}
+
 // About one wrong key in 256 passes the padding check; the inner length must still
 // refuse those, so no wrong key may ever hand back bytes.
 TEST(KelSecurityEnvelope, NoWrongKeyOpensTheEnvelope) {

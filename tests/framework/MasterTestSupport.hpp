@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "framework/client/KelServer.hpp"
 #include "framework/client/Utf16.hpp"
 #include "framework/master/IAuthDatabase.hpp"
+#include "framework/master/PasswordHasher.hpp"
 #include "framework/master/ServerBehaviour.hpp"
 #include "framework/messaging/IServerSocket.hpp"
 #include "framework/messaging/Kel.hpp"
@@ -234,17 +236,37 @@ struct Client {
     std::shared_ptr<LoopbackPeer> peer;       // the client's end
     std::shared_ptr<LoopbackPeer> serverEnd;  // the host's peer
     std::string key;                          // the connection key, after Exchange
+    // Lets the host's queued hashes finish and runs one main-loop step.
+    std::function<void()> settle;
 
-    // Sends a request and delivers frames both ways until none is left.
-    Answer Request(std::int16_t opCode, std::vector<std::uint8_t> body) {
-        Answer answer;
-        peer->SendMessage(opCode, std::move(body), [&answer](ResponseStatus status, const auto& message) {
-            answer.received = true;
-            answer.status = status;
-            if (message) answer.data = message->AsBytes();
+    // Sends a request and delivers frames both ways until none is left; the answer is
+    // filled in when it arrives (a hash must finish first for some requests).
+    std::shared_ptr<Answer> Send(std::int16_t opCode, std::vector<std::uint8_t> body) {
+        auto answer = std::make_shared<Answer>();
+        peer->SendMessage(opCode, std::move(body), [answer](ResponseStatus status, const auto& message) {
+            answer->received = true;
+            answer->status = status;
+            if (message) answer->data = message->AsBytes();
         });
-        LoopbackPeer::Pump(*peer, *serverEnd);
+        Pump();
         return answer;
+    }
+    void Pump() { LoopbackPeer::Pump(*peer, *serverEnd); }
+    // Hashes finish and frames travel until nothing is left to do.
+    void Settle() {
+        for (int round = 0; settle && round < 8; ++round) {
+            settle();
+            Pump();
+        }
+    }
+    // Send, then settle until the answer is there (a bounded number of rounds).
+    Answer Request(std::int16_t opCode, std::vector<std::uint8_t> body) {
+        const auto answer = Send(opCode, std::move(body));
+        for (int round = 0; !answer->received && settle && round < 8; ++round) {
+            settle();
+            Pump();
+        }
+        return *answer;
     }
     Answer Request(std::int16_t opCode, std::string_view text) {
         return Request(opCode, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -256,7 +278,10 @@ struct Client {
     }
     // A text map in the connection key's envelope.
     Answer Encrypted(std::int16_t opCode, const StringDictionary& data) {
-        return Request(opCode, KelSecurity::EncryptAES(SerializationExtensions::ToBytes(data), key));
+        return Request(opCode, Envelope(data));
+    }
+    std::vector<std::uint8_t> Envelope(const StringDictionary& data) const {
+        return KelSecurity::EncryptAES(SerializationExtensions::ToBytes(data), key);
     }
     // The key exchange; returns the encrypted key bytes of the answer.
     std::vector<std::uint8_t> Exchange() {
@@ -298,9 +323,12 @@ protected:
     }
 
     // A root object with a host component of type H.
+    // Its worker pool is a manual one: hashes finish when a client settles.
     template <class H = ServerBehaviour>
     H& MakeHost(const std::string& name = "Master") {
-        return engine::GameObject::Create(name).AddComponent<H>();
+        H& host = engine::GameObject::Create(name).AddComponent<H>();
+        host.UseHasher(std::make_shared<PasswordHasher>(PasswordHasher::Manual{}));
+        return host;
     }
     FakeServerSocket& SocketOf(const ServerBehaviour& host) const {
         return static_cast<FakeServerSocket&>(*host.Socket());
@@ -309,6 +337,11 @@ protected:
         Client client;
         client.peer = SocketOf(host).Connect();
         client.serverEnd = SocketOf(host).servers.back();
+        std::shared_ptr<PasswordHasher> hasher = const_cast<ServerBehaviour&>(host).Hasher();
+        client.settle = [hasher] {
+            hasher->RunQueued();
+            STimer::Instance().Update(0.0);
+        };
         return client;
     }
     // Log lines of a logger at a level.
