@@ -7,8 +7,10 @@
 // account, disconnect. The bots are plain WebSocket clients on a few threads of this
 // process that build and parse the framework's frames themselves; they share one RSA
 // key pair, made once (key generation is slow, and the master makes a key text per
-// connection anyway). At the end the master is stopped with SIGTERM and its shutdown
-// line ("frames: N, longest frame: X ms") is read from its output.
+// connection anyway). After the registrations the master is restarted on the same data
+// folder, so that its frame record covers the log-in window alone; at the end it is
+// stopped with SIGTERM and its shutdown line ("frames: N, longest frame: X ms") is read
+// from its output.
 //
 // Note that the master's socket holds its first answers to a new connection for 0.2 s,
 // so one bot completes at most about five cycles per second: the log-in rate is bounded
@@ -381,9 +383,10 @@ int main(int argc, char** argv) {
 
     Shared shared;
     shared.port = FreePort();
-    MasterChild master;
-    if (!master.Start({ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort", std::to_string(shared.port)}))
-        return 1;
+    const std::vector<std::string> masterArgs{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort",
+                                              std::to_string(shared.port)};
+    auto master = std::make_unique<MasterChild>();
+    if (!master->Start(masterArgs)) return 1;
 
     auto keyPair = engine::crypto::RsaKey::Generate(2048);
     if (!keyPair) {
@@ -393,8 +396,8 @@ int main(int argc, char** argv) {
     shared.keyPair = std::make_shared<const engine::crypto::RsaKey>(std::move(*keyPair));
     shared.publicKeyXml = zarvo::SerializationExtensions::ToBytes(shared.keyPair->PublicXml());
 
-    if (!master.WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
-        std::fprintf(stderr, "the master did not start:\n%s\n", master.Output().c_str());
+    if (!master->WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
+        std::fprintf(stderr, "the master did not start:\n%s\n", master->Output().c_str());
         return 1;
     }
     std::printf("master on port %d; %d clients on %d threads, %d s\n", shared.port, clients, threads, seconds);
@@ -421,6 +424,16 @@ int main(int argc, char** argv) {
     const double registrationSeconds = Seconds(Clock::now() - registrationStart);
 
     if (registered) {
+        // A fresh master for the log-in window, so that its frame record covers the log-ins
+        // alone (the registration burst commits one transaction per account).
+        rusage registrationUsage{};
+        master->Stop(std::chrono::seconds(30), registrationUsage);
+        master = std::make_unique<MasterChild>();
+        if (!master->Start(masterArgs) ||
+            !master->WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
+            std::fprintf(stderr, "the master did not start again:\n%s\n", master->Output().c_str());
+            return 1;
+        }
         shared.cycling = false;
         const auto start = Clock::now();
         for (int i = 0; i < clients; ++i)
@@ -441,8 +454,8 @@ int main(int argc, char** argv) {
     for (auto& w : workers) w.join();
 
     rusage usage{};
-    const int exitCode = master.Stop(std::chrono::seconds(30), usage);
-    const std::string output = master.Output();
+    const int exitCode = master->Stop(std::chrono::seconds(30), usage);
+    const std::string output = master->Output();
 
     if (!registered) {
         std::fprintf(stderr, "only %d of %d bots registered in %.0f s\n", total.registered, clients,

@@ -5,11 +5,13 @@
 // per-connection GUID.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/client/KelSecurity.hpp"
+#include "framework/messaging/IIncommingMessage.hpp"
 
 namespace zarvo {
 
@@ -25,6 +27,10 @@ struct PeerSecurityExtension {
     std::optional<std::vector<std::uint8_t>> AesKeyEncrypted;
     // The envelope key of AesKey, once derived.
     std::optional<KelSecurity::EnvelopeKey> DerivedAesKey;
+    // Key requests that arrived while the connection's key was being made on the host's
+    // worker pool; they are answered with it, in order, once it is there.
+    bool KeyExchangeUnderWay = false;
+    std::vector<std::shared_ptr<IIncommingMessage>> WaitingKeyRequests;
     Guid UniqueGuid{};
 
     // The envelope key of AesKey, derived here when it is not yet (AesKey must be set).

@@ -392,22 +392,45 @@ void ServerBehaviour::HandleAesKeyRequest(const std::shared_ptr<IIncommingMessag
         message->Respond(*security->AesKeyEncrypted, ResponseStatus::Success);
         return;
     }
-    const auto publicKey = engine::crypto::RsaKey::FromPublicXml(BytesAsText(message->AsBytes()));
-    if (!publicKey) throw std::invalid_argument("the request holds no valid RSA public key of at least 2048 bits");
-    std::string keyText = NewAesKeyText();
-    auto encrypted = publicKey->Encrypt(Utf16::EncodeLittleEndian(keyText));
-    if (!encrypted) throw std::runtime_error("RSA encryption of the connection key failed");
-    security->AesKey = keyText;
-    security->AesKeyEncrypted = *encrypted;
-    message->Respond(std::move(*encrypted), ResponseStatus::Success);
-    // The envelope key costs as much as a password check: it is derived on the pool, and
-    // an envelope that arrives before it is ready derives it on the spot.
+    security->WaitingKeyRequests.push_back(message);
+    if (security->KeyExchangeUnderWay) return;
+    security->KeyExchangeUnderWay = true;
+
+    // Reading the public key, the RSA encryption and the envelope key's derivation cost
+    // about as much as a password check: they run on the worker pool, and the answer goes
+    // out from the main loop once they are done.
+    struct Exchange {
+        std::string keyText;
+        std::vector<std::uint8_t> encrypted;
+        KelSecurity::EnvelopeKey envelopeKey;
+    };
     std::weak_ptr<PeerSecurityExtension> record = security;
-    Hasher()->Run<KelSecurity::EnvelopeKey>(
-        [keyText = std::move(keyText)] { return KelSecurity::DeriveEnvelopeKey(keyText); },
-        [record](PasswordHasher::Outcome<KelSecurity::EnvelopeKey> outcome) {
+    Hasher()->Run<Exchange>(
+        [xml = BytesAsText(message->AsBytes()), keyText = NewAesKeyText()]() mutable {
+            const auto publicKey = engine::crypto::RsaKey::FromPublicXml(xml);
+            if (!publicKey) throw std::invalid_argument("the request holds no valid RSA public key of at least 2048 bits");
+            auto encrypted = publicKey->Encrypt(Utf16::EncodeLittleEndian(keyText));
+            if (!encrypted) throw std::runtime_error("RSA encryption of the connection key failed");
+            auto envelopeKey = KelSecurity::DeriveEnvelopeKey(keyText);
+            return Exchange{std::move(keyText), std::move(*encrypted), envelopeKey};
+        },
+        [this, record](PasswordHasher::Outcome<Exchange> outcome) {
             auto security = record.lock();
-            if (security && outcome.value && !security->DerivedAesKey) security->DerivedAesKey = *outcome.value;
+            if (!security) return;  // the peer is gone
+            auto waiting = std::exchange(security->WaitingKeyRequests, {});
+            security->KeyExchangeUnderWay = false;
+            if (!outcome.value) {
+                Logger().Error("Error while handling a message from Client. OpCode: " +
+                               std::to_string(KelOpCodes::AesKeyRequest));
+                Logger().Error(outcome.error);
+                for (const auto& request : waiting)
+                    if (request->IsExpectingResponse()) request->Respond(InternalServerErrorMessage, ResponseStatus::Error);
+                return;
+            }
+            security->AesKey = std::move(outcome.value->keyText);
+            security->AesKeyEncrypted = std::move(outcome.value->encrypted);
+            security->DerivedAesKey = outcome.value->envelopeKey;
+            for (const auto& request : waiting) request->Respond(*security->AesKeyEncrypted, ResponseStatus::Success);
         });
 }
 

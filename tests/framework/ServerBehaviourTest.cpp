@@ -181,3 +181,32 @@ TEST_F(ServerBehaviourTest, PeerGuidIsSixteenBytesInTheStandardLayout) {
 
 }  // namespace
 }  // namespace zarvo
+
+namespace zarvo {
+namespace {
+
+using mastertest::ClientKeyPair;
+
+// The key is made on the worker pool: requests that arrive meanwhile wait for it and all
+// get the same bytes, in their order.
+TEST_F(ServerBehaviourTest, KeyRequestsDuringTheExchangeWaitForTheOneKey) {
+    Client client = Connect(*host);
+    const auto first = client.Send(KelOpCodes::AesKeyRequest, [] {
+        const std::string xml = ClientKeyPair().PublicXml();
+        return std::vector<std::uint8_t>(xml.begin(), xml.end());
+    }());
+    const auto second = client.Send(KelOpCodes::AesKeyRequest, std::vector<std::uint8_t>{'x'});
+    EXPECT_FALSE(first->received);
+    EXPECT_FALSE(second->received);
+    client.Settle();
+    ASSERT_TRUE(first->received && second->received);
+    EXPECT_EQ(first->status, ResponseStatus::Success);
+    EXPECT_EQ(second->status, ResponseStatus::Success);
+    EXPECT_EQ(first->data, second->data);
+    const auto plain = ClientKeyPair().Decrypt(first->data);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(Utf16::DecodeLittleEndian(*plain), client.serverEnd->GetExtension<PeerSecurityExtension>()->AesKey);
+}
+
+}  // namespace
+}  // namespace zarvo
