@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/LoopbackPorts.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/client/KelSecurity.hpp"
@@ -78,17 +79,7 @@ constexpr auto kSpread = std::chrono::milliseconds(250);
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t size = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+int FreePort() { return testsupport::FreeLoopbackPort(); }
 
 // The master process with its standard output and error read by a thread of ours, so
 // that its logging never blocks on a full pipe.
