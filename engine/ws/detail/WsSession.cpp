@@ -217,19 +217,12 @@ void WsSession::Overflowed() {
 
 void WsSession::EndWithError(std::string text) {
     if (phase_ == Phase::Done) return;
-    Finish();
     WsEvent error;
     error.kind = WsEventKind::Error;
     error.id = id_;
     error.text = text;
     owner_->Deliver(std::move(error));
-    WsEvent closed;
-    closed.kind = WsEventKind::Closed;
-    closed.id = id_;
-    closed.code = kCloseAbnormal;
-    closed.text = std::move(text);
-    owner_->Deliver(std::move(closed));
-    owner_->Ended(id_);
+    EndClean(kCloseAbnormal, std::move(text));
 }
 
 void WsSession::EndClean(std::uint16_t code, std::string reason) {
