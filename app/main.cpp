@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/RegisterComponentTypes.hpp"
-#include "engine/core/Application.hpp"
+#include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/resources/ContentConfig.hpp"
-#include "framework/messaging/FrameworkLoop.hpp"
-#include "framework/master/MasterServerBehaviour.hpp"
+#include "framework/hub/FrameworkLoop.hpp"
+#include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
-#include "framework/messaging/RegisterFrameworkComponents.hpp"
+#include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
 #include "zones/RegisterZonesComponents.hpp"

@@ -49,12 +49,12 @@
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "framework/client/Utf16.hpp"
-#include "framework/messaging/AccountInfoPacket.hpp"
-#include "framework/messaging/KelOpCodes.hpp"
-#include "framework/messaging/Message.hpp"
-#include "framework/messaging/MessageHelper.hpp"
-#include "framework/messaging/SerializationExtensions.hpp"
+#include "engine/base/Utf16.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/messages/Message.hpp"
+#include "framework/messages/MessageHelper.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
 
 extern char** environ;
 

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "framework/messaging/ClientSocketWs.hpp"
-#include "framework/messaging/IIncommingMessage.hpp"
-#include "framework/messaging/QzUpdateRunner.hpp"
-#include "framework/messaging/STimer.hpp"
-#include "framework/messaging/ServerSocketWs.hpp"
+#include "framework/sockets/ClientSocketWs.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/loop/QzUpdateRunner.hpp"
+#include "framework/loop/STimer.hpp"
+#include "framework/sockets/ServerSocketWs.hpp"
 
 using namespace zarvo;
 using Clock = std::chrono::steady_clock;

@@ -1,31 +1,42 @@
-# zarvo_library(NAME DIRS dir... [EXCLUDE dir...] DEPS target...)
-# A static library made of every .cpp below the given folders (relative to the
-# calling folder). New files are picked up on the next build without editing CMake.
-function(zarvo_library name)
-  cmake_parse_arguments(ZL "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+# zarvo_module(NAME [HEADERS_ONLY] DIRS dir... [DEPS target...])
+# One library of the .cpp files directly inside the given folders (paths from the
+# repository root). Its headers are included as "dir/File.hpp" and are reachable only
+# from the library itself and from what links it: each library's include folder in the
+# build tree holds links to its own headers alone, so an include of a folder that the
+# library does not declare among its dependencies fails to compile. A folder without
+# .cpp files, or one marked HEADERS_ONLY, becomes a header-only (interface) library.
+function(zarvo_module name)
+  cmake_parse_arguments(ZM "HEADERS_ONLY" "" "DIRS;DEPS" ${ARGN})
+  set(inc ${CMAKE_BINARY_DIR}/include/${name})
   set(srcs)
-  foreach(d ${ZL_DIRS})
-    # Normalised, so that "." globs as "engine/ws/..." rather than "engine/./ws/..."
-    # and the EXCLUDE patterns below match.
-    get_filename_component(root ${CMAKE_CURRENT_SOURCE_DIR}/${d} ABSOLUTE)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${root}/*.cpp)
-    list(APPEND srcs ${found})
+  foreach(d ${ZM_DIRS})
+    if(NOT ZM_HEADERS_ONLY)
+      file(GLOB found CONFIGURE_DEPENDS ${ZARVO_ROOT}/${d}/*.cpp)
+      list(APPEND srcs ${found})
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${ZARVO_ROOT}/${d}/*.hpp)
+    file(MAKE_DIRECTORY ${inc}/${d})
+    foreach(h ${headers})
+      get_filename_component(n ${h} NAME)
+      if(NOT EXISTS ${inc}/${d}/${n})
+        file(CREATE_LINK ${h} ${inc}/${d}/${n} SYMBOLIC)
+      endif()
+    endforeach()
   endforeach()
-  foreach(x ${ZL_EXCLUDE})
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${x}/")
-  endforeach()
-  if(NOT srcs)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "// ${name} has no sources yet\n")
-    set(srcs ${stub})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${inc})
+    target_link_libraries(${name} PUBLIC ${ZM_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${inc})
+    target_link_libraries(${name} INTERFACE ${ZM_DEPS})
   endif()
-  add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${ZARVO_ROOT})
-  target_link_libraries(${name} PUBLIC ${ZL_DEPS})
 endfunction()
 
 # zarvo_test(NAME DIRS dir... DEPS target...): one GoogleTest binary of every .cpp
-# below the given folders, its cases discovered by CTest when ctest runs.
+# below the given folders of tests/, its cases discovered by CTest when ctest runs.
+# Test helpers ("tests/.../*.hpp") come from zarvo_test_support.
 function(zarvo_test name)
   cmake_parse_arguments(ZT "" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
@@ -37,7 +48,7 @@ function(zarvo_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ZT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ZT_DEPS} zarvo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_DIR="${ZARVO_ROOT}" ZARVO_BINARY="$<TARGET_FILE:zarvo>")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30

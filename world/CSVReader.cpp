@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/resources/Resources.hpp"
-#include "framework/messaging/Logs.hpp"
+#include "framework/logging/Logs.hpp"
 
 namespace zarvo {
 namespace {

@@ -1,6 +1,6 @@
 #include "world/csLanguageTrans.hpp"
 
-#include "framework/messaging/Logs.hpp"
+#include "framework/logging/Logs.hpp"
 #include "world/CSVReader.hpp"
 
 namespace zarvo {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Component.hpp"
-#include "framework/master/ITranslationTable.hpp"
+#include "engine/resources/ITranslationTable.hpp"
 
 namespace zarvo {
 

@@ -1,7 +1,7 @@
 #include "zones/GameUserModule.hpp"
 
-#include "framework/master/StoreError.hpp"
-#include "zones/GameDatabaseFactory.hpp"
+#include "framework/master/accounts/StoreError.hpp"
+#include "persistence/GameDatabaseFactory.hpp"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 // The master module through which game code reaches the game-user store (an account's
 // selected character). It has no dependencies and no op codes; its static Database()
 // serves on the master and on map servers alike, through the process's database factory.
-#include "framework/master/ServerModuleBehaviour.hpp"
-#include "zones/IGameUserDatabase.hpp"
+#include "framework/master/host/ServerModuleBehaviour.hpp"
+#include "persistence/IGameUserDatabase.hpp"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "zones/GameUserModule.hpp"
-#include "zones/TarnwellDbFactoryBehaviour.hpp"
+#include "persistence/TarnwellDbFactoryBehaviour.hpp"
 
 namespace zarvo {
 

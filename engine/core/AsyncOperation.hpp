@@ -6,7 +6,7 @@
 // A load that fails is done with progress 0 and an error text.
 #include <string>
 
-#include "engine/core/Event.hpp"
+#include "engine/base/Event.hpp"
 
 namespace engine {
 

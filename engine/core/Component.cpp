@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/core/EngineLog.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"

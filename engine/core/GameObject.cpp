@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.hpp"
-#include "engine/core/EngineLog.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 

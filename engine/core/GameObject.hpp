@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Vector3.hpp"
+#include "engine/base/Vector3.hpp"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/Component.hpp"
-#include "engine/core/EngineLog.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneReader.hpp"

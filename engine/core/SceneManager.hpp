@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/AsyncOperation.hpp"
-#include "engine/core/Event.hpp"
+#include "engine/base/Event.hpp"
 
 namespace engine {
 

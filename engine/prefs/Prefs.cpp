@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/EngineLog.hpp"
-#include "engine/core/Paths.hpp"
+#include "engine/base/EngineLog.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace engine {
 namespace {

@@ -4,8 +4,8 @@
 // cryptographic randomness comes from engine/crypto.
 #include <cstdint>
 
-#include "engine/core/Vector2.hpp"
-#include "engine/core/Vector3.hpp"
+#include "engine/base/Vector2.hpp"
+#include "engine/base/Vector3.hpp"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/Vector2.hpp"
-#include "engine/core/Vector3.hpp"
+#include "engine/base/Vector2.hpp"
+#include "engine/base/Vector3.hpp"
 
 namespace engine {
 

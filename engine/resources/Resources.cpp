@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/Paths.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace engine {
 namespace fs = std::filesystem;

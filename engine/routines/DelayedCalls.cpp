@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.hpp"
-#include "engine/core/EngineLog.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Component.hpp"
-#include "engine/core/EngineLog.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/time/Time.hpp"
 
 namespace engine {

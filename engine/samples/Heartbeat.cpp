@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/LogConsole.hpp"
+#include "engine/base/LogConsole.hpp"
 
 namespace engine {
 

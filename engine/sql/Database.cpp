@@ -1,6 +1,6 @@
 #include "engine/sql/Database.hpp"
 
-#include "engine/core/LogConsole.hpp"
+#include "engine/base/LogConsole.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "engine/core/LogConsole.hpp"
+#include "engine/base/LogConsole.hpp"
 #include "engine/ws/WsEventQueue.hpp"
 
 namespace engine::ws {

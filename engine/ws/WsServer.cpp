@@ -17,7 +17,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "engine/core/LogConsole.hpp"
+#include "engine/base/LogConsole.hpp"
 #include "engine/ws/WsEventQueue.hpp"
 
 namespace engine::ws {

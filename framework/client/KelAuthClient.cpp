@@ -4,11 +4,10 @@
 #include <utility>
 
 #include "framework/client/KelSecurity.hpp"
-#include "framework/messaging/IIncommingMessage.hpp"
-#include "framework/messaging/Kel.hpp"
-#include "framework/messaging/KelOpCodes.hpp"
-#include "framework/messaging/Logs.hpp"
-#include "framework/messaging/SerializationExtensions.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/logging/Logs.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
 
 namespace zarvo {
 namespace {
@@ -51,7 +50,7 @@ KelAuthClient::KelAuthClient(std::shared_ptr<IClientSocket> connection, Security
 
 KelAuthClient::~KelAuthClient() = default;
 
-KelSecurity& KelAuthClient::Security() const { return security_ ? security_() : Kel::Security(); }
+KelSecurity& KelAuthClient::Security() const { return security_(); }
 
 void KelAuthClient::SendEncrypted(const std::shared_ptr<IClientSocket>& connection, const StringDictionary& data,
                                   std::function<void(std::vector<std::uint8_t>)> send,

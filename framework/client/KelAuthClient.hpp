@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Event.hpp"
+#include "engine/base/Event.hpp"
 #include "framework/client/KelBaseClient.hpp"
-#include "framework/messaging/AccountInfoPacket.hpp"
-#include "framework/messaging/Dictionaries.hpp"
-#include "framework/messaging/PasswordChangeData.hpp"
-#include "framework/messaging/SuccessCallback.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
+#include "framework/wire/Dictionaries.hpp"
+#include "framework/packets/PasswordChangeData.hpp"
+#include "framework/messages/SuccessCallback.hpp"
 
 namespace zarvo {
 
@@ -26,10 +26,10 @@ public:
     // The account on success, else null and the error text.
     using LoginCallback = std::function<void(const std::shared_ptr<const AccountInfoPacket>& accountInfo,
                                              const std::optional<std::string>& error)>;
-    // Where the connection keys come from (the hub's security API by default).
+    // Where the connection keys come from (the hub passes its security API).
     using SecurityProvider = std::function<KelSecurity&()>;
 
-    explicit KelAuthClient(std::shared_ptr<IClientSocket> connection, SecurityProvider security = {});
+    explicit KelAuthClient(std::shared_ptr<IClientSocket> connection, SecurityProvider security);
     ~KelAuthClient() override;
 
     void Register(const StringDictionary& data, SuccessCallback callback);

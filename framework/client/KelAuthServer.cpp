@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "framework/messaging/IIncommingMessage.hpp"
-#include "framework/messaging/KelOpCodes.hpp"
-#include "framework/messaging/Logs.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/logging/Logs.hpp"
 
 namespace zarvo {
 

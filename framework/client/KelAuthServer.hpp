@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/client/KelBaseClient.hpp"
-#include "framework/messaging/PeerAccountInfoPacket.hpp"
+#include "framework/packets/PeerAccountInfoPacket.hpp"
 
 namespace zarvo {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/messaging/PacketHandler.hpp"
+#include "framework/messages/PacketHandler.hpp"
 
 namespace zarvo {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "framework/messaging/IClientSocket.hpp"
-#include "framework/messaging/IPacketHandler.hpp"
-#include "framework/messaging/IncommingMessageHandler.hpp"
+#include "framework/sockets/IClientSocket.hpp"
+#include "framework/messages/IPacketHandler.hpp"
+#include "framework/messages/IncommingMessageHandler.hpp"
 
 namespace zarvo {
 

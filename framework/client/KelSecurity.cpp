@@ -1,6 +1,5 @@
 #include "framework/client/KelSecurity.hpp"
 
-#include <charconv>
 #include <climits>
 #include <exception>
 #include <mutex>
@@ -13,207 +12,47 @@
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/crypto/Sha256.hpp"
-#include "framework/client/Utf16.hpp"
-#include "framework/messaging/IIncommingMessage.hpp"
-#include "framework/messaging/KelOpCodes.hpp"
-#include "framework/messaging/Logs.hpp"
-#include "framework/messaging/STimer.hpp"
-#include "framework/messaging/SerializationError.hpp"
+#include "engine/base/Utf16.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/logging/Logs.hpp"
+#include "framework/loop/STimer.hpp"
+#include "framework/wire/SerializationError.hpp"
+
 
 namespace zarvo {
-namespace {
 
-namespace crypto = engine::crypto;
-
-constexpr std::size_t kIvLengthSize = 4;
-constexpr std::size_t kIvSize = crypto::Aes256Cbc::kIvSize;
-constexpr std::size_t kInnerLengthSize = 4;
-
-std::mutex& SaltMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-std::string& SaltText() {
-    static std::string salt(KelSecurity::DefaultSalt);
-    return salt;
-}
-
-static_assert(sizeof(KelSecurity::EnvelopeKey::bytes) == crypto::Aes256Cbc::kKeySize);
-
-void PutInt32(crypto::Bytes& out, std::size_t at, std::uint32_t value, bool bigEndian) {
-    for (int i = 0; i < 4; ++i) {
-        const int shift = bigEndian ? 8 * (3 - i) : 8 * i;
-        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> shift);
-    }
-}
-std::uint32_t GetInt32(KelSecurity::ByteView in, std::size_t at, bool bigEndian) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int shift = bigEndian ? 8 * (3 - i) : 8 * i;
-        value |= static_cast<std::uint32_t>(in[at + static_cast<std::size_t>(i)]) << shift;
-    }
-    return value;
-}
-
-// [16 LE][IV][AES(plaintext)]
-crypto::Bytes Seal(KelSecurity::ByteView plaintext, const KelSecurity::EnvelopeKey& envelopeKey) {
-    const KelSecurity::ByteView key(envelopeKey.bytes);
-    std::uint8_t iv[kIvSize];
-    if (!crypto::SecureRandom::Fill(iv)) throw SecurityError("Failed to draw an initialisation vector");
-    auto body = crypto::Aes256Cbc::Encrypt(key, iv, plaintext);
-    if (!body) throw SecurityError("Failed to encrypt the data");
-    crypto::Bytes out(kIvLengthSize + kIvSize + body->size());
-    PutInt32(out, 0, static_cast<std::uint32_t>(kIvSize), false);
-    std::copy(std::begin(iv), std::end(iv), out.begin() + kIvLengthSize);
-    std::copy(body->begin(), body->end(), out.begin() + kIvLengthSize + kIvSize);
-    return out;
-}
-
-// The decrypted body of [L LE][IV][AES(...)], with every length checked.
-crypto::Bytes Open(KelSecurity::ByteView envelope, const KelSecurity::EnvelopeKey& envelopeKey) {
-    if (envelope.size() < kIvLengthSize) {
-        throw SecurityError("Stream did not contain properly formatted byte array");
-    }
-    const std::uint32_t ivLength = GetInt32(envelope, 0, false);
-    if (envelope.size() - kIvLengthSize < ivLength) throw SecurityError("Did not read byte array properly");
-    if (ivLength != kIvSize) throw SecurityError("Stream did not contain properly formatted byte array");
-    const auto iv = envelope.subspan(kIvLengthSize, kIvSize);
-    const auto body = envelope.subspan(kIvLengthSize + kIvSize);
-    auto plaintext = crypto::Aes256Cbc::Decrypt(KelSecurity::ByteView(envelopeKey.bytes), iv, body);
-    if (!plaintext) throw SecurityError("Failed to decrypt the data");
-    return std::move(*plaintext);
-}
-
-std::uint32_t ParseIterations(std::string_view text) {
-    std::uint32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    // More work than this is refused, so that a damaged stored text cannot stall the process.
-    constexpr std::uint32_t kMaxIterations = 1'000'000;
-    if (text.empty() || ec != std::errc{} || ptr != end || value == 0 || value > kMaxIterations) {
-        throw SecurityError("Password hash has an invalid iteration count");
-    }
-    return value;
-}
-
-crypto::Bytes DecodePart(std::string_view text) {
-    auto bytes = crypto::Base64::Decode(text);
-    if (!bytes) throw SecurityError("Password hash is not valid Base64");
-    return std::move(*bytes);
-}
-
-}  // namespace
-
-void KelSecurity::SetSalt(std::string_view salt) {
-    std::lock_guard lock(SaltMutex());
-    SaltText() = std::string(salt);
-}
-
-std::string KelSecurity::Salt() {
-    std::lock_guard lock(SaltMutex());
-    return SaltText();
-}
-
+void KelSecurity::SetSalt(std::string_view salt) { Envelope::SetSalt(salt); }
+std::string KelSecurity::Salt() { return Envelope::Salt(); }
 KelSecurity::EnvelopeKey KelSecurity::DeriveEnvelopeKey(std::string_view sharedSecret) {
-    const std::string salt = Salt();
-    auto derived = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(sharedSecret), crypto::AsBytes(salt), PBKDF2_ITERATIONS,
-                                            crypto::Aes256Cbc::kKeySize);
-    if (!derived || derived->size() != crypto::Aes256Cbc::kKeySize) {
-        throw SecurityError("Failed to derive the encryption key");
-    }
-    EnvelopeKey key;
-    std::copy(derived->begin(), derived->end(), key.bytes.begin());
-    return key;
+    return Envelope::DeriveKey(sharedSecret);
 }
-
 KelSecurity::Bytes KelSecurity::EncryptAES(ByteView rawData, std::string_view sharedSecret) {
-    return EncryptAES(rawData, DeriveEnvelopeKey(sharedSecret));
+    return Envelope::Encrypt(rawData, sharedSecret);
 }
-
 KelSecurity::Bytes KelSecurity::EncryptAES(ByteView rawData, const EnvelopeKey& key) {
-    if (rawData.size() > static_cast<std::size_t>(INT32_MAX) - kInnerLengthSize) {
-        throw SecurityError("Data too large to encrypt");
-    }
-    Bytes plaintext(kInnerLengthSize + rawData.size());
-    PutInt32(plaintext, 0, static_cast<std::uint32_t>(rawData.size()), true);
-    std::copy(rawData.begin(), rawData.end(), plaintext.begin() + kInnerLengthSize);
-    return Seal(plaintext, key);
+    return Envelope::Encrypt(rawData, key);
 }
-
 KelSecurity::Bytes KelSecurity::DecryptAES(ByteView encryptedData, std::string_view sharedSecret) {
-    return DecryptAES(encryptedData, DeriveEnvelopeKey(sharedSecret));
+    return Envelope::Decrypt(encryptedData, sharedSecret);
 }
-
 KelSecurity::Bytes KelSecurity::DecryptAES(ByteView encryptedData, const EnvelopeKey& key) {
-    Bytes plaintext = Open(encryptedData, key);
-    // About one wrong key in 256 still passes the padding check; the inner length must
-    // then also match the size exactly, which leaves no realistic chance of garbage.
-    if (plaintext.size() < kInnerLengthSize ||
-        GetInt32(plaintext, 0, true) != plaintext.size() - kInnerLengthSize) {
-        throw SecurityError("Failed to decrypt the data");
-    }
-    plaintext.erase(plaintext.begin(), plaintext.begin() + kInnerLengthSize);
-    return plaintext;
+    return Envelope::Decrypt(encryptedData, key);
 }
-
 std::string KelSecurity::EncryptStringAES(std::string_view plainText, std::string_view sharedSecret) {
-    return crypto::Base64::Encode(Seal(crypto::AsBytes(plainText), DeriveEnvelopeKey(sharedSecret)));
+    return Envelope::EncryptString(plainText, sharedSecret);
 }
-
 std::string KelSecurity::DecryptStringAES(std::string_view cipherText, std::string_view sharedSecret) {
-    auto envelope = crypto::Base64::Decode(cipherText);
-    if (!envelope) throw SecurityError("Stream did not contain properly formatted byte array");
-    const Bytes plaintext = Open(*envelope, DeriveEnvelopeKey(sharedSecret));
-    return std::string(plaintext.begin(), plaintext.end());
+    return Envelope::DecryptString(cipherText, sharedSecret);
 }
-
-std::string KelSecurity::CreateHash(std::string_view password) {
-    auto salt = crypto::SecureRandom::Generate(SALT_BYTE_SIZE);
-    if (!salt) throw SecurityError("Failed to draw a password salt");
-    auto hash = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(password), *salt, PBKDF2_ITERATIONS, HASH_BYTE_SIZE);
-    if (!hash) throw SecurityError("Failed to hash the password");
-    std::string text = std::to_string(PBKDF2_ITERATIONS);
-    text += ':';
-    text += crypto::Base64::Encode(*salt);
-    text += ':';
-    text += crypto::Base64::Encode(*hash);
-    return text;
-}
-
+std::string KelSecurity::CreateHash(std::string_view password) { return PasswordHash::CreateHash(password); }
 bool KelSecurity::ValidatePassword(std::string_view password, std::string_view correctHash) {
-    std::string_view parts[3];
-    std::size_t count = 0;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t colon = correctHash.find(':', start);
-        const std::string_view part = correctHash.substr(start, colon - start);
-        if (count == 3) throw SecurityError("Password hash does not have three parts");
-        parts[count++] = part;
-        if (colon == std::string_view::npos) break;
-        start = colon + 1;
-    }
-    if (count != 3) throw SecurityError("Password hash does not have three parts");
-
-    const std::uint32_t iterations = ParseIterations(parts[ITERATION_INDEX]);
-    const Bytes salt = DecodePart(parts[SALT_INDEX]);
-    const Bytes stored = DecodePart(parts[PBKDF2_INDEX]);
-    // A shortened (or lengthened) hash part would weaken the check; it never matches.
-    if (stored.size() != static_cast<std::size_t>(HASH_BYTE_SIZE)) return false;
-
-    auto derived = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(password), salt, iterations, stored.size());
-    if (!derived) throw SecurityError("Failed to hash the password");
-    return crypto::ConstantTime::Equals(*derived, stored);
+    return PasswordHash::ValidatePassword(password, correctHash);
 }
-
 KelSecurity::Bytes KelSecurity::Hash(std::string_view value, ByteView salt) {
-    return Hash(crypto::AsBytes(value), salt);
+    return PasswordHash::SaltedSha256(value, salt);
 }
-
-KelSecurity::Bytes KelSecurity::Hash(ByteView value, ByteView salt) {
-    auto digest = crypto::Sha256::Hash({value, salt});
-    if (!digest) throw SecurityError("Failed to hash the value");
-    return Bytes(digest->begin(), digest->end());
-}
+KelSecurity::Bytes KelSecurity::Hash(ByteView value, ByteView salt) { return PasswordHash::SaltedSha256(value, salt); }
 
 // ---- Per-connection key exchange ----
 

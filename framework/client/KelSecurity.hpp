@@ -1,15 +1,9 @@
 #pragma once
-// The framework's security API (Kel::Security): the per-connection key exchange with
-// the master, the AES envelope of log-in, registration and password-change bodies, the
-// stored password hash text, SHA-256 helpers and the permission-level request.
-//
-// Envelope bytes: [16 as int32 little-endian][16 IV bytes][AES-256-CBC/PKCS#7 of
-// ([N as int32 big-endian][N data bytes])], the key derived by PBKDF2-HMAC-SHA1 over the
-// UTF-8 shared secret with the shared salt setting, 1000 iterations, 32 bytes.
-// Password hash text: "1000:" Base64(24-byte salt) ":" Base64(24-byte PBKDF2 hash).
-//
-// The static operations throw SecurityError on every failure and may be called from
-// any thread. Everything else belongs to the main loop.
+// The framework's security API on the client side (Kel::Security): the per-connection
+// key exchange with the master and the permission-level request. Its static operations
+// are the shared envelope and password-hash text of framework/security (Envelope,
+// PasswordHash), kept here under the API's names; they may be called from any thread.
+// Everything else belongs to the main loop.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Event.hpp"
+#include "engine/base/Event.hpp"
 #include "framework/client/KelBaseClient.hpp"
-#include "framework/client/SecurityError.hpp"
-#include "framework/messaging/IClientSocket.hpp"
+#include "framework/security/Envelope.hpp"
+#include "framework/security/PasswordHash.hpp"
+#include "framework/security/SecurityError.hpp"
+#include "framework/sockets/IClientSocket.hpp"
 
 namespace engine::crypto {
 class RsaKey;
@@ -47,14 +43,14 @@ public:
     // the main loop, later or at once.
     using KeyPairGenerator = std::function<void(int bits, std::function<void(KeyPair)> done)>;
 
-    static constexpr int SALT_BYTE_SIZE = 24;
-    static constexpr int HASH_BYTE_SIZE = 24;
-    static constexpr int PBKDF2_ITERATIONS = 1000;
-    static constexpr int ITERATION_INDEX = 0;
-    static constexpr int SALT_INDEX = 1;
-    static constexpr int PBKDF2_INDEX = 2;
+    static constexpr int SALT_BYTE_SIZE = PasswordHash::SALT_BYTE_SIZE;
+    static constexpr int HASH_BYTE_SIZE = PasswordHash::HASH_BYTE_SIZE;
+    static constexpr int PBKDF2_ITERATIONS = PasswordHash::PBKDF2_ITERATIONS;
+    static constexpr int ITERATION_INDEX = PasswordHash::ITERATION_INDEX;
+    static constexpr int SALT_INDEX = PasswordHash::SALT_INDEX;
+    static constexpr int PBKDF2_INDEX = PasswordHash::PBKDF2_INDEX;
     // The AES key-derivation salt both ends use unless configured otherwise.
-    static constexpr std::string_view DefaultSalt = "w3195573pqR2x8";
+    static constexpr std::string_view DefaultSalt = Envelope::DefaultSalt;
 
     // Size in bits of each connection's RSA key pair.
     int RsaKeySize = 2048;
@@ -74,10 +70,7 @@ public:
     // The AES key of the envelope, derived from a shared key text with the salt setting.
     // Deriving it costs as much as a password check; a connection derives it once and
     // keeps it.
-    struct EnvelopeKey {
-        std::array<std::uint8_t, 32> bytes{};
-        bool operator==(const EnvelopeKey&) const = default;
-    };
+    using EnvelopeKey = Envelope::Key;
     static EnvelopeKey DeriveEnvelopeKey(std::string_view sharedSecret);
 
     // The key-text forms derive the key and call the EnvelopeKey forms.

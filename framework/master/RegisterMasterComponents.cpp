@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/reflect/ComponentRegistry.hpp"
-#include "framework/master/AuthModule.hpp"
-#include "framework/master/MasterServerBehaviour.hpp"
+#include "framework/master/accounts/AuthModule.hpp"
+#include "framework/master/host/MasterServerBehaviour.hpp"
 
 namespace zarvo {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.hpp"
+#include "engine/app/Application.hpp"
 #include "engine/core/Component.hpp"
-#include "engine/core/LogConsole.hpp"
+#include "engine/base/LogConsole.hpp"
 #include "engine/time/ManualClock.hpp"
 
 namespace enginetest {

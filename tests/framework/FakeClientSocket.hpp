@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/messaging/IClientSocket.hpp"
-#include "framework/messaging/IIncommingMessage.hpp"
+#include "framework/sockets/IClientSocket.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
 #include "tests/framework/LoopbackPeer.hpp"
 
 namespace zarvo::test {

@@ -10,13 +10,13 @@
 
 #include "engine/crypto/RsaKey.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "framework/client/Utf16.hpp"
-#include "framework/messaging/AccountInfoPacket.hpp"
-#include "framework/messaging/IIncommingMessage.hpp"
-#include "framework/messaging/IPeer.hpp"
-#include "framework/messaging/KelOpCodes.hpp"
-#include "framework/messaging/PeerAccountInfoPacket.hpp"
-#include "framework/messaging/SerializationExtensions.hpp"
+#include "engine/base/Utf16.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/messages/IPeer.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/packets/PeerAccountInfoPacket.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
 
 namespace zarvo::test {
 

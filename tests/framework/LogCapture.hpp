@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/messaging/LogManager.hpp"
+#include "framework/logging/LogManager.hpp"
 
 namespace zarvo::test {
 

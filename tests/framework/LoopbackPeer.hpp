@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/messaging/BasePeer.hpp"
+#include "framework/messages/BasePeer.hpp"
 
 namespace zarvo::test {
 

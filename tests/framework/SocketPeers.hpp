@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/messaging/IIncommingMessage.hpp"
-#include "framework/messaging/ServerSocketWs.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/sockets/ServerSocketWs.hpp"
 
 namespace zarvo::test {
 

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/LogConsole.hpp"
-#include "framework/messaging/ClientSocketWs.hpp"
-#include "framework/messaging/QzUpdateRunner.hpp"
-#include "framework/messaging/STimer.hpp"
-#include "framework/messaging/SendHold.hpp"
+#include "engine/base/LogConsole.hpp"
+#include "framework/sockets/ClientSocketWs.hpp"
+#include "framework/loop/QzUpdateRunner.hpp"
+#include "framework/loop/STimer.hpp"
+#include "framework/sockets/SendHold.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/support/LoopbackPorts.hpp"
 

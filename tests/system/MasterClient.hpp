@@ -16,13 +16,13 @@
 
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "framework/messaging/AccountInfoPacket.hpp"
-#include "framework/messaging/ClientSocketWs.hpp"
-#include "framework/messaging/IIncommingMessage.hpp"
-#include "framework/messaging/Kel.hpp"
-#include "framework/messaging/QzUpdateRunner.hpp"
-#include "framework/messaging/STimer.hpp"
-#include "framework/messaging/SerializationExtensions.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
+#include "framework/sockets/ClientSocketWs.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/hub/Kel.hpp"
+#include "framework/loop/QzUpdateRunner.hpp"
+#include "framework/loop/STimer.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
 
 namespace systemtest {
 
@@ -85,7 +85,8 @@ public:
     // A connection of its own.
     MasterClient()
         : socket_(std::make_shared<zarvo::ClientSocketWs>()),
-          ownAuth_(std::make_unique<zarvo::KelAuthClient>(socket_)),
+          ownAuth_(std::make_unique<zarvo::KelAuthClient>(
+              socket_, []() -> zarvo::KelSecurity& { return zarvo::Kel::Security(); })),
           auth_(ownAuth_.get()) {
         Watch();
     }

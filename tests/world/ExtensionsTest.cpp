@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Application.hpp"
+#include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 
 #include <limits>

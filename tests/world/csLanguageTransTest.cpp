@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/core/Application.hpp"
+#include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/resources/Resources.hpp"
 #include "tests/engine/EngineTestSupport.hpp"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/LogConsole.hpp"
-#include "engine/core/Paths.hpp"
+#include "engine/base/LogConsole.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/LogConsole.hpp"
+#include "engine/base/LogConsole.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "engine/ws/WsServer.hpp"
 #include "tests/engine/ws/WsTestSupport.hpp"

@@ -1,0 +1,63 @@
+#include "framework/hub/KelArgs.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "framework/logging/Logs.hpp"
+
+namespace zarvo {
+namespace {
+
+// A decimal integer with an optional sign, nothing else, in the 32-bit range.
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus) text.remove_prefix(1);
+    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return std::nullopt;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+KelArgs::KelArgs(std::vector<std::string> items)
+    : items_(std::move(items)),
+      StartMaster(IsProvided(Names::StartMaster)),
+      MasterPort(ExtractInt(Names::MasterPort, 5000)),
+      MasterIp(ExtractValue(Names::MasterIp)),
+      MachineIp(ExtractValue(Names::MachineIp)),
+      DestroyUi(IsProvided(Names::DestroyUi)),
+      SpawnId(ExtractInt(Names::SpawnId, -1)),
+      AssignedPort(ExtractInt(Names::AssignedPort, -1)),
+      SpawnCode(ExtractValue(Names::SpawnCode)),
+      ExecutablePath(ExtractValue(Names::ExecutablePath)),
+      DontSpawnInBatchmode(IsProvided(Names::DontSpawnInBatchmode)),
+      MaxProcesses(ExtractInt(Names::MaxProcesses, 0)),
+      LoadScene(ExtractValue(Names::LoadScene)),
+      DbConnectionString(ExtractValue(Names::DbConnectionString)),
+      LobbyId(ExtractInt(Names::LobbyId, -1)),
+      WebGl(IsProvided(Names::WebGl)) {}
+
+bool KelArgs::IsProvided(std::string_view name) const {
+    return std::find(items_.begin(), items_.end(), name) != items_.end();
+}
+
+std::optional<std::string> KelArgs::ExtractValue(std::string_view name,
+                                                 std::optional<std::string> defaultValue) const {
+    const auto it = std::find(items_.begin(), items_.end(), name);
+    if (it == items_.end() || std::next(it) == items_.end()) return defaultValue;
+    return *std::next(it);
+}
+
+std::int32_t KelArgs::ExtractInt(std::string_view name, std::int32_t defaultValue) const {
+    const std::optional<std::string> text = ExtractValue(name);
+    if (!text) return defaultValue;
+    if (const auto value = ParseInt32(*text)) return *value;
+    Logs::Warn("Argument " + std::string(name) + " needs a whole number but has \"" + *text +
+               "\"; using " + std::to_string(defaultValue));
+    return defaultValue;
+}
+
+}  // namespace zarvo

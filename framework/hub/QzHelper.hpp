@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers: random GUID texts and colours as hexadecimal text.
+#include <string>
+#include <string_view>
+
+#include "framework/wire/Color.hpp"
+
+namespace zarvo {
+
+struct QzHelper {
+    // A new random GUID as 36 characters: 32 lower-case hexadecimal digits in groups
+    // of 8-4-4-4-12 joined by hyphens. The only source of GUIDs in the framework.
+    static std::string NewGuidText();
+
+    // The first `length` characters of a new GUID's text. Throws std::invalid_argument
+    // for a negative length and std::out_of_range for one above 36.
+    static std::string CreateRandomString(int length);
+
+    // Red, green, blue and alpha as two upper-case hexadecimal digits each (0 to 255).
+    static std::string ColorToHex(const Color& color);
+    // Red, green and blue from the first six characters as hexadecimal pairs, alpha 1.
+    // Throws std::invalid_argument when they are missing or not hexadecimal.
+    static Color HexToColor(std::string_view text);
+};
+
+}  // namespace zarvo

@@ -1,0 +1,563 @@
+#include "framework/master/accounts/AuthModule.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "engine/core/SceneManager.hpp"
+#include "engine/crypto/ConstantTime.hpp"
+#include "framework/security/Envelope.hpp"
+#include "framework/security/PasswordHash.hpp"
+#include "framework/hub/KelServer.hpp"
+#include "engine/base/Utf16.hpp"
+#include "framework/master/host/PeerSecurityExtension.hpp"
+#include "framework/master/accounts/UserExtension.hpp"
+#include "framework/hub/Kel.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/logging/Logs.hpp"
+#include "framework/packets/PeerAccountInfoPacket.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
+
+namespace zarvo {
+namespace {
+
+constexpr const char* kOtherUserLoggedIn = "Other user logged in";
+constexpr const char* kInternalServerError = "Internal Server Error";
+constexpr const char* kInvalidRegistration = "Invalid registration request";
+constexpr const char* kForbiddenWord = "Forbidden word used in username";
+constexpr const char* kTooManyRequests = "Too many requests";
+
+std::shared_ptr<PeerSecurityExtension> SecurityOf(const IIncommingMessage& message) {
+    return message.Peer() ? message.Peer()->GetExtension<PeerSecurityExtension>() : nullptr;
+}
+
+bool SameSecret(std::string_view a, std::string_view b) {
+    return engine::crypto::ConstantTime::Equals({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
+                                                {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+}
+
+// The text units of a name: the length of its UTF-16 form.
+std::size_t TextUnits(std::string_view text) { return Utf16::EncodeLittleEndian(text).size() / 2; }
+
+// A taken user name or e-mail address, as the store reports it.
+bool IsUniqueViolation(const StoreError& error) {
+    return error.Code() == SQLITE_CONSTRAINT_UNIQUE || error.Code() == SQLITE_CONSTRAINT_PRIMARYKEY;
+}
+
+// Raises a module event; a listener that throws is logged and the rest of the request
+// goes on, since what the event reports has already happened.
+template <class Event, class... Args>
+void Raise(const char* name, const Event& event, const Args&... args) {
+    try {
+        event.Invoke(args...);
+    } catch (const std::exception& error) {
+        Logs::Error(std::string("A listener of ") + name + " failed: " + error.what());
+    }
+}
+
+}  // namespace
+
+// ---- Set-up ----
+
+void AuthModule::Initialize(IServer& server) {
+    ServerModuleBehaviour::Initialize(server);
+    loggedInUsers_.clear();
+
+    peerWork_.clear();
+    hasher_ = server.Hasher();
+
+    server.SetHandler(KelOpCodes::LogIn, InOrder(&AuthModule::HandleLogIn));
+    server.SetHandler(KelOpCodes::RegisterAccount, InOrder(&AuthModule::HandleRegister));
+    server.SetHandler(KelOpCodes::GetLoggedInCount, Bind(&AuthModule::HandleGetLoggedInCount));
+    server.SetHandler(KelOpCodes::PasswordChange, InOrder(&AuthModule::HandlePasswordChange));
+    server.SetHandler(KelOpCodes::GetPeerAccountInfo, Bind(&AuthModule::HandleGetPeerAccountInfo));
+
+    Logs::Debug("server load csLanguageTrans");
+    if (csLanT == nullptr) csLanT = engine::SceneManager::FindObjectOfType<ITranslationTable>();
+    std::string tableText = "null";
+    if (auto* component = dynamic_cast<engine::Component*>(csLanT))
+        tableText = component->Name() + " (" + component->TypeName() + ")";
+    Logs::Debug("load csLanguageTrans OK, csLanT=" + tableText);
+    if (csLanT == nullptr) Logs::Warn("No translation table in the scene: account refusals are answered with their keys");
+}
+
+void AuthModule::OnDestroy() {
+    for (auto& [id, subscription] : disconnectTokens_)
+        if (auto peer = subscription.first.lock()) peer->Disconnected().Unsubscribe(subscription.second);
+    disconnectTokens_.clear();
+    alive_.reset();
+    peerWork_.clear();
+    hasher_.reset();
+    ServerModuleBehaviour::OnDestroy();
+}
+
+// ---- Requests in order per peer ----
+
+IncommingMessageHandler AuthModule::InOrder(Handler handler) {
+    IncommingMessageHandler run = Bind(handler);
+    std::weak_ptr<void> alive = alive_;
+    return [this, alive, run = std::move(run), handler](const std::shared_ptr<IIncommingMessage>& message) {
+        // The bound handler refuses once the module is gone; nothing here is touched then.
+        if (alive.expired()) return run(message);
+        auto it = peerWork_.find(message->Peer().get());
+        if (it == peerWork_.end() || !it->second.hashing) return run(message);
+        if (it->second.waiting.size() >= MaxWaitingRequests) {
+            Logs::Warn("Peer " + std::to_string(message->Peer()->Id()) + " sent more account requests than may wait");
+            message->Respond(kTooManyRequests, ResponseStatus::Error);
+            return;
+        }
+        it->second.waiting.emplace_back(handler, message);
+    };
+}
+
+void AuthModule::RunWaiting(Handler handler, const std::shared_ptr<IIncommingMessage>& message) {
+    std::string failure;
+    try {
+        (this->*handler)(message);
+        return;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "unknown error";
+    }
+    try {
+        Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
+        Logs::Error(failure);
+        if (message->IsExpectingResponse()) message->Respond(kInternalServerError, ResponseStatus::Error);
+    } catch (const std::exception& error) {
+        Logs::Error(error);
+    }
+}
+
+template <class R>
+void AuthModule::Hash(const std::shared_ptr<IIncommingMessage>& message, std::function<R()> work,
+                      std::function<void(PasswordHasher::Outcome<R>)> done) {
+    if (!hasher_) throw std::logic_error("the accounts module has no worker pool");
+    peerWork_[message->Peer().get()].hashing = true;
+    std::weak_ptr<void> alive = alive_;
+    hasher_->Run<R>(std::move(work), [this, alive, message, done = std::move(done)](PasswordHasher::Outcome<R> outcome) {
+        if (alive.expired()) return;
+        std::string failure;
+        try {
+            done(std::move(outcome));
+        } catch (const std::exception& error) {
+            failure = error.what();
+        } catch (...) {
+            failure = "unknown error";
+        }
+        if (!failure.empty()) {
+            try {
+                Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
+                Logs::Error(failure);
+                if (message->Peer()->IsConnected() && message->IsExpectingResponse())
+                    message->Respond(kInternalServerError, ResponseStatus::Error);
+            } catch (const std::exception& error) {
+                Logs::Error(error);
+            }
+        }
+        FinishHashing(message->Peer());
+    });
+}
+
+void AuthModule::FinishHashing(const std::shared_ptr<IPeer>& peer) {
+    auto it = peerWork_.find(peer.get());
+    if (it == peerWork_.end()) return;
+    it->second.hashing = false;
+    // A peer that is gone gets no answers: what waits is dropped with it.
+    if (!peer->IsConnected()) {
+        peerWork_.erase(it);
+        return;
+    }
+    for (;;) {
+        it = peerWork_.find(peer.get());  // a handler may have changed the map
+        if (it == peerWork_.end()) return;
+        if (it->second.hashing) return;  // the next one is under way; the rest waits for it
+        if (it->second.waiting.empty()) {
+            peerWork_.erase(it);
+            return;
+        }
+        auto [handler, message] = std::move(it->second.waiting.front());
+        it->second.waiting.pop_front();
+        RunWaiting(handler, message);
+        if (!alive_) return;
+    }
+}
+
+// ---- Helpers ----
+
+std::string AuthModule::ToLower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+std::string AuthModule::Translate(std::string_view key) const {
+    return csLanT != nullptr ? csLanT->GetTransLang(key) : std::string(key);
+}
+
+std::shared_ptr<IAuthDatabase> AuthModule::Database() {
+    auto database = Kel::Server().DbAccessors.GetAccessor<IAuthDatabase>();
+    if (!database) throw std::runtime_error("no account store is registered (IAuthDatabase)");
+    return database;
+}
+
+StringDictionary AuthModule::OpenEnvelope(const IIncommingMessage& message, PeerSecurityExtension& security) {
+    StringDictionary data;
+    SerializationExtensions::FromBytes(data, Envelope::Decrypt(message.AsBytes(), security.EnvelopeKey()));
+    return data;
+}
+
+std::shared_ptr<IUserExtension> AuthModule::GetLoggedInUser(std::string_view username) const {
+    auto it = loggedInUsers_.find(ToLower(username));
+    return it != loggedInUsers_.end() ? it->second : nullptr;
+}
+
+bool AuthModule::IsUserLoggedIn(std::string_view username) const {
+    return loggedInUsers_.contains(ToLower(username));
+}
+
+void AuthModule::TriggerLoggedInEvent(const std::shared_ptr<IUserExtension>& user) {
+    if (!LoggedIn.Empty()) LoggedIn.Invoke(user);
+}
+void AuthModule::TriggerLoggedOutEvent(const std::shared_ptr<IUserExtension>& user) {
+    if (!LoggedOut.Empty()) LoggedOut.Invoke(user);
+}
+void AuthModule::TriggerRegisteredEvent(const std::shared_ptr<IPeer>& peer,
+                                        const std::shared_ptr<IAccountData>& account) {
+    if (!Registered.Empty()) Registered.Invoke(peer, account);
+}
+void AuthModule::TriggerEmailConfirmed(const std::shared_ptr<IAccountData>& account) {
+    if (!EmailConfirmed.Empty()) EmailConfirmed.Invoke(account);
+}
+
+std::string AuthModule::GenerateGuestUsername() {
+    // A registered account of this name may be logged in (one made before guest names were
+    // reserved): such numbers are passed over, so that the logged-in map stays one entry
+    // per user.
+    for (;;) {
+        std::string name = GuestPrefix + std::to_string(NextGuestId);
+        ++NextGuestId;
+        if (!IsUserLoggedIn(name)) return name;
+    }
+}
+
+std::shared_ptr<IUserExtension> AuthModule::CreateUserExtension(const std::shared_ptr<IPeer>& peer) {
+    return std::make_shared<UserExtension>(peer);
+}
+
+bool AuthModule::IsUsernameValid(const std::string& name) const {
+    return !name.empty() && name.find(' ') == std::string::npos;
+}
+
+bool AuthModule::ValidateEmail(const std::string& email) const {
+    return !email.empty() && email.find('@') != std::string::npos && email.find('.') != std::string::npos;
+}
+
+// ---- Log-in ----
+
+void AuthModule::HandleLogIn(const std::shared_ptr<IIncommingMessage>& message) {
+    const auto& peer = message->Peer();
+    if (peer->HasExtension<IUserExtension>()) {
+        message->Respond("Already logged in", ResponseStatus::Unauthorized);
+        return;
+    }
+    const auto security = SecurityOf(*message);
+    if (!security || !security->AesKey) {
+        message->Respond("Insecure request", ResponseStatus::Unauthorized);
+        return;
+    }
+    const StringDictionary data = OpenEnvelope(*message, *security);
+    const auto database = Database();
+
+    if (data.contains("guest") && EnableGuestLogin) {
+        auto account = database->CreateAccountObject();
+        account->SetUsername(GenerateGuestUsername());
+        account->SetIsGuest(true);
+        account->SetIsAdmin(false);
+        CompleteLogIn(account, message);  // a guest's record is never stored
+        return;
+    }
+
+    // A request that carries a token is decided by the token alone.
+    if (auto token = data.find("token"); token != data.end()) {
+        if (token->second.empty()) {  // "no token" never matches an account
+            message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+            return;
+        }
+        database->GetAccountByToken(token->second, [&](std::shared_ptr<IAccountData> account) {
+            if (!account) {
+                message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+                return;
+            }
+            LogInAccount(account, message);
+        });
+        return;
+    }
+
+    const auto username = data.find("username");
+    const auto password = data.find("password");
+    if (username == data.end() || password == data.end()) {
+        // No answer: the client's request runs into its time-out.
+        Logs::Warn("A log-in request of peer " + std::to_string(peer->Id()) + " holds no credentials");
+        return;
+    }
+    std::shared_ptr<IAccountData> account;
+    database->GetAccount(username->second, [&](std::shared_ptr<IAccountData> found) { account = std::move(found); });
+    if (!account) {
+        message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+        return;
+    }
+    Hash<bool>(
+        message,
+        [typed = password->second, stored = account->Password()] { return PasswordHash::ValidatePassword(typed, stored); },
+        [this, message, account](PasswordHasher::Outcome<bool> valid) { FinishPasswordLogIn(message, account, valid); });
+}
+
+void AuthModule::FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& message,
+                                     const std::shared_ptr<IAccountData>& account,
+                                     const PasswordHasher::Outcome<bool>& valid) {
+    const auto& peer = message->Peer();
+    if (!peer->IsConnected()) return;  // gone while the hash ran: nobody to answer
+    if (!valid.value) {
+        Logs::Error("The stored password of account '" + account->Username() + "' is malformed: " + valid.error);
+    }
+    if (!valid.value.value_or(false)) {
+        message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+        return;
+    }
+    if (peer->HasExtension<IUserExtension>()) {
+        message->Respond("Already logged in", ResponseStatus::Unauthorized);
+        return;
+    }
+    // Another peer may have logged this account in while the hash ran.
+    LogInAccount(account, message);
+}
+
+void AuthModule::LogInAccount(const std::shared_ptr<IAccountData>& account,
+                              const std::shared_ptr<IIncommingMessage>& message) {
+    if (auto other = GetLoggedInUser(account->Username())) {
+        // One log-in per account: the first one ends, this one is refused; the client may
+        // log in again once the first peer is gone.
+        if (auto otherPeer = other->Peer()) otherPeer->Disconnect(kOtherUserLoggedIn);
+        message->Respond(Translate("ALREADY_LOGIN"), ResponseStatus::Unauthorized);
+        return;
+    }
+    CompleteLogIn(account, message);
+}
+
+void AuthModule::CompleteLogIn(const std::shared_ptr<IAccountData>& account,
+                               const std::shared_ptr<IIncommingMessage>& message) {
+    const std::shared_ptr<IPeer> peer = message->Peer();
+    // A peer that is gone already would never report its disconnection to us and would
+    // keep the account logged in for good.
+    if (!peer->IsConnected()) return;
+
+    auto user = CreateUserExtension(peer);
+    peer->AddExtension<IUserExtension>(user);
+    user->Load(account);
+    const AccountInfoPacket info = user->CreateInfoPacket();
+
+    const auto token = peer->Disconnected().Subscribe([this](std::shared_ptr<IPeer> gone) { OnUserDisconnect(gone); });
+    disconnectTokens_[peer->Id()] = {peer, token};
+    loggedInUsers_[ToLower(user->Username())] = user;
+    Raise("LoggedIn", LoggedIn, user);  // listeners run before the client has its answer
+
+    message->Respond(info, ResponseStatus::Success);
+}
+
+void AuthModule::OnUserDisconnect(const std::shared_ptr<IPeer>& peer) {
+    auto user = peer->GetExtension<IUserExtension>();
+    if (!user) return;
+    const std::string key = ToLower(user->Username());
+    if (auto it = loggedInUsers_.find(key); it != loggedInUsers_.end() && it->second == user) loggedInUsers_.erase(it);
+    if (auto it = disconnectTokens_.find(peer->Id()); it != disconnectTokens_.end()) {
+        peer->Disconnected().Unsubscribe(it->second.second);
+        disconnectTokens_.erase(it);
+    }
+    Raise("LoggedOut", LoggedOut, user);
+}
+
+// ---- Registration ----
+
+void AuthModule::HandleRegister(const std::shared_ptr<IIncommingMessage>& message) {
+    const auto security = SecurityOf(*message);
+    if (!security || !security->AesKey) {
+        message->Respond("Insecure request", ResponseStatus::Unauthorized);
+        return;
+    }
+    const StringDictionary data = OpenEnvelope(*message, *security);
+    const auto username = data.find("username");
+    const auto password = data.find("password");
+    const auto email = data.find("email");
+    if (username == data.end() || password == data.end() || email == data.end()) {
+        message->Respond(kInvalidRegistration, ResponseStatus::Error);
+        return;
+    }
+    const std::string& typedName = username->second;
+    const std::string lowerName = ToLower(typedName);
+    const std::string lowerEmail = ToLower(email->second);
+
+    // A guest may register (and stays logged in as the guest); a registered user may not.
+    if (auto user = message->Peer()->GetExtension<IUserExtension>()) {
+        const auto& account = user->AccountData();
+        if (account && !account->IsGuest()) {
+            message->Respond(kInvalidRegistration, ResponseStatus::Error);
+            return;
+        }
+    }
+    if (!IsUsernameValid(lowerName)) {
+        message->Respond(Translate("ID_ERROR3"), ResponseStatus::Error);
+        return;
+    }
+    const auto& forbidden = Config.ForbiddenUsernames;
+    const bool forbiddenName = std::find(forbidden.begin(), forbidden.end(), lowerName) != forbidden.end();
+    const bool forbiddenWord =
+        std::any_of(Config.ForbiddenWordsInUsernames.begin(), Config.ForbiddenWordsInUsernames.end(),
+                    [&](const std::string& word) { return lowerName.find(word) != std::string::npos; });
+    // Guest names are handed out at guest log-in; none can be registered.
+    const std::string guestPrefix = ToLower(GuestPrefix);
+    const bool guestName = !guestPrefix.empty() && lowerName.starts_with(guestPrefix);
+    if (forbiddenName || forbiddenWord || guestName) {
+        message->Respond(kForbiddenWord, ResponseStatus::Error);
+        return;
+    }
+    const std::size_t length = TextUnits(lowerName);
+    if (length < static_cast<std::size_t>(std::max(0, Config.UsernameMinChars)) ||
+        length > static_cast<std::size_t>(std::max(0, Config.UsernameMaxChars))) {
+        message->Respond(Translate("ID_ERROR2"), ResponseStatus::Error);
+        return;
+    }
+    if (!ValidateEmail(lowerEmail)) {
+        message->Respond(Translate("EMAIL_ERROR2"), ResponseStatus::Error);
+        return;
+    }
+
+    Database();  // no store: refused now rather than after the hash
+    Hash<std::string>(
+        message, [typed = password->second] { return PasswordHash::CreateHash(typed); },
+        [this, message, typedName, lowerEmail](PasswordHasher::Outcome<std::string> hash) {
+            FinishRegister(message, typedName, lowerEmail, std::move(hash));
+        });
+}
+
+void AuthModule::FinishRegister(const std::shared_ptr<IIncommingMessage>& message, const std::string& typedName,
+                                const std::string& lowerEmail, PasswordHasher::Outcome<std::string> hash) {
+    if (!message->Peer()->IsConnected()) return;  // nobody to answer; nothing is stored
+    if (!hash.value) throw SecurityError(hash.error);
+    const auto database = Database();
+    auto account = database->CreateAccountObject();
+    account->SetUsername(typedName);
+    account->SetEmail(lowerEmail);
+    account->SetPassword(std::move(*hash.value));
+    // A taken name or address is found by the insert itself, after the hash.
+    try {
+        database->InsertNewAccount(account, [&] {
+            Raise("Registered", Registered, message->Peer(), account);
+            message->Respond(ResponseStatus::Success);
+        });
+    } catch (const StoreError& error) {
+        Logs::Error(error);
+        // Only a taken name or address is a duplicate: any other failure of the store is
+        // reported as the failure it is.
+        if (IsUniqueViolation(error)) {
+            message->Respond(Translate("ALREADY_REGISTER"), ResponseStatus::Error);
+        } else {
+            message->Respond(kInternalServerError, ResponseStatus::Error);
+        }
+    }
+}
+
+// ---- Password change ----
+
+void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message) {
+    const auto security = SecurityOf(*message);
+    if (!security || !security->AesKey) {
+        message->Respond("Insecure request", ResponseStatus::Unauthorized);
+        return;
+    }
+    const StringDictionary data = OpenEnvelope(*message, *security);
+    const auto code = data.find("code");
+    const auto password = data.find("password");
+    const auto email = data.find("email");
+    if (code == data.end() || password == data.end() || email == data.end()) {
+        message->Respond("Invalid request", ResponseStatus::Unauthorized);
+        return;
+    }
+    const std::string address = ToLower(email->second);
+    if (!CodeMatches(*Database(), address, code->second)) {
+        message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
+        return;
+    }
+    Hash<std::string>(
+        message, [typed = password->second] { return PasswordHash::CreateHash(typed); },
+        [this, message, address, code = code->second](PasswordHasher::Outcome<std::string> hash) {
+            FinishPasswordChange(message, address, code, std::move(hash));
+        });
+}
+
+bool AuthModule::CodeMatches(IAuthDatabase& database, const std::string& address, const std::string& code) const {
+    bool matches = false;
+    database.GetPasswordResetData(address, [&](std::shared_ptr<IPasswordResetData> reset) {
+        matches = reset && reset->Code() && SameSecret(*reset->Code(), code);
+    });
+    return matches;
+}
+
+void AuthModule::FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
+                                      const std::string& code, PasswordHasher::Outcome<std::string> hash) {
+    if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
+    if (!hash.value) throw SecurityError(hash.error);
+    const auto database = Database();
+    // Another request may have used the code while the hash ran.
+    if (!CodeMatches(*database, address, code)) {
+        message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
+        return;
+    }
+    std::shared_ptr<IAccountData> account;
+    database->GetAccountByEmail(address, [&](std::shared_ptr<IAccountData> found) { account = std::move(found); });
+    if (!account) throw std::runtime_error("a password-reset record names an e-mail address that no account has");
+    // A code works once.
+    database->SavePasswordResetCode(account, std::nullopt, [] {});
+    account->SetPassword(std::move(*hash.value));
+    database->UpdateAccount(account, [&] { message->Respond(ResponseStatus::Success); });
+}
+
+// ---- Counts and peer accounts ----
+
+void AuthModule::HandleGetLoggedInCount(const std::shared_ptr<IIncommingMessage>& message) {
+    message->Respond(static_cast<std::int32_t>(loggedInUsers_.size()), ResponseStatus::Success);
+}
+
+void AuthModule::HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message) {
+    const auto security = SecurityOf(*message);
+    if (!security || security->PermissionLevel < GetPeerDataPermissionsLevel) {
+        message->Respond("Unauthorized", ResponseStatus::Unauthorized);
+        return;
+    }
+    const std::int32_t peerId = message->AsInt();
+    const auto peer = Server()->GetPeer(peerId);
+    if (!peer) {
+        message->Respond("Peer with a given ID is not in the game", ResponseStatus::Error);
+        return;
+    }
+    const auto user = peer->GetExtension<IUserExtension>();
+    if (!user) {
+        message->Respond("Peer has not been authenticated", ResponseStatus::Failed);
+        return;
+    }
+    PeerAccountInfoPacket info;
+    info.PeerId = peerId;
+    info.Username = user->Username();
+    if (const auto& account = user->AccountData()) {
+        const auto& properties = account->Properties();
+        info.Properties = StringDictionary(properties.begin(), properties.end());
+    }
+    message->Respond(info, ResponseStatus::Success);
+}
+
+}  // namespace zarvo

@@ -1,0 +1,163 @@
+#pragma once
+// The master's accounts module: registration, log-in with a password, a stored token or
+// as a guest, the logged-in users by lower-cased user name, their count, and the account
+// of a peer for privileged peers (game servers).
+//
+// Requests it answers (log-in, registration and password change travel in the AES
+// envelope of the connection's key from the key exchange):
+//   32024 LogIn            text map "username"+"password", "token" or "guest"
+//   32025 RegisterAccount  text map "username", "password", "email"
+//   32029 GetLoggedInCount the number of logged-in users, guests included
+//   32030 PasswordChange   text map "email", "code", "password": a reset code sets a new
+//                          password, once
+//   32031 GetPeerAccountInfo  a peer id; needs GetPeerDataPermissionsLevel
+// The e-mail confirmation and password-reset code requests (32026 to 32028) are not
+// registered here.
+//
+// Refusals that the game added are answered with the Korean texts of their translation
+// keys ("REGIST_ERROR", "ALREADY_LOGIN", "ID_ERROR2", "ID_ERROR3", "EMAIL_ERROR2",
+// "ALREADY_REGISTER") from the scene's translation table.
+//
+// The account store is the IAuthDatabase of Kel::Server().DbAccessors, taken at each
+// request. Main loop only; the stores answer before they return.
+//
+// Password checks and new password hashes run on the host's worker pool; the request is
+// finished on the main loop when the hash is back, after checking again what may have
+// changed meanwhile (the peer gone, the peer or the account logged in). Each peer has at
+// most one hash under way: its further log-in, registration and password-change requests
+// wait and are handled in arrival order once it is back.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/base/Event.hpp"
+#include "framework/master/accounts/AuthModuleConfig.hpp"
+#include "framework/master/accounts/IAuthDatabase.hpp"
+#include "engine/resources/ITranslationTable.hpp"
+#include "framework/master/accounts/IUserExtension.hpp"
+#include "framework/master/host/PasswordHasher.hpp"
+#include "framework/master/host/ServerModuleBehaviour.hpp"
+#include "framework/wire/Dictionaries.hpp"
+
+namespace zarvo {
+
+struct PeerSecurityExtension;
+
+class AuthModule : public ServerModuleBehaviour {
+public:
+    using AuthEventHandler = engine::Event<std::shared_ptr<IUserExtension>>;
+    using RegisteredEvent = engine::Event<std::shared_ptr<IPeer>, std::shared_ptr<IAccountData>>;
+    using AccountEvent = engine::Event<std::shared_ptr<IAccountData>>;
+    using UserMap = std::unordered_map<std::string, std::shared_ptr<IUserExtension>>;
+
+    // ---- Settings ----
+    bool EnableGuestLogin = true;
+    std::string GuestPrefix = "Guest-";
+    // The number of the next guest; starts at 0 with each run and is never stored.
+    std::int32_t NextGuestId = 0;
+    // The permission level a peer needs for 32031; plain clients have 0.
+    std::int32_t GetPeerDataPermissionsLevel = 1;
+    AuthModuleConfig Config;
+    // Account requests a peer may have waiting behind its hash; more are refused.
+    std::size_t MaxWaitingRequests = 16;
+
+    // ---- Events ----
+    AuthEventHandler LoggedIn;
+    AuthEventHandler LoggedOut;
+    RegisteredEvent Registered;
+    AccountEvent EmailConfirmed;
+
+    // The scene's translation table, found at initialisation (null when there is none:
+    // the keys are then answered untranslated).
+    ITranslationTable* csLanT = nullptr;
+
+    void Initialize(IServer& server) override;
+
+    // Logged-in users by lower-cased user name.
+    const UserMap& LoggedInUsers() const { return loggedInUsers_; }
+    std::shared_ptr<IUserExtension> GetLoggedInUser(std::string_view username) const;
+    bool IsUserLoggedIn(std::string_view username) const;
+
+    void TriggerLoggedInEvent(const std::shared_ptr<IUserExtension>& user);
+    void TriggerLoggedOutEvent(const std::shared_ptr<IUserExtension>& user);
+    void TriggerRegisteredEvent(const std::shared_ptr<IPeer>& peer, const std::shared_ptr<IAccountData>& account);
+    void TriggerEmailConfirmed(const std::shared_ptr<IAccountData>& account);
+
+    // GuestPrefix followed by NextGuestId in decimal; NextGuestId grows by one. A number
+    // whose name a logged-in user holds is passed over.
+    std::string GenerateGuestUsername();
+
+    virtual std::shared_ptr<IUserExtension> CreateUserExtension(const std::shared_ptr<IPeer>& peer);
+    // False for an empty name and for a name with a blank (U+0020); other white space passes.
+    virtual bool IsUsernameValid(const std::string& name) const;
+    // Not empty, with both "@" and ".".
+    virtual bool ValidateEmail(const std::string& email) const;
+
+    // The key's text from the translation table (the key itself without a table).
+    std::string Translate(std::string_view key) const;
+
+    // The lower-cased form of a name, as user names are compared (ASCII letters fold;
+    // other scripts are kept, as the account store's unique index does).
+    static std::string ToLower(std::string_view text);
+
+protected:
+    virtual void HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message);
+    virtual void HandleGetLoggedInCount(const std::shared_ptr<IIncommingMessage>& message);
+    virtual void HandleRegister(const std::shared_ptr<IIncommingMessage>& message);
+    virtual void HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message);
+    virtual void HandleLogIn(const std::shared_ptr<IIncommingMessage>& message);
+
+    void OnDestroy() override;
+
+private:
+    using Handler = void (AuthModule::*)(const std::shared_ptr<IIncommingMessage>&);
+    struct PeerWork {
+        bool hashing = false;
+        std::deque<std::pair<Handler, std::shared_ptr<IIncommingMessage>>> waiting;
+    };
+
+    // The handler, run at once or queued behind the peer's hash.
+    IncommingMessageHandler InOrder(Handler handler);
+    // A queued request, with the host's error answer when it throws.
+    void RunWaiting(Handler handler, const std::shared_ptr<IIncommingMessage>& message);
+    // Hands the work to the pool with the peer marked busy; `done` runs on the main loop
+    // (its error answered as the host would), then the peer's waiting requests.
+    template <class R>
+    void Hash(const std::shared_ptr<IIncommingMessage>& message, std::function<R()> work,
+              std::function<void(PasswordHasher::Outcome<R>)> done);
+    void FinishHashing(const std::shared_ptr<IPeer>& peer);
+
+    void FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& message,
+                             const std::shared_ptr<IAccountData>& account, const PasswordHasher::Outcome<bool>& valid);
+    void FinishRegister(const std::shared_ptr<IIncommingMessage>& message, const std::string& typedName,
+                        const std::string& lowerEmail, PasswordHasher::Outcome<std::string> hash);
+    void FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
+                              const std::string& code, PasswordHasher::Outcome<std::string> hash);
+    bool CodeMatches(IAuthDatabase& database, const std::string& address, const std::string& code) const;
+
+    // The account store; throws when none is registered.
+    static std::shared_ptr<IAuthDatabase> Database();
+    // The decrypted text map of an envelope body (throws on bytes that do not open).
+    static StringDictionary OpenEnvelope(const IIncommingMessage& message, PeerSecurityExtension& security);
+
+    // Refuses with ALREADY_LOGIN after ending the other log-in when the account's user is
+    // logged in; otherwise completes the log-in.
+    void LogInAccount(const std::shared_ptr<IAccountData>& account, const std::shared_ptr<IIncommingMessage>& message);
+    void CompleteLogIn(const std::shared_ptr<IAccountData>& account, const std::shared_ptr<IIncommingMessage>& message);
+    void OnUserDisconnect(const std::shared_ptr<IPeer>& peer);
+
+    UserMap loggedInUsers_;
+    // The disconnection subscription of each logged-in peer, by peer id.
+    std::unordered_map<std::int32_t, std::pair<std::weak_ptr<IPeer>, IPeer::PeerEvent::Token>> disconnectTokens_;
+    // Peers with a hash under way, and what waits behind it.
+    std::unordered_map<const IPeer*, PeerWork> peerWork_;
+    std::shared_ptr<PasswordHasher> hasher_;
+    // Expires when the module is destroyed: hashes that come back later are dropped.
+    std::shared_ptr<void> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace zarvo

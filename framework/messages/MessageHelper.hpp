@@ -1,0 +1,62 @@
+#pragma once
+// The one place through which code makes framework messages and parses frames. The
+// factory is shared by the process; replace it (SetFactory) at start-up, before traffic.
+//
+// Messages made from multiplayer-layer message objects (written with that layer's own
+// writer) are not offered yet: they come with that layer.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/messages/IMessage.hpp"
+#include "framework/messages/IMessageFactory.hpp"
+#include "framework/wire/ISerializablePacket.hpp"
+#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
+
+namespace zarvo {
+
+class MessageHelper {
+public:
+    static const IMessageFactory& Factory();
+    // Replaces the shared factory; null restores the default MessageFactory.
+    static void SetFactory(std::shared_ptr<const IMessageFactory> factory);
+
+    static std::unique_ptr<IMessage> Create(std::int16_t opCode);
+    static std::unique_ptr<IMessage> Create(std::int16_t opCode, std::vector<std::uint8_t> data);
+    // The packet's bytes; throws SerializationError when the packet cannot be written
+    // (a text of 32768 bytes or more), in which case nothing is made.
+    static std::unique_ptr<IMessage> Create(std::int16_t opCode, const ISerializablePacket& packet);
+    // The text's UTF-8 bytes.
+    static std::unique_ptr<IMessage> Create(std::int16_t opCode, std::string_view text);
+    static std::unique_ptr<IMessage> Create(std::int16_t opCode, const char* text) {
+        return Create(opCode, std::string_view(text));
+    }
+    // 4 bytes, big-endian.
+    static std::unique_ptr<IMessage> Create(std::int16_t opCode, std::int32_t value);
+
+    // Parses a frame through the factory: null (and a log line) for a malformed frame.
+    static std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
+                                                        std::shared_ptr<IPeer> peer);
+
+    // Fills `packet` from the bytes; SerializationError on malformed bytes.
+    template <typename Packet>
+    static Packet& Deserialize(std::span<const std::uint8_t> bytes, Packet& packet) {
+        return SerializablePacket::FromBytes(bytes, packet);
+    }
+
+    // An int32 count, then that many packets, each made by `creator()`, filled in place.
+    template <typename Creator>
+    static auto DeserializeList(std::span<const std::uint8_t> bytes, Creator creator) {
+        using T = std::invoke_result_t<Creator&>;
+        std::vector<T> list;
+        SerializationExtensions::FromBytes(list, bytes, creator);
+        return list;
+    }
+};
+
+}  // namespace zarvo

@@ -1,0 +1,72 @@
+#include "framework/sockets/BaseClientSocket.hpp"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/logging/Logs.hpp"
+
+namespace zarvo {
+namespace {
+
+void AnswerError(IIncommingMessage& message) {
+    if (!message.IsExpectingResponse()) return;
+    try {
+        message.Respond(ResponseStatus::Error);
+    } catch (const std::exception& error) {
+        Logs::Error(std::string("Failed to answer a message. OpCode: ") + std::to_string(message.OpCode()) + ": " +
+                    error.what());
+    }
+}
+
+}  // namespace
+
+void BaseClientSocket::SendMessage(IMessage& message, DeliveryMethod deliveryMethod) {
+    if (peer_) peer_->SendMessage(message, deliveryMethod);
+}
+
+std::int32_t BaseClientSocket::SendMessage(IMessage& message, ResponseCallback callback, int timeoutSecs,
+                                           DeliveryMethod deliveryMethod) {
+    if (peer_) return peer_->SendMessage(message, std::move(callback), timeoutSecs, deliveryMethod);
+    if (callback) callback(ResponseStatus::NotConnected, nullptr);
+    return -1;
+}
+
+std::shared_ptr<IPacketHandler> BaseClientSocket::SetHandler(std::shared_ptr<IPacketHandler> handler) {
+    if (handler) handlers_[handler->OpCode()] = handler;
+    return handler;
+}
+
+void BaseClientSocket::RemoveHandler(const std::shared_ptr<IPacketHandler>& handler) {
+    if (!handler) return;
+    auto it = handlers_.find(handler->OpCode());
+    if (it != handlers_.end() && it->second == handler) handlers_.erase(it);
+}
+
+void BaseClientSocket::HandleMessage(const std::shared_ptr<IIncommingMessage>& message) {
+    const std::int16_t opCode = message->OpCode();
+    auto it = handlers_.find(opCode);
+    if (it == handlers_.end()) {
+        if (message->IsExpectingResponse()) {
+            Logs::Error("Connection is missing a handler. OpCode: " + std::to_string(opCode));
+            AnswerError(*message);
+        }
+        return;
+    }
+    // A handler may replace or remove itself while it runs.
+    const std::shared_ptr<IPacketHandler> handler = it->second;
+    try {
+        handler->Handle(message);
+    } catch (const std::exception& error) {
+        Logs::Error("Failed to handle a message. OpCode: " + std::to_string(opCode));
+        Logs::Error(error);
+        AnswerError(*message);
+    } catch (...) {
+        Logs::Error("Failed to handle a message. OpCode: " + std::to_string(opCode));
+        Logs::Error("unknown error");
+        AnswerError(*message);
+    }
+}
+
+}  // namespace zarvo

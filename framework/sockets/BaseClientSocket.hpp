@@ -1,0 +1,45 @@
+#pragma once
+// What the client sockets share: the current connection's peer, the sending forms
+// through it, and the dispatch of received messages to handlers by op code.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "framework/sockets/IClientSocket.hpp"
+#include "framework/messages/IPeer.hpp"
+
+namespace zarvo {
+
+class BaseClientSocket : public IClientSocket {
+public:
+    // The peer of the current or last connection attempt; null before the first
+    // Connect. Once its attempt has ended it is no longer connected.
+    std::shared_ptr<IPeer> Peer() const override { return peer_; }
+
+    using IMsgDispatcher::SendMessage;
+    // Through the peer; dropped when there is none.
+    void SendMessage(IMessage& message, DeliveryMethod deliveryMethod) override;
+    // Through the peer; NotConnected at once (and -1) when there is none.
+    std::int32_t SendMessage(IMessage& message, ResponseCallback callback, int timeoutSecs,
+                             DeliveryMethod deliveryMethod) override;
+
+    using IClientSocket::SetHandler;
+    std::shared_ptr<IPacketHandler> SetHandler(std::shared_ptr<IPacketHandler> handler) override;
+    void RemoveHandler(const std::shared_ptr<IPacketHandler>& handler) override;
+
+protected:
+    BaseClientSocket() = default;
+
+    void SetPeer(std::shared_ptr<IPeer> peer) { peer_ = std::move(peer); }
+
+    // Hands a received message to the handler of its op code. A request without a
+    // handler is logged and answered Error; a plain message without one is dropped. A
+    // handler's error is logged (and a request answered Error); it goes no further.
+    void HandleMessage(const std::shared_ptr<IIncommingMessage>& message);
+
+private:
+    std::shared_ptr<IPeer> peer_;
+    std::unordered_map<std::int16_t, std::shared_ptr<IPacketHandler>> handlers_;
+};
+
+}  // namespace zarvo

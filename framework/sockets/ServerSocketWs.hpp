@@ -1,0 +1,99 @@
+#pragma once
+// The framework's server socket over WebSocket: it serves the path "/w" and exchanges
+// binary frames, one framework frame per WebSocket message.
+//
+// It registers itself with QzUpdateRunner when it starts listening. Its per-frame step
+// takes what the connections reported since the last step and handles, in this order:
+// the frames of peers announced in earlier steps; then the connection events as they
+// happened: a new connection gets its peer (PeerWsServer), announced with Connected and
+// then handed the frames it sent so far, and a connection that ended (closed, failed, or
+// refused an oversized message) raises Disconnected once with its peer, then the peer's
+// own Disconnected, and its peer is released; then the actions queued with
+// ExecuteOnUpdate. Stop closes every connection; the next step reports their ends and
+// removes the socket from the update runner.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Event.hpp"
+#include "engine/ws/WsEvent.hpp"
+#include "engine/ws/WsServer.hpp"
+#include "framework/sockets/IServerSocket.hpp"
+#include "framework/loop/IUpdatable.hpp"
+#include "framework/sockets/PeerWsServer.hpp"
+#include "framework/sockets/SendHold.hpp"
+
+namespace zarvo {
+
+struct ServerSocketWsSettings {
+    // How long frames to a new peer wait after it was announced.
+    double sendHoldSeconds = SendHold::DefaultSeconds;
+    // The real-time clock of the hold; null is the frame loop's real time.
+    SendHold::Clock clock;
+    // The address to listen on: every interface by default.
+    std::string address = "0.0.0.0";
+    // The transport's limits: the largest accepted message (maxMessageBytes; a larger
+    // one ends its connection only), the write queue, the handshake and close times.
+    engine::ws::WsServerSettings transport;
+};
+
+class ServerSocketWs final : public IServerSocket, public IUpdatable {
+public:
+    static constexpr std::string_view ServicePath = "/w";
+
+    explicit ServerSocketWs(ServerSocketWsSettings settings = {});
+    ~ServerSocketWs() override;
+    ServerSocketWs(const ServerSocketWs&) = delete;
+    ServerSocketWs& operator=(const ServerSocketWs&) = delete;
+
+    PeerEvent& Connected() override { return connected_; }
+    PeerEvent& Disconnected() override { return disconnected_; }
+
+    // Also stops when the application quits (STimer::ApplicationQuit).
+    ListenResult Listen(int port) override;
+    void Stop() override;
+    std::uint16_t Port() const override;
+    bool IsListening() const;
+
+    // Queues an action for the next step, after its connection events; any thread.
+    void ExecuteOnUpdate(std::function<void()> action);
+
+    // Peers whose connections are open or whose end is not yet reported.
+    std::size_t PeerCount() const { return peers_.size(); }
+
+    void Update() override;
+
+private:
+    void HandleEvents();
+    void Announce(const engine::ws::WsEvent& opened, const std::vector<std::size_t>* earlyFrames,
+                  std::vector<engine::ws::WsEvent>& events);
+    // Raises the end of a connection once; `release` drops the socket's hold on the peer.
+    void EndPeer(std::uint64_t id, bool release);
+    void RunActions();
+    void ReleaseHolds();
+
+    ServerSocketWsSettings settings_;
+    std::shared_ptr<engine::ws::WsServer> server_;
+    std::unordered_map<std::uint64_t, std::shared_ptr<PeerWsServer>> peers_;
+    // Peers whose hold has not ended, in the order their holds end.
+    std::deque<std::weak_ptr<PeerWsServer>> holds_;
+    std::vector<engine::ws::WsEvent> events_;
+    std::optional<engine::Event<>::Token> quitToken_;
+    bool stopping_ = false;
+
+    std::mutex actionsMutex_;
+    std::vector<std::function<void()>> actions_;  // guarded by actionsMutex_
+    std::vector<std::function<void()>> running_;  // main loop only
+
+    PeerEvent connected_;
+    PeerEvent disconnected_;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,367 @@
+// The connection, the schema, the statement operations, transactions and hooks of the
+// game database. The queries on accounts, codes, guilds and orders are in
+// DatabaseAccounts.cpp.
+#include "persistence/Database.hpp"
+
+#include "engine/sql/Database.hpp"
+#include "persistence/DataFolder.hpp"
+#include "persistence/DatabaseLog.hpp"
+
+#include <map>
+#include <utility>
+
+namespace zarvo {
+namespace {
+
+using engine::sql::Statement;
+using engine::sql::Status;
+
+constexpr const char* kFileName = "Database.sqlite";
+// Prepared statements are kept by their text; the queries of the game are a fixed set
+// well below this, so the cache is only cleared when something builds texts at will.
+constexpr std::size_t kStatementCacheLimit = 128;
+
+// The template's tables and index, in this order. Columns keep their order: some
+// queries read rows by position and the inserts write VALUES without column names.
+constexpr const char* kTemplateSchema[] = {
+    "CREATE TABLE IF NOT EXISTS characters("
+    "name TEXT NOT NULL PRIMARY KEY, account TEXT NOT NULL, class TEXT NOT NULL, x REAL NOT NULL, y REAL NOT NULL, "
+    "level INTEGER NOT NULL, health INTEGER NOT NULL, mana INTEGER NOT NULL, strength INTEGER NOT NULL, "
+    "intelligence INTEGER NOT NULL, experience INTEGER NOT NULL, skillExperience INTEGER NOT NULL, "
+    "gold INTEGER NOT NULL, coins INTEGER NOT NULL, pk INTEGER NOT NULL DEFAULT 0, guild TEXT NOT NULL, "
+    "guildRank INTEGER NOT NULL, online TEXT NOT NULL, deleted INTEGER NOT NULL)",
+
+    "CREATE INDEX IF NOT EXISTS character_by_guild ON characters (guild)",
+
+    "CREATE TABLE IF NOT EXISTS character_inventory("
+    "character TEXT NOT NULL, slot INTEGER NOT NULL, name TEXT NOT NULL, amount INTEGER NOT NULL, "
+    "petHealth INTEGER NOT NULL, petLevel INTEGER NOT NULL, petExperience INTEGER NOT NULL, "
+    "kanghwa INTEGER NOT NULL DEFAULT 0, jinhwa INTEGER NOT NULL DEFAULT 0, opt1 INTEGER NOT NULL DEFAULT 0, "
+    "opt2 INTEGER NOT NULL DEFAULT 0, opt3 INTEGER NOT NULL DEFAULT 0, opt4 INTEGER NOT NULL DEFAULT 0, "
+    "magic_id INTEGER NOT NULL DEFAULT -1, PRIMARY KEY(character, slot))",
+
+    "CREATE TABLE IF NOT EXISTS character_equipment("
+    "character TEXT NOT NULL, slot INTEGER NOT NULL, name TEXT NOT NULL, amount INTEGER NOT NULL, "
+    "kanghwa INTEGER NOT NULL DEFAULT 0, jinhwa INTEGER NOT NULL DEFAULT 0, opt1 INTEGER NOT NULL DEFAULT 0, "
+    "opt2 INTEGER NOT NULL DEFAULT 0, opt3 INTEGER NOT NULL DEFAULT 0, opt4 INTEGER NOT NULL DEFAULT 0, "
+    "magic_id INTEGER NOT NULL DEFAULT -1, PRIMARY KEY(character, slot))",
+
+    "CREATE TABLE IF NOT EXISTS character_skills("
+    "character TEXT NOT NULL, name TEXT NOT NULL, level INTEGER NOT NULL, castTimeEnd REAL NOT NULL, "
+    "cooldownEnd REAL NOT NULL, PRIMARY KEY(character, name))",
+
+    "CREATE TABLE IF NOT EXISTS character_buffs("
+    "character TEXT NOT NULL, name TEXT NOT NULL, level INTEGER NOT NULL, buffTimeEnd REAL NOT NULL, "
+    "PRIMARY KEY(character, name))",
+
+    "CREATE TABLE IF NOT EXISTS character_quests("
+    "character TEXT NOT NULL, name TEXT NOT NULL, killed INTEGER NOT NULL, completed INTEGER NOT NULL, "
+    "PRIMARY KEY(character, name))",
+
+    "CREATE TABLE IF NOT EXISTS character_orders("
+    "orderid INTEGER PRIMARY KEY, character TEXT NOT NULL, coins INTEGER NOT NULL, processed INTEGER NOT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS guild_info(name TEXT NOT NULL PRIMARY KEY, notice TEXT NOT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS accounts(name TEXT NOT NULL PRIMARY KEY, password TEXT NOT NULL, "
+    "banned INTEGER NOT NULL)",
+};
+
+// The zone add-on's tables, in this order.
+constexpr const char* kAddOnSchema[] = {
+    "CREATE TABLE IF NOT EXISTS character_map(character TEXT NOT NULL PRIMARY KEY, name TEXT NOT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS account_info("
+    "name TEXT NOT NULL PRIMARY KEY, selected_character TEXT, email TEXT, token TEXT, "
+    "is_admin INTEGER NOT NULL, is_guest INTEGER NOT NULL, is_email_confirm INTEGER NOT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS password_reset_codes(email TEXT NOT NULL PRIMARY KEY, code TEXT)",
+
+    "CREATE TABLE IF NOT EXISTS email_confirmation_codes(email TEXT NOT NULL PRIMARY KEY, code TEXT)",
+};
+
+// User names and e-mail addresses are unique without regard to letter case. SQLite's
+// lower() folds ASCII letters only, so other scripts stay case-sensitive.
+constexpr const char* kAccountNameIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS account_by_lower_name ON accounts (lower(name))";
+constexpr const char* kAccountEmailIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS account_info_by_lower_email ON account_info (lower(email))";
+
+using InitializeHook = void (*)();
+struct NamedInitializeHook {
+    const char* name;
+    InitializeHook hook;
+};
+constexpr NamedInitializeHook kInitializeHooks[] = {
+    {"Initialize_Example", &Database::Initialize_Example},
+    {"Initialize_MultipleSceneAddOn", &Database::Initialize_MultipleSceneAddOn},
+};
+
+struct NamedPlayerHook {
+    std::string name;
+    Database::PlayerHook hook;
+};
+
+struct State {
+    std::optional<engine::sql::Database> connection;
+    std::optional<Status> openFailure;
+    std::optional<std::filesystem::path> path;
+    std::map<std::string, Statement, std::less<>> statements;
+    bool announced = false;
+    std::vector<NamedPlayerHook> loadHooks{{"CharacterLoad_Example", &Database::CharacterLoad_Example}};
+    std::vector<NamedPlayerHook> saveHooks{{"CharacterSave_Example", &Database::CharacterSave_Example}};
+};
+
+State& Current() {
+    static State state;
+    return state;
+}
+
+[[noreturn]] void Raise(const Status& status) { throw StoreError(status.Code(), status.Message()); }
+
+void Close(State& state) {
+    state.statements.clear();  // statements first: they share the connection
+    state.connection.reset();
+}
+
+std::filesystem::path DefaultPath() { return DataFolder::Path() / kFileName; }
+
+[[noreturn]] void FailOpening(State& state, const Status& status) {
+    Close(state);
+    state.openFailure = status;
+    DatabaseLog::Error("cannot open database " + state.path->string() + ": " + status.Message());
+    Raise(status);
+}
+
+// A unique index that data already stored may contradict: the file stays usable and
+// the conflict is logged, rather than every operation failing.
+void CreateUniqueIndex(const char* sql, std::string_view what) {
+    try {
+        Database::ExecuteNonQuery(sql);
+    } catch (const StoreError& error) {
+        if (error.PrimaryCode() != SQLITE_CONSTRAINT) throw;
+        DatabaseLog::Error(std::string(what) + " differing only in letter case are stored already; " +
+                           "they stay unique only as written: " + error.what());
+    }
+}
+
+void Open(State& state) {
+    if (!state.path) state.path = DefaultPath();
+    auto opened = engine::sql::Database::Open(*state.path);
+    if (!opened) FailOpening(state, opened.Error());
+    state.connection = std::move(*opened);
+    try {
+        for (const char* sql : kTemplateSchema) Database::ExecuteNonQuery(sql);
+        CreateUniqueIndex(kAccountNameIndex, "user names");
+        for (const auto& entry : kInitializeHooks) entry.hook();
+    } catch (const StoreError& error) {
+        FailOpening(state, Status(error.Code(), error.what()));
+    }
+    if (!state.announced) {
+        state.announced = true;
+        DatabaseLog::Info("connected to database");
+    }
+}
+
+engine::sql::Database& Connection() {
+    State& state = Current();
+    if (state.connection) return *state.connection;
+    if (state.openFailure) Raise(*state.openFailure);
+    Open(state);
+    return *state.connection;
+}
+
+Statement& Prepared(std::string_view sql) {
+    engine::sql::Database& db = Connection();
+    auto& cache = Current().statements;
+    if (auto it = cache.find(sql); it != cache.end()) return it->second;
+    auto prepared = db.Prepare(sql);
+    if (!prepared) Raise(prepared.Error());
+    if (cache.size() >= kStatementCacheLimit) cache.clear();
+    return cache.emplace(std::string(sql), std::move(*prepared)).first->second;
+}
+
+// Leaves a cached statement ready for its next use however the current one ends: no
+// read lock held by an unfinished statement, no value of this call left bound.
+class Rewind {
+public:
+    explicit Rewind(Statement& statement) : statement_(statement) {}
+    ~Rewind() {
+        statement_.Reset();
+        statement_.ClearBindings();
+    }
+    Rewind(const Rewind&) = delete;
+    Rewind& operator=(const Rewind&) = delete;
+
+private:
+    Statement& statement_;
+};
+
+Status BindOne(Statement& statement, const DbParam& param) {
+    const auto& value = param.value.Get();
+    if (const auto* i = std::get_if<std::int64_t>(&value)) return statement.BindInt64(param.name, *i);
+    if (const auto* d = std::get_if<double>(&value)) return statement.BindDouble(param.name, *d);
+    if (const auto* s = std::get_if<std::string>(&value)) return statement.BindText(param.name, *s);
+    return statement.BindNull(param.name);
+}
+
+void Bind(Statement& statement, std::span<const DbParam> params) {
+    for (const DbParam& param : params) {
+        if (Status status = BindOne(statement, param); !status) Raise(status);
+    }
+}
+
+DbValue Column(const Statement& statement, int column) {
+    switch (statement.Type(column)) {
+        case engine::sql::ColumnType::Integer: return statement.GetInt64(column);
+        case engine::sql::ColumnType::Float: return statement.GetDouble(column);
+        case engine::sql::ColumnType::Text: return statement.GetTextView(column);
+        case engine::sql::ColumnType::Blob: {
+            auto blob = statement.GetBlob(column);
+            return std::string(blob.begin(), blob.end());
+        }
+        case engine::sql::ColumnType::Null: break;
+    }
+    return {};
+}
+
+void RunHooks(const std::vector<NamedPlayerHook>& hooks, Player& player) {
+    for (const auto& entry : hooks) {
+        try {
+            entry.hook(player);
+        } catch (const std::exception& error) {
+            DatabaseLog::Error(entry.name + " failed: " + error.what());
+            throw;
+        }
+    }
+}
+
+}  // namespace
+
+// --- File and connection ---
+
+std::filesystem::path Database::Path() {
+    const State& state = Current();
+    return state.path ? *state.path : DefaultPath();
+}
+
+void Database::OpenAt(const std::filesystem::path& file) {
+    State& state = Current();
+    Close(state);
+    state.openFailure.reset();
+    state.path = file;
+    Open(state);
+}
+
+void Database::ResetForTests() {
+    State& state = Current();
+    Close(state);
+    state.openFailure.reset();
+    state.path.reset();
+    state.announced = false;
+}
+
+// --- Statements ---
+
+void Database::ExecuteNonQuery(std::string_view sql, Params params) {
+    ExecuteNonQuery(sql, std::span<const DbParam>(params.begin(), params.size()));
+}
+
+void Database::ExecuteNonQuery(std::string_view sql, std::span<const DbParam> params) {
+    Statement& statement = Prepared(sql);
+    Rewind rewind(statement);
+    Bind(statement, params);
+    if (Status status = statement.Run(); !status) Raise(status);
+}
+
+DbValue Database::ExecuteScalar(std::string_view sql, Params params) {
+    return ExecuteScalar(sql, std::span<const DbParam>(params.begin(), params.size()));
+}
+
+DbValue Database::ExecuteScalar(std::string_view sql, std::span<const DbParam> params) {
+    Statement& statement = Prepared(sql);
+    Rewind rewind(statement);
+    Bind(statement, params);
+    auto row = statement.Step();
+    if (!row) Raise(row.Error());
+    return *row ? Column(statement, 0) : DbValue();
+}
+
+Database::Rows Database::ExecuteReader(std::string_view sql, Params params) {
+    return ExecuteReader(sql, std::span<const DbParam>(params.begin(), params.size()));
+}
+
+Database::Rows Database::ExecuteReader(std::string_view sql, std::span<const DbParam> params) {
+    Statement& statement = Prepared(sql);
+    Rewind rewind(statement);
+    Bind(statement, params);
+    Rows rows;
+    const int columns = statement.ColumnCount();
+    for (;;) {
+        auto row = statement.Step();
+        if (!row) Raise(row.Error());
+        if (!*row) break;
+        std::vector<DbValue> values;
+        values.reserve(static_cast<std::size_t>(columns));
+        for (int column = 0; column < columns; ++column) values.push_back(Column(statement, column));
+        rows.emplace_back(std::move(values));
+    }
+    return rows;
+}
+
+// --- Transactions ---
+
+void Database::RunInTransaction(const std::function<void()>& body) {
+    engine::sql::Database& db = Connection();
+    if (db.InTransaction()) {
+        body();
+        return;
+    }
+    auto transaction = db.Begin(engine::sql::TransactionMode::Immediate);
+    if (!transaction) {
+        DatabaseLog::Error("cannot begin a transaction: " + transaction.Error().Message());
+        Raise(transaction.Error());
+    }
+    try {
+        body();
+    } catch (const std::exception& error) {
+        transaction->Rollback();
+        DatabaseLog::Error(std::string("transaction rolled back: ") + error.what());
+        throw;
+    } catch (...) {
+        transaction->Rollback();
+        DatabaseLog::Error("transaction rolled back");
+        throw;
+    }
+    if (Status status = transaction->Commit(); !status) {
+        DatabaseLog::Error("transaction rolled back: " + status.Message());
+        Raise(status);
+    }
+}
+
+bool Database::InTransaction() { return Connection().InTransaction(); }
+
+// --- Hooks ---
+
+void Database::Initialize_Example() {}
+
+void Database::Initialize_MultipleSceneAddOn() {
+    for (const char* sql : kAddOnSchema) ExecuteNonQuery(sql);
+    CreateUniqueIndex(kAccountEmailIndex, "e-mail addresses");
+}
+
+void Database::CharacterLoad_Example(Player&) {}
+void Database::CharacterSave_Example(Player&) {}
+
+void Database::AddCharacterLoadHook(std::string name, PlayerHook hook) {
+    Current().loadHooks.push_back({std::move(name), std::move(hook)});
+}
+
+void Database::AddCharacterSaveHook(std::string name, PlayerHook hook) {
+    Current().saveHooks.push_back({std::move(name), std::move(hook)});
+}
+
+void Database::RunCharacterLoadHooks(Player& player) { RunHooks(Current().loadHooks, player); }
+void Database::RunCharacterSaveHooks(Player& player) { RunHooks(Current().saveHooks, player); }
+
+}  // namespace zarvo

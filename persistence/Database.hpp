@@ -1,0 +1,135 @@
+#pragma once
+// The game's one persistent store: a static facade over the SQLite file
+// "Database.sqlite" in the persistent data folder. It holds accounts and their
+// information, e-mail confirmation and password-reset codes, characters with their
+// items, skills, buffs, quests and saved map, guild notices and coin orders.
+//
+// The master and every map server on the machine open the same file. The connection is
+// opened at the first use of any operation and stays open for the life of the process;
+// it runs in write-ahead-log mode and waits a few seconds for the locks of other
+// processes. Write transactions begin IMMEDIATE and are rolled back and logged when any
+// of their statements fails, so one failure never blocks later writes.
+//
+// Every operation runs on the main loop. A database failure is raised as StoreError
+// (with SQLite's extended result code); a failure while opening makes every later call
+// raise that same error.
+#include "framework/master/accounts/StoreError.hpp"
+#include "persistence/DbValue.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarvo {
+
+class Player;
+class IAccountData;
+class TarnwellAccountData;
+
+class Database {
+public:
+    using Params = std::initializer_list<DbParam>;
+    using Rows = std::vector<DbRow>;
+    using PlayerHook = std::function<void(Player&)>;
+
+    // --- File and connection ---
+
+    // The file in use: the data folder joined with "Database.sqlite", or the file given
+    // to OpenAt.
+    static std::filesystem::path Path();
+    // Closes the connection, then opens `file` (used by tests and tools). A failure is
+    // raised and remembered as a failure at first use is.
+    static void OpenAt(const std::filesystem::path& file);
+    // Closes the connection and forgets the file, a remembered failure and the
+    // "connected" log line; the next use opens the default file again.
+    static void ResetForTests();
+
+    // --- Statements; parameters are bound by name ("@name") ---
+
+    // Runs a statement for its effect.
+    static void ExecuteNonQuery(std::string_view sql, Params params = {});
+    static void ExecuteNonQuery(std::string_view sql, std::span<const DbParam> params);
+    // The first column of the first row; NULL when there is no row.
+    static DbValue ExecuteScalar(std::string_view sql, Params params = {});
+    static DbValue ExecuteScalar(std::string_view sql, std::span<const DbParam> params);
+    // Every row, read into memory before the call returns.
+    static Rows ExecuteReader(std::string_view sql, Params params = {});
+    static Rows ExecuteReader(std::string_view sql, std::span<const DbParam> params);
+
+    // Runs `body` in one write transaction (BEGIN IMMEDIATE ... COMMIT). When the body
+    // raises or the commit fails, the transaction is rolled back, the failure logged and
+    // raised again. Inside a transaction that is already open, the body simply joins it.
+    static void RunInTransaction(const std::function<void()>& body);
+    // Whether a transaction is open on the connection.
+    static bool InTransaction();
+
+    // --- Extension hooks, run in the order they are listed ---
+
+    // Run once when the database opens, after the template's tables and index exist.
+    static void Initialize_Example();
+    static void Initialize_MultipleSceneAddOn();
+
+    static void CharacterLoad_Example(Player& player);
+    static void CharacterSave_Example(Player& player);
+    // The character code adds its hooks here, after the sample ones.
+    static void AddCharacterLoadHook(std::string name, PlayerHook hook);
+    static void AddCharacterSaveHook(std::string name, PlayerHook hook);
+    // At the end of every successful character load.
+    static void RunCharacterLoadHooks(Player& player);
+    // During every character save, inside its transaction, after the character's rows.
+    static void RunCharacterSaveHooks(Player& player);
+
+    // --- Accounts, codes, guilds and coin orders ---
+
+    // The account of that exact user name with its information, or nullptr.
+    static std::shared_ptr<TarnwellAccountData> MultipleSceneAddOn_GetAccount(const std::string& username);
+    // Fills e-mail, token and flags from the `account_info` row of the user name when
+    // there is exactly one; returns the record.
+    static std::shared_ptr<TarnwellAccountData> MultipleSceneAddOn_GetAccountInfo(
+        std::shared_ptr<TarnwellAccountData> record, const std::string& username);
+    // The account holding that token, or nullptr; an empty token finds nothing. A record
+    // whose `accounts` row is missing comes without user name and password.
+    static std::shared_ptr<TarnwellAccountData> MultipleSceneAddOn_GetAccountByToken(const std::string& token);
+    // As by token, for the e-mail address.
+    static std::shared_ptr<TarnwellAccountData> MultipleSceneAddOn_GetAccountByEmail(const std::string& email);
+    // Both rows of a new account in one transaction; a taken name or e-mail address
+    // (letter case ignored) raises StoreError and writes nothing.
+    static void MultipleSceneAddOn_InsertAccount(const IAccountData& record);
+    // Password, e-mail, token and flags, in one transaction.
+    static void MultipleSceneAddOn_UpdateAccount(const IAccountData& record);
+
+    static std::optional<std::string> MultipleSceneAddOn_GetEmailConfirmationCode(const std::string& email);
+    static std::optional<std::string> MultipleSceneAddOn_GetPasswordResetCode(const std::string& email);
+    static void MultipleSceneAddOn_SaveEmailConfirmationCode(const std::string& email, const std::string& code);
+    // No code is stored as NULL: the e-mail then has a reset record without a code.
+    static void MultipleSceneAddOn_SavePasswordResetCode(const std::string& email,
+                                                         const std::optional<std::string>& code);
+
+    // The selected character (the empty text when none is selected), or nothing when the
+    // account has no `account_info` row.
+    static std::optional<std::string> MultipleSceneAddOn_GetSelectedCharacter(const std::string& username);
+    static void MultipleSceneAddOn_SaveSelectedCharacter(const std::string& username, const std::string& character);
+
+    static bool GuildExists(const std::string& guild);
+    static void RemoveGuild(const std::string& guild);
+
+    // The coins of the character's unprocessed orders, which are marked processed in the
+    // same transaction.
+    static std::vector<std::int64_t> GrabCharacterOrders(const std::string& characterName);
+
+    // The single-server account check: true for the right password of an account that is
+    // not banned; an unknown name is created with that password and accepted. Empty or
+    // blank names and passwords are refused.
+    static bool IsValidAccount(const std::string& account, const std::string& password);
+
+    Database() = delete;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,44 @@
+#include "persistence/TarnwellDbFactoryBehaviour.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "framework/hub/KelServer.hpp"
+#include "framework/hub/Kel.hpp"
+#include "persistence/Database.hpp"
+#include "persistence/DatabaseLog.hpp"
+
+namespace zarvo {
+
+TarnwellDbFactoryBehaviour::TarnwellDbFactoryBehaviour() : factory_(std::make_unique<TarnwellDbFactory>()) {}
+
+TarnwellDbFactoryBehaviour::~TarnwellDbFactoryBehaviour() = default;
+
+void TarnwellDbFactoryBehaviour::Awake() {
+    if (!factory_->BecomeSingleton()) {
+        engine::Destroy(Owner());
+        return;
+    }
+    engine::SceneManager::DontDestroyOnLoad(Owner());
+    if (server == nullptr) server = Owner().GetComponentInParent<ServerBehaviour>();
+    if (server == nullptr) {
+        DatabaseLog::Error(GameDatabaseFactory::kServerNotSetError);
+        return;
+    }
+    subscribed_ = server;
+    startedToken_ = server->Started.Subscribe([this] { OnServerStarted(); });
+    if (server->IsRunning()) OnServerStarted();
+}
+
+void TarnwellDbFactoryBehaviour::OnServerStarted() {
+    factory_->OnHostStarted(Kel::Server().DbAccessors);
+    // The master opens its database now, so that a file that cannot be opened fails the
+    // start instead of every later request.
+    Database::ExecuteScalar("SELECT 1");
+}
+
+void TarnwellDbFactoryBehaviour::OnDestroy() {
+    if (subscribed_ != nullptr) subscribed_->Started.Unsubscribe(startedToken_);
+    subscribed_ = nullptr;
+}
+
+}  // namespace zarvo

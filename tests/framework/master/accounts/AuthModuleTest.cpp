@@ -1,0 +1,465 @@
+// The accounts module through in-memory peers and an in-memory account store: log-in by
+// password, token and as a guest, one log-in per account, registration refusals, password
+// change with a reset code, the logged-in count and the account of a peer.
+#include "framework/master/accounts/AuthModule.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "framework/master/accounts/UserExtension.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
+#include "framework/packets/PeerAccountInfoPacket.hpp"
+#include "tests/framework/MasterTestSupport.hpp"
+
+namespace zarvo {
+namespace {
+
+using mastertest::Answer;
+using mastertest::Client;
+
+// The translation rows the module answers with.
+class FakeTranslations : public engine::Component, public ITranslationTable {
+public:
+    std::string GetTransLang(std::string_view sid) override {
+        static const std::map<std::string, std::string, std::less<>> texts = {
+            {"REGIST_ERROR", "아이디 또는 비밀번호가 올바르지 않습니다."},
+            {"ALREADY_LOGIN", "이미 접속 중인 계정입니다."},
+            {"ID_ERROR2", "아이디는 3자 이상 12자 이하로 입력해 주세요."},
+            {"ID_ERROR3", "아이디에는 공백을 사용할 수 없습니다."},
+            {"EMAIL_ERROR2", "올바른 이메일 주소를 입력해 주세요."},
+            {"ALREADY_REGISTER", "이미 사용 중인 아이디 또는 이메일입니다."},
+        };
+        auto it = texts.find(sid);
+        return it != texts.end() ? it->second : std::string();
+    }
+};
+
+std::string Korean(std::string_view key) { return FakeTranslations().GetTransLang(key); }
+
+class AuthModuleTest : public mastertest::HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        engine::GameObject::Create("GameConfig").AddComponent<FakeTranslations>();
+        host = &MakeHost();
+        host->Permissions = {{"map-server", 1}};
+        auth = &engine::GameObject::Create("Auth", &host->Owner()).AddComponent<AuthModule>();
+        auth->Config.ForbiddenUsernames = {"admin"};
+        auth->Config.ForbiddenWordsInUsernames = {"gm"};
+        auth->LoggedIn.Subscribe([this](const auto& user) { events.push_back("in " + user->Username()); });
+        auth->LoggedOut.Subscribe([this](const auto& user) { events.push_back("out " + user->Username()); });
+        ASSERT_TRUE(host->StartServer(5000));
+        database->Add("Kim", "비밀번호1", "kim@example.com", "token-kim");
+    }
+
+    // A connection that has made its key exchange.
+    Client Secure() {
+        Client client = Connect(*host);
+        client.Exchange();
+        client.Settle();  // its envelope key is derived on the pool
+        EXPECT_TRUE(client.serverEnd->GetExtension<PeerSecurityExtension>()->DerivedAesKey);
+        return client;
+    }
+    Answer LogIn(Client& client, const std::string& name, const std::string& password) {
+        return client.Encrypted(KelOpCodes::LogIn, {{"username", name}, {"password", password}});
+    }
+    Answer Register(Client& client, const std::string& name, const std::string& email,
+                    const std::string& password = "secret") {
+        return client.Encrypted(KelOpCodes::RegisterAccount,
+                                {{"username", name}, {"password", password}, {"email", email}});
+    }
+    std::int32_t Count(Client& client) {
+        const Answer answer = client.Request(KelOpCodes::GetLoggedInCount, std::vector<std::uint8_t>{});
+        EXPECT_EQ(answer.status, ResponseStatus::Success);
+        return EndianBinaryReader(answer.data).ReadInt32();
+    }
+
+    ServerBehaviour* host = nullptr;
+    AuthModule* auth = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(AuthModuleTest, LogInWithTheRightPasswordAnswersTheAccount) {
+    database->accounts["kim"].properties = {{"level", "7"}};
+    Client client = Secure();
+    const Answer answer = LogIn(client, "kim", "비밀번호1");  // the store finds Kim whatever the case
+    ASSERT_EQ(answer.status, ResponseStatus::Success) << answer.Text();
+    const auto info = answer.As<AccountInfoPacket>();
+    EXPECT_EQ(info.Username, "Kim");
+    EXPECT_FALSE(info.IsGuest);
+    EXPECT_FALSE(info.IsAdmin);
+    EXPECT_EQ(info.Properties, (StringDictionary{{"level", "7"}}));
+
+    EXPECT_EQ(events, std::vector<std::string>{"in Kim"});
+    EXPECT_TRUE(auth->IsUserLoggedIn("KIM"));
+    const auto user = auth->GetLoggedInUser("kim");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->Peer(), client.serverEnd);
+    EXPECT_EQ(client.serverEnd->GetExtension<IUserExtension>(), user);
+
+    EXPECT_EQ(LogIn(client, "kim", "비밀번호1").Text(), "Already logged in");
+
+    SocketOf(*host).Drop(client.serverEnd);
+    client.serverEnd->NotifyDisconnectEvent();
+    EXPECT_FALSE(auth->IsUserLoggedIn("kim"));
+    EXPECT_EQ(events, (std::vector<std::string>{"in Kim", "out Kim"}));
+}
+
+TEST_F(AuthModuleTest, AListenerThatFailsDoesNotUndoWhatHappened) {
+    auth->LoggedIn.Subscribe([](const auto&) { throw std::runtime_error("no character list"); });
+    auth->Registered.Subscribe([](const auto&, const auto&) { throw std::runtime_error("no profile"); });
+    Client client = Secure();
+    EXPECT_EQ(Register(client, "Lee", "lee@example.com").status, ResponseStatus::Success);
+    EXPECT_EQ(LogIn(client, "lee", "secret").status, ResponseStatus::Success);
+    EXPECT_TRUE(auth->IsUserLoggedIn("lee"));
+    EXPECT_EQ(Lines("Logs", LogLevel::Error),
+              (std::vector<std::string>{"A listener of Registered failed: no profile",
+                                        "A listener of LoggedIn failed: no character list"}));
+}
+
+TEST_F(AuthModuleTest, AWrongPasswordAnUnknownUserAndAnUnknownTokenLookTheSame) {
+    Client client = Secure();
+    for (const Answer& answer : {LogIn(client, "kim", "wrong"), LogIn(client, "nobody", "비밀번호1"),
+                                 client.Encrypted(KelOpCodes::LogIn, {{"token", "no-such-token"}}),
+                                 client.Encrypted(KelOpCodes::LogIn, {{"token", ""}})}) {
+        EXPECT_EQ(answer.status, ResponseStatus::Unauthorized);
+        EXPECT_EQ(answer.Text(), Korean("REGIST_ERROR"));
+    }
+    EXPECT_TRUE(auth->LoggedInUsers().empty());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(AuthModuleTest, AnEmptyTokenNeverReachesTheStore) {
+    database->accounts["kim"].token = "";  // an account without token must not match ""
+    Client client = Secure();
+    const int reads = database->reads;
+    EXPECT_EQ(client.Encrypted(KelOpCodes::LogIn, {{"token", ""}}).Text(), Korean("REGIST_ERROR"));
+    EXPECT_EQ(database->reads, reads);
+}
+
+TEST_F(AuthModuleTest, ATokenDecidesAloneAndIsAnsweredOnce) {
+    Client client = Secure();
+    const auto frames = client.serverEnd->sentFrames.size();
+    const Answer byToken =
+        client.Encrypted(KelOpCodes::LogIn, {{"token", "token-kim"}, {"username", "kim"}, {"password", "wrong"}});
+    EXPECT_EQ(byToken.status, ResponseStatus::Success) << byToken.Text();
+    EXPECT_EQ(client.serverEnd->sentFrames.size(), frames + 1);
+    EXPECT_EQ(events, std::vector<std::string>{"in Kim"});
+
+    // A bad token with the right password is refused: the password is not looked at.
+    Client other = Secure();
+    const Answer badToken =
+        other.Encrypted(KelOpCodes::LogIn, {{"token", "stale"}, {"username", "kim"}, {"password", "비밀번호1"}});
+    EXPECT_EQ(badToken.Text(), Korean("REGIST_ERROR"));
+    EXPECT_EQ(other.serverEnd->lastDisconnectReason, "");
+}
+
+TEST_F(AuthModuleTest, ASecondLogInEndsTheFirstAndIsRefused) {
+    Client first = Secure();
+    ASSERT_EQ(LogIn(first, "kim", "비밀번호1").status, ResponseStatus::Success);
+
+    Client second = Secure();
+    const Answer refused = LogIn(second, "KIM", "비밀번호1");
+    EXPECT_EQ(refused.status, ResponseStatus::Unauthorized);
+    EXPECT_EQ(refused.Text(), Korean("ALREADY_LOGIN"));
+    EXPECT_EQ(first.serverEnd->lastDisconnectReason, "Other user logged in");
+    EXPECT_FALSE(first.serverEnd->IsConnected());
+    EXPECT_EQ(events, (std::vector<std::string>{"in Kim", "out Kim"}));  // the peer's end logs it out
+    EXPECT_EQ(second.serverEnd->GetExtension<IUserExtension>(), nullptr);
+
+    const Answer again = LogIn(second, "kim", "비밀번호1");
+    EXPECT_EQ(again.status, ResponseStatus::Success) << again.Text();
+    EXPECT_EQ(auth->GetLoggedInUser("kim")->Peer(), second.serverEnd);
+}
+
+TEST_F(AuthModuleTest, AccountRequestsNeedTheConnectionKeyAndAReadableEnvelope) {
+    Client plain = Connect(*host);
+    for (auto opCode : {KelOpCodes::LogIn, KelOpCodes::RegisterAccount, KelOpCodes::PasswordChange}) {
+        const Answer answer = plain.Request(opCode, "username=kim");
+        EXPECT_EQ(answer.status, ResponseStatus::Unauthorized) << opCode;
+        EXPECT_EQ(answer.Text(), "Insecure request") << opCode;
+    }
+    Client secure = Secure();
+    const Answer garbage = secure.Request(KelOpCodes::LogIn, std::vector<std::uint8_t>(48, 7));
+    EXPECT_EQ(garbage.status, ResponseStatus::Error);
+    EXPECT_EQ(garbage.Text(), "Internal Server Error");
+
+    // No credentials at all: no answer; the client's request runs into its time-out.
+    const Answer empty = secure.Encrypted(KelOpCodes::LogIn, {{"device", "phone"}});
+    EXPECT_FALSE(empty.received);
+}
+
+TEST_F(AuthModuleTest, GuestsAreNumberedFromZeroAndCounted) {
+    Client a = Secure(), b = Secure(), c = Secure();
+    const Answer first = a.Encrypted(KelOpCodes::LogIn, {{"guest", ""}});
+    const Answer second = b.Encrypted(KelOpCodes::LogIn, {{"guest", ""}});
+    ASSERT_EQ(first.status, ResponseStatus::Success);
+    EXPECT_EQ(first.As<AccountInfoPacket>().Username, "Guest-0");
+    EXPECT_TRUE(first.As<AccountInfoPacket>().IsGuest);
+    EXPECT_EQ(second.As<AccountInfoPacket>().Username, "Guest-1");
+    ASSERT_EQ(LogIn(c, "kim", "비밀번호1").status, ResponseStatus::Success);
+    EXPECT_EQ(Count(c), 3);
+    EXPECT_EQ(database->accounts.size(), 1u);  // guests are never stored
+
+    auth->EnableGuestLogin = false;
+    Client d = Secure();
+    EXPECT_FALSE(d.Encrypted(KelOpCodes::LogIn, {{"guest", ""}}).received);
+}
+
+TEST_F(AuthModuleTest, AGuestNameHeldByALoggedInAccountIsPassedOver) {
+    database->Add("guest-0", "old", "old@example.com");  // an account from before guest names were reserved
+    Client user = Secure(), guest = Secure();
+    ASSERT_EQ(LogIn(user, "guest-0", "old").status, ResponseStatus::Success);
+    EXPECT_EQ(guest.Encrypted(KelOpCodes::LogIn, {{"guest", ""}}).As<AccountInfoPacket>().Username, "Guest-1");
+    EXPECT_EQ(auth->LoggedInUsers().size(), 2u);
+}
+
+TEST_F(AuthModuleTest, RegistrationRefusals) {
+    struct Case {
+        const char* what;
+        StringDictionary data;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"no e-mail", {{"username", "lee"}, {"password", "pw"}}, "Invalid registration request"},
+        {"no password", {{"username", "lee"}, {"email", "lee@example.com"}}, "Invalid registration request"},
+        {"a blank in the name", {{"username", "lee min"}, {"password", "pw"}, {"email", "lee@example.com"}},
+         Korean("ID_ERROR3")},
+        {"a blank before the length test", {{"username", "a b"}, {"password", "pw"}, {"email", "x"}},
+         Korean("ID_ERROR3")},
+        {"a forbidden name", {{"username", "Admin"}, {"password", "pw"}, {"email", "lee@example.com"}},
+         "Forbidden word used in username"},
+        {"a forbidden word", {{"username", "TopGM7"}, {"password", "pw"}, {"email", "lee@example.com"}},
+         "Forbidden word used in username"},
+        {"a guest name", {{"username", "guest-7"}, {"password", "pw"}, {"email", "lee@example.com"}},
+         "Forbidden word used in username"},
+        {"a guest name in capitals", {{"username", "GUEST-x"}, {"password", "pw"}, {"email", "lee@example.com"}},
+         "Forbidden word used in username"},
+        {"2 characters", {{"username", "le"}, {"password", "pw"}, {"email", "lee@example.com"}}, Korean("ID_ERROR2")},
+        {"13 characters", {{"username", "abcdefghijklm"}, {"password", "pw"}, {"email", "lee@example.com"}},
+         Korean("ID_ERROR2")},
+        {"13 Korean characters", {{"username", "가나다라마바사아자차카타파"}, {"password", "pw"}, {"email", "a@b.c"}},
+         Korean("ID_ERROR2")},
+        {"an e-mail without @", {{"username", "lee"}, {"password", "pw"}, {"email", "lee.example.com"}},
+         Korean("EMAIL_ERROR2")},
+        {"an e-mail without a dot", {{"username", "lee"}, {"password", "pw"}, {"email", "lee@example"}},
+         Korean("EMAIL_ERROR2")},
+        {"a taken name in other letters", {{"username", "KIM"}, {"password", "pw"}, {"email", "new@example.com"}},
+         Korean("ALREADY_REGISTER")},
+        {"a taken e-mail", {{"username", "park"}, {"password", "pw"}, {"email", "KIM@example.com"}},
+         Korean("ALREADY_REGISTER")},
+    };
+    Client client = Secure();
+    for (const auto& c : cases) {
+        const Answer answer = client.Encrypted(KelOpCodes::RegisterAccount, c.data);
+        EXPECT_EQ(answer.status, ResponseStatus::Error) << c.what;
+        EXPECT_EQ(answer.Text(), c.text) << c.what;
+    }
+    EXPECT_EQ(database->accounts.size(), 1u);
+}
+
+TEST_F(AuthModuleTest, RegistrationStoresTheNameAsTypedAndAHashedPassword) {
+    std::vector<std::string> registered;
+    auth->Registered.Subscribe([&](const auto& peer, const auto& account) {
+        registered.push_back(std::to_string(peer->Id()) + " " + account->Username());
+    });
+    Client client = Secure();
+    for (const char* name : {"Lee", "abcdefghijkl", "김철수", "tab\tname"}) {
+        const std::string email = std::string("user") + std::to_string(registered.size()) + "@Example.com";
+        const Answer answer = Register(client, name, email, "새 비밀번호");
+        EXPECT_EQ(answer.status, ResponseStatus::Success) << name << ": " << answer.Text();
+        EXPECT_TRUE(answer.data.empty());
+    }
+    ASSERT_EQ(registered.size(), 4u);
+    EXPECT_EQ(registered[0], std::to_string(client.serverEnd->Id()) + " Lee");
+    const auto& row = database->accounts.at("lee");
+    EXPECT_EQ(row.username, "Lee");
+    EXPECT_EQ(row.email, "user0@example.com");
+    EXPECT_NE(row.password, "새 비밀번호");
+    EXPECT_TRUE(KelSecurity::ValidatePassword("새 비밀번호", row.password));
+    EXPECT_FALSE(row.admin || row.guest || row.confirmed || !row.token.empty());
+    EXPECT_EQ(client.serverEnd->GetExtension<IUserExtension>(), nullptr);  // registering does not log in
+
+    EXPECT_EQ(LogIn(client, "lee", "새 비밀번호").status, ResponseStatus::Success);
+}
+
+TEST_F(AuthModuleTest, OnlyGuestsMayRegisterWhileLoggedIn) {
+    Client guest = Secure();
+    ASSERT_EQ(guest.Encrypted(KelOpCodes::LogIn, {{"guest", ""}}).status, ResponseStatus::Success);
+    EXPECT_EQ(Register(guest, "park", "park@example.com").status, ResponseStatus::Success);
+    EXPECT_TRUE(guest.serverEnd->GetExtension<IUserExtension>()->AccountData()->IsGuest());  // still the guest
+
+    Client user = Secure();
+    ASSERT_EQ(LogIn(user, "kim", "비밀번호1").status, ResponseStatus::Success);
+    const Answer refused = Register(user, "choi", "choi@example.com");
+    EXPECT_EQ(refused.status, ResponseStatus::Error);
+    EXPECT_EQ(refused.Text(), "Invalid registration request");
+}
+
+TEST_F(AuthModuleTest, AStoreFailureIsNotReportedAsATakenName) {
+    Client client = Secure();
+    database->insertFailure = SQLITE_BUSY;
+    const Answer busy = Register(client, "lee", "lee@example.com");
+    EXPECT_EQ(busy.status, ResponseStatus::Error);
+    EXPECT_EQ(busy.Text(), "Internal Server Error");
+
+    database->insertFailure = SQLITE_CONSTRAINT_PRIMARYKEY;
+    EXPECT_EQ(Register(client, "lee", "lee@example.com").Text(), Korean("ALREADY_REGISTER"));
+    EXPECT_EQ(Lines("Logs", LogLevel::Error).size(), 2u);
+
+    Kel::Server().DbAccessors.SetAccessor<IAuthDatabase>(nullptr);
+    EXPECT_EQ(LogIn(client, "kim", "비밀번호1").Text(), "Internal Server Error");
+}
+
+TEST_F(AuthModuleTest, AResetCodeChangesThePasswordOnce) {
+    database->resets["kim@example.com"] = "3f9a";
+    Client client = Secure();
+    const auto change = [&](const std::string& code, const std::string& password) {
+        return client.Encrypted(KelOpCodes::PasswordChange,
+                                {{"email", "Kim@Example.com"}, {"code", code}, {"password", password}});
+    };
+    EXPECT_EQ(change("3F9A", "new").Text(), "Invalid code provided");
+    EXPECT_EQ(change("3f9", "new").Text(), "Invalid code provided");
+    const Answer changed = change("3f9a", "새 비밀번호");
+    EXPECT_EQ(changed.status, ResponseStatus::Success) << changed.Text();
+    const Answer reused = change("3f9a", "other");
+    EXPECT_EQ(reused.status, ResponseStatus::Unauthorized);
+    EXPECT_EQ(reused.Text(), "Invalid code provided");
+    EXPECT_EQ(client.Encrypted(KelOpCodes::PasswordChange, {{"email", "kim@example.com"}, {"code", "x"}}).Text(),
+              "Invalid request");
+
+    EXPECT_EQ(LogIn(client, "kim", "비밀번호1").Text(), Korean("REGIST_ERROR"));
+    EXPECT_EQ(LogIn(client, "kim", "새 비밀번호").status, ResponseStatus::Success);
+}
+
+TEST_F(AuthModuleTest, PeerAccountInfoNeedsAPermissionLevelAndALoggedInPeer) {
+    database->accounts["kim"].properties = {{"guild", "별빛"}};
+    Client player = Secure();
+    Client stranger = Connect(*host);
+    ASSERT_EQ(LogIn(player, "kim", "비밀번호1").status, ResponseStatus::Success);
+
+    Client mapServer = Connect(*host);
+    const Answer refused = mapServer.Request(KelOpCodes::GetPeerAccountInfo, player.serverEnd->Id());
+    EXPECT_EQ(refused.status, ResponseStatus::Unauthorized);
+    EXPECT_EQ(refused.Text(), "Unauthorized");
+
+    ASSERT_EQ(mapServer.Request(KelOpCodes::RequestPermissionLevel, "map-server").status, ResponseStatus::Success);
+    const Answer unknown = mapServer.Request(KelOpCodes::GetPeerAccountInfo, 999999);
+    EXPECT_EQ(unknown.status, ResponseStatus::Error);
+    EXPECT_EQ(unknown.Text(), "Peer with a given ID is not in the game");
+    const Answer anonymous = mapServer.Request(KelOpCodes::GetPeerAccountInfo, stranger.serverEnd->Id());
+    EXPECT_EQ(anonymous.status, ResponseStatus::Failed);
+    EXPECT_EQ(anonymous.Text(), "Peer has not been authenticated");
+
+    const Answer known = mapServer.Request(KelOpCodes::GetPeerAccountInfo, player.serverEnd->Id());
+    ASSERT_EQ(known.status, ResponseStatus::Success);
+    const auto info = known.As<PeerAccountInfoPacket>();
+    EXPECT_EQ(info.PeerId, player.serverEnd->Id());
+    EXPECT_EQ(info.Username, "Kim");
+    EXPECT_EQ(info.Properties, (StringDictionary{{"guild", "별빛"}}));
+}
+
+TEST_F(AuthModuleTest, AccountRecoveryCodesAreNotHandledHere) {
+    Client client = Secure();
+    for (auto opCode : {KelOpCodes::PasswordResetCodeRequest, KelOpCodes::RequestEmailConfirmCode,
+                        KelOpCodes::ConfirmEmail}) {
+        EXPECT_EQ(client.Request(opCode, "kim@example.com").status, ResponseStatus::NotHandled) << opCode;
+    }
+}
+
+
+// ---- Hashes on the worker pool (the fixture's pool runs a hash when a client settles) ----
+
+TEST_F(AuthModuleTest, RequestsOfOnePeerWaitForItsHashAndAreAnsweredInOrder) {
+    Client client = Secure();
+    const auto wrong = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "wrong"}}));
+    const auto right = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto guest = client.Send(KelOpCodes::LogIn, client.Envelope({{"guest", ""}}));
+    EXPECT_EQ(host->Hasher()->Queued(), 1u);  // one hash per peer under way
+    EXPECT_EQ(Count(client), 0);               // requests without a hash are not held up
+    EXPECT_FALSE(wrong->received || right->received || guest->received);
+
+    client.settle();
+    client.Pump();
+    EXPECT_EQ(wrong->Text(), Korean("REGIST_ERROR"));
+    EXPECT_FALSE(right->received);
+
+    client.Settle();
+    EXPECT_EQ(right->status, ResponseStatus::Success) << right->Text();
+    EXPECT_EQ(guest->Text(), "Already logged in");  // decided after the log-in before it
+    EXPECT_EQ(events, std::vector<std::string>{"in Kim"});
+}
+
+TEST_F(AuthModuleTest, APeerThatLeavesWhileItsHashRunsGetsNothing) {
+    Client client = Secure();
+    const auto logIn = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto waiting = client.Send(KelOpCodes::LogIn, client.Envelope({{"guest", ""}}));
+    const auto frames = client.serverEnd->sentFrames.size();
+    client.peer->Disconnect("left");
+    ASSERT_FALSE(client.serverEnd->IsConnected());
+    client.Settle();
+    EXPECT_FALSE(logIn->received || waiting->received);
+    EXPECT_EQ(client.serverEnd->sentFrames.size(), frames);
+    EXPECT_TRUE(auth->LoggedInUsers().empty());
+    EXPECT_EQ(auth->NextGuestId, 0);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(host->Hasher()->Queued(), 0u);
+}
+
+TEST_F(AuthModuleTest, ALogInThatCompletedWhileTheHashRanEndsWithAlreadyLogin) {
+    Client byPassword = Secure(), byToken = Secure();
+    const auto slow =
+        byPassword.Send(KelOpCodes::LogIn, byPassword.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto fast = byToken.Send(KelOpCodes::LogIn, byToken.Envelope({{"token", "token-kim"}}));
+    ASSERT_EQ(fast->status, ResponseStatus::Success) << fast->Text();  // no hash for a token
+
+    byPassword.Settle();
+    EXPECT_EQ(slow->status, ResponseStatus::Unauthorized);
+    EXPECT_EQ(slow->Text(), Korean("ALREADY_LOGIN"));
+    EXPECT_EQ(byToken.serverEnd->lastDisconnectReason, "Other user logged in");
+    EXPECT_FALSE(auth->IsUserLoggedIn("kim"));
+    EXPECT_EQ(byPassword.serverEnd->GetExtension<IUserExtension>(), nullptr);
+}
+
+TEST_F(AuthModuleTest, TwoRegistrationsOfOneNameUnderWayAtOnce) {
+    Client a = Secure(), b = Secure();
+    const auto first = a.Send(KelOpCodes::RegisterAccount,
+                              a.Envelope({{"username", "Park"}, {"password", "pw1"}, {"email", "park@example.com"}}));
+    const auto second = b.Send(KelOpCodes::RegisterAccount,
+                               b.Envelope({{"username", "park"}, {"password", "pw2"}, {"email", "p2@example.com"}}));
+    EXPECT_EQ(host->Hasher()->Queued(), 2u);
+    a.Settle();
+    b.Settle();
+    EXPECT_EQ(first->status, ResponseStatus::Success) << first->Text();
+    EXPECT_EQ(second->status, ResponseStatus::Error);
+    EXPECT_EQ(second->Text(), Korean("ALREADY_REGISTER"));
+    EXPECT_TRUE(KelSecurity::ValidatePassword("pw1", database->accounts.at("park").password));
+}
+
+TEST_F(AuthModuleTest, AMalformedStoredPasswordRefusesTheLogInWithAnErrorLine) {
+    database->accounts["kim"].password = "1000:not base64!:x";
+    Client client = Secure();
+    EXPECT_EQ(LogIn(client, "kim", "비밀번호1").Text(), Korean("REGIST_ERROR"));
+    const auto errors = Lines("Logs", LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("The stored password of account 'Kim' is malformed: ", 0), 0u) << errors[0];
+}
+
+TEST_F(AuthModuleTest, AFloodOfAccountRequestsBehindAHashIsBounded) {
+    auth->MaxWaitingRequests = 2;
+    Client client = Secure();
+    std::vector<std::shared_ptr<Answer>> answers;
+    for (int i = 0; i < 4; ++i)
+        answers.push_back(client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "x"}})));
+    EXPECT_EQ(answers[3]->Text(), "Too many requests");
+    client.Settle();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(answers[i]->Text(), Korean("REGIST_ERROR")) << i;
+}
+
+}  // namespace
+}  // namespace zarvo
