@@ -212,6 +212,16 @@ TEST_F(ServerModulesTest, StartFindsTheActiveModulesBelowTheHostOrInEveryScene) 
     EXPECT_EQ(everywhere.GetModule<Matchmaker>(), nullptr);  // its object is inactive
 }
 
+// Modules are collected after Started: a module that a Started handler puts below the
+// host is registered and initialised with the others.
+TEST_F(ServerModulesTest, ModulesAreCollectedOnceStartedHasRun) {
+    auto& host = MakeHost();
+    Children(host.Owner(), {Make<Rooms>()});
+    host.Started.Subscribe([&] { engine::GameObject::Create("late", &host.Owner()).AddComponent<Auth>(); });
+    ASSERT_TRUE(host.StartServer(5000));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Rooms", "Auth"}));
+}
+
 TEST_F(ServerModulesTest, StartsThatWouldRunWithAModuleMissingAreRefused) {
     struct Case {
         const char* what;
@@ -222,7 +232,7 @@ TEST_F(ServerModulesTest, StartsThatWouldRunWithAModuleMissingAreRefused) {
     const std::vector<Case> cases = {
         {"two modules of one type",
          [&](ServerBehaviour& host) { Children(host.Owner(), {Make<Auth>(), Make<Chat>(), Make<Auth>()}); },
-         "A module already exists in the server: zarvo::moduletest::Auth", false},
+         "A module already exists in the server: zarvo::moduletest::Auth", true},  // refused after Started
         {"a store factory that fails in Started",
          [&](ServerBehaviour& host) {
              Children(host.Owner(), {Make<Auth>()});
