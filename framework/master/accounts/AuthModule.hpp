@@ -56,7 +56,7 @@ public:
     std::string GuestPrefix = "Guest-";
     // The number of the next guest; starts at 0 with each run and is never stored.
     std::int32_t NextGuestId = 0;
-    // The permission level a peer needs for 32031; plain clients have 0.
+    // The permission level a peer needs for GetPeerAccountInfo; plain clients have 0.
     std::int32_t GetPeerDataPermissionsLevel = 1;
     AuthModuleConfig Config;
     // Account requests a peer may have waiting behind its hash; more are refused.
