@@ -58,7 +58,8 @@ public:
     // Search only the host's object and the objects below it; false searches every scene.
     bool LookInChildrenOnly = true;
     // The keys a peer may present with a permission-level request, and the level each
-    // grants. The scene's entries are the defaults; the process may replace them.
+    // grants. The scene's entries are the defaults; the master replaces them with the
+    // deployment's keys when it sets any (PermissionKeys).
     std::vector<PermissionEntry> Permissions;
     // The text of every error answer of the dispatcher.
     std::string InternalServerErrorMessage = "Internal Server Error";
