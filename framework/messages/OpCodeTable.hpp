@@ -130,18 +130,25 @@ constexpr bool CodesAscend() {
 }
 static_assert(CodesAscend(), "op codes must be unique and in ascending order");
 
+// The position of an op code in the table; the table's size for a code that is not in it.
+constexpr std::size_t OpCodeIndex(std::int16_t code) {
+    for (std::size_t i = 0; i < kKelOpCodeTable.size(); ++i)
+        if (kKelOpCodeTable[i].code == code) return i;
+    return kKelOpCodeTable.size();
+}
+
 // The row of an op code; null for a code that is not in the table.
-constexpr const OpCodeInfo* FindOpCode(std::int16_t code) {
-    for (const OpCodeInfo& row : kKelOpCodeTable)
-        if (row.code == code) return &row;
-    return nullptr;
+inline const OpCodeInfo* FindOpCode(std::int16_t code) {
+    const std::size_t index = OpCodeIndex(code);
+    return index < kKelOpCodeTable.size() ? &kKelOpCodeTable[index] : nullptr;
 }
 
 // The row of an op code known at compile time; a code outside the table does not compile.
 template <std::int16_t Code>
 constexpr const OpCodeInfo& OpCodeRow() {
-    static_assert(FindOpCode(Code) != nullptr, "the op code has no row in ZARVO_KEL_OP_CODES");
-    return *FindOpCode(Code);
+    constexpr std::size_t index = OpCodeIndex(Code);
+    static_assert(index < kKelOpCodeTable.size(), "the op code has no row in ZARVO_KEL_OP_CODES");
+    return kKelOpCodeTable[index];
 }
 
 // The names of the forms, seals and needs as the protocol page writes them.
