@@ -71,8 +71,8 @@ void AuthModule::Initialize(IServer& server) {
     server.SetHandler(InOrder(Bind<KelOpCodes::RegisterAccount>(&AuthModule::HandleRegister)));
     server.SetHandler(Bind<KelOpCodes::GetLoggedInCount>(&AuthModule::HandleGetLoggedInCount));
     server.SetHandler(InOrder(Bind<KelOpCodes::PasswordChange>(&AuthModule::HandlePasswordChange)));
-    server.SetHandler(Bind<KelOpCodes::GetPeerAccountInfo>(&AuthModule::HandleGetPeerAccountInfo,
-                                                           RequiredLevel{&GetPeerDataPermissionsLevel, "Unauthorized"}));
+    server.SetHandler(Bind<KelOpCodes::GetPeerAccountInfo>(
+        &AuthModule::HandleGetPeerAccountInfo, RequiredLevel{&GetPeerDataPermissionsLevel, "Unauthorized"}));
 
     Logs::Debug("server load csLanguageTrans");
     if (csLanT == nullptr) csLanT = engine::SceneManager::FindObjectOfType<ITranslationTable>();
@@ -98,7 +98,7 @@ void AuthModule::OnDestroy() {
 std::shared_ptr<IPacketHandler> AuthModule::InOrder(std::shared_ptr<IPacketHandler> handler) {
     std::weak_ptr<void> alive = alive_;
     const std::int16_t opCode = handler->OpCode();
-    return std::make_shared<PacketHandler>(opCode, [this, alive, handler](const std::shared_ptr<IIncommingMessage>& message) {
+    return std::make_shared<PacketHandler>(opCode, [this, alive, handler](const auto& message) {
         // The bound handler refuses once the module is gone; nothing here is touched then.
         if (alive.expired()) return handler->Handle(message);
         auto it = peerWork_.find(message->Peer().get());
@@ -509,7 +509,8 @@ void AuthModule::HandleGetLoggedInCount(const std::shared_ptr<IIncommingMessage>
     message->Respond(static_cast<std::int32_t>(loggedInUsers_.size()), ResponseStatus::Success);
 }
 
-void AuthModule::HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message, const std::int32_t& peerId) {
+void AuthModule::HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message,
+                                          const std::int32_t& peerId) {
     const auto peer = Server()->GetPeer(peerId);
     if (!peer) {
         message->Respond("Peer with a given ID is not in the game", ResponseStatus::Error);

@@ -107,7 +107,8 @@ protected:
     virtual void HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
     virtual void HandleGetLoggedInCount(const std::shared_ptr<IIncommingMessage>& message);
     virtual void HandleRegister(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
-    virtual void HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message, const std::int32_t& peerId);
+    virtual void HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message,
+                                          const std::int32_t& peerId);
     virtual void HandleLogIn(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
 
     void OnDestroy() override;

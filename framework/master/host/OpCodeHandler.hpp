@@ -60,7 +60,7 @@ std::shared_ptr<IPacketHandler> OpCodeHandler(Handler handler, std::optional<Req
     static_assert(TakesForm<Request>(row.request), "the handler does not take the request form of its op code");
     CheckRequiredLevel(row, level);
     return std::make_shared<PacketHandler>(
-        Code, [handler = std::move(handler), level = std::move(level)](const std::shared_ptr<IIncommingMessage>& message) {
+        Code, [handler = std::move(handler), level = std::move(level)](const auto& message) {
             auto body = AdmitRequest(row, *message, level);
             if (!body) return;
             Request request;

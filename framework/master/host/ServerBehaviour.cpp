@@ -423,7 +423,8 @@ void ServerBehaviour::HandleAesKeyRequest(const std::shared_ptr<IIncommingMessag
                 security->AesKey = std::move(outcome.value->keyText);
                 security->AesKeyEncrypted = std::move(outcome.value->encrypted);
                 security->DerivedAesKey = outcome.value->envelopeKey;
-                for (const auto& request : waiting) request->Respond(*security->AesKeyEncrypted, ResponseStatus::Success);
+                for (const auto& request : waiting)
+                    request->Respond(*security->AesKeyEncrypted, ResponseStatus::Success);
             });
     } catch (const std::exception& error) {
         // Nothing is under way: every request waiting so far is answered, and the next one
