@@ -18,6 +18,7 @@
 #include "framework/master/accounts/UserExtension.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/messages/PacketHandler.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/packets/PeerAccountInfoPacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
@@ -30,10 +31,6 @@ constexpr const char* kInternalServerError = "Internal Server Error";
 constexpr const char* kInvalidRegistration = "Invalid registration request";
 constexpr const char* kForbiddenWord = "Forbidden word used in username";
 constexpr const char* kTooManyRequests = "Too many requests";
-
-std::shared_ptr<PeerSecurityExtension> SecurityOf(const IIncommingMessage& message) {
-    return message.Peer() ? message.Peer()->GetExtension<PeerSecurityExtension>() : nullptr;
-}
 
 bool SameSecret(std::string_view a, std::string_view b) {
     return engine::crypto::ConstantTime::Equals({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
@@ -70,11 +67,12 @@ void AuthModule::Initialize(IServer& server) {
     peerWork_.clear();
     hasher_ = server.Hasher();
 
-    server.SetHandler(KelOpCodes::LogIn, InOrder(&AuthModule::HandleLogIn));
-    server.SetHandler(KelOpCodes::RegisterAccount, InOrder(&AuthModule::HandleRegister));
-    server.SetHandler(KelOpCodes::GetLoggedInCount, Bind(&AuthModule::HandleGetLoggedInCount));
-    server.SetHandler(KelOpCodes::PasswordChange, InOrder(&AuthModule::HandlePasswordChange));
-    server.SetHandler(KelOpCodes::GetPeerAccountInfo, Bind(&AuthModule::HandleGetPeerAccountInfo));
+    server.SetHandler(InOrder(Bind<KelOpCodes::LogIn>(&AuthModule::HandleLogIn)));
+    server.SetHandler(InOrder(Bind<KelOpCodes::RegisterAccount>(&AuthModule::HandleRegister)));
+    server.SetHandler(Bind<KelOpCodes::GetLoggedInCount>(&AuthModule::HandleGetLoggedInCount));
+    server.SetHandler(InOrder(Bind<KelOpCodes::PasswordChange>(&AuthModule::HandlePasswordChange)));
+    server.SetHandler(Bind<KelOpCodes::GetPeerAccountInfo>(
+        &AuthModule::HandleGetPeerAccountInfo, RequiredLevel{&GetPeerDataPermissionsLevel, "Unauthorized"}));
 
     Logs::Debug("server load csLanguageTrans");
     if (csLanT == nullptr) csLanT = engine::SceneManager::FindObjectOfType<ITranslationTable>();
@@ -97,27 +95,28 @@ void AuthModule::OnDestroy() {
 
 // ---- Requests in order per peer ----
 
-IncommingMessageHandler AuthModule::InOrder(Handler handler) {
-    IncommingMessageHandler run = Bind(handler);
+std::shared_ptr<IPacketHandler> AuthModule::InOrder(std::shared_ptr<IPacketHandler> handler) {
     std::weak_ptr<void> alive = alive_;
-    return [this, alive, run = std::move(run), handler](const std::shared_ptr<IIncommingMessage>& message) {
+    const std::int16_t opCode = handler->OpCode();
+    return std::make_shared<PacketHandler>(opCode, [this, alive, handler](const auto& message) {
         // The bound handler refuses once the module is gone; nothing here is touched then.
-        if (alive.expired()) return run(message);
+        if (alive.expired()) return handler->Handle(message);
         auto it = peerWork_.find(message->Peer().get());
-        if (it == peerWork_.end() || !it->second.hashing) return run(message);
+        if (it == peerWork_.end() || !it->second.hashing) return handler->Handle(message);
         if (it->second.waiting.size() >= MaxWaitingRequests) {
             Logs::Warn("Peer " + std::to_string(message->Peer()->Id()) + " sent more account requests than may wait");
             message->Respond(kTooManyRequests, ResponseStatus::Error);
             return;
         }
         it->second.waiting.emplace_back(handler, message);
-    };
+    });
 }
 
-void AuthModule::RunWaiting(Handler handler, const std::shared_ptr<IIncommingMessage>& message) {
+void AuthModule::RunWaiting(const std::shared_ptr<IPacketHandler>& handler,
+                            const std::shared_ptr<IIncommingMessage>& message) {
     std::string failure;
     try {
-        (this->*handler)(message);
+        handler->Handle(message);
         return;
     } catch (const std::exception& error) {
         failure = error.what();
@@ -206,12 +205,6 @@ std::shared_ptr<IAuthDatabase> AuthModule::Database() {
     return database;
 }
 
-StringDictionary AuthModule::OpenEnvelope(const IIncommingMessage& message, PeerSecurityExtension& security) {
-    StringDictionary data;
-    SerializationExtensions::FromBytes(data, Envelope::Decrypt(message.AsBytes(), security.EnvelopeKey()));
-    return data;
-}
-
 std::shared_ptr<IUserExtension> AuthModule::GetLoggedInUser(std::string_view username) const {
     auto it = loggedInUsers_.find(ToLower(username));
     return it != loggedInUsers_.end() ? it->second : nullptr;
@@ -260,18 +253,12 @@ bool AuthModule::ValidateEmail(const std::string& email) const {
 
 // ---- Log-in ----
 
-void AuthModule::HandleLogIn(const std::shared_ptr<IIncommingMessage>& message) {
+void AuthModule::HandleLogIn(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data) {
     const auto& peer = message->Peer();
     if (peer->HasExtension<IUserExtension>()) {
         message->Respond("Already logged in", ResponseStatus::Unauthorized);
         return;
     }
-    const auto security = SecurityOf(*message);
-    if (!security || !security->AesKey) {
-        message->Respond("Insecure request", ResponseStatus::Unauthorized);
-        return;
-    }
-    const StringDictionary data = OpenEnvelope(*message, *security);
     const auto database = Database();
 
     if (data.contains("guest") && EnableGuestLogin) {
@@ -384,13 +371,7 @@ void AuthModule::OnUserDisconnect(const std::shared_ptr<IPeer>& peer) {
 
 // ---- Registration ----
 
-void AuthModule::HandleRegister(const std::shared_ptr<IIncommingMessage>& message) {
-    const auto security = SecurityOf(*message);
-    if (!security || !security->AesKey) {
-        message->Respond("Insecure request", ResponseStatus::Unauthorized);
-        return;
-    }
-    const StringDictionary data = OpenEnvelope(*message, *security);
+void AuthModule::HandleRegister(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data) {
     const auto username = data.find("username");
     const auto password = data.find("password");
     const auto email = data.find("email");
@@ -474,13 +455,8 @@ void AuthModule::FinishRegister(const std::shared_ptr<IIncommingMessage>& messag
 
 // ---- Password change ----
 
-void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message) {
-    const auto security = SecurityOf(*message);
-    if (!security || !security->AesKey) {
-        message->Respond("Insecure request", ResponseStatus::Unauthorized);
-        return;
-    }
-    const StringDictionary data = OpenEnvelope(*message, *security);
+void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message,
+                                      const StringDictionary& data) {
     const auto code = data.find("code");
     const auto password = data.find("password");
     const auto email = data.find("email");
@@ -533,13 +509,8 @@ void AuthModule::HandleGetLoggedInCount(const std::shared_ptr<IIncommingMessage>
     message->Respond(static_cast<std::int32_t>(loggedInUsers_.size()), ResponseStatus::Success);
 }
 
-void AuthModule::HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message) {
-    const auto security = SecurityOf(*message);
-    if (!security || security->PermissionLevel < GetPeerDataPermissionsLevel) {
-        message->Respond("Unauthorized", ResponseStatus::Unauthorized);
-        return;
-    }
-    const std::int32_t peerId = message->AsInt();
+void AuthModule::HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message,
+                                          const std::int32_t& peerId) {
     const auto peer = Server()->GetPeer(peerId);
     if (!peer) {
         message->Respond("Peer with a given ID is not in the game", ResponseStatus::Error);

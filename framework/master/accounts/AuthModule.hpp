@@ -3,16 +3,13 @@
 // as a guest, the logged-in users by lower-cased user name, their count, and the account
 // of a peer for privileged peers (game servers).
 //
-// Requests it answers (log-in, registration and password change travel in the AES
-// envelope of the connection's key from the key exchange):
-//   32024 LogIn            text map "username"+"password", "token" or "guest"
-//   32025 RegisterAccount  text map "username", "password", "email"
-//   32029 GetLoggedInCount the number of logged-in users, guests included
-//   32030 PasswordChange   text map "email", "code", "password": a reset code sets a new
-//                          password, once
-//   32031 GetPeerAccountInfo  a peer id; needs GetPeerDataPermissionsLevel
-// The e-mail confirmation and password-reset code requests (32026 to 32028) are not
-// registered here.
+// Requests it answers (their bodies, envelopes and needs stand in the op-code table):
+//   LogIn               "username"+"password", "token" or "guest"
+//   RegisterAccount     "username", "password", "email"
+//   GetLoggedInCount    the number of logged-in users, guests included
+//   PasswordChange      "email", "code", "password": a reset code sets a new password, once
+//   GetPeerAccountInfo  a peer's account; needs GetPeerDataPermissionsLevel
+// The e-mail confirmation and password-reset code requests are not registered here.
 //
 // Refusals that the game added are answered with the Korean texts of their translation
 // keys ("REGIST_ERROR", "ALREADY_LOGIN", "ID_ERROR2", "ID_ERROR3", "EMAIL_ERROR2",
@@ -59,7 +56,7 @@ public:
     std::string GuestPrefix = "Guest-";
     // The number of the next guest; starts at 0 with each run and is never stored.
     std::int32_t NextGuestId = 0;
-    // The permission level a peer needs for 32031; plain clients have 0.
+    // The permission level a peer needs for GetPeerAccountInfo; plain clients have 0.
     std::int32_t GetPeerDataPermissionsLevel = 1;
     AuthModuleConfig Config;
     // Account requests a peer may have waiting behind its hash; more are refused.
@@ -105,25 +102,27 @@ public:
     static std::string ToLower(std::string_view text);
 
 protected:
-    virtual void HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message);
+    // Each gets its request as the op-code table declares it (the envelope opened, the
+    // permission level checked by the host's checked handler).
+    virtual void HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
     virtual void HandleGetLoggedInCount(const std::shared_ptr<IIncommingMessage>& message);
-    virtual void HandleRegister(const std::shared_ptr<IIncommingMessage>& message);
-    virtual void HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message);
-    virtual void HandleLogIn(const std::shared_ptr<IIncommingMessage>& message);
+    virtual void HandleRegister(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
+    virtual void HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message,
+                                          const std::int32_t& peerId);
+    virtual void HandleLogIn(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
 
     void OnDestroy() override;
 
 private:
-    using Handler = void (AuthModule::*)(const std::shared_ptr<IIncommingMessage>&);
     struct PeerWork {
         bool hashing = false;
-        std::deque<std::pair<Handler, std::shared_ptr<IIncommingMessage>>> waiting;
+        std::deque<std::pair<std::shared_ptr<IPacketHandler>, std::shared_ptr<IIncommingMessage>>> waiting;
     };
 
     // The handler, run at once or queued behind the peer's hash.
-    IncommingMessageHandler InOrder(Handler handler);
+    std::shared_ptr<IPacketHandler> InOrder(std::shared_ptr<IPacketHandler> handler);
     // A queued request, with the host's error answer when it throws.
-    void RunWaiting(Handler handler, const std::shared_ptr<IIncommingMessage>& message);
+    void RunWaiting(const std::shared_ptr<IPacketHandler>& handler, const std::shared_ptr<IIncommingMessage>& message);
     // Hands the work to the pool with the peer marked busy; `done` runs on the main loop
     // (its error answered as the host would), then the peer's waiting requests.
     template <class R>
@@ -141,8 +140,6 @@ private:
 
     // The account store; throws when none is registered.
     static std::shared_ptr<IAuthDatabase> Database();
-    // The decrypted text map of an envelope body (throws on bytes that do not open).
-    static StringDictionary OpenEnvelope(const IIncommingMessage& message, PeerSecurityExtension& security);
 
     // Refuses with ALREADY_LOGIN after ending the other log-in when the account's user is
     // logged in; otherwise completes the log-in.

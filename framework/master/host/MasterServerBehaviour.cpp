@@ -1,13 +1,16 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "engine/app/Application.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/master/host/PermissionKeys.hpp"
 
 namespace zarvo {
 namespace {
@@ -90,6 +93,11 @@ bool MasterServerBehaviour::StartServer(int port) {
     if (IsRunning()) return true;
     const std::string portText = std::to_string(port);
     MasterLogger().Debug("Starting on port: " + portText + "...");
+    if (auto keys = PermissionKeys::Load(std::getenv(PermissionKeys::EnvironmentVariable),
+                                         engine::Paths::PersistentDataPath(), MasterLogger())) {
+        Permissions = std::move(*keys);
+        MasterLogger().Info("Permission keys set by the deployment: " + std::to_string(Permissions.size()));
+    }
     if (!ServerBehaviour::StartServer(port)) {
         // Better no master than one that listens with a module or a store missing.
         State().running = false;

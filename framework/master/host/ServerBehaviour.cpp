@@ -13,6 +13,7 @@
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/base/Utf16.hpp"
+#include "framework/master/host/OpCodeHandler.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerModuleBehaviour.hpp"
 #include "framework/hub/Kel.hpp"
@@ -24,10 +25,6 @@ namespace zarvo {
 namespace {
 
 constexpr std::size_t kAesKeyBytes = 16;
-
-std::string_view BytesAsText(const std::vector<std::uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 bool SameSecret(std::string_view a, std::string_view b) {
     return engine::crypto::ConstantTime::Equals(
@@ -83,10 +80,12 @@ void ServerBehaviour::Awake() {
         Logger().Error("No server socket could be made: the server socket factory gave none");
     }
     // Bound through the virtual operations, so that a subclass's override is called.
-    SetHandler(KelOpCodes::AesKeyRequest, [this](const auto& message) { HandleAesKeyRequest(message); });
-    SetHandler(KelOpCodes::RequestPermissionLevel,
-               [this](const auto& message) { HandlePermissionLevelRequest(message); });
-    SetHandler(KelOpCodes::PeerGuidRequest, [this](const auto& message) { HandleGetPeerGuidRequest(message); });
+    SetHandler(OpCodeHandler<KelOpCodes::AesKeyRequest, std::string>(
+        [this](const auto& message, const std::string& xml) { HandleAesKeyRequest(message, xml); }));
+    SetHandler(OpCodeHandler<KelOpCodes::RequestPermissionLevel, std::string>(
+        [this](const auto& message, const std::string& key) { HandlePermissionLevelRequest(message, key); }));
+    SetHandler(OpCodeHandler<KelOpCodes::PeerGuidRequest>(
+        [this](const auto& message) { HandleGetPeerGuidRequest(message); }));
 }
 
 void ServerBehaviour::OnDestroy() {
@@ -246,21 +245,6 @@ bool ServerBehaviour::StartServer(int port) {
         return false;
     }
 
-    // Two modules of one type are refused before anything listens, so that the server
-    // never runs with a module left out.
-    std::vector<IServerModule*> found;
-    if (LookForModules) {
-        found = CollectModules();
-        std::unordered_set<std::type_index> types;
-        for (const auto& entry : modules_) types.insert(entry.type);
-        for (IServerModule* module : found) {
-            if (!types.insert(ModuleTypeOf(*module)).second) {
-                FailStart("A module already exists in the server: " + ModuleTypeName(*module));
-                return false;
-            }
-        }
-    }
-
     if (auto result = socket_->Listen(port); !result) {
         FailStart("Failed to listen on port " + std::to_string(port) + ": " + result.error);
         return false;
@@ -269,23 +253,32 @@ bool ServerBehaviour::StartServer(int port) {
     try {
         Started.Invoke();
     } catch (const std::exception& error) {
-        socket_->Stop();
-        running_ = false;
-        FailStart(std::string("A Started handler failed: ") + error.what());
+        RefuseStart(std::string("A Started handler failed: ") + error.what());
         return false;
     }
     if (!LookForModules) return true;
 
-    try {
-        for (IServerModule* module : found) AddModule(*module);
-    } catch (const ModuleError& error) {  // a Started handler added one of the found types
-        socket_->Stop();
-        running_ = false;
-        FailStart(error.what());
-        return false;
+    // Collected once the stores are registered. Two modules of one type are refused before
+    // any is added, so that the server never runs with a module left out; no peer's frame
+    // has been handled yet, since frames are handled on a later step of the frame loop.
+    const std::vector<IServerModule*> found = CollectModules();
+    std::unordered_set<std::type_index> types;
+    for (const auto& entry : modules_) types.insert(entry.type);
+    for (IServerModule* module : found) {
+        if (!types.insert(ModuleTypeOf(*module)).second) {
+            RefuseStart("A module already exists in the server: " + ModuleTypeName(*module));
+            return false;
+        }
     }
+    for (IServerModule* module : found) AddModule(*module);
     InitializeModules();
     return true;
+}
+
+void ServerBehaviour::RefuseStart(const std::string& reason) {
+    socket_->Stop();
+    running_ = false;
+    FailStart(reason);
 }
 
 void ServerBehaviour::StopServer() {
@@ -385,7 +378,8 @@ void ServerBehaviour::OnMessageReceived(const std::shared_ptr<IIncommingMessage>
 
 // ---- The host's own requests ----
 
-void ServerBehaviour::HandleAesKeyRequest(const std::shared_ptr<IIncommingMessage>& message) {
+void ServerBehaviour::HandleAesKeyRequest(const std::shared_ptr<IIncommingMessage>& message,
+                                          const std::string& publicKeyXml) {
     auto security = SecurityOf(*message);
     // One key per connection: later requests get the same bytes, whatever key they carry.
     if (security->AesKeyEncrypted) {
@@ -394,7 +388,6 @@ void ServerBehaviour::HandleAesKeyRequest(const std::shared_ptr<IIncommingMessag
     }
     security->WaitingKeyRequests.push_back(message);
     if (security->KeyExchangeUnderWay) return;
-    security->KeyExchangeUnderWay = true;
 
     // Reading the public key, the RSA encryption and the envelope key's derivation cost
     // about as much as a password check: they run on the worker pool, and the answer goes
@@ -405,37 +398,54 @@ void ServerBehaviour::HandleAesKeyRequest(const std::shared_ptr<IIncommingMessag
         Envelope::Key envelopeKey;
     };
     std::weak_ptr<PeerSecurityExtension> record = security;
-    Hasher()->Run<Exchange>(
-        [xml = BytesAsText(message->AsBytes()), keyText = NewAesKeyText()]() mutable {
-            const auto publicKey = engine::crypto::RsaKey::FromPublicXml(xml);
-            if (!publicKey) throw std::invalid_argument("the request holds no valid RSA public key of at least 2048 bits");
-            auto encrypted = publicKey->Encrypt(Utf16::EncodeLittleEndian(keyText));
-            if (!encrypted) throw std::runtime_error("RSA encryption of the connection key failed");
-            auto envelopeKey = Envelope::DeriveKey(keyText);
-            return Exchange{std::move(keyText), std::move(*encrypted), envelopeKey};
-        },
-        [this, record](PasswordHasher::Outcome<Exchange> outcome) {
-            auto security = record.lock();
-            if (!security) return;  // the peer is gone
-            auto waiting = std::exchange(security->WaitingKeyRequests, {});
-            security->KeyExchangeUnderWay = false;
-            if (!outcome.value) {
-                Logger().Error("Error while handling a message from Client. OpCode: " +
-                               std::to_string(KelOpCodes::AesKeyRequest));
-                Logger().Error(outcome.error);
+    try {
+        const auto& pool = Hasher();
+        if (pool->Stopped()) throw std::runtime_error("the worker pool is stopped");
+        pool->Run<Exchange>(
+            [xml = publicKeyXml, keyText = NewAesKeyText()]() mutable {
+                const auto publicKey = engine::crypto::RsaKey::FromPublicXml(xml);
+                if (!publicKey)
+                    throw std::invalid_argument("the request holds no valid RSA public key of at least 2048 bits");
+                auto encrypted = publicKey->Encrypt(Utf16::EncodeLittleEndian(keyText));
+                if (!encrypted) throw std::runtime_error("RSA encryption of the connection key failed");
+                auto envelopeKey = Envelope::DeriveKey(keyText);
+                return Exchange{std::move(keyText), std::move(*encrypted), envelopeKey};
+            },
+            [this, record](PasswordHasher::Outcome<Exchange> outcome) {
+                auto security = record.lock();
+                if (!security) return;  // the peer is gone
+                if (!outcome.value) {
+                    FailKeyExchange(*security, outcome.error);
+                    return;
+                }
+                auto waiting = std::exchange(security->WaitingKeyRequests, {});
+                security->KeyExchangeUnderWay = false;
+                security->AesKey = std::move(outcome.value->keyText);
+                security->AesKeyEncrypted = std::move(outcome.value->encrypted);
+                security->DerivedAesKey = outcome.value->envelopeKey;
                 for (const auto& request : waiting)
-                    if (request->IsExpectingResponse()) request->Respond(InternalServerErrorMessage, ResponseStatus::Error);
-                return;
-            }
-            security->AesKey = std::move(outcome.value->keyText);
-            security->AesKeyEncrypted = std::move(outcome.value->encrypted);
-            security->DerivedAesKey = outcome.value->envelopeKey;
-            for (const auto& request : waiting) request->Respond(*security->AesKeyEncrypted, ResponseStatus::Success);
-        });
+                    request->Respond(*security->AesKeyEncrypted, ResponseStatus::Success);
+            });
+    } catch (const std::exception& error) {
+        // Nothing is under way: every request waiting so far is answered, and the next one
+        // starts the exchange again.
+        FailKeyExchange(*security, error.what());
+        return;
+    }
+    security->KeyExchangeUnderWay = true;
 }
 
-void ServerBehaviour::HandlePermissionLevelRequest(const std::shared_ptr<IIncommingMessage>& message) {
-    const std::string key = message->AsString();
+void ServerBehaviour::FailKeyExchange(PeerSecurityExtension& security, const std::string& error) {
+    auto waiting = std::exchange(security.WaitingKeyRequests, {});
+    security.KeyExchangeUnderWay = false;
+    Logger().Error("Error while handling a message from Client. OpCode: " + std::to_string(KelOpCodes::AesKeyRequest));
+    Logger().Error(error);
+    for (const auto& request : waiting)
+        if (request->IsExpectingResponse()) request->Respond(InternalServerErrorMessage, ResponseStatus::Error);
+}
+
+void ServerBehaviour::HandlePermissionLevelRequest(const std::shared_ptr<IIncommingMessage>& message,
+                                                   const std::string& key) {
     auto security = SecurityOf(*message);
     std::int32_t level = security->PermissionLevel;
     bool matched = false;

@@ -3,8 +3,8 @@
 // socket, keeps the connected peers by id and by a per-connection GUID, attaches a
 // PeerSecurityExtension to every peer, finds the module components in the scene, initialises
 // them in dependency order and routes every received message by its op code to the one
-// handler registered for it. It answers the key exchange (32001), the permission level
-// (32002) and the peer GUID (32003) itself.
+// handler registered for it. It answers three requests of the op-code table itself: the key
+// exchange, the permission level and the peer GUID.
 //
 // Dispatch never lets a fault reach the peer: an op code without handler is logged
 // "Handler for OpCode {0} does not exist" and, when the sender waits, answered NotHandled
@@ -58,7 +58,8 @@ public:
     // Search only the host's object and the objects below it; false searches every scene.
     bool LookInChildrenOnly = true;
     // The keys a peer may present with a permission-level request, and the level each
-    // grants. The scene's entries are the defaults; the process may replace them.
+    // grants. The scene's entries are the defaults; the master replaces them with the
+    // deployment's keys when it sets any (PermissionKeys).
     std::vector<PermissionEntry> Permissions;
     // The text of every error answer of the dispatcher.
     std::string InternalServerErrorMessage = "Internal Server Error";
@@ -91,10 +92,10 @@ public:
     void UseHasher(std::shared_ptr<PasswordHasher> hasher);
 
     // ---- Host ----
-    // Starts listening on the port, raises Started, then registers and initialises the
-    // modules found in the scene. Nothing is listened on when the found modules hold two
-    // of one type; a failed listen or a Started handler that throws stops the socket
-    // again. False (with the reason logged and in LastStartError) when the host is not
+    // Starts listening on the port, raises Started, then collects, registers and
+    // initialises the modules found in the scene. A Started handler that throws, or found
+    // modules that hold two of one type, stop the socket again before any peer's frame is
+    // handled and before any module is added. False (with the reason logged and in LastStartError) when the host is not
     // running afterwards.
     virtual bool StartServer(int port);
     // Stops the socket; IsRunning turns false.
@@ -117,8 +118,10 @@ protected:
     void OnApplicationQuit() override;
 
     virtual void HandleGetPeerGuidRequest(const std::shared_ptr<IIncommingMessage>& message);
-    virtual void HandlePermissionLevelRequest(const std::shared_ptr<IIncommingMessage>& message);
-    virtual void HandleAesKeyRequest(const std::shared_ptr<IIncommingMessage>& message);
+    virtual void HandlePermissionLevelRequest(const std::shared_ptr<IIncommingMessage>& message,
+                                              const std::string& key);
+    virtual void HandleAesKeyRequest(const std::shared_ptr<IIncommingMessage>& message,
+                                     const std::string& publicKeyXml);
     virtual void OnPeerConnected(const std::shared_ptr<IPeer>&) {}
     virtual void OnPeerDisconnected(const std::shared_ptr<IPeer>&) {}
     virtual void OnMessageReceived(const std::shared_ptr<IIncommingMessage>& message);
@@ -126,6 +129,8 @@ protected:
 
     // Marks the start as failed: logs the reason at Error level and keeps it.
     void FailStart(const std::string& reason);
+    // Stops the socket again, then FailStart.
+    void RefuseStart(const std::string& reason);
 
 private:
     struct RegisteredModule {
@@ -134,6 +139,9 @@ private:
     };
 
     std::vector<IServerModule*> CollectModules() const;
+    // Answers every waiting key request of the connection with the error answer; the next
+    // request starts the exchange again.
+    void FailKeyExchange(PeerSecurityExtension& security, const std::string& error);
     void HandlePeerConnected(const std::shared_ptr<IPeer>& peer);
     void HandlePeerDisconnected(const std::shared_ptr<IPeer>& peer);
     bool IsSatisfied(const ModuleType& dependency) const;

@@ -6,7 +6,9 @@
 // Handlers made with Bind refer to the module weakly: once the module is destroyed they
 // raise an error (the host answers "Internal Server Error") instead of touching it.
 // A module that overrides OnDestroy calls ServerModuleBehaviour::OnDestroy.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/core/Component.hpp"
 #include "framework/master/host/IServer.hpp"
 #include "framework/master/host/IServerModule.hpp"
+#include "framework/master/host/OpCodeHandler.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/IncommingMessageHandler.hpp"
 
@@ -48,18 +51,49 @@ protected:
     // A message handler that calls `handler` on this module while it lives.
     template <class M>
     IncommingMessageHandler Bind(void (M::*handler)(const std::shared_ptr<IIncommingMessage>&)) {
-        static_assert(std::is_base_of_v<ServerModuleBehaviour, M>);
-        std::weak_ptr<void> alive = alive_;
-        M* self = static_cast<M*>(this);
-        return [alive, self, handler](const std::shared_ptr<IIncommingMessage>& message) {
-            if (alive.expired()) throw std::logic_error("the module of this handler was destroyed");
-            (self->*handler)(message);
+        return [self = Live<M>(), handler](const std::shared_ptr<IIncommingMessage>& message) {
+            (self()->*handler)(message);
         };
+    }
+
+    // The checked handler of op code Code (OpCodeHandler.hpp) that calls `handler` on this
+    // module while it lives, with the decoded request; a Level op code takes the level.
+    template <std::int16_t Code, class M, class Request>
+    std::shared_ptr<IPacketHandler> Bind(
+        void (M::*handler)(const std::shared_ptr<IIncommingMessage>&, const Request&),
+        std::optional<RequiredLevel> level = std::nullopt) {
+        return OpCodeHandler<Code, Request>(
+            [self = Live<M>(), handler](const std::shared_ptr<IIncommingMessage>& message, const Request& request) {
+                (self()->*handler)(message, request);
+            },
+            std::move(level));
+    }
+    // The same for an op code whose request form is Nothing.
+    template <std::int16_t Code, class M>
+    std::shared_ptr<IPacketHandler> Bind(void (M::*handler)(const std::shared_ptr<IIncommingMessage>&),
+                                         std::optional<RequiredLevel> level = std::nullopt) {
+        return OpCodeHandler<Code>(Bind(handler), std::move(level));
     }
 
     void OnDestroy() override;
 
 private:
+    // This module as an M while it lives; afterwards a call raises an error.
+    template <class M>
+    struct LiveSelf {
+        std::weak_ptr<void> alive;
+        M* self;
+        M* operator()() const {
+            if (alive.expired()) throw std::logic_error("the module of this handler was destroyed");
+            return self;
+        }
+    };
+    template <class M>
+    LiveSelf<M> Live() {
+        static_assert(std::is_base_of_v<ServerModuleBehaviour, M>);
+        return {alive_, static_cast<M*>(this)};
+    }
+
     std::vector<ModuleType> dependencies_;
     std::vector<ModuleType> optionalDependencies_;
     IServer* server_ = nullptr;

@@ -208,5 +208,28 @@ TEST_F(ServerBehaviourTest, KeyRequestsDuringTheExchangeWaitForTheOneKey) {
     EXPECT_EQ(Utf16::DecodeLittleEndian(*plain), client.serverEnd->GetExtension<PeerSecurityExtension>()->AesKey);
 }
 
+// An exchange that cannot be queued answers every request waiting for it and leaves
+// nothing under way: the next request starts a new exchange instead of waiting for good.
+TEST_F(ServerBehaviourTest, AKeyExchangeThatCannotStartAnswersAndCanBeTriedAgain) {
+    Client client = Connect(*host);
+    host->Hasher()->Stop();
+    const Answer refused = client.Request(KelOpCodes::AesKeyRequest, ClientKeyPair().PublicXml());
+    EXPECT_EQ(refused.status, ResponseStatus::Error);
+    EXPECT_EQ(refused.Text(), "Internal Server Error");
+    EXPECT_EQ(Lines("ServerBehaviour", LogLevel::Error),
+              (std::vector<std::string>{"Error while handling a message from Client. OpCode: 32001",
+                                        "the worker pool is stopped"}));
+    EXPECT_FALSE(client.serverEnd->GetExtension<PeerSecurityExtension>()->KeyExchangeUnderWay);
+
+    auto pool = std::make_shared<PasswordHasher>(PasswordHasher::Manual{});
+    host->UseHasher(pool);
+    client.settle = [pool] {
+        pool->RunQueued();
+        STimer::Instance().Update(0.0);
+    };
+    client.Exchange();
+    EXPECT_EQ(client.key.size(), 32u);
+}
+
 }  // namespace
 }  // namespace zarvo

@@ -2,7 +2,9 @@
 // lookups by type, the modules found in the scene, and starts that are refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,30 @@ TEST_F(ServerModulesTest, StartFindsTheActiveModulesBelowTheHostOrInEveryScene) 
     EXPECT_EQ(everywhere.GetModule<Matchmaker>(), nullptr);  // its object is inactive
 }
 
+// Modules are collected after Started: a module that a Started handler puts below the
+// host is registered and initialised with the others.
+TEST_F(ServerModulesTest, ModulesAreCollectedOnceStartedHasRun) {
+    auto& host = MakeHost();
+    Children(host.Owner(), {Make<Rooms>()});
+    host.Started.Subscribe([&] { engine::GameObject::Create("late", &host.Owner()).AddComponent<Auth>(); });
+    ASSERT_TRUE(host.StartServer(5000));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Rooms", "Auth"}));
+}
+
+// The scene's keys are defaults: the keys a deployment sets replace them at the start.
+TEST_F(ServerModulesTest, TheDeploymentsPermissionKeysReplaceTheScenes) {
+    auto& master = MakeHost<MasterServerBehaviour>();
+    master.Permissions = {{"scene-key", 1}};
+    const char* saved = std::getenv("ZARVO_PERMISSION_KEYS");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("ZARVO_PERMISSION_KEYS", "deployed-key=3", 1);
+    const bool started = master.StartServer();
+    if (previous) ::setenv("ZARVO_PERMISSION_KEYS", previous->c_str(), 1);
+    else ::unsetenv("ZARVO_PERMISSION_KEYS");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(master.Permissions, (std::vector<ServerBehaviour::PermissionEntry>{{"deployed-key", 3}}));
+}
+
 TEST_F(ServerModulesTest, StartsThatWouldRunWithAModuleMissingAreRefused) {
     struct Case {
         const char* what;
@@ -222,7 +248,7 @@ TEST_F(ServerModulesTest, StartsThatWouldRunWithAModuleMissingAreRefused) {
     const std::vector<Case> cases = {
         {"two modules of one type",
          [&](ServerBehaviour& host) { Children(host.Owner(), {Make<Auth>(), Make<Chat>(), Make<Auth>()}); },
-         "A module already exists in the server: zarvo::moduletest::Auth", false},
+         "A module already exists in the server: zarvo::moduletest::Auth", true},  // refused after Started
         {"a store factory that fails in Started",
          [&](ServerBehaviour& host) {
              Children(host.Owner(), {Make<Auth>()});

@@ -1,0 +1,75 @@
+#include "framework/master/host/PermissionKeys.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace zarvo {
+namespace {
+
+using Entries = std::vector<ServerBehaviour::PermissionEntry>;
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Adds the entry, or warns with its position (`where`) when it is malformed.
+void Take(std::string_view text, const std::string& where, Entries& entries, QzLogger& logger) {
+    if (auto entry = ServerBehaviour::PermissionEntry::Parse(text)) {
+        entries.push_back(std::move(*entry));
+        return;
+    }
+    logger.Warn("Permission key " + where + " is not KEY=LEVEL: it is ignored");
+}
+
+Entries FromVariable(std::string_view value, QzLogger& logger) {
+    Entries entries;
+    std::size_t position = 0;
+    for (std::size_t from = 0; from <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', from), value.size());
+        const std::string_view entry = Trimmed(value.substr(from, comma - from));
+        ++position;
+        if (!entry.empty())
+            Take(entry, "entry " + std::to_string(position) + " of " + PermissionKeys::EnvironmentVariable, entries,
+                 logger);
+        from = comma + 1;
+    }
+    return entries;
+}
+
+std::optional<Entries> FromFile(const std::filesystem::path& path, QzLogger& logger) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        logger.Error("The permission key file " + path.string() +
+                     " may be used by other users than its owner: it is ignored (make it mode 0600)");
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        logger.Error("The permission key file " + path.string() + " cannot be read: it is ignored");
+        return std::nullopt;
+    }
+    Entries entries;
+    std::string line;
+    for (std::size_t number = 1; std::getline(file, line); ++number) {
+        const std::string_view entry = Trimmed(line);
+        if (entry.empty() || entry.front() == '#') continue;
+        Take(entry, "line " + std::to_string(number) + " of " + path.string(), entries, logger);
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::optional<Entries> PermissionKeys::Load(const char* environment, const std::filesystem::path& dataFolder,
+                                            QzLogger& logger) {
+    if (environment != nullptr && *environment != '\0') return FromVariable(environment, logger);
+    return FromFile(dataFolder / FileName, logger);
+}
+
+}  // namespace zarvo

@@ -1,0 +1,83 @@
+// The deployment's permission keys: from the environment or an owner-only file in the data
+// folder; malformed entries are skipped by position and no key ever reaches the log.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/logging/LogManager.hpp"
+#include "framework/master/host/PermissionKeys.hpp"
+#include "tests/framework/LogCapture.hpp"
+
+namespace zarvo {
+namespace {
+
+using Entries = std::vector<ServerBehaviour::PermissionEntry>;
+
+class PermissionKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("zarvo-keys-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    void WriteFile(const std::string& text, mode_t mode) {
+        const auto path = folder / PermissionKeys::FileName;
+        std::ofstream(path, std::ios::binary) << text;
+        ::chmod(path.c_str(), mode);
+    }
+    std::optional<Entries> Load(const char* environment) {
+        return PermissionKeys::Load(environment, folder, LogManager::GetLogger("Keys"));
+    }
+    // Every log line of the run, for the secrets check.
+    std::string AllLines() const {
+        std::string text;
+        for (LogLevel level : {LogLevel::Info, LogLevel::Warn, LogLevel::Error})
+            for (const auto& line : logs.Messages("Keys", level)) text += line + "\n";
+        return text;
+    }
+
+    test::LogCapture logs;
+    std::filesystem::path folder;
+};
+
+TEST_F(PermissionKeysTest, TheEnvironmentComesFirstAndSkipsMalformedEntriesByPosition) {
+    WriteFile("from-file=9\n", 0600);
+    const auto entries = Load(" map-secret=1 ,no-level=,=3,, viewer-secret=2,bad=x1");
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(*entries, (Entries{{"map-secret", 1}, {"viewer-secret", 2}}));
+    EXPECT_EQ(logs.Messages("Keys", LogLevel::Warn),
+              (std::vector<std::string>{
+                  "Permission key entry 2 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored",
+                  "Permission key entry 3 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored",
+                  "Permission key entry 6 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored"}));
+    EXPECT_EQ(AllLines().find("secret"), std::string::npos);
+    EXPECT_EQ(AllLines().find("no-level"), std::string::npos);
+}
+
+TEST_F(PermissionKeysTest, TheFileServesWhenOnlyItsOwnerMayReadIt) {
+    EXPECT_FALSE(Load(nullptr));  // neither source: the scene's entries stay
+    WriteFile("# game servers\nmap-secret=1\n\n  admin-secret=7\r\nbroken\n", 0600);
+    const auto entries = Load("");  // an empty variable counts as not set
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(*entries, (Entries{{"map-secret", 1}, {"admin-secret", 7}}));
+    ASSERT_EQ(logs.Messages("Keys", LogLevel::Warn).size(), 1u);
+    EXPECT_TRUE(logs.Messages("Keys", LogLevel::Warn)[0].starts_with("Permission key line 5 of "));
+
+    for (mode_t mode : {0640, 0604}) {
+        WriteFile("map-secret=1\n", mode);
+        EXPECT_FALSE(Load(nullptr)) << mode;
+    }
+    EXPECT_EQ(logs.Messages("Keys", LogLevel::Error).size(), 2u);
+    EXPECT_EQ(AllLines().find("secret"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarvo
