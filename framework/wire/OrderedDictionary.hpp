@@ -82,7 +82,10 @@ public:
     const Value& at(lookup_type key) const { return entries_[IndexOf(key)].second; }
     Value& at(lookup_type key) { return entries_[IndexOf(key)].second; }
     // The value of the key, a default value added at the end when it is absent.
-    Value& operator[](const Key& key) { return entries_[try_emplace(key).first - begin()].second; }
+    Value& operator[](const Key& key) {
+        const auto it = try_emplace(key).first;  // may move the entries: take the place after it
+        return entries_[static_cast<size_type>(it - begin())].second;
+    }
 
     std::pair<const_iterator, bool> insert(value_type entry) {
         return try_emplace(std::move(entry.first), std::move(entry.second));

@@ -614,6 +614,20 @@ TEST(FrameworkPacketsTest, LobbyPropertyOptionsCountZeroOrLessReadsAsAnEmptyList
     EXPECT_THROW(SerializablePacket::FromBytes(Hex("01 00 00 00 00 7F FF FF FF 00 00"), huge), SerializationError);
 }
 
+TEST(FrameworkPacketsTest, DictionariesTravelInInsertionOrder) {
+    PeerAccountInfoPacket info;
+    info.PeerId = 1;
+    info.Username = "u";
+    info.Properties = StringDictionary{{"level", "7"}, {"guild", "별"}};
+    const auto bytes = info.ToBytes();
+    EXPECT_EQ(ToHex(bytes),
+              "00 00 00 01 00 01 75 00 00 00 1A 00 00 00 02 "
+              "00 05 6C 65 76 65 6C 00 01 37 00 05 67 75 69 6C 64 00 03 EB B3 84");
+    PeerAccountInfoPacket back;
+    SerializablePacket::FromBytes(bytes, back);
+    EXPECT_EQ(back.ToString(), "[Peer account info: Peer ID: 1, Username: u, Properties: [level : 7; guild : 별]]");
+}
+
 TEST(FrameworkPacketsTest, LogTexts) {
     EXPECT_EQ(Sample<PeerAccountInfoPacket>().ToString(),
               "[Peer account info: Peer ID: 4, Username: bob, Properties: [kel.mapName : 마을; kel.roomId : 3]]");
