@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/packets/IntPairPacket.hpp"
+#include "framework/packets/UsernameAndPeerIdPacket.hpp"
 #include "framework/wire/MeasureStream.hpp"
 #include "framework/wire/ReadStream.hpp"
 #include "framework/wire/SerializationError.hpp"
@@ -23,18 +24,15 @@ using test::ToHex;
 
 enum class Kind : std::int32_t { None = 0, Some = -2 };
 
-// A name and a score: at least 6 bytes on the wire.
-struct Score {
-    std::string Name;
-    std::int32_t Points = 0;
+// A name and a number, a record of at least 6 bytes on the wire.
+using Score = UsernameAndPeerIdPacket;
 
-    template <class Stream>
-    void Serialize(Stream& s) {
-        s.Text(Name);
-        s.Int32(Points);
-    }
-    bool operator==(const Score&) const = default;
-};
+Score MakeScore(const std::string& name, std::int32_t points) {
+    Score score;
+    score.Username = name;
+    score.PeerId = points;
+    return score;
+}
 
 // A record of every field form.
 struct EveryForm {
@@ -103,8 +101,8 @@ TEST(WireStreamTest, OneSerializeWritesMeasuresAndReadsEveryForm) {
     sent.Floats = {-1.0f};
     sent.Props = StringDictionary{{"b", "1"}, {"a", ""}};
     sent.Ints = {{5, 6}};
-    sent.Best = {"kim", 9};
-    sent.Scores = {{"lee", 1}};
+    sent.Best = MakeScore("kim", 9);
+    sent.Scores = {MakeScore("lee", 1)};
     sent.Tags = {"x"};
     auto pair = std::make_shared<IntPairPacket>();
     pair->A = 3;
@@ -151,7 +149,7 @@ TEST(WireStreamTest, CountsAreBoundedByTheFieldLimitAndTheBytesLeft) {
         ReadStream(reader).List(scores, {.max = 2});
         return scores;
     };
-    EXPECT_EQ(readScores("00 00 00 01 00 00 00 00 00 07"), (std::vector<Score>{{"", 7}}));
+    EXPECT_EQ(readScores("00 00 00 01 00 00 00 00 00 07"), (std::vector<Score>{MakeScore("", 7)}));
     const char* refused[] = {
         "00 00 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",  // above the limit of 2
         "00 00 00 02 00 00 00 00 00 00 00 00 00 00 00",                       // two need 12 bytes, 11 left
