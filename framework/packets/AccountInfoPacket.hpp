@@ -4,19 +4,26 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class AccountInfoPacket final : public SerializablePacket {
+class AccountInfoPacket final : public SerializedPacket<AccountInfoPacket> {
 public:
     std::string Username;
     bool IsAdmin = false;
     bool IsGuest = false;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Username);
+        s.Bool(IsAdmin);
+        s.Bool(IsGuest);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const AccountInfoPacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class ChatMessagePacket final : public SerializablePacket {
+class ChatMessagePacket final : public SerializedPacket<ChatMessagePacket> {
 public:
     // Values of Type.
     static constexpr std::uint8_t Unknown = 0;
@@ -19,8 +19,15 @@ public:
     std::string Sender;
     std::string Message;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Byte(Type);
+        s.Text(Receiver);
+        s.Text(Sender);
+        s.Text(Message);
+    }
+
+    bool operator==(const ChatMessagePacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -4,17 +4,22 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class ClientsSpawnRequestPacket final : public SerializablePacket {
+class ClientsSpawnRequestPacket final : public SerializedPacket<ClientsSpawnRequestPacket> {
 public:
     std::string Region;
     std::optional<StringDictionary> Options;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Region);
+        s.Dictionary(Options);
+    }
+
+    bool operator==(const ClientsSpawnRequestPacket&) const = default;
 };
 
 }  // namespace zarvo

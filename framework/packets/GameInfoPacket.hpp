@@ -6,11 +6,11 @@
 
 #include "framework/wire/Dictionaries.hpp"
 #include "framework/packets/GameInfoType.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class GameInfoPacket final : public SerializablePacket {
+class GameInfoPacket final : public SerializedPacket<GameInfoPacket> {
 public:
     std::string Address;
     std::int32_t Id = 0;
@@ -21,8 +21,19 @@ public:
     std::int32_t OnlinePlayers = 0;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Address);
+        s.Int32(Id);
+        s.Int32(Type);
+        s.Text(Name);
+        s.Bool(IsPasswordProtected);
+        s.Int32(MaxPlayers);
+        s.Int32(OnlinePlayers);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const GameInfoPacket&) const = default;
 
     // "[GameInfo: id: 3, address: 1.2.3.4:1500, players: 1/5, type: Room]"
     std::string ToString() const;

@@ -2,18 +2,24 @@
 // A chat line inside a lobby.
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class LobbyChatPacket final : public SerializablePacket {
+class LobbyChatPacket final : public SerializedPacket<LobbyChatPacket> {
 public:
     std::string Sender;
     std::string Message;
     bool IsError = false;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Sender);
+        s.Text(Message);
+        s.Bool(IsError);
+    }
+
+    bool operator==(const LobbyChatPacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -3,17 +3,22 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class LobbyJoinTeamPacket final : public SerializablePacket {
+class LobbyJoinTeamPacket final : public SerializedPacket<LobbyJoinTeamPacket> {
 public:
     std::int32_t LobbyId = 0;
     std::string TeamName;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(LobbyId);
+        s.Text(TeamName);
+    }
+
+    bool operator==(const LobbyJoinTeamPacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -4,19 +4,26 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class LobbyMemberData : public SerializablePacket {
+class LobbyMemberData : public SerializedPacket<LobbyMemberData> {
 public:
     std::optional<StringDictionary> Properties;
     bool IsReady = false;
     std::string Username;
     std::string Team;  // team name, or empty
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Dictionary(Properties);
+        s.Bool(IsReady);
+        s.Text(Username);
+        s.Text(Team);
+    }
+
+    bool operator==(const LobbyMemberData&) const = default;
 };
 
 }  // namespace zarvo

@@ -3,19 +3,26 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class LobbyMemberPropChangePacket final : public SerializablePacket {
+class LobbyMemberPropChangePacket final : public SerializedPacket<LobbyMemberPropChangePacket> {
 public:
     std::int32_t LobbyId = 0;
     std::string Username;
     std::string Property;
     std::string Value;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(LobbyId);
+        s.Text(Username);
+        s.Text(Property);
+        s.Text(Value);
+    }
+
+    bool operator==(const LobbyMemberPropChangePacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -4,17 +4,22 @@
 #include <optional>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class LobbyPropertiesSetPacket final : public SerializablePacket {
+class LobbyPropertiesSetPacket final : public SerializedPacket<LobbyPropertiesSetPacket> {
 public:
     std::int32_t LobbyId = 0;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(LobbyId);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const LobbyPropertiesSetPacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -5,19 +5,26 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class LobbyTeamData : public SerializablePacket {
+class LobbyTeamData : public SerializedPacket<LobbyTeamData> {
 public:
     std::string Name;
     std::int32_t MinPlayers = 0;
     std::int32_t MaxPlayers = 0;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Name);
+        s.Int32(MinPlayers);
+        s.Int32(MaxPlayers);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const LobbyTeamData&) const = default;
 };
 
 }  // namespace zarvo

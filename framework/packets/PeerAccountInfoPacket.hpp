@@ -5,18 +5,24 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class PeerAccountInfoPacket final : public SerializablePacket {
+class PeerAccountInfoPacket final : public SerializedPacket<PeerAccountInfoPacket> {
 public:
     std::int32_t PeerId = 0;
     std::string Username;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(PeerId);
+        s.Text(Username);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const PeerAccountInfoPacket&) const = default;
 
     // "[Peer account info: Peer ID: n, Username: name, Properties: [...]]"
     std::string ToString() const;

@@ -3,17 +3,22 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class RegisterSpawnedProcessPacket final : public SerializablePacket {
+class RegisterSpawnedProcessPacket final : public SerializedPacket<RegisterSpawnedProcessPacket> {
 public:
     std::int32_t SpawnId = 0;
     std::string SpawnCode;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(SpawnId);
+        s.Text(SpawnCode);
+    }
+
+    bool operator==(const RegisterSpawnedProcessPacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class RoomAccessPacket final : public SerializablePacket {
+class RoomAccessPacket final : public SerializedPacket<RoomAccessPacket> {
 public:
     std::string Token;
     std::string RoomIp;
@@ -18,8 +18,17 @@ public:
     std::string SceneName;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Token);
+        s.Text(RoomIp);
+        s.Int32(RoomPort);
+        s.Int32(RoomId);
+        s.Text(SceneName);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const RoomAccessPacket&) const = default;
 
     // "[RoomAccessPacket| PublicAddress: ip:port, RoomId: n, Token: ***, Properties: [...]]".
     // The token admits its holder to the room, so log lines never show it.

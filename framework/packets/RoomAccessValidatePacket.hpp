@@ -3,17 +3,22 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class RoomAccessValidatePacket final : public SerializablePacket {
+class RoomAccessValidatePacket final : public SerializedPacket<RoomAccessValidatePacket> {
 public:
     std::string Token;
     std::int32_t RoomId = 0;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Token);
+        s.Int32(RoomId);
+    }
+
+    bool operator==(const RoomAccessValidatePacket&) const = default;
 };
 
 }  // namespace zarvo

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class RoomOptions final : public SerializablePacket {
+class RoomOptions final : public SerializedPacket<RoomOptions> {
 public:
     std::string Name = "Unnamed";
     std::string RoomIp;
@@ -21,8 +21,20 @@ public:
     bool AllowUsersRequestAccess = true;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Name);
+        s.Text(RoomIp);
+        s.Int32(RoomPort);
+        s.Bool(IsPublic);
+        s.Int32(MaxPlayers);
+        s.Text(Password);
+        s.Float(AccessTimeoutPeriod);
+        s.Bool(AllowUsersRequestAccess);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const RoomOptions&) const = default;
 };
 
 }  // namespace zarvo

@@ -3,17 +3,22 @@
 #include <cstdint>
 
 #include "framework/packets/RoomOptions.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class SaveRoomOptionsPacket final : public SerializablePacket {
+class SaveRoomOptionsPacket final : public SerializedPacket<SaveRoomOptionsPacket> {
 public:
     std::int32_t RoomId = 0;
     RoomOptions Options;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(RoomId);
+        s.Record(Options);
+    }
+
+    bool operator==(const SaveRoomOptionsPacket&) const = default;
 };
 
 }  // namespace zarvo

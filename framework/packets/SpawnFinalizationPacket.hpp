@@ -4,17 +4,22 @@
 #include <optional>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class SpawnFinalizationPacket final : public SerializablePacket {
+class SpawnFinalizationPacket final : public SerializedPacket<SpawnFinalizationPacket> {
 public:
     std::int32_t SpawnId = 0;
     std::optional<StringDictionary> FinalizationData;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(SpawnId);
+        s.Dictionary(FinalizationData);
+    }
+
+    bool operator==(const SpawnFinalizationPacket&) const = default;
 };
 
 }  // namespace zarvo

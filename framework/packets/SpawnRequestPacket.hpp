@@ -5,11 +5,11 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class SpawnRequestPacket final : public SerializablePacket {
+class SpawnRequestPacket final : public SerializedPacket<SpawnRequestPacket> {
 public:
     std::int32_t SpawnerId = 0;
     std::int32_t SpawnId = 0;
@@ -18,8 +18,17 @@ public:
     std::string OverrideExePath;
     std::optional<StringDictionary> Properties;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(SpawnerId);
+        s.Int32(SpawnId);
+        s.Text(SpawnCode);
+        s.Text(CustomArgs);
+        s.Text(OverrideExePath);
+        s.Dictionary(Properties);
+    }
+
+    bool operator==(const SpawnRequestPacket&) const = default;
 };
 
 }  // namespace zarvo

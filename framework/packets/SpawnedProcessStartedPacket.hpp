@@ -3,18 +3,24 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class SpawnedProcessStartedPacket final : public SerializablePacket {
+class SpawnedProcessStartedPacket final : public SerializedPacket<SpawnedProcessStartedPacket> {
 public:
     std::int32_t SpawnId = 0;
     std::int32_t ProcessId = 0;
     std::string CmdArgs;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int32(SpawnId);
+        s.Int32(ProcessId);
+        s.Text(CmdArgs);
+    }
+
+    bool operator==(const SpawnedProcessStartedPacket&) const = default;
 };
 
 }  // namespace zarvo

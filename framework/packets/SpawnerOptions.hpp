@@ -5,19 +5,26 @@
 #include <string>
 
 #include "framework/wire/Dictionaries.hpp"
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class SpawnerOptions final : public SerializablePacket {
+class SpawnerOptions final : public SerializedPacket<SpawnerOptions> {
 public:
     std::string MachineIp = "xxx.xxx.xxx.xxx";
     std::int32_t MaxProcesses = 0;  // 0: no limit
     std::optional<StringDictionary> Properties;
     std::string Region = "International";
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(MachineIp);
+        s.Int32(MaxProcesses);
+        s.Dictionary(Properties);
+        s.Text(Region);
+    }
+
+    bool operator==(const SpawnerOptions&) const = default;
 
     // "PublicIp: ip, MaxProcesses: n, Region: r, Properties: [...]"
     std::string ToString() const;

@@ -3,17 +3,22 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/wire/SerializablePacket.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 
-class UsernameAndPeerIdPacket final : public SerializablePacket {
+class UsernameAndPeerIdPacket final : public SerializedPacket<UsernameAndPeerIdPacket> {
 public:
     std::string Username;
     std::int32_t PeerId = 0;
 
-    void ToBinaryWriter(EndianBinaryWriter& writer) const override;
-    void FromBinaryReader(EndianBinaryReader& reader) override;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Text(Username);
+        s.Int32(PeerId);
+    }
+
+    bool operator==(const UsernameAndPeerIdPacket&) const = default;
 
     // "[Username: name, Peer ID: n]"
     std::string ToString() const;

@@ -1,16 +1,16 @@
 #pragma once
-// The dictionary types that travel in framework packets. Ordered maps, so that their
-// wire form and their readable form are the same on every run.
+// The dictionary types that travel in framework packets. They keep insertion order, so a
+// dictionary goes out on the wire, and reads back, in the order its entries were added.
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
+
+#include "framework/wire/OrderedDictionary.hpp"
 
 namespace zarvo {
 
-using StringDictionary = std::map<std::string, std::string, std::less<>>;
-using IntDictionary = std::map<std::int32_t, std::int32_t>;
-using StringIntDictionary = std::map<std::string, std::int32_t, std::less<>>;
-using StringFloatDictionary = std::map<std::string, float, std::less<>>;
+using StringDictionary = OrderedDictionary<std::string, std::string>;
+using IntDictionary = OrderedDictionary<std::int32_t, std::int32_t>;
+using StringIntDictionary = OrderedDictionary<std::string, std::int32_t>;
+using StringFloatDictionary = OrderedDictionary<std::string, float>;
 
 }  // namespace zarvo

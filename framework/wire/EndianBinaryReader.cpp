@@ -55,12 +55,17 @@ std::size_t EndianBinaryReader::Read(std::span<std::uint8_t> buffer, std::size_t
     return n;
 }
 
-std::int32_t EndianBinaryReader::ReadCount(std::size_t minElementBytes) {
+std::int32_t EndianBinaryReader::ReadCount(std::size_t minElementBytes, std::int32_t maxCount) {
     const std::size_t start = position_;
     const std::int32_t count = ReadInt32();
     if (count < 0) {
         position_ = start;
         throw SerializationError("Negative count " + std::to_string(count));
+    }
+    if (count > maxCount) {
+        position_ = start;
+        throw SerializationError("Count " + std::to_string(count) + " exceeds the limit of " +
+                                 std::to_string(maxCount));
     }
     const std::size_t perElement = std::max<std::size_t>(minElementBytes, 1);
     const std::size_t remaining = Remaining();

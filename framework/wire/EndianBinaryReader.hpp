@@ -9,6 +9,7 @@
 // been checked against the remaining bytes.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,8 +48,12 @@ public:
     std::size_t Read(std::span<std::uint8_t> buffer, std::size_t index, std::size_t count);
 
     // A signed 32-bit element count of a list or dictionary whose elements take at
-    // least `minElementBytes` each: throws when it is negative or cannot fit.
-    std::int32_t ReadCount(std::size_t minElementBytes);
+    // least `minElementBytes` each: throws when it is negative, above `maxCount` or
+    // cannot fit.
+    std::int32_t ReadCount(std::size_t minElementBytes,
+                           std::int32_t maxCount = std::numeric_limits<std::int32_t>::max());
+    // The next signed 32-bit number, left unread.
+    std::int32_t PeekInt32() const { return Peek<std::int32_t>(); }
 
     std::size_t Position() const { return position_; }
     std::size_t Remaining() const { return data_.size() - position_; }
@@ -63,12 +68,16 @@ private:
     [[noreturn]] static void ThrowEndOfStream(std::size_t missing);
 
     template <typename T>
-    T Get() {
+    T Peek() const {
         Require(sizeof(T));
-        const std::uint64_t bits =
-            converter_->FromBytesUnchecked(data_.data() + position_, static_cast<int>(sizeof(T)));
+        return EndianBitConverter::FromBits<T>(
+            converter_->FromBytesUnchecked(data_.data() + position_, static_cast<int>(sizeof(T))));
+    }
+    template <typename T>
+    T Get() {
+        const T value = Peek<T>();
         position_ += sizeof(T);
-        return EndianBitConverter::FromBits<T>(bits);
+        return value;
     }
 
     std::span<const std::uint8_t> data_;

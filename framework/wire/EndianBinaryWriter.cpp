@@ -7,8 +7,12 @@
 
 namespace zarvo {
 
+void EndianBinaryWriter::CheckStringLength(std::size_t bytes) {
+    if (bytes > MaxStringBytes) throw SerializationError("String is too long to be written like this");
+}
+
 void EndianBinaryWriter::Write(std::string_view value) {
-    if (value.size() > MaxStringBytes) throw SerializationError("String is too long to be written like this");
+    CheckStringLength(value.size());
     Put(static_cast<std::int16_t>(value.size()));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data());
     buffer_.insert(buffer_.end(), bytes, bytes + value.size());

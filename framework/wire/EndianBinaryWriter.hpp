@@ -24,6 +24,8 @@ public:
         : converter_(&bitConverter) {}
 
     const EndianBitConverter& BitConverter() const { return *converter_; }
+    // Throws the too-long error when a text of `bytes` UTF-8 bytes cannot be written.
+    static void CheckStringLength(std::size_t bytes);
 
     void Write(bool value) { Put(value); }
     void Write(std::uint8_t value) { buffer_.push_back(value); }

@@ -1,31 +1,28 @@
 #include "framework/wire/SerializablePacket.hpp"
 
-#include <string>
-
-#include "framework/wire/SerializationError.hpp"
+#include "framework/wire/ReadStream.hpp"
+#include "framework/wire/WriteStream.hpp"
 
 namespace zarvo {
 
-std::vector<std::uint8_t> SerializablePacket::ToBytes() const {
+std::vector<std::uint8_t> SerializablePacket::WrittenBytes(std::size_t expectedBytes) const {
     EndianBinaryWriter writer(EndianBitConverter::Big());
+    writer.Reserve(expectedBytes);
     ToBinaryWriter(writer);
     return writer.TakeBytes();
 }
 
+std::vector<std::uint8_t> SerializablePacket::ToBytes() const { return WrittenBytes(0); }
+
+std::size_t SerializablePacket::WireSize() const { return ToBytes().size(); }
+
 void SerializablePacket::WriteSmallArray(std::span<const float> floats, EndianBinaryWriter& writer) {
-    if (floats.size() > MaxSmallArray) {
-        throw SerializationError("A small array holds at most 255 floats, not " + std::to_string(floats.size()));
-    }
-    writer.Write(static_cast<std::uint8_t>(floats.size()));
-    for (float f : floats) writer.Write(f);
+    WriteStream(writer).SmallFloats(floats);
 }
 
 std::vector<float> SerializablePacket::ReadSmallArray(EndianBinaryReader& reader) {
-    const std::uint8_t count = reader.ReadByte();
-    reader.Require(std::size_t{count} * 4);
     std::vector<float> floats;
-    floats.reserve(count);
-    for (std::uint8_t i = 0; i < count; ++i) floats.push_back(reader.ReadSingle());
+    ReadStream(reader).SmallFloats(floats);
     return floats;
 }
 

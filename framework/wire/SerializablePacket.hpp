@@ -1,6 +1,9 @@
 #pragma once
-// The base of every framework packet: a packet overrides ToBinaryWriter and
-// FromBinaryReader, and gets its byte form from here.
+// The base of every framework packet. A packet declares its fields once, in a Serialize
+// member template, and derives from SerializedPacket, which supplies ToBinaryWriter,
+// FromBinaryReader, WireSize and ToBytes from it; ad-hoc packets (Serializer) override
+// ToBinaryWriter and FromBinaryReader by hand.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,6 +19,8 @@ public:
     static constexpr std::size_t MaxSmallArray = 255;
 
     std::vector<std::uint8_t> ToBytes() const override;
+    // The number of bytes ToBinaryWriter writes.
+    virtual std::size_t WireSize() const;
 
     // Fills `packet` from `data` with the big-endian reader and returns it.
     // Throws SerializationError when the data is malformed.
@@ -30,6 +35,10 @@ public:
     // the missing array (count 0). More than 255 floats cannot be written.
     static void WriteSmallArray(std::span<const float> floats, EndianBinaryWriter& writer);
     static std::vector<float> ReadSmallArray(EndianBinaryReader& reader);
+
+protected:
+    // The packet written into a buffer that first reserves `expectedBytes`.
+    std::vector<std::uint8_t> WrittenBytes(std::size_t expectedBytes) const;
 };
 
 }  // namespace zarvo

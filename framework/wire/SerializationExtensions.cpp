@@ -1,50 +1,35 @@
 #include "framework/wire/SerializationExtensions.hpp"
 
-#include <limits>
+#include <utility>
 
-#include "framework/wire/SerializationError.hpp"
+#include "framework/wire/ReadStream.hpp"
+#include "framework/wire/WriteStream.hpp"
 
 namespace zarvo::SerializationExtensions {
 namespace {
 
-// Smallest encoded size of one element, which bounds a count read from outside.
-constexpr std::size_t StringBytes = 2;
-constexpr std::size_t IntBytes = 4;
-constexpr std::size_t FloatBytes = 4;
-
-void WriteCount(EndianBinaryWriter& writer, std::size_t count) {
-    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw SerializationError("Too many elements to be written: " + std::to_string(count));
-    }
-    writer.Write(static_cast<std::int32_t>(count));
-}
-
-template <typename Map, typename WriteEntry>
-std::vector<std::uint8_t> MapToBytes(const Map& map, WriteEntry writeEntry) {
+template <typename Dictionary>
+std::vector<std::uint8_t> EntriesToBytes(const Dictionary& dictionary) {
     EndianBinaryWriter writer;
-    WriteCount(writer, map.size());
-    for (const auto& [key, value] : map) writeEntry(writer, key, value);
+    WriteStream(writer).Entries(dictionary);
     return writer.TakeBytes();
 }
 
-// Reads all pairs first, so a malformed body leaves the target unchanged.
-template <typename Map, typename ReadKey, typename ReadValue>
-Map& MapFromReader(Map& map, EndianBinaryReader& reader, std::size_t minPairBytes, ReadKey readKey,
-                   ReadValue readValue) {
-    const std::int32_t count = reader.ReadCount(minPairBytes);
-    std::vector<std::pair<typename Map::key_type, typename Map::mapped_type>> pairs;
-    for (std::int32_t i = 0; i < count; ++i) {
-        auto key = readKey(reader);
-        auto value = readValue(reader);
-        pairs.emplace_back(std::move(key), std::move(value));
-    }
-    for (auto& [key, value] : pairs) map.insert_or_assign(std::move(key), std::move(value));
-    return map;
+// Reads all pairs first, so a malformed body leaves the target unchanged; then each pair
+// read overwrites its key in the target or joins it at the end.
+template <typename Dictionary>
+Dictionary& MergeFrom(Dictionary& target, EndianBinaryReader& reader) {
+    Dictionary read;
+    ReadStream(reader).Entries(read);
+    for (const auto& [key, value] : read) target.insert_or_assign(key, value);
+    return target;
 }
 
-std::string ReadText(EndianBinaryReader& r) { return r.ReadString(); }
-std::int32_t ReadInt(EndianBinaryReader& r) { return r.ReadInt32(); }
-float ReadFloat(EndianBinaryReader& r) { return r.ReadSingle(); }
+template <typename Dictionary>
+Dictionary& MergeFromBytes(Dictionary& target, std::span<const std::uint8_t> data) {
+    EndianBinaryReader reader(data);
+    return MergeFrom(target, reader);
+}
 
 }  // namespace
 
@@ -55,110 +40,52 @@ std::vector<std::uint8_t> ToBytes(std::string_view text) {
 
 std::vector<std::uint8_t> ToBytes(const std::vector<std::string>& strings) {
     EndianBinaryWriter writer;
-    WriteCount(writer, strings.size());
-    for (const auto& s : strings) writer.Write(std::string_view(s));
+    WriteStream(writer).List(strings);
     return writer.TakeBytes();
 }
 
 std::vector<std::string>& FromBytes(std::vector<std::string>& list, std::span<const std::uint8_t> data) {
     EndianBinaryReader reader(data);
-    const std::int32_t count = reader.ReadCount(StringBytes);
     std::vector<std::string> read;
-    for (std::int32_t i = 0; i < count; ++i) read.push_back(reader.ReadString());
+    ReadStream(reader).List(read);
     for (auto& s : read) list.push_back(std::move(s));
     return list;
 }
 
-std::vector<std::uint8_t> ToBytes(const IntDictionary& dictionary) {
-    return MapToBytes(dictionary, [](EndianBinaryWriter& w, std::int32_t k, std::int32_t v) {
-        w.Write(k);
-        w.Write(v);
-    });
-}
-
-std::vector<std::uint8_t> ToBytes(const StringIntDictionary& dictionary) {
-    return MapToBytes(dictionary, [](EndianBinaryWriter& w, const std::string& k, std::int32_t v) {
-        w.Write(std::string_view(k));
-        w.Write(v);
-    });
-}
-
-std::vector<std::uint8_t> ToBytes(const StringFloatDictionary& dictionary) {
-    return MapToBytes(dictionary, [](EndianBinaryWriter& w, const std::string& k, float v) {
-        w.Write(std::string_view(k));
-        w.Write(v);
-    });
-}
-
-std::vector<std::uint8_t> ToBytes(const StringDictionary& dictionary) {
-    EndianBinaryWriter writer;
-    ToWriter(&dictionary, writer);
-    return writer.TakeBytes();
-}
+std::vector<std::uint8_t> ToBytes(const IntDictionary& dictionary) { return EntriesToBytes(dictionary); }
+std::vector<std::uint8_t> ToBytes(const StringIntDictionary& dictionary) { return EntriesToBytes(dictionary); }
+std::vector<std::uint8_t> ToBytes(const StringFloatDictionary& dictionary) { return EntriesToBytes(dictionary); }
+std::vector<std::uint8_t> ToBytes(const StringDictionary& dictionary) { return EntriesToBytes(dictionary); }
 
 IntDictionary& FromBytes(IntDictionary& dictionary, std::span<const std::uint8_t> data) {
-    EndianBinaryReader reader(data);
-    return MapFromReader(dictionary, reader, 2 * IntBytes, ReadInt, ReadInt);
+    return MergeFromBytes(dictionary, data);
 }
-
 StringIntDictionary& FromBytes(StringIntDictionary& dictionary, std::span<const std::uint8_t> data) {
-    EndianBinaryReader reader(data);
-    return MapFromReader(dictionary, reader, StringBytes + IntBytes, ReadText, ReadInt);
+    return MergeFromBytes(dictionary, data);
 }
-
 StringFloatDictionary& FromBytes(StringFloatDictionary& dictionary, std::span<const std::uint8_t> data) {
-    EndianBinaryReader reader(data);
-    return MapFromReader(dictionary, reader, StringBytes + FloatBytes, ReadText, ReadFloat);
+    return MergeFromBytes(dictionary, data);
 }
-
 StringDictionary& FromBytes(StringDictionary& dictionary, std::span<const std::uint8_t> data) {
-    EndianBinaryReader reader(data);
-    return FromReader(dictionary, reader);
+    return MergeFromBytes(dictionary, data);
 }
 
 void ToWriter(const StringDictionary* dictionary, EndianBinaryWriter& writer) {
-    if (dictionary == nullptr) {
-        writer.Write(std::int32_t{0});
-        return;
-    }
-    WriteCount(writer, dictionary->size());
-    for (const auto& [key, value] : *dictionary) {
-        writer.Write(std::string_view(key));
-        writer.Write(std::string_view(value));
-    }
+    static const StringDictionary none;
+    WriteStream(writer).Entries(dictionary != nullptr ? *dictionary : none);
 }
 
 StringDictionary& FromReader(StringDictionary& dictionary, EndianBinaryReader& reader) {
-    return MapFromReader(dictionary, reader, 2 * StringBytes, ReadText, ReadText);
+    return MergeFrom(dictionary, reader);
 }
 
 void WriteDictionary(EndianBinaryWriter& writer, const StringDictionary* dictionary) {
-    if (dictionary == nullptr) {
-        writer.Write(std::int32_t{0});
-        return;
-    }
-    // Length placeholder, the dictionary in place, then the length patched in.
-    const std::size_t lengthAt = writer.Size();
-    writer.Write(std::int32_t{0});
-    ToWriter(dictionary, writer);
-    const std::size_t length = writer.Size() - lengthAt - 4;
-    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        throw SerializationError("Dictionary too large to be written");
-    }
-    writer.WriteInt32At(lengthAt, static_cast<std::int32_t>(length));
+    WriteStream(writer).Dictionary(dictionary);
 }
 
 StringDictionary ReadDictionary(EndianBinaryReader& reader) {
-    const std::int32_t length = reader.ReadInt32();
     StringDictionary dictionary;
-    if (length < 1) return dictionary;
-    if (static_cast<std::size_t>(length) > reader.Remaining()) {
-        const std::size_t missing = static_cast<std::size_t>(length) - reader.Remaining();
-        throw SerializationError("Dictionary of " + std::to_string(length) + " bytes exceeds the data by " +
-                                 std::to_string(missing));
-    }
-    EndianBinaryReader blob(reader.ReadSpan(static_cast<std::size_t>(length)), reader.BitConverter());
-    FromReader(dictionary, blob);
+    ReadStream(reader).Dictionary(dictionary);
     return dictionary;
 }
 

@@ -4,41 +4,18 @@
 // allocation. Built with libFuzzer under clang; otherwise ReplayMain.cpp replays files.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "framework/packets/AccountInfoPacket.hpp"
-#include "framework/messages/BasePeer.hpp"
-#include "framework/packets/ChatMessagePacket.hpp"
-#include "framework/packets/ClientsSpawnRequestPacket.hpp"
-#include "framework/packets/GameInfoPacket.hpp"
-#include "framework/packets/IntPairPacket.hpp"
-#include "framework/packets/KillSpawnedProcessPacket.hpp"
-#include "framework/packets/LobbyChatPacket.hpp"
-#include "framework/packets/LobbyDataPacket.hpp"
-#include "framework/packets/LobbyJoinTeamPacket.hpp"
-#include "framework/packets/LobbyMemberPropChangePacket.hpp"
-#include "framework/packets/LobbyPropertiesSetPacket.hpp"
 #include "framework/logging/Logs.hpp"
+#include "framework/messages/BasePeer.hpp"
 #include "framework/messages/MessageHelper.hpp"
-#include "framework/packets/PeerAccountInfoPacket.hpp"
-#include "framework/packets/PlayerLeftRoomPacket.hpp"
-#include "framework/packets/RegisterSpawnedProcessPacket.hpp"
-#include "framework/packets/RoomAccessPacket.hpp"
-#include "framework/packets/RoomAccessProvideCheckPacket.hpp"
-#include "framework/packets/RoomAccessRequestPacket.hpp"
-#include "framework/packets/RoomAccessValidatePacket.hpp"
-#include "framework/packets/SaveRoomOptionsPacket.hpp"
+#include "framework/packets/FrameworkPackets.hpp"
 #include "framework/wire/SerializationError.hpp"
-#include "framework/packets/SpawnFinalizationPacket.hpp"
-#include "framework/packets/SpawnRequestPacket.hpp"
-#include "framework/packets/SpawnStatusUpdatePacket.hpp"
-#include "framework/packets/SpawnedProcessStartedPacket.hpp"
-#include "framework/packets/SpawnerOptions.hpp"
-#include "framework/packets/StringPairPacket.hpp"
-#include "framework/packets/UsernameAndPeerIdPacket.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
 
 namespace {
 
@@ -63,40 +40,22 @@ void ReadAs(std::span<const std::uint8_t> body) {
         return;
     }
     // A packet that was read can be written again, or refuses cleanly (a replaced
-    // malformed sequence can make a text too long to write).
+    // malformed sequence can make a text too long to write). What it writes is what it
+    // measures, and reads back into a packet that writes the same bytes.
+    std::vector<std::uint8_t> written;
     try {
-        (void)packet.ToBytes();
+        written = packet.ToBytes();
     } catch (const SerializationError&) {
+        return;
     }
+    if (packet.WireSize() != written.size()) std::abort();
+    Packet again;
+    SerializablePacket::FromBytes(written, again);
+    if (again.ToBytes() != written) std::abort();
 }
 
 void ReadEveryPacket(std::span<const std::uint8_t> body) {
-    ReadAs<AccountInfoPacket>(body);
-    ReadAs<ChatMessagePacket>(body);
-    ReadAs<ClientsSpawnRequestPacket>(body);
-    ReadAs<GameInfoPacket>(body);
-    ReadAs<IntPairPacket>(body);
-    ReadAs<KillSpawnedProcessPacket>(body);
-    ReadAs<LobbyChatPacket>(body);
-    ReadAs<LobbyDataPacket>(body);
-    ReadAs<LobbyJoinTeamPacket>(body);
-    ReadAs<LobbyMemberPropChangePacket>(body);
-    ReadAs<LobbyPropertiesSetPacket>(body);
-    ReadAs<PeerAccountInfoPacket>(body);
-    ReadAs<PlayerLeftRoomPacket>(body);
-    ReadAs<RegisterSpawnedProcessPacket>(body);
-    ReadAs<RoomAccessPacket>(body);
-    ReadAs<RoomAccessProvideCheckPacket>(body);
-    ReadAs<RoomAccessRequestPacket>(body);
-    ReadAs<RoomAccessValidatePacket>(body);
-    ReadAs<SaveRoomOptionsPacket>(body);
-    ReadAs<SpawnFinalizationPacket>(body);
-    ReadAs<SpawnRequestPacket>(body);
-    ReadAs<SpawnStatusUpdatePacket>(body);
-    ReadAs<SpawnedProcessStartedPacket>(body);
-    ReadAs<SpawnerOptions>(body);
-    ReadAs<StringPairPacket>(body);
-    ReadAs<UsernameAndPeerIdPacket>(body);
+    ForEachType(FrameworkPackets{}, [&]<typename Packet>() { ReadAs<Packet>(body); });
     try {
         std::vector<std::string> strings;
         SerializationExtensions::FromBytes(strings, body);

@@ -1,41 +1,13 @@
-// Every framework packet written and read back, truncated bodies refused, and byte
-// fixtures of representative packets.
+// Every listed framework packet written, measured and read back against its byte
+// fixture, truncated bodies refused, and the wire details of particular packets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/packets/AccountInfoPacket.hpp"
-#include "framework/packets/ChatMessagePacket.hpp"
-#include "framework/packets/ClientsSpawnRequestPacket.hpp"
-#include "framework/packets/GameInfoPacket.hpp"
-#include "framework/packets/IntPairPacket.hpp"
-#include "framework/packets/KillSpawnedProcessPacket.hpp"
-#include "framework/packets/LobbyChatPacket.hpp"
-#include "framework/packets/LobbyDataPacket.hpp"
-#include "framework/packets/LobbyJoinTeamPacket.hpp"
-#include "framework/packets/LobbyMemberData.hpp"
-#include "framework/packets/LobbyMemberPropChangePacket.hpp"
-#include "framework/packets/LobbyPropertiesSetPacket.hpp"
-#include "framework/packets/LobbyPropertyData.hpp"
-#include "framework/packets/LobbyTeamData.hpp"
-#include "framework/packets/PeerAccountInfoPacket.hpp"
-#include "framework/packets/PlayerLeftRoomPacket.hpp"
-#include "framework/packets/RegisterSpawnedProcessPacket.hpp"
-#include "framework/packets/RoomAccessPacket.hpp"
-#include "framework/packets/RoomAccessProvideCheckPacket.hpp"
-#include "framework/packets/RoomAccessRequestPacket.hpp"
-#include "framework/packets/RoomAccessValidatePacket.hpp"
-#include "framework/packets/RoomOptions.hpp"
-#include "framework/packets/SaveRoomOptionsPacket.hpp"
+#include "framework/packets/FrameworkPackets.hpp"
 #include "framework/wire/SerializationError.hpp"
-#include "framework/packets/SpawnFinalizationPacket.hpp"
-#include "framework/packets/SpawnRequestPacket.hpp"
-#include "framework/packets/SpawnStatusUpdatePacket.hpp"
-#include "framework/packets/SpawnedProcessStartedPacket.hpp"
-#include "framework/packets/SpawnerOptions.hpp"
-#include "framework/packets/StringPairPacket.hpp"
-#include "framework/packets/UsernameAndPeerIdPacket.hpp"
 #include "tests/framework/ByteFixtures.hpp"
 
 namespace zarvo {
@@ -45,304 +17,477 @@ using test::Hex;
 using test::ToHex;
 
 const StringDictionary Props{{"kel.mapName", "마을"}, {"kel.roomId", "3"}};
+// Props as a dictionary field: byte length 40, count 2, then the pairs.
+const std::string PropsBlob =
+    "00 00 00 28 00 00 00 02 00 0B 6B 65 6C 2E 6D 61 70 4E 61 6D 65 00 06 EB A7 88 EC 9D 84 "
+    "00 0A 6B 65 6C 2E 72 6F 6F 6D 49 64 00 01 33 ";
 
-// A packet of each kind with every field away from its default.
+// The case of each listed packet: Make() gives a sample with every field away from its
+// default, Bytes() the sample on the wire.
 template <typename P>
-P Sample();
+struct Case;
+
+template <typename P>
+P Sample() {
+    return Case<P>::Make();
+}
 
 template <>
-AccountInfoPacket Sample() {
-    AccountInfoPacket p;
-    p.Username = "용사";
-    p.IsAdmin = true;
-    p.IsGuest = true;
-    p.Properties = Props;
-    return p;
-}
+struct Case<AccountInfoPacket> {
+    static AccountInfoPacket Make() {
+        AccountInfoPacket p;
+        p.Username = "용사";
+        p.IsAdmin = true;
+        p.IsGuest = true;
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 06 EC 9A A9 EC 82 AC 01 01 " + PropsBlob;
+    }
+};
 template <>
-ChatMessagePacket Sample() {
-    ChatMessagePacket p;
-    p.Type = ChatMessagePacket::PrivateMessage;
-    p.Receiver = "bob";
-    p.Sender = "alice";
-    p.Message = "안녕하세요";
-    return p;
-}
+struct Case<ChatMessagePacket> {
+    static ChatMessagePacket Make() {
+        ChatMessagePacket p;
+        p.Type = ChatMessagePacket::PrivateMessage;
+        p.Receiver = "bob";
+        p.Sender = "alice";
+        p.Message = "안녕하세요";
+        return p;
+    }
+    static std::string Bytes() {
+        return "01 00 03 62 6F 62 00 05 61 6C 69 63 65 00 0F EC 95 88 EB 85 95 ED 95 98 EC 84 B8 EC 9A 94 ";
+    }
+};
 template <>
-ClientsSpawnRequestPacket Sample() {
-    ClientsSpawnRequestPacket p;
-    p.Region = "EU";
-    p.Options = Props;
-    return p;
-}
+struct Case<ClientsSpawnRequestPacket> {
+    static ClientsSpawnRequestPacket Make() {
+        ClientsSpawnRequestPacket p;
+        p.Region = "EU";
+        p.Options = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 02 45 55 " + PropsBlob;
+    }
+};
 template <>
-GameInfoPacket Sample() {
-    GameInfoPacket p;
-    p.Address = "10.0.0.1:1500";
-    p.Id = 12;
-    p.Type = GameInfoType::Lobby;
-    p.Name = "field";
-    p.IsPasswordProtected = true;
-    p.MaxPlayers = 8;
-    p.OnlinePlayers = 3;
-    p.Properties = Props;
-    return p;
-}
+struct Case<GameInfoPacket> {
+    static GameInfoPacket Make() {
+        GameInfoPacket p;
+        p.Address = "10.0.0.1:1500";
+        p.Id = 12;
+        p.Type = GameInfoType::Lobby;
+        p.Name = "field";
+        p.IsPasswordProtected = true;
+        p.MaxPlayers = 8;
+        p.OnlinePlayers = 3;
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 0D 31 30 2E 30 2E 30 2E 31 3A 31 35 30 30 00 00 00 0C 00 00 00 02 00 05 66 69 65 6C 64 01 "
+               "00 00 00 08 00 00 00 03 " + PropsBlob;
+    }
+};
 template <>
-IntPairPacket Sample() {
-    IntPairPacket p;
-    p.A = -7;
-    p.B = 1 << 30;
-    return p;
-}
+struct Case<IntPairPacket> {
+    static IntPairPacket Make() {
+        IntPairPacket p;
+        p.A = -7;
+        p.B = 1 << 30;
+        return p;
+    }
+    static std::string Bytes() {
+        return "FF FF FF F9 40 00 00 00 ";
+    }
+};
 template <>
-KillSpawnedProcessPacket Sample() {
-    KillSpawnedProcessPacket p;
-    p.SpawnerId = 2;
-    p.SpawnId = 9;
-    return p;
-}
+struct Case<KillSpawnedProcessPacket> {
+    static KillSpawnedProcessPacket Make() {
+        KillSpawnedProcessPacket p;
+        p.SpawnerId = 2;
+        p.SpawnId = 9;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 02 00 00 00 09 ";
+    }
+};
 template <>
-PeerAccountInfoPacket Sample() {
-    PeerAccountInfoPacket p;
-    p.PeerId = 4;
-    p.Username = "bob";
-    p.Properties = Props;
-    return p;
-}
+struct Case<PeerAccountInfoPacket> {
+    static PeerAccountInfoPacket Make() {
+        PeerAccountInfoPacket p;
+        p.PeerId = 4;
+        p.Username = "bob";
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 04 00 03 62 6F 62 " + PropsBlob;
+    }
+};
 template <>
-PlayerLeftRoomPacket Sample() {
-    PlayerLeftRoomPacket p;
-    p.PeerId = 4;
-    p.RoomId = 5;
-    return p;
-}
+struct Case<PlayerLeftRoomPacket> {
+    static PlayerLeftRoomPacket Make() {
+        PlayerLeftRoomPacket p;
+        p.PeerId = 4;
+        p.RoomId = 5;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 04 00 00 00 05 ";
+    }
+};
 template <>
-RegisterSpawnedProcessPacket Sample() {
-    RegisterSpawnedProcessPacket p;
-    p.SpawnId = 6;
-    p.SpawnCode = "c0de";
-    return p;
-}
+struct Case<RegisterSpawnedProcessPacket> {
+    static RegisterSpawnedProcessPacket Make() {
+        RegisterSpawnedProcessPacket p;
+        p.SpawnId = 6;
+        p.SpawnCode = "c0de";
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 06 00 04 63 30 64 65 ";
+    }
+};
 template <>
-RoomAccessPacket Sample() {
-    RoomAccessPacket p;
-    p.Token = "tok";
-    p.RoomIp = "127.0.0.1";
-    p.RoomPort = 1500;
-    p.RoomId = 3;
-    p.SceneName = "Village";
-    p.Properties = Props;
-    return p;
-}
+struct Case<RoomAccessPacket> {
+    static RoomAccessPacket Make() {
+        RoomAccessPacket p;
+        p.Token = "tok";
+        p.RoomIp = "127.0.0.1";
+        p.RoomPort = 1500;
+        p.RoomId = 3;
+        p.SceneName = "Village";
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 03 74 6F 6B 00 09 31 32 37 2E 30 2E 30 2E 31 00 00 05 DC 00 00 00 03 00 07 56 69 6C 6C 61 "
+               "67 65 " + PropsBlob;
+    }
+};
 template <>
-RoomAccessProvideCheckPacket Sample() {
-    RoomAccessProvideCheckPacket p;
-    p.PeerId = 1;
-    p.RoomId = 2;
-    p.Username = "bob";
-    return p;
-}
+struct Case<RoomAccessProvideCheckPacket> {
+    static RoomAccessProvideCheckPacket Make() {
+        RoomAccessProvideCheckPacket p;
+        p.PeerId = 1;
+        p.RoomId = 2;
+        p.Username = "bob";
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 01 00 00 00 02 00 03 62 6F 62 ";
+    }
+};
 template <>
-RoomAccessRequestPacket Sample() {
-    RoomAccessRequestPacket p;
-    p.RoomId = 2;
-    p.Password = "pw";
-    p.Properties = Props;
-    return p;
-}
+struct Case<RoomAccessRequestPacket> {
+    static RoomAccessRequestPacket Make() {
+        RoomAccessRequestPacket p;
+        p.RoomId = 2;
+        p.Password = "pw";
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 02 00 02 70 77 " + PropsBlob;
+    }
+};
 template <>
-RoomAccessValidatePacket Sample() {
-    RoomAccessValidatePacket p;
-    p.Token = "tok";
-    p.RoomId = 2;
-    return p;
-}
+struct Case<RoomAccessValidatePacket> {
+    static RoomAccessValidatePacket Make() {
+        RoomAccessValidatePacket p;
+        p.Token = "tok";
+        p.RoomId = 2;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 03 74 6F 6B 00 00 00 02 ";
+    }
+};
 template <>
-RoomOptions Sample() {
-    RoomOptions p;
-    p.Name = "마을";
-    p.RoomIp = "1.2.3.4";
-    p.RoomPort = 1501;
-    p.IsPublic = true;
-    p.MaxPlayers = 5;
-    p.Password = "pw";
-    p.AccessTimeoutPeriod = 2.5f;
-    p.AllowUsersRequestAccess = false;
-    p.Properties = Props;
-    return p;
-}
+struct Case<RoomOptions> {
+    static RoomOptions Make() {
+        RoomOptions p;
+        p.Name = "마을";
+        p.RoomIp = "1.2.3.4";
+        p.RoomPort = 1501;
+        p.IsPublic = true;
+        p.MaxPlayers = 5;
+        p.Password = "pw";
+        p.AccessTimeoutPeriod = 2.5f;
+        p.AllowUsersRequestAccess = false;
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 06 EB A7 88 EC 9D 84 00 07 31 2E 32 2E 33 2E 34 00 00 05 DD 01 00 00 00 05 00 02 70 77 40 "
+               "20 00 00 00 " + PropsBlob;
+    }
+};
 template <>
-SaveRoomOptionsPacket Sample() {
-    SaveRoomOptionsPacket p;
-    p.RoomId = 8;
-    p.Options = Sample<RoomOptions>();
-    return p;
-}
+struct Case<SaveRoomOptionsPacket> {
+    static SaveRoomOptionsPacket Make() {
+        SaveRoomOptionsPacket p;
+        p.RoomId = 8;
+        p.Options = Sample<RoomOptions>();
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 08 00 06 EB A7 88 EC 9D 84 00 07 31 2E 32 2E 33 2E 34 00 00 05 DD 01 00 00 00 05 00 "
+               "02 70 77 40 20 00 00 00 " + PropsBlob;
+    }
+};
 template <>
-SpawnFinalizationPacket Sample() {
-    SpawnFinalizationPacket p;
-    p.SpawnId = 3;
-    p.FinalizationData = Props;
-    return p;
-}
+struct Case<SpawnFinalizationPacket> {
+    static SpawnFinalizationPacket Make() {
+        SpawnFinalizationPacket p;
+        p.SpawnId = 3;
+        p.FinalizationData = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 03 " + PropsBlob;
+    }
+};
 template <>
-SpawnRequestPacket Sample() {
-    SpawnRequestPacket p;
-    p.SpawnerId = 1;
-    p.SpawnId = 2;
-    p.SpawnCode = "code";
-    p.CustomArgs = "-x";
-    p.OverrideExePath = "/bin/zarvo";
-    p.Properties = Props;
-    return p;
-}
+struct Case<SpawnRequestPacket> {
+    static SpawnRequestPacket Make() {
+        SpawnRequestPacket p;
+        p.SpawnerId = 1;
+        p.SpawnId = 2;
+        p.SpawnCode = "code";
+        p.CustomArgs = "-x";
+        p.OverrideExePath = "/bin/zarvo";
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 01 00 00 00 02 00 04 63 6F 64 65 00 02 2D 78 00 0A 2F 62 69 6E 2F 7A 61 72 76 6F " + PropsBlob;
+    }
+};
 template <>
-SpawnStatusUpdatePacket Sample() {
-    SpawnStatusUpdatePacket p;
-    p.SpawnId = 1;
-    p.Status = SpawnStatus::Finalized;
-    return p;
-}
+struct Case<SpawnStatusUpdatePacket> {
+    static SpawnStatusUpdatePacket Make() {
+        SpawnStatusUpdatePacket p;
+        p.SpawnId = 1;
+        p.Status = SpawnStatus::Finalized;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 01 00 00 00 05 ";
+    }
+};
 template <>
-SpawnedProcessStartedPacket Sample() {
-    SpawnedProcessStartedPacket p;
-    p.SpawnId = 1;
-    p.ProcessId = 4242;
-    p.CmdArgs = "-kelLoadScene Field";
-    return p;
-}
+struct Case<SpawnedProcessStartedPacket> {
+    static SpawnedProcessStartedPacket Make() {
+        SpawnedProcessStartedPacket p;
+        p.SpawnId = 1;
+        p.ProcessId = 4242;
+        p.CmdArgs = "-kelLoadScene Field";
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 01 00 00 10 92 00 13 2D 6B 65 6C 4C 6F 61 64 53 63 65 6E 65 20 46 69 65 6C 64 ";
+    }
+};
 template <>
-SpawnerOptions Sample() {
-    SpawnerOptions p;
-    p.MachineIp = "192.168.0.2";
-    p.MaxProcesses = 5;
-    p.Properties = Props;
-    p.Region = "Korea";
-    return p;
-}
+struct Case<SpawnerOptions> {
+    static SpawnerOptions Make() {
+        SpawnerOptions p;
+        p.MachineIp = "192.168.0.2";
+        p.MaxProcesses = 5;
+        p.Properties = Props;
+        p.Region = "Korea";
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 0B 31 39 32 2E 31 36 38 2E 30 2E 32 00 00 00 05 " + PropsBlob + "00 05 4B 6F 72 65 61 ";
+    }
+};
 template <>
-StringPairPacket Sample() {
-    StringPairPacket p;
-    p.A = "key";
-    p.B = "값";
-    return p;
-}
+struct Case<StringPairPacket> {
+    static StringPairPacket Make() {
+        StringPairPacket p;
+        p.A = "key";
+        p.B = "값";
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 03 6B 65 79 00 03 EA B0 92 ";
+    }
+};
 template <>
-UsernameAndPeerIdPacket Sample() {
-    UsernameAndPeerIdPacket p;
-    p.Username = "bob";
-    p.PeerId = 11;
-    return p;
-}
+struct Case<UsernameAndPeerIdPacket> {
+    static UsernameAndPeerIdPacket Make() {
+        UsernameAndPeerIdPacket p;
+        p.Username = "bob";
+        p.PeerId = 11;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 03 62 6F 62 00 00 00 0B ";
+    }
+};
 template <>
-LobbyChatPacket Sample() {
-    LobbyChatPacket p;
-    p.Sender = "bob";
-    p.Message = "ready?";
-    p.IsError = true;
-    return p;
-}
+struct Case<LobbyChatPacket> {
+    static LobbyChatPacket Make() {
+        LobbyChatPacket p;
+        p.Sender = "bob";
+        p.Message = "ready?";
+        p.IsError = true;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 03 62 6F 62 00 06 72 65 61 64 79 3F 01 ";
+    }
+};
 template <>
-LobbyJoinTeamPacket Sample() {
-    LobbyJoinTeamPacket p;
-    p.LobbyId = 3;
-    p.TeamName = "red";
-    return p;
-}
+struct Case<LobbyJoinTeamPacket> {
+    static LobbyJoinTeamPacket Make() {
+        LobbyJoinTeamPacket p;
+        p.LobbyId = 3;
+        p.TeamName = "red";
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 03 00 03 72 65 64 ";
+    }
+};
 template <>
-LobbyMemberData Sample() {
-    LobbyMemberData p;
-    p.Properties = Props;
-    p.IsReady = true;
-    p.Username = "bob";
-    p.Team = "red";
-    return p;
-}
+struct Case<LobbyMemberData> {
+    static LobbyMemberData Make() {
+        LobbyMemberData p;
+        p.Properties = Props;
+        p.IsReady = true;
+        p.Username = "bob";
+        p.Team = "red";
+        return p;
+    }
+    static std::string Bytes() {
+        return PropsBlob + "01 00 03 62 6F 62 00 03 72 65 64 ";
+    }
+};
 template <>
-LobbyMemberPropChangePacket Sample() {
-    LobbyMemberPropChangePacket p;
-    p.LobbyId = 3;
-    p.Username = "bob";
-    p.Property = "class";
-    p.Value = "mage";
-    return p;
-}
+struct Case<LobbyMemberPropChangePacket> {
+    static LobbyMemberPropChangePacket Make() {
+        LobbyMemberPropChangePacket p;
+        p.LobbyId = 3;
+        p.Username = "bob";
+        p.Property = "class";
+        p.Value = "mage";
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 03 00 03 62 6F 62 00 05 63 6C 61 73 73 00 04 6D 61 67 65 ";
+    }
+};
 template <>
-LobbyPropertiesSetPacket Sample() {
-    LobbyPropertiesSetPacket p;
-    p.LobbyId = 3;
-    p.Properties = Props;
-    return p;
-}
+struct Case<LobbyPropertiesSetPacket> {
+    static LobbyPropertiesSetPacket Make() {
+        LobbyPropertiesSetPacket p;
+        p.LobbyId = 3;
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 03 " + PropsBlob;
+    }
+};
 template <>
-LobbyPropertyData Sample() {
-    LobbyPropertyData p;
-    p.Type = 1;
-    p.Label = "Map";
-    p.PropertyKey = "kel.mapName";
-    p.Options = {"Village", "Field"};
-    return p;
-}
+struct Case<LobbyPropertyData> {
+    static LobbyPropertyData Make() {
+        LobbyPropertyData p;
+        p.Type = 1;
+        p.Label = "Map";
+        p.PropertyKey = "kel.mapName";
+        p.Options = {"Village", "Field"};
+        return p;
+    }
+    static std::string Bytes() {
+        return std::string("01 00 03 4D 61 70 00 0B 6B 65 6C 2E 6D 61 70 4E 61 6D 65 00 00 00 02 00 07 56 69 6C 6C 61 67 "
+               "65 00 05 46 69 65 6C 64 ");
+    }
+};
 template <>
-LobbyTeamData Sample() {
-    LobbyTeamData p;
-    p.Name = "red";
-    p.MinPlayers = 1;
-    p.MaxPlayers = 4;
-    p.Properties = Props;
-    return p;
-}
+struct Case<LobbyTeamData> {
+    static LobbyTeamData Make() {
+        LobbyTeamData p;
+        p.Name = "red";
+        p.MinPlayers = 1;
+        p.MaxPlayers = 4;
+        p.Properties = Props;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 03 72 65 64 00 00 00 01 00 00 00 04 " + PropsBlob;
+    }
+};
 template <>
-LobbyDataPacket Sample() {
-    LobbyDataPacket p;
-    p.LobbyState = LobbyState::GameInProgress;
-    p.LobbyType = "deathmatch";
-    p.StatusText = "starting";
-    p.GameMaster = "bob";
-    p.CurrentUserUsername = "alice";
-    p.LobbyId = 3;
-    p.LobbyName = "방";
-    p.LobbyProperties = Props;
-    p.MaxPlayers = 4;
-    p.AdditionalData = {1, 2, 3};
-    // Records read back hold present dictionaries, so the samples hold them too.
-    auto alice = std::make_shared<LobbyMemberData>();
-    alice->Properties.emplace();
-    auto blue = std::make_shared<LobbyTeamData>();
-    blue->Properties.emplace();
-    p.Players = {{"bob", std::make_shared<LobbyMemberData>(Sample<LobbyMemberData>())}, {"alice", alice}};
-    p.Teams = {{"red", std::make_shared<LobbyTeamData>(Sample<LobbyTeamData>())}, {"blue", blue}};
-    p.Controls = {Sample<LobbyPropertyData>(), LobbyPropertyData{}};
-    p.EnableManualStart = true;
-    p.EnableReadySystem = false;
-    p.EnableTeamSwitching = true;
-    return p;
-}
+struct Case<LobbyDataPacket> {
+    static LobbyDataPacket Make() {
+        LobbyDataPacket p;
+        p.LobbyState = LobbyState::GameInProgress;
+        p.LobbyType = "deathmatch";
+        p.StatusText = "starting";
+        p.GameMaster = "bob";
+        p.CurrentUserUsername = "alice";
+        p.LobbyId = 3;
+        p.LobbyName = "방";
+        p.LobbyProperties = Props;
+        p.MaxPlayers = 4;
+        p.AdditionalData = {1, 2, 3};
+        // Records read back hold present dictionaries, so the samples hold them too.
+        auto alice = std::make_shared<LobbyMemberData>();
+        alice->Properties.emplace();
+        auto blue = std::make_shared<LobbyTeamData>();
+        blue->Properties.emplace();
+        p.Players = {{"bob", std::make_shared<LobbyMemberData>(Sample<LobbyMemberData>())}, {"alice", alice}};
+        p.Teams = {{"red", std::make_shared<LobbyTeamData>(Sample<LobbyTeamData>())}, {"blue", blue}};
+        p.Controls = {Sample<LobbyPropertyData>(), LobbyPropertyData{}};
+        p.EnableManualStart = true;
+        p.EnableReadySystem = false;
+        p.EnableTeamSwitching = true;
+        return p;
+    }
+    static std::string Bytes() {
+        return "00 00 00 02 00 0A 64 65 61 74 68 6D 61 74 63 68 00 08 73 74 61 72 74 69 6E 67 00 03 62 6F 62 "
+               "00 05 61 6C 69 63 65 00 00 00 03 00 03 EB B0 A9 " + PropsBlob +
+               "00 00 00 04 00 00 00 03 01 02 03 00 00 00 02 00 03 62 6F 62 " + PropsBlob +
+               "01 00 03 62 6F 62 00 03 72 65 64 00 05 61 6C 69 63 65 00 00 00 04 00 00 00 00 00 00 00 00 00 "
+               "00 00 00 02 00 03 72 65 64 00 03 72 65 64 00 00 00 01 00 00 00 04 " + PropsBlob +
+               "00 04 62 6C 75 65 00 00 00 00 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 02 01 00 03 "
+               "4D 61 70 00 0B 6B 65 6C 2E 6D 61 70 4E 61 6D 65 00 00 00 02 00 07 56 69 6C 6C 61 67 65 00 05 "
+               "46 69 65 6C 64 00 00 00 00 00 00 00 00 00 01 00 01 ";
+    }
+};
+
+template <typename List>
+struct GTestTypes;
+template <typename... Ts>
+struct GTestTypes<TypeList<Ts...>> {
+    using type = ::testing::Types<Ts...>;
+};
 
 template <typename P>
 class FrameworkPacketTest : public ::testing::Test {};
+TYPED_TEST_SUITE(FrameworkPacketTest, GTestTypes<FrameworkPackets>::type);
 
-using AllPackets = ::testing::Types<
-    AccountInfoPacket, ChatMessagePacket, ClientsSpawnRequestPacket, GameInfoPacket, IntPairPacket,
-    KillSpawnedProcessPacket, PeerAccountInfoPacket, PlayerLeftRoomPacket, RegisterSpawnedProcessPacket,
-    RoomAccessPacket, RoomAccessProvideCheckPacket, RoomAccessRequestPacket, RoomAccessValidatePacket, RoomOptions,
-    SaveRoomOptionsPacket, SpawnFinalizationPacket, SpawnRequestPacket, SpawnStatusUpdatePacket,
-    SpawnedProcessStartedPacket, SpawnerOptions, StringPairPacket, UsernameAndPeerIdPacket, LobbyChatPacket,
-    LobbyJoinTeamPacket, LobbyMemberData, LobbyMemberPropChangePacket, LobbyPropertiesSetPacket, LobbyPropertyData,
-    LobbyTeamData, LobbyDataPacket>;
-TYPED_TEST_SUITE(FrameworkPacketTest, AllPackets);
-
-TYPED_TEST(FrameworkPacketTest, WrittenAndReadBackGivesTheSameBytes) {
+TYPED_TEST(FrameworkPacketTest, SampleHasItsBytesMeasuresThemAndReadsBackEqual) {
     const TypeParam sample = Sample<TypeParam>();
+    ASSERT_FALSE(sample == TypeParam{}) << "the sample should differ from the defaults";
     const auto bytes = sample.ToBytes();
-    EXPECT_NE(bytes, TypeParam{}.ToBytes()) << "the sample should differ from the defaults";
+    EXPECT_EQ(ToHex(bytes), ToHex(Hex(Case<TypeParam>::Bytes())));
+    EXPECT_EQ(sample.WireSize(), bytes.size());
+    EXPECT_EQ(TypeParam{}.WireSize(), TypeParam{}.ToBytes().size());
 
     TypeParam back;
     EndianBinaryReader reader(bytes);
     back.FromBinaryReader(reader);
     EXPECT_TRUE(reader.AtEnd());
-    EXPECT_EQ(ToHex(back.ToBytes()), ToHex(bytes));
+    EXPECT_TRUE(back == sample);
 }
 
 TYPED_TEST(FrameworkPacketTest, EveryTruncatedBodyIsRefused) {
@@ -425,6 +570,13 @@ TEST(FrameworkPacketsTest, LobbyDataCarriesAdditionalDataAfterMaxPlayers) {
               "01 00 01");
 }
 
+template <typename Entries>
+std::vector<std::string> KeysOf(const Entries& entries) {
+    std::vector<std::string> keys;
+    for (const auto& entry : entries) keys.push_back(entry.first);
+    return keys;
+}
+
 TEST(FrameworkPacketsTest, LobbyDataReadingKeepsTheLobbyOrderAndUsesTheFactories) {
     struct TaggedMember : LobbyMemberData {};
     struct CustomLobby : LobbyDataPacket {
@@ -440,13 +592,10 @@ TEST(FrameworkPacketsTest, LobbyDataReadingKeepsTheLobbyOrderAndUsesTheFactories
     back.AdditionalData = {9};
     back.Players = {{"stale", std::make_shared<LobbyMemberData>()}};
     SerializablePacket::FromBytes(sent.ToBytes(), back);
-    ASSERT_EQ(back.Teams.size(), 2u);
-    EXPECT_EQ(back.Teams[0].first, "zulu");
-    EXPECT_EQ(back.Teams[1].first, "alpha");
-    ASSERT_EQ(back.Players.size(), 2u);
-    EXPECT_EQ(back.Players[0].first, "bob");
-    EXPECT_NE(dynamic_cast<TaggedMember*>(back.Players[0].second.get()), nullptr);
-    EXPECT_EQ(back.Players[0].second->Team, "red");
+    EXPECT_EQ(KeysOf(back.Teams), (std::vector<std::string>{"zulu", "alpha"}));
+    EXPECT_EQ(KeysOf(back.Players), (std::vector<std::string>{"bob", "alice"}));
+    EXPECT_NE(dynamic_cast<TaggedMember*>(back.Players.at("bob").get()), nullptr);
+    EXPECT_EQ(back.Players.at("bob")->Team, "red");
     EXPECT_TRUE(back.AdditionalData.empty());
 
     LobbyDataPacket broken;
@@ -463,6 +612,20 @@ TEST(FrameworkPacketsTest, LobbyPropertyOptionsCountZeroOrLessReadsAsAnEmptyList
     }
     LobbyPropertyData huge;
     EXPECT_THROW(SerializablePacket::FromBytes(Hex("01 00 00 00 00 7F FF FF FF 00 00"), huge), SerializationError);
+}
+
+TEST(FrameworkPacketsTest, DictionariesTravelInInsertionOrder) {
+    PeerAccountInfoPacket info;
+    info.PeerId = 1;
+    info.Username = "u";
+    info.Properties = StringDictionary{{"level", "7"}, {"guild", "별"}};
+    const auto bytes = info.ToBytes();
+    EXPECT_EQ(ToHex(bytes),
+              "00 00 00 01 00 01 75 00 00 00 1A 00 00 00 02 "
+              "00 05 6C 65 76 65 6C 00 01 37 00 05 67 75 69 6C 64 00 03 EB B3 84");
+    PeerAccountInfoPacket back;
+    SerializablePacket::FromBytes(bytes, back);
+    EXPECT_EQ(back.ToString(), "[Peer account info: Peer ID: 1, Username: u, Properties: [level : 7; guild : 별]]");
 }
 
 TEST(FrameworkPacketsTest, LogTexts) {

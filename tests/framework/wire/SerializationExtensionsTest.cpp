@@ -38,12 +38,23 @@ TEST(SerializationExtensionsTest, DictionaryInsideAPacketIsLengthPrefixed) {
     }
 }
 
-TEST(SerializationExtensionsTest, DictionaryBlobReadingKeepsTheLaterOfTwoEqualKeys) {
-    // count 2: "k" -> "1", "k" -> "2"
-    const auto data = Hex("00 00 00 10 00 00 00 02 00 01 6B 00 01 31 00 01 6B 00 01 32 FF");
+TEST(SerializationExtensionsTest, DictionariesGoOutInInsertionOrder) {
+    const StringDictionary texts{{"zeta", "1"}, {"alpha", "2"}};
+    EXPECT_EQ(ToHex(SE::ToBytes(texts)), "00 00 00 02 00 04 7A 65 74 61 00 01 31 00 05 61 6C 70 68 61 00 01 32");
+    StringDictionary back;
+    SE::FromBytes(back, SE::ToBytes(texts));
+    EXPECT_EQ(back.begin()->first, "zeta");
+    EXPECT_EQ(ToHex(SE::ToBytes(IntDictionary{{9, 1}, {2, 3}})),
+              "00 00 00 02 00 00 00 09 00 00 00 01 00 00 00 02 00 00 00 03");
+    EXPECT_EQ(SE::ToReadableString(texts), "[zeta : 1; alpha : 2]");
+}
+
+TEST(SerializationExtensionsTest, DictionaryBlobReadingKeepsTheLaterOfTwoEqualKeysInTheFirstPlace) {
+    // count 3: "k" -> "1", "j" -> "x", "k" -> "2"
+    const auto data = Hex("00 00 00 16 00 00 00 03 00 01 6B 00 01 31 00 01 6A 00 01 78 00 01 6B 00 01 32 FF");
     EndianBinaryReader r(data);
     const StringDictionary d = SE::ReadDictionary(r);
-    EXPECT_EQ(d, (StringDictionary{{"k", "2"}}));
+    EXPECT_EQ(d, (StringDictionary{{"k", "2"}, {"j", "x"}}));
     EXPECT_EQ(r.ReadByte(), 0xFF);  // exactly the blob was consumed
 }
 
@@ -84,7 +95,8 @@ TEST(SerializationExtensionsTest, DictionaryFormsRoundTripAndMergeIntoTheTarget)
     const StringDictionary texts{{"kel.roomName", "마을"}, {"a", ""}};
     StringDictionary textsBack{{"other", "x"}};
     SE::FromBytes(textsBack, SE::ToBytes(texts));
-    EXPECT_EQ(textsBack, (StringDictionary{{"a", ""}, {"kel.roomName", "마을"}, {"other", "x"}}));
+    // Present keys keep their place; new ones follow in wire order.
+    EXPECT_EQ(textsBack, (StringDictionary{{"other", "x"}, {"kel.roomName", "마을"}, {"a", ""}}));
 
     EndianBinaryWriter w;
     SE::ToWriter(nullptr, w);
