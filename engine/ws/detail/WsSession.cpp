@@ -37,12 +37,14 @@ bool WsSession::Send(std::vector<std::uint8_t> bytes) {
     {
         std::lock_guard lock(sendMutex_);
         if (sendClosed_) return false;
-        if (bytes.size() > limits_.maxQueuedBytes - std::min(queuedBytes_, limits_.maxQueuedBytes)) {
+        const std::size_t cost = Cost(bytes);
+        const std::size_t used = queuedBytes_ + ws_.next_layer().Buffered();
+        if (cost > limits_.maxQueuedBytes - std::min(used, limits_.maxQueuedBytes)) {
             sendClosed_ = true;
             asio::post(executor_, [self = shared_from_this()] { self->Overflowed(); });
             return false;
         }
-        queuedBytes_ += bytes.size();
+        queuedBytes_ += cost;
         // One hand-over is enough for a whole burst: the io thread takes them all.
         schedule = incoming_.empty();
         incoming_.push_back(std::move(bytes));
@@ -119,7 +121,17 @@ void WsSession::TakeIncoming() {
 }
 
 void WsSession::WriteNext() {
-    if (writing_ || writes_.empty() || closeSent_ || phase_ == Phase::Done) return;
+    if (writing_ || awaitingDrain_ || writes_.empty() || closeSent_ || phase_ == Phase::Done) return;
+    if (ws_.next_layer().Buffered() >= kGatherHighWater) {
+        // The socket has a full write's worth waiting: the rest stays queued (and counted)
+        // until the kernel took it.
+        awaitingDrain_ = true;
+        ws_.next_layer().OnDrained([self = shared_from_this()] {
+            self->awaitingDrain_ = false;
+            self->WriteNext();
+        });
+        return;
+    }
     // The frame being written lives apart from the queue, so ending the session may
     // clear the queue while the write is still in flight.
     inFlight_ = std::move(writes_.front());
@@ -136,7 +148,7 @@ void WsSession::OnWrite(const beast::error_code& ec) {
     if (phase_ == Phase::Done) return;
     {
         std::lock_guard lock(sendMutex_);
-        queuedBytes_ -= inFlight_.size();
+        queuedBytes_ -= Cost(inFlight_);
     }
     inFlight_.clear();
     if (ec) {
@@ -210,7 +222,8 @@ void WsSession::SendCloseFrame() {
 
 void WsSession::Overflowed() {
     if (phase_ == Phase::Done) return;
-    EndWithError("send queue over its limit of " + std::to_string(limits_.maxQueuedBytes) + " bytes");
+    EndWithError("send queue over its limit of " + std::to_string(limits_.maxQueuedBytes) +
+                 " bytes (the peer is not reading)");
     // The peer is not reading, so a close frame would wait behind the queue: cut it off.
     CloseSocket();
 }

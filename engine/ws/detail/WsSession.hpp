@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/ws/WsEvent.hpp"
+#include "engine/ws/detail/SocketStream.hpp"
 
 namespace engine::ws::detail {
 
@@ -33,6 +34,8 @@ using tcp = asio::ip::tcp;
 
 struct SessionLimits {
     std::size_t maxMessageBytes = 0;
+    // The queue's cost: each frame's bytes and its buffer's bookkeeping, and the bytes
+    // gathered for the kernel and not yet with it.
     std::size_t maxQueuedBytes = 0;
     std::chrono::milliseconds closeTimeout{0};
 };
@@ -55,9 +58,17 @@ public:
     WsSession& operator=(const WsSession&) = delete;
 
     std::uint64_t Id() const { return id_; }
+    // The connection's strand (or the client's io context).
+    const asio::any_io_executor& Executor() const { return executor_; }
+
+    // What one queued frame costs beyond its bytes: the queue's entry and the heap's
+    // own bookkeeping of the buffer.
+    static constexpr std::size_t kFrameCost = sizeof(std::vector<std::uint8_t>) + 16;
+    // The gathered bytes at which frames stop moving to the socket until it drains.
+    static constexpr std::size_t kGatherHighWater = 256 * 1024;
 
     // Any thread. Queues one binary frame; false when the session no longer sends. A
-    // frame that would take the queued bytes over the limit is refused and ends the
+    // frame that would take the queue's cost over the limit is refused and ends the
     // session with an error: its peer is not keeping up.
     bool Send(std::vector<std::uint8_t> bytes);
 
@@ -80,6 +91,8 @@ protected:
     void EndSilently();
 
     void CloseSocket();
+    // The role's start: lets the socket's own writes keep the session alive.
+    void BindStream() { ws_.next_layer().KeepAlive(shared_from_this()); }
     void ArmDeadline(std::chrono::milliseconds after);
     void CancelDeadline();
 
@@ -88,7 +101,7 @@ protected:
     // The armed deadline passed; the base closes the socket.
     virtual void DeadlineExpired();
 
-    websocket::stream<tcp::socket> ws_;
+    websocket::stream<SocketStream> ws_;
     Phase phase_ = Phase::Handshake;
     SessionLimits limits_;
 
@@ -100,6 +113,7 @@ private:
     void OnRead(const beast::error_code& ec);
     void SendCloseFrame();
     void Overflowed();
+    static std::size_t Cost(const std::vector<std::uint8_t>& frame) { return frame.capacity() + kFrameCost; }
     void Finish();
 
     asio::any_io_executor executor_;
@@ -113,7 +127,7 @@ private:
     // Frames handed over by other threads, waiting for the io thread.
     std::mutex sendMutex_;
     std::vector<std::vector<std::uint8_t>> incoming_;
-    std::size_t queuedBytes_ = 0;  // incoming_ + writes_ + the frame being written
+    std::size_t queuedBytes_ = 0;  // the Cost of incoming_ + writes_ + the frame being written
     bool sendClosed_ = false;
 
     // io thread only.
@@ -121,6 +135,7 @@ private:
     std::deque<std::vector<std::uint8_t>> writes_;
     std::vector<std::uint8_t> inFlight_;
     bool writing_ = false;
+    bool awaitingDrain_ = false;
     bool closeSent_ = false;
     std::uint16_t closeCode_ = kCloseNormal;
     std::string closeReason_;

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/base/LogConsole.hpp"
+#include "engine/base/MainLoopWake.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "engine/ws/WsServer.hpp"
 #include "tests/engine/ws/WsTestSupport.hpp"
@@ -281,6 +284,98 @@ TEST_F(WsServerTest, PeerThatStopsReadingIsCutOffAtTheQueueLimit) {
     ASSERT_TRUE(pump.Until([&] { return healthyLog.Count(WsEventKind::Message) == 1; }));
 }
 
+TEST_F(WsServerTest, QueueLimitCountsEachSmallFrameAtItsBufferCost) {
+    // Counted in bytes alone, a limit's worth of one-byte frames would never reach it,
+    // while the frames' buffers cost forty times as much.
+    WsServerSettings settings;
+    settings.maxQueuedBytes = 256 * 1024;
+    WsServer server(settings);
+    Listen(server);
+    Pump pump(&server, /*echo=*/false);
+    RawSocket stalled;
+    ASSERT_TRUE(stalled.Connect(server.Port()));
+    stalled.SetReceiveBuffer(4096);
+    ASSERT_EQ(stalled.Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 1; }));
+    const auto id = pump.server.OpenedIds()[0];
+    bool refused = false;
+    for (std::size_t i = 0; i < settings.maxQueuedBytes && !refused; ++i) refused = !server.Send(id, {1});
+    EXPECT_TRUE(refused);
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Closed, id) == 1; }));
+    EXPECT_NE(pump.server.Find(WsEventKind::Error, id), nullptr);
+}
+
+TEST_F(WsServerTest, OneAddressHoldsAtMostItsLimitOfConnections) {
+    WsServerSettings settings;
+    settings.maxConnectionsPerAddress = 2;
+    WsServer server(settings);
+    Listen(server);
+    Pump pump(&server);
+    RawSocket first, second, third;
+    for (RawSocket* socket : {&first, &second}) {
+        ASSERT_TRUE(socket->Connect(server.Port()));
+        ASSERT_EQ(socket->Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+    }
+    // The third is closed at once: no upgrade answer, just the end of the stream.
+    ASSERT_TRUE(third.Connect(server.Port()));
+    EXPECT_EQ(third.Upgrade("/w"), "");
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 2; }));
+    const auto logs = LogLines();
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& line) { return line.find("refused a connection") != line.npos; }),
+              1);
+
+    // A closed connection frees its place.
+    ::close(first.fd);
+    first.fd = -1;
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Closed) == 1; }));
+    RawSocket fourth;
+    ASSERT_TRUE(fourth.Connect(server.Port()));
+    EXPECT_EQ(fourth.Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+}
+
+TEST_F(WsServerTest, SocketEventWakesTheMainLoopBeforeItsNextFrame) {
+    WsServer server;
+    Listen(server);
+    MainLoopWake::Clear();
+    WsClient client;
+    client.Connect("127.0.0.1", server.Port());
+    // A frame a minute away: only the connection's event can end this wait in time.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(MainLoopWake::WaitUntil(start + 60s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    std::vector<WsEvent> events;
+    for (int i = 0; i < 100 && events.empty(); ++i) {
+        server.Drain(events);
+        if (events.empty()) MainLoopWake::WaitUntil(std::chrono::steady_clock::now() + 1s);
+    }
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().kind, WsEventKind::Opened);
+}
+
+TEST_F(WsServerTest, DrainTakesAtMostTheAskedNumberOldestFirst) {
+    WsServer server;
+    Listen(server);
+    Pump pump(&server, /*echo=*/false);
+    WsClient client;
+    EventLog log;
+    pump.Add(client, log);
+    client.Connect("127.0.0.1", server.Port());
+    ASSERT_TRUE(pump.Until([&] { return client.Status() == WsClientStatus::Open; }));
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 1; }));
+    for (std::uint8_t i = 0; i < 10; ++i) ASSERT_TRUE(client.Send({i}));
+    while (server.Pending() < 10) server.WaitForEvents(1s);
+    std::vector<WsEvent> batch;
+    std::vector<std::uint8_t> seen;
+    for (const std::size_t take : {3u, 3u, 100u}) {
+        server.Drain(batch, take);
+        EXPECT_LE(batch.size(), take);
+        for (const auto& event : batch) seen.push_back(event.data.at(0));
+    }
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(server.Pending(), 0u);
+}
+
 TEST_F(WsServerTest, CloseSendsTheQueuedFramesFirstAndUnknownIdsAreIgnored) {
     WsServer server;
     Listen(server);
@@ -373,7 +468,10 @@ TEST_F(WsServerTest, ListenReportsAddressesItCannotBind) {
 
 TEST_F(WsServerTest, HundredClientsConnectAtOnceAndEachGetsItsOwnEcho) {
     constexpr int kClients = 100;
-    WsServer server;
+    WsServerSettings settings;
+    settings.maxConnectionsPerAddress = 0;  // all of them come from 127.0.0.1
+    settings.ioThreads = 4;
+    WsServer server(settings);
     Listen(server);
     Pump pump(&server);
     std::vector<std::unique_ptr<WsClient>> clients;
