@@ -235,9 +235,9 @@ struct WsServer::Impl {
             std::lock_guard lock(core->mutex);
             int& count = core->perAddress[address];
             if (settings.maxConnectionsPerAddress > 0 && count >= settings.maxConnectionsPerAddress) {
-                socket.close(ec);
                 LogThrottled(refusedLog, "refused a connection from " + address + ": it has " +
                                              std::to_string(count) + " connections already");
+                socket.close(ec);
                 return;
             }
             ++count;
