@@ -16,10 +16,16 @@
 // so one bot completes at most about five cycles per second: the log-in rate is bounded
 // by clients / (0.2 s + the cycle's own time). Raise the client count to load the master.
 //
+// The master's crypto per log-in (the key exchange's RSA encryption and envelope key,
+// the password check) is timed on one core in the same run; the bound is master cores
+// divided by that cost, and the result line gives achieved ÷ bound. The master and the
+// bots run on the given core sets (a list such as "0-3" or "0,2,4"; empty: anywhere).
+//
 // Run (Release build):
 //   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j8 --target zarvo bench_master_logins
-//   ./build/bench_master_logins [clients=64] [seconds=5]
+//   ./build/bench_master_logins [clients=64] [seconds=5] [bot threads=4] [master cores] [bot cores]
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -55,6 +61,8 @@
 #include "framework/messages/Message.hpp"
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
+#include "framework/security/Envelope.hpp"
+#include "framework/security/PasswordHash.hpp"
 
 extern char** environ;
 
@@ -351,12 +359,66 @@ int Arg(int argc, char** argv, int index, int fallback) {
     return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
 }
 
+// "0-3,8" as a CPU set; false for an empty or malformed list.
+bool ParseCores(const std::string& text, cpu_set_t& set, int& count) {
+    CPU_ZERO(&set);
+    count = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        const std::string part = text.substr(at, end - at);
+        int first = -1, last = -1;
+        if (std::sscanf(part.c_str(), "%d-%d", &first, &last) != 2) last = first = std::atoi(part.c_str());
+        if (first < 0 || last < first || last >= CPU_SETSIZE) return false;
+        for (int c = first; c <= last; ++c) CPU_SET(c, &set);
+        at = end + 1;
+    }
+    count = CPU_COUNT(&set);
+    return count > 0;
+}
+
+// Pins the calling thread (and what it starts from now on) to `cores`; empty: leaves it.
+bool Pin(const std::string& cores, int& count) {
+    if (cores.empty()) return true;
+    cpu_set_t set;
+    if (!ParseCores(cores, set, count)) {
+        std::fprintf(stderr, "bad core list \"%s\"\n", cores.c_str());
+        return false;
+    }
+    return ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+// The master's crypto for one log-in on this core, in seconds: the key exchange's RSA
+// encryption under the client's key and the envelope key, then the password check.
+double MeasureCryptoCost(const std::string& publicKeyXml) {
+    const std::string password = "bench pass 0";
+    const std::string hash = zarvo::PasswordHash::CreateHash(password);
+    constexpr int kRounds = 40;
+    const auto start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        const auto key = engine::crypto::RsaKey::FromPublicXml(publicKeyXml);
+        const std::string keyText = "0123456789abcdef0123456789abcdef" + std::to_string(i);
+        if (!key || !key->Encrypt(zarvo::Utf16::EncodeLittleEndian(keyText))) return 0;
+        (void)zarvo::Envelope::DeriveKey(keyText);
+        if (!zarvo::PasswordHash::ValidatePassword(password, hash)) return 0;
+    }
+    return Seconds(Clock::now() - start) / kRounds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int clients = Arg(argc, argv, 1, 64);
     const int seconds = Arg(argc, argv, 2, 5);
-    const int threads = std::min(clients, 4);
+    const int threads = std::min(clients, Arg(argc, argv, 3, 4));
+    const std::string masterCores = argc > 4 ? argv[4] : "";
+    const std::string botCores = argc > 5 ? argv[5] : "";
+    int masterCoreCount = static_cast<int>(std::thread::hardware_concurrency());
+    {
+        cpu_set_t own;
+        if (::sched_getaffinity(0, sizeof own, &own) == 0) masterCoreCount = CPU_COUNT(&own);
+    }
+    int botCoreCount = 0;
 
     std::string folder = (std::filesystem::temp_directory_path() / "zarvo-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -375,9 +437,30 @@ int main(int argc, char** argv) {
     Shared shared;
     shared.port = FreePort();
     const std::vector<std::string> masterArgs{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort",
-                                              std::to_string(shared.port)};
+                                              std::to_string(shared.port),
+                                              // Every bot connects from 127.0.0.1.
+                                              "-wsMaxConnectionsPerAddress", "0"};
+    // The master inherits the affinity of the thread that starts it; the bots then move
+    // to their own cores. The restart below happens from the same thread, so it pins too.
+    auto startMaster = [&](MasterChild& child) {
+        cpu_set_t before;
+        ::sched_getaffinity(0, sizeof before, &before);
+        int ignored = 0;
+        if (!Pin(masterCores, ignored)) return false;
+        const bool started = child.Start(masterArgs);
+        ::sched_setaffinity(0, sizeof before, &before);
+        return started;
+    };
+    if (!masterCores.empty()) {
+        cpu_set_t set;
+        if (!ParseCores(masterCores, set, masterCoreCount)) {
+            std::fprintf(stderr, "bad core list \"%s\"\n", masterCores.c_str());
+            return 1;
+        }
+    }
+    if (!Pin(botCores, botCoreCount)) return 1;
     auto master = std::make_unique<MasterChild>();
-    if (!master->Start(masterArgs)) return 1;
+    if (!startMaster(*master)) return 1;
 
     auto keyPair = engine::crypto::RsaKey::Generate(2048);
     if (!keyPair) {
@@ -386,12 +469,35 @@ int main(int argc, char** argv) {
     }
     shared.keyPair = std::make_shared<const engine::crypto::RsaKey>(std::move(*keyPair));
     shared.publicKeyXml = zarvo::SerializationExtensions::ToBytes(shared.keyPair->PublicXml());
+    // Timed on a master core while the master idles, before any bot runs.
+    double cryptoCost = 0;
+    {
+        cpu_set_t before;
+        ::sched_getaffinity(0, sizeof before, &before);
+        int ignored = 0;
+        if (!masterCores.empty()) {
+            cpu_set_t one;
+            ParseCores(masterCores, one, ignored);
+            for (int c = 0; c < CPU_SETSIZE; ++c) {
+                if (CPU_ISSET(c, &one)) {
+                    CPU_ZERO(&one);
+                    CPU_SET(c, &one);
+                    break;
+                }
+            }
+            ::sched_setaffinity(0, sizeof one, &one);
+        }
+        cryptoCost = MeasureCryptoCost(shared.keyPair->PublicXml());
+        ::sched_setaffinity(0, sizeof before, &before);
+    }
 
     if (!master->WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
         std::fprintf(stderr, "the master did not start:\n%s\n", master->Output().c_str());
         return 1;
     }
-    std::printf("master on port %d; %d clients on %d threads, %d s\n", shared.port, clients, threads, seconds);
+    std::printf("master on port %d (cores %s); %d clients on %d threads (cores %s), %d s\n", shared.port,
+                masterCores.empty() ? "any" : masterCores.c_str(), clients, threads,
+                botCores.empty() ? "any" : botCores.c_str(), seconds);
 
     std::vector<std::unique_ptr<Bot>> bots;
     for (int i = 0; i < clients; ++i) bots.push_back(std::make_unique<Bot>(i, shared));
@@ -420,7 +526,7 @@ int main(int argc, char** argv) {
         rusage registrationUsage{};
         master->Stop(std::chrono::seconds(30), registrationUsage);
         master = std::make_unique<MasterChild>();
-        if (!master->Start(masterArgs) ||
+        if (!startMaster(*master) ||
             !master->WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
             std::fprintf(stderr, "the master did not start again:\n%s\n", master->Output().c_str());
             return 1;
@@ -457,6 +563,11 @@ int main(int argc, char** argv) {
                     total.logIns / static_cast<double>(seconds), total.failures);
         PrintPercentiles("cycle (connect, key exchange, log-in)", total.cycleMillis);
         PrintPercentiles("log-in request", total.requestMillis);
+        const double bound = cryptoCost > 0 ? masterCoreCount / cryptoCost : 0;
+        std::printf("crypto per log-in %.3f ms on one core; bound %d master cores / cost = %.1f per second; "
+                    "achieved / bound = %.2f\n",
+                    cryptoCost * 1000.0, masterCoreCount, bound,
+                    bound > 0 ? total.logIns / static_cast<double>(seconds) / bound : 0.0);
     }
     for (const auto& [text, count] : total.failureTexts) std::printf("  failure x%d: %s\n", count, text.c_str());
 
