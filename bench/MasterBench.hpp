@@ -129,6 +129,8 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    pid_t Pid() const { return pid_; }
+
     std::string Output() {
         std::lock_guard lock(mutex_);
         return output_;
