@@ -14,6 +14,7 @@ void WsEventQueue::Push(WsEvent event) {
         std::lock_guard lock(mutex_);
         wasEmpty = events_.size() == head_;
         events_.push_back(std::move(event));
+        size_.store(events_.size() - head_, std::memory_order_relaxed);
     }
     // A waiter only sleeps on an empty queue, so later pushes need not wake anyone.
     if (wasEmpty) ready_.notify_all();
@@ -29,6 +30,7 @@ void WsEventQueue::Drain(std::vector<WsEvent>& out, std::size_t maxEvents) {
     if (head_ == 0 && left <= maxEvents) {
         // Swapping keeps both vectors' capacity, so a steady stream allocates nothing.
         out.swap(events_);
+        size_.store(0, std::memory_order_relaxed);
         return;
     }
     // A capped drain moves the oldest out and leaves the rest in place; the taken front
@@ -44,6 +46,7 @@ void WsEventQueue::Drain(std::vector<WsEvent>& out, std::size_t maxEvents) {
         events_.erase(events_.begin(), end);
         head_ = 0;
     }
+    size_.store(events_.size() - head_, std::memory_order_relaxed);
 }
 
 std::size_t WsEventQueue::Size() const {
@@ -55,6 +58,7 @@ void WsEventQueue::Clear() {
     std::lock_guard lock(mutex_);
     events_.clear();
     head_ = 0;
+    size_.store(0, std::memory_order_relaxed);
 }
 
 bool WsEventQueue::Wait(std::chrono::milliseconds timeout) {

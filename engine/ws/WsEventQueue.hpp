@@ -2,6 +2,7 @@
 // The hand-over of WebSocket events from the io threads to the main loop: the io threads
 // push (and signal MainLoopWake), the main loop drains what is queued in one step.
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <cstddef>
@@ -20,6 +21,8 @@ public:
     // As Drain, taking at most `maxEvents` of the oldest.
     void Drain(std::vector<WsEvent>& out, std::size_t maxEvents);
     std::size_t Size() const;
+    // Size without the lock: a recent value, for a cheap check on a hot path.
+    std::size_t ApproximateSize() const { return size_.load(std::memory_order_relaxed); }
 
     // Drops every queued event.
     void Clear();
@@ -32,6 +35,7 @@ private:
     std::condition_variable ready_;
     std::vector<WsEvent> events_;
     std::size_t head_ = 0;  // events_ before it were drained already
+    std::atomic<std::size_t> size_{0};
 };
 
 }  // namespace engine::ws

@@ -84,6 +84,8 @@ struct ServerCore final : SessionOwner {
     std::unordered_map<std::string, int> perAddress;
 
     void Deliver(WsEvent event) override { events.Push(std::move(event)); }
+    bool Backlogged() const override { return maxBacklog > 0 && events.ApproximateSize() >= maxBacklog; }
+    std::size_t maxBacklog = 0;
     void Ended(std::uint64_t id) override {
         std::lock_guard lock(mutex);
         const auto found = sessions.find(id);
@@ -308,6 +310,7 @@ WsListenResult WsServer::Listen(std::uint16_t port, std::string path, std::strin
         std::lock_guard lock(impl.core->mutex);
         impl.core->path = std::move(path);
         impl.core->handshakeTimeout = impl.settings.handshakeTimeout;
+        impl.core->maxBacklog = impl.settings.maxPendingEvents;
         impl.core->running = true;
     }
     impl.port = bound.port();

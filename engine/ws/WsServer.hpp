@@ -6,10 +6,14 @@
 //
 // Only the upgrade request for the served path is accepted; any other request gets
 // HTTP 404 and is closed, and is never reported. Frames are binary: a text frame ends
-// its connection with an Error event and close code 1003. Each connection writes one
-// frame at a time from its own queue, in the order Send was called; a connection whose
-// queue would pass the configured byte limit (its peer is not reading) is ended with
-// an Error.
+// its connection with an Error event and close code 1003. Each connection writes from
+// its own queue, in the order Send was called, the frames queued meanwhile gathered into
+// one system call; reads take what the kernel has. A connection whose queue would cost
+// more than maxQueuedBytes (its peer is not reading) is ended with an Error. One address
+// holds at most maxConnectionsPerAddress connections; more are closed at once. When
+// accepting fails (out of descriptors) the server pauses accepting for acceptPause and
+// logs once per interval. While maxPendingEvents wait to be drained, the connections
+// stop reading.
 //
 // What happens is reported through an event queue that the main loop drains: per
 // connection Opened, its Messages, then at most one Error and exactly one Closed.
@@ -39,6 +43,9 @@ struct WsServerSettings {
     int maxConnectionsPerAddress = 64;
     // io threads; 0 or less: half the cores this process may run on, at least 1.
     int ioThreads = 0;
+    // Events queued and not yet drained at which the connections stop reading until the
+    // main loop catches up (the kernel then holds the peers back); 0: no limit.
+    std::size_t maxPendingEvents = 64 * 1024;
     // How long accepting pauses after it failed (out of descriptors and the like).
     std::chrono::milliseconds acceptPause{500};
     // Time for a new connection to finish its upgrade request and handshake.

@@ -17,6 +17,8 @@ websocket::close_reason MakeCloseReason(std::uint16_t code, const std::string& r
 // The read buffer keeps its capacity between messages; after an unusually large one
 // it gives the memory back, so idle connections stay small.
 constexpr std::size_t kReadBufferKeep = 64 * 1024;
+// How long a session waits before it looks again whether its owner caught up.
+constexpr std::chrono::milliseconds kReadPause{2};
 
 }  // namespace
 
@@ -26,6 +28,7 @@ WsSession::WsSession(tcp::socket socket, std::shared_ptr<SessionOwner> owner, st
       limits_(limits),
       executor_(ws_.get_executor()),
       deadline_(executor_),
+      readPause_(executor_),
       owner_(std::move(owner)),
       id_(id) {
     ws_.binary(true);
@@ -208,7 +211,19 @@ void WsSession::OnRead(const beast::error_code& ec) {
     readBuffer_.clear();
     if (readBuffer_.capacity() > kReadBufferKeep) readBuffer_.shrink_to_fit();
     owner_->Deliver(std::move(event));
-    StartRead();
+    ReadWhenDrained();
+}
+
+void WsSession::ReadWhenDrained() {
+    if (!owner_->Backlogged()) {
+        StartRead();
+        return;
+    }
+    readPause_.expires_after(kReadPause);
+    readPause_.async_wait([self = shared_from_this()](const beast::error_code& ec) {
+        if (ec || self->phase_ == Phase::Done) return;
+        self->ReadWhenDrained();
+    });
 }
 
 void WsSession::SendCloseFrame() {
@@ -259,6 +274,7 @@ void WsSession::EndSilently() {
 void WsSession::Finish() {
     phase_ = Phase::Done;
     CancelDeadline();
+    readPause_.cancel();
     writes_.clear();
     std::lock_guard lock(sendMutex_);
     sendClosed_ = true;

@@ -47,6 +47,9 @@ public:
     virtual void Deliver(WsEvent event) = 0;
     // Called once when the session is finished, after its last event.
     virtual void Ended(std::uint64_t id) = 0;
+    // True while the owner has more undrained events than it wants: sessions then stop
+    // reading for a moment, and the kernel holds the peers back. Any thread.
+    virtual bool Backlogged() const { return false; }
 };
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
@@ -110,6 +113,8 @@ private:
     void WriteNext();
     void OnWrite(const beast::error_code& ec);
     void StartRead();
+    // Reads again now, or after a short pause while the owner is backlogged.
+    void ReadWhenDrained();
     void OnRead(const beast::error_code& ec);
     void SendCloseFrame();
     void Overflowed();
@@ -118,6 +123,7 @@ private:
 
     asio::any_io_executor executor_;
     asio::steady_timer deadline_;
+    asio::steady_timer readPause_;
     std::uint64_t deadlineSerial_ = 0;
     std::shared_ptr<SessionOwner> owner_;
     std::uint64_t id_;

@@ -376,6 +376,34 @@ TEST_F(WsServerTest, DrainTakesAtMostTheAskedNumberOldestFirst) {
     EXPECT_EQ(server.Pending(), 0u);
 }
 
+TEST_F(WsServerTest, ABackloggedServerStopsReadingAndLosesNothing) {
+    WsServerSettings settings;
+    settings.maxPendingEvents = 10;
+    WsServer server(settings);
+    Listen(server);
+    WsClient client;
+    EventLog log;
+    Pump clientOnly(nullptr);
+    clientOnly.Add(client, log);
+    client.Connect("127.0.0.1", server.Port());
+    ASSERT_TRUE(clientOnly.Until([&] { return client.Status() == WsClientStatus::Open; }));
+    constexpr int kFrames = 200;
+    for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(client.Send({static_cast<std::uint8_t>(i)}));
+    // Never more than the limit waits, however far the reads could run ahead.
+    std::vector<WsEvent> batch;
+    std::vector<std::uint8_t> seen;
+    while (seen.size() < kFrames) {
+        ASSERT_TRUE(server.WaitForEvents(5s));
+        EXPECT_LE(server.Pending(), settings.maxPendingEvents);
+        server.Drain(batch);
+        EXPECT_LE(batch.size(), settings.maxPendingEvents);
+        for (const auto& event : batch) {
+            if (event.kind == WsEventKind::Message) seen.push_back(event.data.at(0));
+        }
+    }
+    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i));
+}
+
 TEST_F(WsServerTest, CloseSendsTheQueuedFramesFirstAndUnknownIdsAreIgnored) {
     WsServer server;
     Listen(server);
