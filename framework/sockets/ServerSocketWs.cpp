@@ -24,6 +24,7 @@ ServerSocketWs::ServerSocketWs(ServerSocketWsSettings settings)
 }
 
 ServerSocketWs::~ServerSocketWs() {
+    if (trimmer_.joinable()) trimmer_.join();
     QzUpdateRunner::Instance().Forget(this);
     if (quitToken_) STimer::Instance().ApplicationQuit.Unsubscribe(*quitToken_);
     server_->Stop();
@@ -184,10 +185,18 @@ void ServerSocketWs::CloseIdle() {
 
 void ServerSocketWs::TrimAfterCloses() {
     if (settings_.trimAfterCloses <= 0 || closesSinceTrim_ < settings_.trimAfterCloses) return;
+    const double now = settings_.clock();
+    if (now < nextTrim_ || trimming_) return;
     closesSinceTrim_ = 0;
+    nextTrim_ = now + settings_.trimIntervalSeconds;
+    if (trimmer_.joinable()) trimmer_.join();
+    trimming_ = true;
     // The buffers of the ended connections went back to the heap; without this the
     // process keeps them as its own after a flood.
-    ::malloc_trim(0);
+    trimmer_ = std::thread([this] {
+        ::malloc_trim(0);
+        trimming_ = false;
+    });
 }
 
 void ServerSocketWs::ReleaseHolds() {

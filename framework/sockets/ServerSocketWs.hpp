@@ -15,6 +15,7 @@
 // A step takes at most maxEventsPerStep events; connections idle for idleSeconds are
 // closed with one log line each; after a burst of ends the heap's free memory is given
 // back to the system.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,10 +54,11 @@ struct ServerSocketWsSettings {
     double idleSeconds = 120;
     // The most connection events one step takes, so that a flood cannot stall a frame;
     // the rest wait for the next step, which then runs without waiting for its frame.
-    std::size_t maxEventsPerStep = 4096;
-    // After this many connections ended within a step or a few, the heap's free memory
-    // goes back to the system (malloc_trim); 0: never.
+    std::size_t maxEventsPerStep = 256;
+    // After this many connections ended, the heap's free memory goes back to the system
+    // (malloc_trim, on a thread of its own, at most once per trimIntervalSeconds); 0: never.
     int trimAfterCloses = 64;
+    double trimIntervalSeconds = 5;
 };
 
 class ServerSocketWs final : public IServerSocket, public IUpdatable {
@@ -105,6 +108,10 @@ private:
     bool stopping_ = false;
     double nextIdleCheck_ = 0;
     int closesSinceTrim_ = 0;
+    double nextTrim_ = 0;
+    // The trim walks the whole heap; the main loop must not wait for it.
+    std::thread trimmer_;
+    std::atomic<bool> trimming_{false};
 
     std::mutex actionsMutex_;
     std::vector<std::function<void()>> actions_;  // guarded by actionsMutex_
