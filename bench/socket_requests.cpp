@@ -7,9 +7,11 @@
 // sleeps until its next 60 Hz frame or until a socket event wakes it. The Node server
 // is installed with npm into a temporary folder by this program and pinned to the Node
 // cores; without npm (or without network access for it) that half is skipped with a
-// message. The clients run here, on the client cores, stepping their own main loop.
+// message. The clients run in kClientProcesses processes of their own (this program
+// again, with "--clients"), on the client cores, each stepping its own main loop; their
+// latencies are merged here.
 //
-//   bench_socket_requests [seconds=3] [server cores=0-1] [node cores=2-3] [client cores=4-9]
+//   bench_socket_requests [seconds=3] [server cores=0-1] [node cores=2-3] [client cores=4-11]
 #include <signal.h>
 #include <sched.h>
 #include <spawn.h>
@@ -45,6 +47,7 @@ namespace {
 
 constexpr std::int16_t kEcho = 100;
 constexpr std::size_t kBodyBytes = 32;
+constexpr int kClientProcesses = 4;
 
 // The Node server: answers each request frame (flags, op code, length, data, request
 // id) with the framework's answer frame (the same op code and data, the response id
@@ -137,7 +140,8 @@ struct Result {
 };
 
 // `connections` client sockets, `window` requests in flight each, for `seconds`.
-Result Measure(std::uint16_t port, int connections, int window, int seconds) {
+Result Measure(std::uint16_t port, int connections, int window, int seconds,
+               std::vector<double>* samples = nullptr) {
     ClientSocketWsSettings clientSettings;
     clientSettings.sendHoldSeconds = 0;
     std::vector<std::unique_ptr<ClientSocketWs>> clients;
@@ -188,6 +192,7 @@ Result Measure(std::uint16_t port, int connections, int window, int seconds) {
     result.rate = static_cast<double>(answered) / elapsed;
     result.p50 = Percentile(latencies, 0.5);
     result.p99 = Percentile(latencies, 0.99);
+    if (samples) *samples = std::move(latencies);
     return result;
 }
 
@@ -225,12 +230,65 @@ std::string InstallNodeWs() {
 
 }  // namespace
 
+// A client process: measures and writes its answered count, elapsed time and latencies
+// (doubles, in ms) to `path`.
+int RunClients(int port, int connections, int window, int seconds, const std::string& path) {
+    std::vector<double> latencies;
+    const Result result = Measure(static_cast<std::uint16_t>(port), connections, window, seconds, &latencies);
+    if (!result.ok) return 1;
+    std::ofstream out(path, std::ios::binary);
+    const double rate = result.rate;
+    out.write(reinterpret_cast<const char*>(&rate), sizeof rate);
+    out.write(reinterpret_cast<const char*>(latencies.data()),
+              static_cast<std::streamsize>(latencies.size() * sizeof(double)));
+    return out ? 0 : 1;
+}
+
+// The same case from kClientProcesses processes at once, the connections split between them.
+Result MeasureSpread(const char* self, const std::string& cores, std::uint16_t port, int connections, int window,
+                     int seconds) {
+    std::vector<pid_t> children;
+    std::vector<std::string> files;
+    for (int i = 0; i < kClientProcesses; ++i) {
+        files.push_back((std::filesystem::temp_directory_path() /
+                         ("zarvo-requests-" + std::to_string(::getpid()) + "-" + std::to_string(i)))
+                            .string());
+        children.push_back(Spawn({"taskset", "-c", cores, self, "--clients", std::to_string(port),
+                                  std::to_string(connections / kClientProcesses), std::to_string(window),
+                                  std::to_string(seconds), files.back()}));
+    }
+    Result total;
+    total.ok = true;
+    std::vector<double> latencies;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        int status = 0;
+        if (children[i] <= 0 || ::waitpid(children[i], &status, 0) != children[i] || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            total.ok = false;
+            continue;
+        }
+        std::ifstream in(files[i], std::ios::binary);
+        double rate = 0;
+        in.read(reinterpret_cast<char*>(&rate), sizeof rate);
+        total.rate += rate;
+        double value = 0;
+        while (in.read(reinterpret_cast<char*>(&value), sizeof value)) latencies.push_back(value);
+        std::filesystem::remove(files[i]);
+    }
+    total.p50 = Percentile(latencies, 0.5);
+    total.p99 = Percentile(latencies, 0.99);
+    return total;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--serve") return Serve(std::atoi(argv[2]));
+    if (argc == 7 && std::string(argv[1]) == "--clients") {
+        return RunClients(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
+    }
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const std::string serverCores = argc > 2 ? argv[2] : "0-1";
     const std::string nodeCores = argc > 3 ? argv[3] : "2-3";
-    const std::string clientCores = argc > 4 ? argv[4] : "4-9";
+    const std::string clientCores = argc > 4 ? argv[4] : "4-11";
 
     const std::uint16_t serverPort = testsupport::FreeLoopbackPort();
     const pid_t server = Spawn({"taskset", "-c", serverCores, argv[0], "--serve", std::to_string(serverPort)});
@@ -251,13 +309,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool withNode = node > 0 && WaitListening(nodePort);
-    std::printf("server cores %s, node cores %s, client cores %s, %d s per case, %zu-byte bodies\n",
-                serverCores.c_str(), nodeCores.c_str(), clientCores.c_str(), seconds, kBodyBytes);
+    std::printf("server cores %s, node cores %s, clients in %d processes on cores %s, %d s per case, "
+                "%zu-byte bodies\n",
+                serverCores.c_str(), nodeCores.c_str(), kClientProcesses, clientCores.c_str(), seconds, kBodyBytes);
     for (const int connections : {64, 256}) {
         for (const int window : {1, 64}) {
-            const Result ours = Measure(serverPort, connections, window, seconds);
+            const Result ours = MeasureSpread(argv[0], clientCores, serverPort, connections, window, seconds);
             Result theirs;
-            if (withNode) theirs = Measure(nodePort, connections, window, seconds);
+            if (withNode) theirs = MeasureSpread(argv[0], clientCores, nodePort, connections, window, seconds);
             std::printf("%3d connections, %2d in flight: server %9.0f/s (p50 %.3f ms, p99 %.3f ms)", connections,
                         window, ours.rate, ours.p50, ours.p99);
             if (withNode && theirs.ok) {

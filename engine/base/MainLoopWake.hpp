@@ -19,7 +19,9 @@ public:
     static void Signal() noexcept;
 
     // Main loop. Sleeps until `deadline` or a signal, whichever comes first, and consumes
-    // the signal. True when woken by a signal (also one given before the call).
+    // the signal. True when woken by a signal (also one given before the call). After a
+    // wait that a signal ended, the next one spins for a few tens of microseconds before
+    // it sleeps, so that a steady stream of signals costs no wake-ups.
     static bool WaitUntil(TimePoint deadline);
 
     // Drops a pending signal without waiting. For tests.

@@ -84,8 +84,34 @@ struct ServerCore final : SessionOwner {
     std::unordered_map<std::string, int> perAddress;
 
     void Deliver(WsEvent event) override { events.Push(std::move(event)); }
-    bool Backlogged() const override { return maxBacklog > 0 && events.ApproximateSize() >= maxBacklog; }
     std::size_t maxBacklog = 0;
+    // Sessions that stopped reading while the queue was full; resumed by Drain.
+    std::mutex pausedMutex;
+    std::vector<std::shared_ptr<WsSession>> paused;
+
+    bool PauseReading(const std::shared_ptr<WsSession>& session) override {
+        if (maxBacklog == 0 || events.ApproximateSize() < maxBacklog) return false;
+        std::lock_guard lock(pausedMutex);
+        paused.push_back(session);
+        return true;
+    }
+
+    // Main loop, after a drain: once the queue is down to half its limit, the paused
+    // sessions read again (each on its own strand). A session that paused after this
+    // check waits for the next drain.
+    void ResumeIfDrained() {
+        if (events.ApproximateSize() * 2 > maxBacklog) return;
+        std::vector<std::shared_ptr<WsSession>> resume;
+        {
+            std::lock_guard lock(pausedMutex);
+            if (paused.empty()) return;
+            resume.swap(paused);
+        }
+        // Held so that Stop cannot tear the io context down meanwhile.
+        std::lock_guard lock(mutex);
+        if (!running) return;
+        for (auto& session : resume) asio::post(session->Executor(), [session] { session->ResumeReading(); });
+    }
     void Ended(std::uint64_t id) override {
         std::lock_guard lock(mutex);
         const auto found = sessions.find(id);
@@ -352,6 +378,10 @@ void WsServer::Stop() {
         impl.core->sessions.clear();
         impl.core->perAddress.clear();
     }
+    {
+        std::lock_guard lock(impl.core->pausedMutex);
+        impl.core->paused.clear();
+    }
     impl.retry.reset();
     impl.acceptor.reset();
     impl.io.reset();
@@ -382,15 +412,21 @@ void WsServer::Close(std::uint64_t id) {
     if (const auto session = found->second.session.lock()) session->RequestClose(kCloseNormal, {});
 }
 
-void WsServer::Drain(std::vector<WsEvent>& out) { impl_->core->events.Drain(out); }
+void WsServer::Drain(std::vector<WsEvent>& out) {
+    impl_->core->events.Drain(out);
+    impl_->core->ResumeIfDrained();
+}
 
-void WsServer::Drain(std::vector<WsEvent>& out, std::size_t maxEvents) { impl_->core->events.Drain(out, maxEvents); }
+void WsServer::Drain(std::vector<WsEvent>& out, std::size_t maxEvents) {
+    impl_->core->events.Drain(out, maxEvents);
+    impl_->core->ResumeIfDrained();
+}
 
 std::size_t WsServer::Pending() const { return impl_->core->events.Size(); }
 
 std::vector<WsEvent> WsServer::Drain() {
     std::vector<WsEvent> out;
-    impl_->core->events.Drain(out);
+    Drain(out);
     return out;
 }
 

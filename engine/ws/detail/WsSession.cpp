@@ -17,8 +17,6 @@ websocket::close_reason MakeCloseReason(std::uint16_t code, const std::string& r
 // The read buffer keeps its capacity between messages; after an unusually large one
 // it gives the memory back, so idle connections stay small.
 constexpr std::size_t kReadBufferKeep = 64 * 1024;
-// How long a session waits before it looks again whether its owner caught up.
-constexpr std::chrono::milliseconds kReadPause{2};
 
 }  // namespace
 
@@ -28,7 +26,6 @@ WsSession::WsSession(tcp::socket socket, std::shared_ptr<SessionOwner> owner, st
       limits_(limits),
       executor_(ws_.get_executor()),
       deadline_(executor_),
-      readPause_(executor_),
       owner_(std::move(owner)),
       id_(id) {
     ws_.binary(true);
@@ -41,13 +38,13 @@ bool WsSession::Send(std::vector<std::uint8_t> bytes) {
         std::lock_guard lock(sendMutex_);
         if (sendClosed_) return false;
         const std::size_t cost = Cost(bytes);
-        const std::size_t used = queuedBytes_ + ws_.next_layer().Buffered();
+        const std::size_t used = queuedBytes_.load(std::memory_order_relaxed) + ws_.next_layer().Buffered();
         if (cost > limits_.maxQueuedBytes - std::min(used, limits_.maxQueuedBytes)) {
             sendClosed_ = true;
             asio::post(executor_, [self = shared_from_this()] { self->Overflowed(); });
             return false;
         }
-        queuedBytes_ += cost;
+        queuedBytes_.fetch_add(cost, std::memory_order_relaxed);
         // One hand-over is enough for a whole burst: the io thread takes them all.
         schedule = incoming_.empty();
         incoming_.push_back(std::move(bytes));
@@ -149,10 +146,7 @@ void WsSession::WriteNext() {
 void WsSession::OnWrite(const beast::error_code& ec) {
     writing_ = false;
     if (phase_ == Phase::Done) return;
-    {
-        std::lock_guard lock(sendMutex_);
-        queuedBytes_ -= Cost(inFlight_);
-    }
+    queuedBytes_.fetch_sub(Cost(inFlight_), std::memory_order_relaxed);
     inFlight_.clear();
     if (ec) {
         if (phase_ == Phase::Closing) {
@@ -215,15 +209,17 @@ void WsSession::OnRead(const beast::error_code& ec) {
 }
 
 void WsSession::ReadWhenDrained() {
-    if (!owner_->Backlogged()) {
-        StartRead();
+    if (owner_->PauseReading(shared_from_this())) {
+        readPaused_ = true;
         return;
     }
-    readPause_.expires_after(kReadPause);
-    readPause_.async_wait([self = shared_from_this()](const beast::error_code& ec) {
-        if (ec || self->phase_ == Phase::Done) return;
-        self->ReadWhenDrained();
-    });
+    StartRead();
+}
+
+void WsSession::ResumeReading() {
+    if (!readPaused_ || phase_ == Phase::Done) return;
+    readPaused_ = false;
+    ReadWhenDrained();
 }
 
 void WsSession::SendCloseFrame() {
@@ -274,7 +270,6 @@ void WsSession::EndSilently() {
 void WsSession::Finish() {
     phase_ = Phase::Done;
     CancelDeadline();
-    readPause_.cancel();
     writes_.clear();
     std::lock_guard lock(sendMutex_);
     sendClosed_ = true;

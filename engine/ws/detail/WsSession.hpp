@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -40,16 +41,19 @@ struct SessionLimits {
     std::chrono::milliseconds closeTimeout{0};
 };
 
-// Where a session reports to. Both calls come on the io thread.
+class WsSession;
+
+// Where a session reports to. The calls come on the io threads.
 class SessionOwner {
 public:
     virtual ~SessionOwner() = default;
     virtual void Deliver(WsEvent event) = 0;
     // Called once when the session is finished, after its last event.
     virtual void Ended(std::uint64_t id) = 0;
-    // True while the owner has more undrained events than it wants: sessions then stop
-    // reading for a moment, and the kernel holds the peers back. Any thread.
-    virtual bool Backlogged() const { return false; }
+    // While the owner has more undrained events than it wants, it keeps the session and
+    // returns true: the session stops reading (the kernel holds its peer back) until the
+    // owner calls ResumeReading on the session's executor. False: read on.
+    virtual bool PauseReading(const std::shared_ptr<WsSession>& /*session*/) { return false; }
 };
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
@@ -80,6 +84,9 @@ public:
 
     // io thread: the body of RequestClose.
     void Close(std::uint16_t code, std::string reason);
+
+    // io thread: reads again after the owner paused the session.
+    void ResumeReading();
 
 protected:
     enum class Phase { Handshake, Open, Closing, Done };
@@ -113,7 +120,7 @@ private:
     void WriteNext();
     void OnWrite(const beast::error_code& ec);
     void StartRead();
-    // Reads again now, or after a short pause while the owner is backlogged.
+    // Reads again now, unless the owner pauses the session.
     void ReadWhenDrained();
     void OnRead(const beast::error_code& ec);
     void SendCloseFrame();
@@ -123,7 +130,6 @@ private:
 
     asio::any_io_executor executor_;
     asio::steady_timer deadline_;
-    asio::steady_timer readPause_;
     std::uint64_t deadlineSerial_ = 0;
     std::shared_ptr<SessionOwner> owner_;
     std::uint64_t id_;
@@ -133,7 +139,9 @@ private:
     // Frames handed over by other threads, waiting for the io thread.
     std::mutex sendMutex_;
     std::vector<std::vector<std::uint8_t>> incoming_;
-    std::size_t queuedBytes_ = 0;  // the Cost of incoming_ + writes_ + the frame being written
+    // The Cost of incoming_ + writes_ + the frame being written; changed under
+    // sendMutex_ except by a finished write, which only lowers it.
+    std::atomic<std::size_t> queuedBytes_{0};
     bool sendClosed_ = false;
 
     // io thread only.
@@ -142,6 +150,7 @@ private:
     std::vector<std::uint8_t> inFlight_;
     bool writing_ = false;
     bool awaitingDrain_ = false;
+    bool readPaused_ = false;
     bool closeSent_ = false;
     std::uint16_t closeCode_ = kCloseNormal;
     std::string closeReason_;
