@@ -27,7 +27,9 @@ TEST(LogThrottleTest, WritesTheFirstFewPerIntervalThenOneLineWithTheCountHeldBac
     for (const auto& row : rows) {
         std::uint64_t heldBack = 99;
         EXPECT_EQ(throttle.Allow(row.now, heldBack), row.written) << "at " << row.now;
-        if (row.written) EXPECT_EQ(heldBack, row.heldBack) << "at " << row.now;
+        if (row.written) {
+            EXPECT_EQ(heldBack, row.heldBack) << "at " << row.now;
+        }
     }
     EXPECT_EQ(throttle.HeldBack(), 0u);
 }
