@@ -227,7 +227,8 @@ struct WsServer::Impl {
     std::optional<asio::steady_timer> retry;
     std::vector<std::thread> threads;
     std::uint16_t port = 0;
-    LogThrottle acceptLog{kLogBurst, kLogIntervalSeconds};
+    // Failed accepts repeat every pause while descriptors are short: one line per interval.
+    LogThrottle acceptLog{1, kLogIntervalSeconds};
     LogThrottle refusedLog{kLogBurst, kLogIntervalSeconds};
 
     SessionLimits Limits() const {

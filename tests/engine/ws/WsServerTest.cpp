@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "engine/base/LogConsole.hpp"
@@ -332,6 +334,40 @@ TEST_F(WsServerTest, OneAddressHoldsAtMostItsLimitOfConnections) {
     RawSocket fourth;
     ASSERT_TRUE(fourth.Connect(server.Port()));
     EXPECT_EQ(fourth.Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+}
+
+TEST_F(WsServerTest, OutOfDescriptorsAcceptingPausesLogsOnceAndRecovers) {
+    WsServerSettings settings;
+    settings.acceptPause = 5ms;
+    WsServer server(settings);
+    Listen(server);
+    Pump pump(&server);
+    // The lowest free descriptor is the last one allowed: the client takes it, and the
+    // server's accept finds none left.
+    const int probe = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(probe) + 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    RawSocket client;
+    const bool connected = client.Connect(server.Port());  // completes in the kernel's backlog
+    const auto failedLines = [&] {
+        const auto logs = LogLines();
+        return std::count_if(logs.begin(), logs.end(),
+                             [](const std::string& line) { return line.find("accept failed") != line.npos; });
+    };
+    const bool logged = pump.Until([&] { return failedLines() >= 1; });
+    pump.For(100ms);  // about twenty more attempts, each failing
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(failedLines(), 1);
+    // Descriptors again: the waiting connection is accepted after the pause.
+    EXPECT_EQ(client.Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+    EXPECT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 1; }));
 }
 
 TEST_F(WsServerTest, SocketEventWakesTheMainLoopBeforeItsNextFrame) {
