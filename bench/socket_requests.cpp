@@ -12,6 +12,7 @@
 // latencies are merged here.
 //
 //   bench_socket_requests [seconds=3] [server cores=0-1] [node cores=2-3] [client cores=4-11]
+//                         [server io threads=0: half its cores]
 #include <signal.h>
 #include <sched.h>
 #include <spawn.h>
@@ -89,8 +90,9 @@ bool Pin(const std::string& cores) {
 
 // The server process: a framework server socket answering every request with its body,
 // on a headless frame loop at 60 Hz woken by socket events.
-int Serve(int port) {
+int Serve(int port, int ioThreads) {
     ServerSocketWsSettings settings;
+    settings.transport.ioThreads = ioThreads;
     settings.address = "127.0.0.1";
     settings.sendHoldSeconds = 0;
     settings.transport.maxConnectionsPerAddress = 0;
@@ -281,7 +283,7 @@ Result MeasureSpread(const char* self, const std::string& cores, std::uint16_t p
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--serve") return Serve(std::atoi(argv[2]));
+    if (argc == 4 && std::string(argv[1]) == "--serve") return Serve(std::atoi(argv[2]), std::atoi(argv[3]));
     if (argc == 7 && std::string(argv[1]) == "--clients") {
         return RunClients(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     }
@@ -289,9 +291,12 @@ int main(int argc, char** argv) {
     const std::string serverCores = argc > 2 ? argv[2] : "0-1";
     const std::string nodeCores = argc > 3 ? argv[3] : "2-3";
     const std::string clientCores = argc > 4 ? argv[4] : "4-11";
+    // The server's io threads: 0 is its default, half the cores it may use.
+    const int ioThreads = argc > 5 ? std::atoi(argv[5]) : 0;
 
     const std::uint16_t serverPort = testsupport::FreeLoopbackPort();
-    const pid_t server = Spawn({"taskset", "-c", serverCores, argv[0], "--serve", std::to_string(serverPort)});
+    const pid_t server = Spawn({"taskset", "-c", serverCores, argv[0], "--serve", std::to_string(serverPort),
+                                std::to_string(ioThreads)});
     std::string nodeFolder = InstallNodeWs();
     std::uint16_t nodePort = 0;
     pid_t node = -1;
