@@ -129,6 +129,7 @@ public:
     ServerSession(tcp::socket socket, std::shared_ptr<ServerCore> core, std::uint64_t id,
                   SessionLimits limits)
         : WsSession(std::move(socket), core, id, limits), core_(std::move(core)) {
+        unmaskedFrames_ = true;
         beast::error_code ec;
         const auto remote = beast::get_lowest_layer(ws_).remote_endpoint(ec);
         remote_ = ec ? std::string("an unknown address")

@@ -43,6 +43,34 @@ bool SocketStream::ReadAvailable(error_code& ec) {
     return true;
 }
 
+void SocketStream::AppendBinaryFrame(const std::vector<std::uint8_t>& payload) {
+    if (writeError_) return;
+    const std::size_t n = payload.size();
+    std::uint8_t header[10];
+    std::size_t headerSize = 2;
+    header[0] = 0x82;  // final fragment, binary
+    if (n < 126) {
+        header[1] = static_cast<std::uint8_t>(n);
+    } else if (n <= 0xFFFF) {
+        header[1] = 126;
+        header[2] = static_cast<std::uint8_t>(n >> 8);
+        header[3] = static_cast<std::uint8_t>(n);
+        headerSize = 4;
+    } else {
+        header[1] = 127;
+        const auto length = static_cast<std::uint64_t>(n);
+        for (int i = 0; i < 8; ++i) header[2 + i] = static_cast<std::uint8_t>(length >> (56 - 8 * i));
+        headerSize = 10;
+    }
+    pending_.insert(pending_.end(), header, header + headerSize);
+    pending_.insert(pending_.end(), payload.begin(), payload.end());
+    buffered_.fetch_add(headerSize + n, std::memory_order_relaxed);
+}
+
+void SocketStream::FlushPending() {
+    if (!flushing_) Flush();
+}
+
 void SocketStream::ReleaseReadBuffer() {
     readBuffer_.clear();
     readOffset_ = 0;

@@ -75,6 +75,11 @@ public:
             token, buffers);
     }
 
+    // Appends one unmasked, final binary frame (header and payload), as a server sends
+    // it; FlushPending then hands what was appended to the kernel.
+    void AppendBinaryFrame(const std::vector<std::uint8_t>& payload);
+    void FlushPending();
+
     // The owner of this stream, held by the stream's own writes while they are in flight.
     void KeepAlive(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
 

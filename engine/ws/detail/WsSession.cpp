@@ -132,6 +132,23 @@ void WsSession::WriteNext() {
         });
         return;
     }
+    if (unmaskedFrames_) {
+        // A server's frames are unmasked and uncompressed: each is its header and its
+        // bytes, written straight into the gathered buffer, all of them in one go.
+        auto& stream = ws_.next_layer();
+        while (!writes_.empty() && stream.Buffered() < kGatherHighWater) {
+            stream.AppendBinaryFrame(writes_.front());
+            queuedBytes_.fetch_sub(Cost(writes_.front()), std::memory_order_relaxed);
+            writes_.pop_front();
+        }
+        stream.FlushPending();
+        if (!writes_.empty()) {
+            WriteNext();  // waits for the drain
+        } else if (phase_ == Phase::Closing && !closeSent_) {
+            SendCloseFrame();
+        }
+        return;
+    }
     // The frame being written lives apart from the queue, so ending the session may
     // clear the queue while the write is still in flight.
     inFlight_ = std::move(writes_.front());
@@ -223,6 +240,7 @@ void WsSession::ResumeReading() {
 }
 
 void WsSession::SendCloseFrame() {
+    if (closeSent_) return;
     closeSent_ = true;
     ws_.async_close(MakeCloseReason(closeCode_, closeReason_),
                     [self = shared_from_this()](const beast::error_code&) {

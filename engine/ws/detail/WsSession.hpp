@@ -113,6 +113,9 @@ protected:
 
     websocket::stream<SocketStream> ws_;
     Phase phase_ = Phase::Handshake;
+    // The server's role: frames go out unmasked, so the session frames them itself into
+    // the socket's gathered buffer instead of one WebSocket write per frame.
+    bool unmaskedFrames_ = false;
     SessionLimits limits_;
 
 private:
