@@ -45,7 +45,7 @@ struct WsServerSettings {
     int ioThreads = 0;
     // Events queued and not yet drained at which the connections stop reading until the
     // main loop catches up (the kernel then holds the peers back); 0: no limit.
-    std::size_t maxPendingEvents = 16 * 1024;
+    std::size_t maxPendingEvents = 32 * 1024;
     // How long accepting pauses after it failed (out of descriptors and the like).
     std::chrono::milliseconds acceptPause{500};
     // Time for a new connection to finish its upgrade request and handshake.
