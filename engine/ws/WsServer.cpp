@@ -83,35 +83,71 @@ struct ServerCore final : SessionOwner {
     // Connections per remote address, for the per-address limit.
     std::unordered_map<std::string, int> perAddress;
 
-    void Deliver(WsEvent event) override { events.Push(std::move(event)); }
     std::size_t maxBacklog = 0;
-    // Sessions that stopped reading while the queue was full; resumed by Drain.
-    std::mutex pausedMutex;
+    std::size_t maxPerConnection = 0;
+    // Undrained messages per connection, and the sessions that stopped reading: for the
+    // whole queue (`paused`) or for their own share of it (Flow::paused).
+    struct Flow {
+        std::size_t pending = 0;
+        std::shared_ptr<WsSession> paused;
+    };
+    std::mutex flowMutex;
+    std::unordered_map<std::uint64_t, Flow> flows;
     std::vector<std::shared_ptr<WsSession>> paused;
 
+    void Deliver(WsEvent event) override {
+        if (event.kind == WsEventKind::Message && maxPerConnection > 0) {
+            std::lock_guard lock(flowMutex);
+            ++flows[event.id].pending;
+        }
+        events.Push(std::move(event));
+    }
+
     bool PauseReading(const std::shared_ptr<WsSession>& session) override {
+        std::lock_guard lock(flowMutex);
+        if (maxPerConnection > 0) {
+            Flow& flow = flows[session->Id()];
+            if (flow.pending >= maxPerConnection) {
+                flow.paused = session;
+                return true;
+            }
+        }
         if (maxBacklog == 0 || events.ApproximateSize() < maxBacklog) return false;
-        std::lock_guard lock(pausedMutex);
         paused.push_back(session);
         return true;
     }
 
-    // Main loop, after a drain: once the queue is down to half its limit, the paused
-    // sessions read again (each on its own strand). A session that paused after this
+    // Main loop, after a drain of `drained`: a connection paused for its own share reads
+    // again once half of that was drained; those paused for the whole queue once it is
+    // down to half its limit (each on its own strand). A session that paused after this
     // check waits for the next drain.
-    void ResumeIfDrained() {
-        if (events.ApproximateSize() * 2 > maxBacklog) return;
+    void Drained(const std::vector<WsEvent>& drained) {
         std::vector<std::shared_ptr<WsSession>> resume;
         {
-            std::lock_guard lock(pausedMutex);
-            if (paused.empty()) return;
-            resume.swap(paused);
+            std::lock_guard lock(flowMutex);
+            if (maxPerConnection > 0) {
+                for (const WsEvent& event : drained) {
+                    if (event.kind != WsEventKind::Message) continue;
+                    const auto found = flows.find(event.id);
+                    if (found == flows.end()) continue;
+                    Flow& flow = found->second;
+                    if (flow.pending > 0) --flow.pending;
+                    if (flow.paused && flow.pending * 2 <= maxPerConnection) resume.push_back(std::move(flow.paused));
+                    if (flow.pending == 0 && !flow.paused) flows.erase(found);
+                }
+            }
+            if (!paused.empty() && events.ApproximateSize() * 2 <= maxBacklog) {
+                resume.insert(resume.end(), paused.begin(), paused.end());
+                paused.clear();
+            }
         }
+        if (resume.empty()) return;
         // Held so that Stop cannot tear the io context down meanwhile.
         std::lock_guard lock(mutex);
         if (!running) return;
         for (auto& session : resume) asio::post(session->Executor(), [session] { session->ResumeReading(); });
     }
+
     void Ended(std::uint64_t id) override {
         std::lock_guard lock(mutex);
         const auto found = sessions.find(id);
@@ -339,6 +375,7 @@ WsListenResult WsServer::Listen(std::uint16_t port, std::string path, std::strin
         impl.core->path = std::move(path);
         impl.core->handshakeTimeout = impl.settings.handshakeTimeout;
         impl.core->maxBacklog = impl.settings.maxPendingEvents;
+        impl.core->maxPerConnection = impl.settings.maxPendingPerConnection;
         impl.core->running = true;
     }
     impl.port = bound.port();
@@ -381,8 +418,9 @@ void WsServer::Stop() {
         impl.core->perAddress.clear();
     }
     {
-        std::lock_guard lock(impl.core->pausedMutex);
+        std::lock_guard lock(impl.core->flowMutex);
         impl.core->paused.clear();
+        impl.core->flows.clear();
     }
     impl.retry.reset();
     impl.acceptor.reset();
@@ -416,12 +454,12 @@ void WsServer::Close(std::uint64_t id) {
 
 void WsServer::Drain(std::vector<WsEvent>& out) {
     impl_->core->events.Drain(out);
-    impl_->core->ResumeIfDrained();
+    impl_->core->Drained(out);
 }
 
 void WsServer::Drain(std::vector<WsEvent>& out, std::size_t maxEvents) {
     impl_->core->events.Drain(out, maxEvents);
-    impl_->core->ResumeIfDrained();
+    impl_->core->Drained(out);
 }
 
 std::size_t WsServer::Pending() const { return impl_->core->events.Size(); }

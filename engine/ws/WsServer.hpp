@@ -13,7 +13,7 @@
 // holds at most maxConnectionsPerAddress connections; more are closed at once. When
 // accepting fails (out of descriptors) the server pauses accepting for acceptPause and
 // logs once per interval. While maxPendingEvents wait to be drained, the connections
-// stop reading.
+// stop reading; so does one connection with maxPendingPerConnection messages waiting.
 //
 // What happens is reported through an event queue that the main loop drains: per
 // connection Opened, its Messages, then at most one Error and exactly one Closed.
@@ -46,6 +46,10 @@ struct WsServerSettings {
     // Events queued and not yet drained at which the connections stop reading until the
     // main loop catches up (the kernel then holds the peers back); 0: no limit.
     std::size_t maxPendingEvents = 32 * 1024;
+    // Messages of one connection queued and not yet drained at which that connection
+    // stops reading until half of them were drained, so that one flooding peer cannot
+    // fill the queue ahead of the others; 0: no limit.
+    std::size_t maxPendingPerConnection = 128;
     // How long accepting pauses after it failed (out of descriptors and the like).
     std::chrono::milliseconds acceptPause{500};
     // Time for a new connection to finish its upgrade request and handshake.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -438,6 +439,48 @@ TEST_F(WsServerTest, ABackloggedServerStopsReadingAndLosesNothing) {
         }
     }
     for (int i = 0; i < kFrames; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i));
+}
+
+TEST_F(WsServerTest, OneFloodingConnectionHoldsAtMostItsShareOfTheQueue) {
+    WsServerSettings settings;
+    settings.maxPendingPerConnection = 5;
+    WsServer server(settings);
+    Listen(server);
+    WsClient flooder, other;
+    EventLog flooderLog, otherLog;
+    Pump clientsOnly(nullptr);
+    clientsOnly.Add(flooder, flooderLog);
+    clientsOnly.Add(other, otherLog);
+    flooder.Connect("127.0.0.1", server.Port());
+    other.Connect("127.0.0.1", server.Port());
+    ASSERT_TRUE(clientsOnly.Until([&] {
+        return flooder.Status() == WsClientStatus::Open && other.Status() == WsClientStatus::Open;
+    }));
+    constexpr int kFrames = 100;
+    for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(flooder.Send({static_cast<std::uint8_t>(i)}));
+    ASSERT_TRUE(flooder.Send({0xFF}));  // the flood's last frame: the other's comes after it
+    ASSERT_TRUE(other.Send({0xEE}));
+    // Undrained, the queue holds the two openings, five of the flood and the other's frame.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server.Pending() < 8 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(server.Pending(), 8u);
+    std::vector<WsEvent> batch;
+    std::vector<std::uint8_t> flood;
+    bool otherSeen = false;
+    while (flood.size() < kFrames + 1 || !otherSeen) {
+        ASSERT_TRUE(server.WaitForEvents(5s));
+        EXPECT_LE(server.Pending(), 8u);
+        server.Drain(batch);
+        for (const auto& event : batch) {
+            if (event.kind != WsEventKind::Message) continue;
+            if (event.data.at(0) == 0xEE) {
+                otherSeen = true;
+            } else {
+                flood.push_back(event.data.at(0));
+            }
+        }
+    }
+    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(flood[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i));
 }
 
 TEST_F(WsServerTest, CloseSendsTheQueuedFramesFirstAndUnknownIdsAreIgnored) {
