@@ -1,6 +1,13 @@
 #include "engine/crypto/Pbkdf2.hpp"
 
-#include "engine/crypto/OpenSsl.hpp"
+// The iteration loop runs on the library's SHA-1 block function, which the 3.0 API
+// keeps only among its deprecated calls: every EVP route copies a provider context
+// (an allocation) per hash and costs twice the time. This file alone opts in; the rest
+// of engine/crypto stays on the current API (OpenSsl.hpp).
+#define OPENSSL_API_COMPAT 10101
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <array>
@@ -9,61 +16,85 @@
 namespace engine::crypto {
 namespace {
 
-constexpr std::size_t kBlock = 64;   // SHA-1 input block
-constexpr std::size_t kDigest = 20;  // SHA-1 output
+constexpr std::size_t kBlock = SHA_CBLOCK;          // 64
+constexpr std::size_t kDigest = SHA_DIGEST_LENGTH;  // 20
 
 using Digest = std::array<std::uint8_t, kDigest>;
 
-const EVP_MD* Sha1() {
-    // Fetched once: an implicit fetch per context would look the provider up every time.
-    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-    return md;
+void Store(const SHA_CTX& state, std::uint8_t* out) {
+    const std::uint32_t h[] = {state.h0, state.h1, state.h2, state.h3, state.h4};
+    for (std::size_t i = 0; i < 5; ++i) {
+        out[4 * i] = static_cast<std::uint8_t>(h[i] >> 24);
+        out[4 * i + 1] = static_cast<std::uint8_t>(h[i] >> 16);
+        out[4 * i + 2] = static_cast<std::uint8_t>(h[i] >> 8);
+        out[4 * i + 3] = static_cast<std::uint8_t>(h[i]);
+    }
 }
 
-// HMAC-SHA1 with the key's inner and outer pad blocks hashed once: every MAC of the
-// derivation starts from copies of these two states, so an iteration costs two SHA-1
-// compressions instead of four and no key processing at all.
+// HMAC-SHA1 with the key's inner and outer pad blocks hashed once per derivation: every
+// MAC starts from copies of these two states, so an iteration costs two SHA-1 block
+// compressions and no key processing.
 class KeyedSha1 {
 public:
-    bool Init(ByteView key) {
-        if (!inner_ || !outer_ || !work_ || Sha1() == nullptr) return false;
+    explicit KeyedSha1(ByteView key) {
         std::array<std::uint8_t, kBlock> block{};
         if (key.size() > kBlock) {
-            unsigned int size = 0;
-            if (EVP_Digest(key.data(), key.size(), block.data(), &size, Sha1(), nullptr) != 1) return false;
+            SHA1(key.data(), key.size(), block.data());
         } else {
             std::copy(key.begin(), key.end(), block.begin());
         }
         std::array<std::uint8_t, kBlock> pad;
         for (std::size_t i = 0; i < kBlock; ++i) pad[i] = block[i] ^ 0x36;
-        if (!Start(inner_.get(), pad)) return false;
+        SHA1_Init(&inner_);
+        SHA1_Update(&inner_, pad.data(), pad.size());
         for (std::size_t i = 0; i < kBlock; ++i) pad[i] = block[i] ^ 0x5c;
-        const bool ok = Start(outer_.get(), pad);
+        SHA1_Init(&outer_);
+        SHA1_Update(&outer_, pad.data(), pad.size());
         OPENSSL_cleanse(block.data(), block.size());
         OPENSSL_cleanse(pad.data(), pad.size());
-        return ok;
+        // A digest after a pad block fills one block: the digest, the 0x80 end mark and
+        // the message length in bits (pad block plus digest).
+        tail_[kDigest] = 0x80;
+        constexpr std::uint32_t bits = (kBlock + kDigest) * 8;
+        tail_[kBlock - 2] = static_cast<std::uint8_t>(bits >> 8);
+        tail_[kBlock - 1] = static_cast<std::uint8_t>(bits);
     }
+    ~KeyedSha1() {
+        OPENSSL_cleanse(&inner_, sizeof inner_);
+        OPENSSL_cleanse(&outer_, sizeof outer_);
+        OPENSSL_cleanse(tail_.data(), tail_.size());
+    }
+    KeyedSha1(const KeyedSha1&) = delete;
+    KeyedSha1& operator=(const KeyedSha1&) = delete;
 
-    // out = HMAC(key, first || second).
-    bool Mac(ByteView first, ByteView second, Digest& out) {
-        unsigned int size = 0;
-        return EVP_MD_CTX_copy_ex(work_.get(), inner_.get()) == 1 &&
-               EVP_DigestUpdate(work_.get(), first.data(), first.size()) == 1 &&
-               (second.empty() || EVP_DigestUpdate(work_.get(), second.data(), second.size()) == 1) &&
-               EVP_DigestFinal_ex(work_.get(), out.data(), &size) == 1 &&
-               EVP_MD_CTX_copy_ex(work_.get(), outer_.get()) == 1 &&
-               EVP_DigestUpdate(work_.get(), out.data(), out.size()) == 1 &&
-               EVP_DigestFinal_ex(work_.get(), out.data(), &size) == 1;
+    // out = HMAC(key, first || second), for messages of any length.
+    void Mac(ByteView first, ByteView second, Digest& out) {
+        SHA_CTX state = inner_;
+        SHA1_Update(&state, first.data(), first.size());
+        SHA1_Update(&state, second.data(), second.size());
+        SHA1_Final(tail_.data(), &state);
+        Outer(out);
+    }
+    // out = HMAC(key, the previous MAC): one pre-padded block per hash.
+    void Chain(Digest& out) {
+        std::copy(out.begin(), out.end(), tail_.begin());
+        SHA_CTX state = inner_;
+        SHA1_Transform(&state, tail_.data());
+        Store(state, tail_.data());
+        Outer(out);
     }
 
 private:
-    static bool Start(EVP_MD_CTX* ctx, const std::array<std::uint8_t, kBlock>& pad) {
-        return EVP_DigestInit_ex(ctx, Sha1(), nullptr) == 1 && EVP_DigestUpdate(ctx, pad.data(), pad.size()) == 1;
+    // The outer hash of the inner digest standing at the start of tail_.
+    void Outer(Digest& out) {
+        SHA_CTX state = outer_;
+        SHA1_Transform(&state, tail_.data());
+        Store(state, out.data());
     }
 
-    ossl::Ptr<EVP_MD_CTX> inner_{EVP_MD_CTX_new()};
-    ossl::Ptr<EVP_MD_CTX> outer_{EVP_MD_CTX_new()};
-    ossl::Ptr<EVP_MD_CTX> work_{EVP_MD_CTX_new()};
+    SHA_CTX inner_;
+    SHA_CTX outer_;
+    std::array<std::uint8_t, kBlock> tail_{};
 };
 
 }  // namespace
@@ -72,8 +103,7 @@ std::optional<Bytes> Pbkdf2::HmacSha1(ByteView password, ByteView salt, std::uin
                                       std::size_t length) {
     if (iterations == 0 || iterations > INT_MAX || length == 0 || length > kMaxLength) return std::nullopt;
     if (password.size() > INT_MAX || salt.size() > INT_MAX) return std::nullopt;
-    KeyedSha1 mac;
-    if (!mac.Init(password)) return std::nullopt;
+    KeyedSha1 mac(password);
     Bytes out(length);
     Digest u;
     Digest t;
@@ -83,15 +113,15 @@ std::optional<Bytes> Pbkdf2::HmacSha1(ByteView password, ByteView salt, std::uin
                                                   static_cast<std::uint8_t>(index >> 16),
                                                   static_cast<std::uint8_t>(index >> 8),
                                                   static_cast<std::uint8_t>(index)};
-        if (!mac.Mac(salt, counter, u)) return std::nullopt;
+        mac.Mac(salt, counter, u);
         t = u;
         for (std::uint32_t j = 1; j < iterations; ++j) {
-            if (!mac.Mac(u, {}, u)) return std::nullopt;
+            mac.Chain(u);
             for (std::size_t k = 0; k < kDigest; ++k) t[k] ^= u[k];
         }
         const std::size_t take = std::min(kDigest, length - done);
         std::copy_n(t.begin(), take, out.begin() + static_cast<std::ptrdiff_t>(done));
-        done += take;
+        done += static_cast<std::uint32_t>(take);
     }
     OPENSSL_cleanse(u.data(), u.size());
     OPENSSL_cleanse(t.data(), t.size());
