@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchArgs.hpp"
 #include "engine/base/LoopbackPort.hpp"
 #include "engine/process/Process.hpp"
 #include "engine/crypto/RsaKey.hpp"
@@ -328,15 +329,11 @@ void PrintPercentiles(const char* what, std::vector<double> values) {
     std::printf("%s ms: p50 %.1f  p90 %.1f  p99 %.1f  max %.1f\n", what, at(0.5), at(0.9), at(0.99), values.back());
 }
 
-int Arg(int argc, char** argv, int index, int fallback) {
-    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = Arg(argc, argv, 1, 64);
-    const int seconds = Arg(argc, argv, 2, 5);
+    const int clients = bench::Arg(argc, argv, 1, 64);
+    const int seconds = bench::Arg(argc, argv, 2, 5);
     const int threads = std::min(clients, 4);
 
     std::string folder = (std::filesystem::temp_directory_path() / "zarvo-bench-XXXXXX").string();

@@ -82,7 +82,8 @@ TEST(WorkerPool, WorkRunsOnALowerPriorityWorkerAndItsOutcomeOnTheMainLoop) {
     std::vector<std::string> results;
     pool.Run<int>([] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); },
                   [&](WorkerPool::Outcome<int> outcome) {
-                      EXPECT_GT(*outcome.value, mainNice);
+                      // Nice values stop at 19: a test run already there cannot go lower.
+                      EXPECT_EQ(*outcome.value, std::min(mainNice + WorkerPool::kNiceIncrement, 19));
                       results.push_back("nice");
                   });
     pool.Run<int>([]() -> int { throw std::runtime_error("no key"); },
