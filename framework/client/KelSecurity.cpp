@@ -10,6 +10,7 @@
 #include "engine/crypto/ConstantTime.hpp"
 #include "engine/crypto/Pbkdf2.hpp"
 #include "engine/crypto/RsaKey.hpp"
+#include "engine/crypto/ThreadState.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/crypto/Sha256.hpp"
 #include "engine/base/Utf16.hpp"
@@ -135,6 +136,7 @@ void KelSecurity::GenerateOnWorker(int bits, std::function<void(KeyPair)> done) 
     keyWork_->Run<KeyPair>(
         [bits]() -> KeyPair {
             auto key = engine::crypto::RsaKey::Generate(bits);
+            engine::crypto::ReleaseThreadState();  // the hub's pool lives until the process ends
             return key ? std::make_shared<const engine::crypto::RsaKey>(std::move(*key)) : nullptr;
         },
         [done = std::move(done)](engine::work::WorkerPool::Outcome<KeyPair> outcome) {
