@@ -1,5 +1,6 @@
 #include "world/Utils.hpp"
 
+#include "engine/base/Hex.hpp"
 #include "engine/crypto/Pbkdf2.hpp"
 #include "world/Extensions.hpp"
 
@@ -106,14 +107,7 @@ std::string Utils::PBKDF2Hash(std::string_view text, std::string_view salt) {
     namespace crypto = engine::crypto;
     const auto digest = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(text), crypto::AsBytes(salt), 10000, 20);
     if (!digest) return {};
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(digest->size() * 2);
-    for (std::uint8_t b : *digest) {
-        hex.push_back(kHex[b >> 4]);
-        hex.push_back(kHex[b & 0x0F]);
-    }
-    return hex;
+    return engine::Hex::Encode(*digest, engine::Hex::Case::Upper);
 }
 
 }  // namespace zarvo

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/base/EngineLog.hpp"
+#include "engine/base/Guarded.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -44,13 +45,7 @@ AppState& State() {
 }
 
 void RunGuarded(const std::function<void()>& step, const char* what) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        EngineLog::Error(std::string(what) + " threw: " + e.what());
-    } catch (...) {
-        EngineLog::Error(std::string(what) + " threw an unknown exception");
-    }
+    Guarded(EngineLog::Error, what, step, kThrewWording);
 }
 
 void RunSteps(std::vector<std::function<void()>>& steps, const char* what) {

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Event.hpp"
+#include "engine/work/WorkerPool.hpp"
 #include "framework/client/KelBaseClient.hpp"
 #include "framework/security/Envelope.hpp"
 #include "framework/security/PasswordHash.hpp"
@@ -133,7 +133,7 @@ private:
     KeyPairGenerator generator_;
     std::map<const IClientSocket*, std::shared_ptr<EncryptionData>> encryptionData_;
     std::int32_t currentPermissionLevel_ = 0;
-    std::vector<std::future<void>> workers_;
+    std::unique_ptr<engine::work::WorkerPool> keyWork_;  // one worker, made on first use
     // Callbacks that outlive this object see it expired and do nothing.
     std::shared_ptr<KelSecurity*> self_;
 };

@@ -18,6 +18,7 @@
 #include "framework/master/accounts/UserExtension.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/messages/PacketHandler.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/packets/PeerAccountInfoPacket.hpp"
@@ -49,11 +50,7 @@ bool IsUniqueViolation(const StoreError& error) {
 // goes on, since what the event reports has already happened.
 template <class Event, class... Args>
 void Raise(const char* name, const Event& event, const Args&... args) {
-    try {
-        event.Invoke(args...);
-    } catch (const std::exception& error) {
-        Logs::Error(std::string("A listener of ") + name + " failed: " + error.what());
-    }
+    LogGuarded([name] { return std::string("A listener of ") + name + " failed"; }, [&] { event.Invoke(args...); });
 }
 
 }  // namespace
@@ -114,22 +111,13 @@ std::shared_ptr<IPacketHandler> AuthModule::InOrder(std::shared_ptr<IPacketHandl
 
 void AuthModule::RunWaiting(const std::shared_ptr<IPacketHandler>& handler,
                             const std::shared_ptr<IIncommingMessage>& message) {
-    std::string failure;
-    try {
-        handler->Handle(message);
-        return;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "unknown error";
-    }
-    try {
+    const auto failure = engine::Catching([&] { handler->Handle(message); });
+    if (!failure) return;
+    LogGuarded("", [&] {
         Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
-        Logs::Error(failure);
+        Logs::Error(failure->Text());
         if (message->IsExpectingResponse()) message->Respond(kInternalServerError, ResponseStatus::Error);
-    } catch (const std::exception& error) {
-        Logs::Error(error);
-    }
+    }, engine::kBareWording);
 }
 
 template <class R>
@@ -140,23 +128,13 @@ void AuthModule::Hash(const std::shared_ptr<IIncommingMessage>& message, std::fu
     std::weak_ptr<void> alive = alive_;
     hasher_->Run<R>(std::move(work), [this, alive, message, done = std::move(done)](PasswordHasher::Outcome<R> outcome) {
         if (alive.expired()) return;
-        std::string failure;
-        try {
-            done(std::move(outcome));
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "unknown error";
-        }
-        if (!failure.empty()) {
-            try {
+        if (const auto failure = engine::Catching([&] { done(std::move(outcome)); })) {
+            LogGuarded("", [&] {
                 Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
-                Logs::Error(failure);
+                Logs::Error(failure->Text());
                 if (message->Peer()->IsConnected() && message->IsExpectingResponse())
                     message->Respond(kInternalServerError, ResponseStatus::Error);
-            } catch (const std::exception& error) {
-                Logs::Error(error);
-            }
+            }, engine::kBareWording);
         }
         FinishHashing(message->Peer());
     });
