@@ -3,7 +3,6 @@
 #include "persistence/Database.hpp"
 #include "persistence/TarnwellAccountData.hpp"
 
-#include <sqlite3.h>
 
 namespace zarvo {
 namespace {
@@ -17,7 +16,7 @@ void Call(const Callback& callback, Args&&... args) {
 
 TarnwellAccountData& TarnwellAuthDb::Own(const AccountPtr& account) {
     auto* own = dynamic_cast<TarnwellAccountData*>(account.get());
-    if (own == nullptr) throw StoreError(SQLITE_MISUSE, "account record not made by this store");
+    if (own == nullptr) throw StoreError(StoreError::ErrorKind::Other, "account record not made by this store");
     return *own;
 }
 

@@ -3,7 +3,6 @@
 #include "persistence/Database.hpp"
 #include "persistence/TarnwellGameUserData.hpp"
 
-#include <sqlite3.h>
 
 namespace zarvo {
 
@@ -14,7 +13,7 @@ TarnwellGameUserDb::RecordPtr TarnwellGameUserDb::CreateObject(const std::string
 }
 
 void TarnwellGameUserDb::Insert(const RecordPtr& record) {
-    if (!record) throw StoreError(SQLITE_MISUSE, "no game-user record to insert");
+    if (!record) throw StoreError(StoreError::ErrorKind::Other, "no game-user record to insert");
     Database::MultipleSceneAddOn_SaveSelectedCharacter(record->Username(), record->SelectedCharacter());
 }
 

@@ -5,8 +5,6 @@
 // engine.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -171,7 +169,7 @@ public:
         if (insertFailure) throw StoreError(*insertFailure, "the database refused the insert");
         bool taken = accounts.contains(Lower(account->Username()));
         for (const auto& [name, row] : accounts) taken = taken || Lower(row.email) == Lower(account->Email());
-        if (taken) throw StoreError(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: accounts.name");
+        if (taken) throw StoreError(StoreError::ErrorKind::UniqueViolation, "UNIQUE constraint failed: accounts.name");
         accounts[Lower(account->Username())] = static_cast<const FakeAccount&>(*account).row;
         done();
     }
@@ -200,7 +198,7 @@ public:
 
     std::map<std::string, AccountRow> accounts;  // by lower-cased user name
     std::map<std::string, std::optional<std::string>> resets;
-    std::optional<int> insertFailure;  // an extended result code every insert fails with
+    std::optional<StoreError::ErrorKind> insertFailure;  // the kind of error every insert fails with
     int reads = 0;
 
 private:

@@ -66,7 +66,7 @@ TEST_F(StoresTest, InsertingATakenNameRaisesAndDoesNotCallDone) {
         store.InsertNewAccount(NewAccount(store, "BOB", "other@b.c"), [&] { done = true; });
         ADD_FAILURE() << "a taken name was inserted";
     } catch (const StoreError& error) {
-        EXPECT_EQ(error.PrimaryCode(), SQLITE_CONSTRAINT);
+        EXPECT_EQ(error.Kind(), StoreError::ErrorKind::UniqueViolation);
     }
     EXPECT_FALSE(done);
 }

@@ -1,7 +1,5 @@
 #include "framework/master/accounts/AuthModule.hpp"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -42,11 +40,6 @@ bool SameSecret(std::string_view a, std::string_view b) {
 
 // The text units of a name: the length of its UTF-16 form.
 std::size_t TextUnits(std::string_view text) { return Utf16::EncodeLittleEndian(text).size() / 2; }
-
-// A taken user name or e-mail address, as the store reports it.
-bool IsUniqueViolation(const StoreError& error) {
-    return error.Code() == SQLITE_CONSTRAINT_UNIQUE || error.Code() == SQLITE_CONSTRAINT_PRIMARYKEY;
-}
 
 // Raises a module event; a listener that throws is logged and the rest of the request
 // goes on, since what the event reports has already happened.
@@ -464,7 +457,7 @@ void AuthModule::FinishRegister(const std::shared_ptr<IIncommingMessage>& messag
         Logs::Error(error);
         // Only a taken name or address is a duplicate: any other failure of the store is
         // reported as the failure it is.
-        if (IsUniqueViolation(error)) {
+        if (error.Kind() == StoreError::ErrorKind::UniqueViolation) {
             message->Respond(Translate("ALREADY_REGISTER"), ResponseStatus::Error);
         } else {
             message->Respond(kInternalServerError, ResponseStatus::Error);

@@ -303,12 +303,12 @@ TEST_F(AuthModuleTest, OnlyGuestsMayRegisterWhileLoggedIn) {
 
 TEST_F(AuthModuleTest, AStoreFailureIsNotReportedAsATakenName) {
     Client client = Secure();
-    database->insertFailure = SQLITE_BUSY;
+    database->insertFailure = StoreError::ErrorKind::Busy;
     const Answer busy = Register(client, "lee", "lee@example.com");
     EXPECT_EQ(busy.status, ResponseStatus::Error);
     EXPECT_EQ(busy.Text(), "Internal Server Error");
 
-    database->insertFailure = SQLITE_CONSTRAINT_PRIMARYKEY;
+    database->insertFailure = StoreError::ErrorKind::UniqueViolation;
     EXPECT_EQ(Register(client, "lee", "lee@example.com").Text(), Korean("ALREADY_REGISTER"));
     EXPECT_EQ(Lines("Logs", LogLevel::Error).size(), 2u);
 
