@@ -7,9 +7,9 @@
 // A Connection, its Statements and Transactions share the SQLite handle: it is closed
 // when the last of them is gone. Use a connection from one thread at a time.
 //
-// The file and the folders made for it are private to the user who runs the process
-// (folders 0700, the file 0600; an existing file that others could read is narrowed to
-// 0600): databases hold password hashes and tokens. SQLite gives its -wal and -shm
+// The file and the folder made for it are private to the user who runs the process
+// (the folder 0700, the file 0600; an existing file of that user that others could read
+// is narrowed to 0600): databases hold password hashes and tokens. SQLite gives its -wal and -shm
 // files the mode of the database file.
 #include "engine/sql/Statement.hpp"
 #include "engine/sql/Status.hpp"
