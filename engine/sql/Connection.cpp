@@ -1,12 +1,14 @@
-#include "engine/sql/Database.hpp"
+#include "engine/sql/Connection.hpp"
 
 #include "engine/base/LogConsole.hpp"
+#include "engine/base/PrivateFiles.hpp"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
-#include <system_error>
 
 namespace engine::sql {
 namespace {
@@ -25,13 +27,18 @@ bool OnlyBlanksAndSemicolons(const char* tail) {
 
 }  // namespace
 
-Result<Database> Database::Open(const std::filesystem::path& path, const OpenOptions& options) {
+Result<Connection> Connection::Open(const std::filesystem::path& path, const OpenOptions& options) {
     const bool inMemory = path == ":memory:";
     if (!inMemory && path.has_parent_path()) {
-        std::error_code ec;
-        std::filesystem::create_directories(path.parent_path(), ec);
-        if (ec) {
+        if (const std::error_code ec = PrivateFiles::CreateFolders(path.parent_path())) {
             return Status(SQLITE_CANTOPEN, "cannot create folder " + path.parent_path().string() + ": " + ec.message());
+        }
+    }
+    if (!inMemory && !path.empty()) {
+        // SQLite would create the file with the umask's mode (mostly 0644). A file that
+        // cannot be made private is still opened when SQLite can open it.
+        if (const std::error_code ec = PrivateFiles::CreateFile(path)) {
+            LogConsole::Write(LogSeverity::Warning, "database " + path.string() + " is not private: " + ec.message());
         }
     }
     sqlite3* raw = nullptr;
@@ -43,7 +50,7 @@ Result<Database> Database::Open(const std::filesystem::path& path, const OpenOpt
     }
     sqlite3_extended_result_codes(raw, 1);
 
-    Database database(std::move(db));
+    Connection database(std::move(db));
     if (Status s = database.SetBusyTimeout(options.busyTimeout); !s) return s;
     // The first statement also reads the file header: "file is not a database" shows here.
     if (options.writeAheadLog) {
@@ -64,9 +71,9 @@ Result<Database> Database::Open(const std::filesystem::path& path, const OpenOpt
     return database;
 }
 
-Status Database::Exec(std::string_view sql) {
+Status Connection::Exec(std::string_view sql) {
     const std::string text(sql);
-    if (text.find('\0') != std::string::npos) return Status(SQLITE_MISUSE, "statement text holds a NUL character");
+    if (text.find('\0') != std::string::npos) return Status::Misuse("statement text holds a NUL character");
     char* error = nullptr;
     const int rc = sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &error);
     if (rc == SQLITE_OK) return Status::Ok();
@@ -78,36 +85,36 @@ Status Database::Exec(std::string_view sql) {
     return status;
 }
 
-Result<Statement> Database::Prepare(std::string_view sql) {
+Result<Statement> Connection::Prepare(std::string_view sql) {
     const std::string text(sql);
-    if (text.find('\0') != std::string::npos) return Status(SQLITE_MISUSE, "statement text holds a NUL character");
+    if (text.find('\0') != std::string::npos) return Status::Misuse("statement text holds a NUL character");
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db_.get(), text.c_str(), static_cast<int>(text.size() + 1), &raw, &tail);
     if (rc != SQLITE_OK) return Status::FromConnection(db_.get(), rc);
     Statement statement(db_, raw);
-    if (raw == nullptr) return Status(SQLITE_MISUSE, "no statement in the text");
+    if (raw == nullptr) return Status::Misuse("no statement in the text");
     if (tail != nullptr && !OnlyBlanksAndSemicolons(tail)) {
-        return Status(SQLITE_MISUSE, "more than one statement in the text");
+        return Status::Misuse("more than one statement in the text");
     }
     return statement;
 }
 
-Result<Transaction> Database::Begin(TransactionMode mode) {
+Result<Transaction> Connection::Begin(TransactionMode mode) {
     const Status s = Exec(mode == TransactionMode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
     if (!s) return s;
     return Transaction(db_);
 }
 
-Status Database::SetBusyTimeout(std::chrono::milliseconds timeout) {
+Status Connection::SetBusyTimeout(std::chrono::milliseconds timeout) {
     const auto ms = std::clamp<std::chrono::milliseconds::rep>(timeout.count(), 0, INT32_MAX);
     return Status::FromConnection(db_.get(), sqlite3_busy_timeout(db_.get(), static_cast<int>(ms)));
 }
 
-std::int64_t Database::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_.get()); }
+std::int64_t Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_.get()); }
 
-std::int64_t Database::Changes() const { return sqlite3_changes64(db_.get()); }
+std::int64_t Connection::Changes() const { return sqlite3_changes64(db_.get()); }
 
-bool Database::InTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+bool Connection::InTransaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
 
 }  // namespace engine::sql

@@ -4,8 +4,13 @@
 // to write-ahead logging and turns foreign keys on. Statements take values only through
 // bound parameters (see Statement); Exec is for fixed text without parameters.
 //
-// A Database, its Statements and Transactions share the connection: it is closed when
-// the last of them is gone. Use a connection from one thread at a time.
+// A Connection, its Statements and Transactions share the SQLite handle: it is closed
+// when the last of them is gone. Use a connection from one thread at a time.
+//
+// The file and the folder made for it are private to the user who runs the process
+// (the folder 0700, the file 0600; an existing file of that user that others could read
+// is narrowed to 0600): databases hold password hashes and tokens. SQLite gives its -wal and -shm
+// files the mode of the database file.
 #include "engine/sql/Statement.hpp"
 #include "engine/sql/Status.hpp"
 #include "engine/sql/Transaction.hpp"
@@ -26,10 +31,10 @@ struct OpenOptions {
     bool foreignKeys = true;
 };
 
-class Database {
+class Connection {
 public:
     // `path` ":memory:" opens a private in-memory database.
-    static Result<Database> Open(const std::filesystem::path& path, const OpenOptions& options = {});
+    static Result<Connection> Open(const std::filesystem::path& path, const OpenOptions& options = {});
 
     // Runs fixed statement text (one or more statements separated by ';'), such as DDL.
     Status Exec(std::string_view sql);
@@ -46,10 +51,8 @@ public:
     // Whether a transaction is open on this connection.
     bool InTransaction() const;
 
-    sqlite3* Handle() const { return db_.get(); }
-
 private:
-    explicit Database(std::shared_ptr<sqlite3> db) : db_(std::move(db)) {}
+    explicit Connection(std::shared_ptr<sqlite3> db) : db_(std::move(db)) {}
     std::shared_ptr<sqlite3> db_;
 };
 
