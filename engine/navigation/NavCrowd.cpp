@@ -253,6 +253,11 @@ bool NavCrowd::SetVelocity(Handle agent, Vector3 velocity) {
     float v[3];
     F3(velocity, v);
     if (!m.crowd->requestMoveVelocity(s->index, v)) return false;
+    // The velocity holds from now, not after the crowd has accelerated to it.
+    dtCrowdAgent* a = m.crowd->getEditableAgent(s->index);
+    dtVcopy(a->vel, v);
+    dtVcopy(a->nvel, v);
+    dtVcopy(a->dvel, v);
     const bool wasHeld = s->arrived;
     s->velocityMode = true;
     s->velocity = velocity;
