@@ -166,6 +166,27 @@ struct NavCrowd::Impl {
         dtFreeCrowd(bigger);
     }
 
+    // Gives the slot a new move mode; an agent held at its stopping distance gets its speed
+    // back.
+    void Move(Slot& s, bool hasTarget, bool velocityMode) {
+        const bool wasHeld = s.arrived;
+        s.hasTarget = hasTarget;
+        s.velocityMode = velocityMode;
+        s.arrived = false;
+        if (wasHeld) {
+            const dtCrowdAgentParams p = Params(s);
+            crowd->updateAgentParameters(s.index, &p);
+        }
+    }
+
+    // Sets the velocity now, not after the crowd has accelerated to it.
+    void SetVelocityNow(int index, const float* v) {
+        dtCrowdAgent* a = crowd->getEditableAgent(index);
+        dtVcopy(a->vel, v);
+        dtVcopy(a->nvel, v);
+        dtVcopy(a->dvel, v);
+    }
+
     float Remaining(const Slot& s) const {
         const dtCrowdAgent* a = Agent(s);
         if (s.arrived) return (V3(a->npos) - s.target).Magnitude();
@@ -234,15 +255,8 @@ bool NavCrowd::SetDestination(Handle agent, Vector3 target) {
     float nearest[3];
     const dtPolyRef ref = m.Nearest(target, kDestinationSearch, nearest);
     if (!ref || !m.crowd->requestMoveTarget(s->index, ref, nearest)) return false;
-    const bool wasHeld = s->arrived;
-    s->hasTarget = true;
     s->target = V3(nearest);
-    s->velocityMode = false;
-    s->arrived = false;
-    if (wasHeld) {
-        const dtCrowdAgentParams p = Impl::Params(*s);
-        m.crowd->updateAgentParameters(s->index, &p);
-    }
+    m.Move(*s, true, false);
     return true;
 }
 
@@ -253,20 +267,9 @@ bool NavCrowd::SetVelocity(Handle agent, Vector3 velocity) {
     float v[3];
     F3(velocity, v);
     if (!m.crowd->requestMoveVelocity(s->index, v)) return false;
-    // The velocity holds from now, not after the crowd has accelerated to it.
-    dtCrowdAgent* a = m.crowd->getEditableAgent(s->index);
-    dtVcopy(a->vel, v);
-    dtVcopy(a->nvel, v);
-    dtVcopy(a->dvel, v);
-    const bool wasHeld = s->arrived;
-    s->velocityMode = true;
+    m.SetVelocityNow(s->index, v);
     s->velocity = velocity;
-    s->hasTarget = false;
-    s->arrived = false;
-    if (wasHeld) {
-        const dtCrowdAgentParams p = Impl::Params(*s);
-        m.crowd->updateAgentParameters(s->index, &p);
-    }
+    m.Move(*s, false, true);
     return true;
 }
 
@@ -274,15 +277,8 @@ void NavCrowd::ResetPath(Handle agent) {
     Impl& m = *impl_;
     Slot* s = m.Find(agent);
     if (!s) return;
-    const bool wasHeld = s->arrived;
-    s->hasTarget = false;
-    s->velocityMode = false;
-    s->arrived = false;
     m.crowd->resetMoveTarget(s->index);
-    if (wasHeld) {
-        const dtCrowdAgentParams p = Impl::Params(*s);
-        m.crowd->updateAgentParameters(s->index, &p);
-    }
+    m.Move(*s, false, false);
 }
 
 bool NavCrowd::Warp(Handle agent, Vector3 position) {
@@ -399,11 +395,7 @@ void NavCrowd::Update(float seconds) {
         m.crowd->updateAgentParameters(s.index, &p);
         const float zero[3] = {0, 0, 0};
         m.crowd->requestMoveVelocity(s.index, zero);
-        // It stops here rather than coasting on toward the target.
-        dtCrowdAgent* held = m.crowd->getEditableAgent(s.index);
-        dtVset(held->vel, 0, 0, 0);
-        dtVset(held->nvel, 0, 0, 0);
-        dtVset(held->dvel, 0, 0, 0);
+        m.SetVelocityNow(s.index, zero);  // it stops here rather than coasting on
     }
 }
 

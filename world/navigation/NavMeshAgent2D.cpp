@@ -57,15 +57,15 @@ std::uint32_t NavMeshAgent2D::Joined() {
     handle_ = 0;
     engine::NavCrowd* crowd = Navigation::Crowd();
     if (!crowd || !IsActiveAndEnabled()) return 0;
-    engine::NavAgentParams params;
-    params.radius = radius;
-    params.speed = speed;
-    params.acceleration = acceleration;
-    params.stoppingDistance = stoppingDistance;
-    params.avoidance = Avoidance(quality);
-    handle_ = crowd->Add(agentPosition_, params);
+    // Until it first joins, the agent starts where the creature is now (a spawner may move
+    // the creature after adding it); later it joins again where it left.
+    if (!placed_) agentPosition_ = NavMeshUtils2D::ProjectTo3D(Owner().Position().XY());
+    handle_ = crowd->Add(agentPosition_, Settings());
     generation_ = Navigation::Generation();
-    if (handle_) agentPosition_ = crowd->Position(handle_);
+    if (handle_) {
+        agentPosition_ = crowd->Position(handle_);
+        placed_ = true;
+    }
     return handle_;
 }
 
@@ -78,15 +78,18 @@ void NavMeshAgent2D::Leave() {
 }
 
 void NavMeshAgent2D::CopySettings() {
-    std::uint32_t h = Handle();
-    if (!h) return;
+    const std::uint32_t h = Handle();
+    if (h) Navigation::Crowd()->SetParams(h, Settings());
+}
+
+engine::NavAgentParams NavMeshAgent2D::Settings() const {
     engine::NavAgentParams params;
     params.speed = speed;
     params.acceleration = acceleration;
     params.stoppingDistance = stoppingDistance;
     params.radius = radius;
     params.avoidance = Avoidance(quality);
-    Navigation::Crowd()->SetParams(h, params);
+    return params;
 }
 
 void NavMeshAgent2D::Update() {

@@ -23,6 +23,7 @@
 namespace engine {
 class Collider2D;
 class Rigidbody2D;
+struct NavAgentParams;
 }  // namespace engine
 
 namespace zarvo {
@@ -98,9 +99,11 @@ private:
     std::uint32_t Handle() const;
     void Leave();
     void CopySettings();
+    engine::NavAgentParams Settings() const;
 
     std::uint32_t handle_ = 0;
     std::uint64_t generation_ = 0;
+    bool placed_ = false;
     engine::Vector3 agentPosition_;
 };
 

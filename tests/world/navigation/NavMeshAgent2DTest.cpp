@@ -234,9 +234,11 @@ TEST_F(NavigationTest, AgentWithoutMeshIsOffTheMeshAndJoinsWhenOneArrives) {
     auto& agent = Creature({4, 4});
     EXPECT_FALSE(agent.isOnNavMesh());
     EXPECT_FALSE(agent.SetDestination({5, 5}));
+    agent.Owner().SetPosition({6, 6, 0});  // moved before it ever joined: it joins there
     engine::Navigation::SetMesh(mesh);
     Frames(1);
     EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_EQ(agent.truePosition(), (Vector2{6, 6}));
     EXPECT_TRUE(agent.SetDestination({5, 5}));
 }
 
