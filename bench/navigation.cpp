@@ -4,9 +4,9 @@
 //   bench_navigation [Google Benchmark flags]
 //
 // BM_PathQuery: one path between two seeded random points of the field.
-// BM_CrowdUpdate/<agents>/<avoidance>: one 30 Hz crowd step with every agent walking to a
-// random destination (a new one on arrival); avoidance 0 is none (idle monsters), 1 low
-// (moving monsters).
+// BM_CrowdUpdate/<agents>/<avoidance>/<walking %>: one 30 Hz crowd step with that share of
+// the agents walking to random destinations (a new one on arrival) and the rest standing;
+// avoidance 0 is none (as idle monsters have), 1 low (as moving monsters have).
 // BM_MeshBuild: the whole build of the field's mesh.
 #include <benchmark/benchmark.h>
 
@@ -101,18 +101,19 @@ void BM_CrowdUpdate(benchmark::State& state) {
     NavCrowd crowd(mesh, 256);
     engine::Random random(1);
     std::vector<NavCrowd::Handle> agents;
+    const int walking = count * static_cast<int>(state.range(2)) / 100;
     for (int i = 0; i < count; ++i) {
         agents.push_back(crowd.Add(RandomPoint(mesh, random), params));
-        crowd.SetDestination(agents.back(), RandomPoint(mesh, random));
+        if (i < walking) crowd.SetDestination(agents.back(), RandomPoint(mesh, random));
     }
     constexpr float kFrame = 1.0f / 30;
     for (int i = 0; i < 30; ++i) crowd.Update(kFrame);  // paths planned, agents under way
     for (auto _ : state) {
         crowd.Update(kFrame);
         state.PauseTiming();
-        for (auto a : agents)
-            if (!crowd.PathPending(a) && crowd.RemainingDistance(a) <= 0.5f)
-                crowd.SetDestination(a, RandomPoint(mesh, random));
+        for (int i = 0; i < walking; ++i)
+            if (!crowd.PathPending(agents[i]) && crowd.RemainingDistance(agents[i]) <= 0.5f)
+                crowd.SetDestination(agents[i], RandomPoint(mesh, random));
         state.ResumeTiming();
     }
     state.counters["agents"] = count;
@@ -121,9 +122,11 @@ void BM_CrowdUpdate(benchmark::State& state) {
                                                                                benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CrowdUpdate)
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({1200, 1})
+    ->Args({1000, 0, 0})
+    ->Args({1000, 0, 100})
+    ->Args({1000, 1, 100})
+    ->Args({1000, 1, 20})
+    ->Args({1200, 1, 20})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

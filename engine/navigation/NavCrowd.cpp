@@ -97,7 +97,9 @@ struct NavCrowd::Impl {
         p.height = std::max(a.height, 0.1f);
         p.maxAcceleration = std::max(a.acceleration, 0.0f);
         p.maxSpeed = s.stopped || s.arrived ? 0.0f : std::max(a.speed, 0.0f);
-        p.collisionQueryRange = p.radius * 12;
+        // Neighbours within 3 units at the default radius: under a second ahead at the
+        // default speed, and half the cost of the library sample's wider range.
+        p.collisionQueryRange = p.radius * 6;
         p.pathOptimizationRange = p.radius * 30;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
         if (a.avoidance != NavAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
