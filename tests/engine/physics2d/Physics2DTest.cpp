@@ -126,6 +126,10 @@ TEST_F(Physics2DTest, NonTriggersIgnoredLayersAndIgnoredPairsReportNothing) {
     Physics2D::IgnoreLayerCollision(8, 0, false);
     Steps(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"A Enter Area", "Area Enter A"}));
+
+    a.GetComponent<Collider2D>()->isTrigger = true;  // a solid collider made a trigger later
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A Enter B", "B Enter A", "A Stay Area", "Area Stay A"}));
 }
 
 TEST_F(Physics2DTest, ChildColliderMovesWithTheParentBodyAndReportsToItsOwnObject) {
