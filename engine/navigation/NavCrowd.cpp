@@ -101,7 +101,9 @@ struct NavCrowd::Impl {
         // default speed, and half the cost of the library sample's wider range.
         p.collisionQueryRange = p.radius * 6;
         p.pathOptimizationRange = p.radius * 30;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        // Corners come from the planned corridor each frame; the per-frame visibility
+        // shortcut costs a ray per walking agent for little gain on open maps.
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
         if (a.avoidance != NavAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(static_cast<int>(a.avoidance) - 1, 0, 3));
         p.separationWeight = 0;
