@@ -218,6 +218,7 @@ NavCrowd::Handle NavCrowd::Add(Vector3 position, const NavAgentParams& params) {
     if (!m.Nearest(position, kPlacement, nearest)) return 0;
     Slot s;
     s.params = params;
+    s.target = V3(nearest);
     s.index = m.Place(V3(nearest), s);
     if (s.index < 0) {
         EngineLog::Error("navigation crowd: cannot add an agent");
@@ -296,6 +297,7 @@ bool NavCrowd::Warp(Handle agent, Vector3 position) {
     s->hasTarget = false;
     s->velocityMode = false;
     s->arrived = false;
+    s->target = V3(nearest);
     s->index = m.Place(V3(nearest), *s);
     if (s->index < 0) {
         EngineLog::Error("navigation crowd: an agent could not join again after a warp");
@@ -318,7 +320,7 @@ Vector3 NavCrowd::Velocity(Handle agent) const {
 Vector3 NavCrowd::Destination(Handle agent) const {
     const Slot* s = impl_->Find(agent);
     if (!s) return {};
-    return s->hasTarget ? s->target : V3(impl_->Agent(*s)->npos);
+    return s->target;
 }
 
 bool NavCrowd::HasPath(Handle agent) const {
