@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "engine/base/EngineLog.hpp"
 #include "engine/navigation/NavMesh.hpp"
@@ -59,7 +59,7 @@ struct NavCrowd::Impl {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     int capacity;
-    std::map<Handle, Slot> slots;
+    std::unordered_map<Handle, Slot> slots;
     Handle next = 1;
 
     Impl(NavMesh& m, int cap) : mesh(m), nav(static_cast<dtNavMesh*>(m.DetourMesh())), capacity(std::max(cap, 8)) {
