@@ -12,12 +12,6 @@
 
 namespace zarvo {
 
-void ReplaceAll(std::string& text, std::string_view key, std::string_view value) {
-    if (key.empty()) return;
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-        text.replace(at, key.size(), value);
-}
-
 std::string ScriptableItem::ToolTip() const {
     std::string tip = toolTip;
     ReplaceAll(tip, "{NAME}", name);
@@ -64,19 +58,12 @@ TemplateDictionary<ScriptableItem> ScriptableItem::LoadFrom(std::string_view fol
     return TemplateDictionary<ScriptableItem>(TemplateCatalog::Load(folder, TemplateCatalog::Key::Hash, Make));
 }
 
-namespace {
-std::optional<TemplateDictionary<ScriptableItem>>& ProcessItems() {
-    static std::optional<TemplateDictionary<ScriptableItem>> items;
-    return items;
-}
-}  // namespace
-
 const TemplateDictionary<ScriptableItem>& ScriptableItem::dict() {
-    auto& items = ProcessItems();
-    if (!items) items.emplace(LoadFrom(Folder));
-    return *items;
+    return TemplateDictionary<ScriptableItem>::Process([] { return LoadFrom(Folder); });
 }
 
-void ScriptableItem::SetDict(TemplateDictionary<ScriptableItem> dictionary) { ProcessItems().emplace(std::move(dictionary)); }
+void ScriptableItem::SetDict(TemplateDictionary<ScriptableItem> dictionary) {
+    TemplateDictionary<ScriptableItem>::SetProcess(std::move(dictionary));
+}
 
 }  // namespace zarvo

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "world/Placeholders.hpp"
 #include "world/ScriptableTemplate.hpp"
 #include "world/TemplateCatalog.hpp"
 
@@ -44,8 +45,5 @@ public:
     static std::unique_ptr<ScriptableTemplate> Make(std::string_view type);
     static TemplateDictionary<ScriptableItem> LoadFrom(std::string_view folder);
 };
-
-// Replaces every occurrence of `key` in `text`.
-void ReplaceAll(std::string& text, std::string_view key, std::string_view value);
 
 }  // namespace zarvo

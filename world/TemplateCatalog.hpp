@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -78,7 +79,21 @@ public:
     }
     const TemplateCatalog& Catalog() const { return catalog_; }
 
+    // The process's dictionary of T, made by `load` on first use and kept; SetProcess
+    // replaces it (tools and tests).
+    static const TemplateDictionary& Process(TemplateDictionary (*load)()) {
+        auto& slot = Slot();
+        if (!slot) slot.emplace(load());
+        return *slot;
+    }
+    static void SetProcess(TemplateDictionary dictionary) { Slot().emplace(std::move(dictionary)); }
+
 private:
+    static std::optional<TemplateDictionary>& Slot() {
+        static std::optional<TemplateDictionary> slot;
+        return slot;
+    }
+
     TemplateCatalog catalog_;
 };
 
