@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/SceneReader.hpp"
+#include "engine/physics2d/Collider2D.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/logging/Logs.hpp"
@@ -233,10 +234,12 @@ float Entity::ManaPercent() const {
     return m != 0 && max != 0 ? static_cast<float>(m) / static_cast<float>(max) : 0.0f;
 }
 
-Bounds2D Entity::Bounds() const {
-    if (body_) return body_->WorldBounds();
-    return {Position2D(), Bounds2D::kDefaultExtents};
+engine::Bounds2D Entity::Bounds() const {
+    if (collider_ && !collider_->IsDestroyed()) return collider_->Bounds();
+    return {Position2D() - kDefaultExtents, Position2D() + kDefaultExtents};
 }
+
+engine::Vector2 Entity::ClosestPointOnBounds(engine::Vector2 point) const { return Bounds().ClosestPoint(point); }
 
 float Entity::ClosestDistance(const Entity& a, const Entity& b) {
     const engine::Vector2 pa = a.ClosestPointOnBounds(b.Position2D());
@@ -380,10 +383,10 @@ void Entity::RpcOnDamageReceived(std::int32_t amount, DamageType damageType, Ski
     BodyColorChange(skType);
     const auto index = static_cast<std::size_t>(skType);
     if (skType != SkillType::Normal && index < ExplosionEffects().size() && !ExplosionEffects()[index].empty()) {
-        const Bounds2D bounds = Bounds();
+        const engine::Vector2 center = Bounds().Center();
         std::string error;
         if (engine::GameObject* effect =
-                engine::SceneReader::Instantiate(ExplosionEffects()[index], {bounds.center.x, bounds.center.y, 0}, error))
+                engine::SceneReader::Instantiate(ExplosionEffects()[index], {center.x, center.y, 0}, error))
             DestroyTimer::Schedule(*effect, 1.0);
         else
             Logs::Warn(error);
@@ -394,10 +397,10 @@ void Entity::RpcOnDamageReceived(std::int32_t amount, DamageType damageType, Ski
 void Entity::ShowDamagePopup(std::int32_t amount, DamageType damageType) {
     if (!WorldNetwork::ClientOnly("System.Void Entity::ShowDamagePopup(System.Int32,DamageType)")) return;
     if (damagePopupTemplate.empty()) return;
-    const Bounds2D bounds = Bounds();
+    const engine::Bounds2D bounds = Bounds();
     std::string error;
     engine::GameObject* popup =
-        engine::SceneReader::Instantiate(damagePopupTemplate, {bounds.center.x, bounds.Top(), 0}, error);
+        engine::SceneReader::Instantiate(damagePopupTemplate, {bounds.Center().x, bounds.max.y, 0}, error);
     if (!popup) {
         Logs::Warn(error);
         return;
@@ -501,7 +504,7 @@ bool Entity::IsWorthUpdating() const {
 
 void Entity::Awake() {
     agent_ = Owner().GetComponent<CreatureAgent>();
-    body_ = Owner().GetComponent<CreatureBody>();
+    collider_ = Owner().GetComponent<engine::Collider2D>();
     Registry()[Owner().InstanceId()] = this;
     registered_ = true;
     Utils::InvokeMany<Entity>(this, hooks::kAwake);

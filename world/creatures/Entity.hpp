@@ -21,13 +21,17 @@
 #include "engine/base/Vector2.hpp"
 #include "engine/core/Component.hpp"
 #include "world/creatures/CreatureAgent.hpp"
-#include "world/creatures/CreatureBody.hpp"
+#include "engine/physics2d/Bounds2D.hpp"
 #include "world/records/Buff.hpp"
 #include "world/records/Item.hpp"
 #include "world/records/LevelBased.hpp"
 #include "world/records/Skill.hpp"
 #include "world/services/WorldNetwork.hpp"
 #include "world/sync/SyncFields.hpp"
+
+namespace engine {
+class Collider2D;
+}
 
 namespace zarvo {
 
@@ -155,10 +159,14 @@ public:
     float ManaPercent() const;
 
     CreatureAgent* agent() const { return agent_; }
+    // The body collider on the creature's own object, or none.
+    engine::Collider2D* collider() const { return collider_; }
     engine::Vector2 Position2D() const { return Owner().Position().XY(); }
-    Bounds2D Bounds() const;
+    // The collider's bounds; without one, a box of kDefaultExtents around the position.
+    static constexpr engine::Vector2 kDefaultExtents{0.5f, 0.5f};
+    engine::Bounds2D Bounds() const;
     // The point of this creature's bounds nearest to `point`.
-    engine::Vector2 ClosestPointOnBounds(engine::Vector2 point) const { return Bounds().ClosestPoint(point); }
+    engine::Vector2 ClosestPointOnBounds(engine::Vector2 point) const;
     // The distance between a's bounds point nearest b's position and b's nearest a's.
     static float ClosestDistance(const Entity& a, const Entity& b);
 
@@ -255,7 +263,7 @@ private:
     std::int32_t pk_ = 0;
 
     CreatureAgent* agent_ = nullptr;
-    const CreatureBody* body_ = nullptr;
+    engine::Collider2D* collider_ = nullptr;
     bool hiddenByForce_ = false;
     bool serverStarted_ = false;
     bool registered_ = false;

@@ -1,5 +1,6 @@
 #include "world/drops/GroundDrop.hpp"
 
+#include "engine/physics2d/Collider2D.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 #include "world/drops/LootTaker.hpp"
@@ -12,6 +13,12 @@ void GroundDrop::Awake() {
     _time = static_cast<float>(engine::Time::GameTime());
     _position = Owner().Position();
     pickable_ = false;
+    if (auto* trigger = Owner().GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);
+}
+
+void GroundDrop::CanEat() {
+    pickable_ = true;
+    if (auto* trigger = Owner().GetComponent<engine::Collider2D>()) trigger->SetEnabled(true);
 }
 
 void GroundDrop::Start() {
@@ -25,7 +32,9 @@ void GroundDrop::Start() {
 
 void GroundDrop::TimerDestroy() { WorldNetwork::Get().Unspawn(Owner()); }
 
-void GroundDrop::OnTriggerEnter2D(engine::GameObject& other) {
+void GroundDrop::OnTriggerEnter2D(engine::Collider2D& other) { PickUp(other.Owner()); }
+
+void GroundDrop::PickUp(engine::GameObject& other) {
     if (!pickable_ || IsDestroyed() || !other.CompareTag("Player") || !WorldNetwork::IsServer()) return;
     auto* taker = other.GetComponentInParent<LootTaker>();
     if (!taker || taker->LootTakerHealth() <= 0) return;

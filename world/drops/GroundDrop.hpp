@@ -8,12 +8,13 @@
 
 #include "engine/base/Vector3.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/physics2d/ITriggerListener2D.hpp"
 
 namespace zarvo {
 
 class LootTaker;
 
-class GroundDrop : public engine::Component {
+class GroundDrop : public engine::Component, public engine::ITriggerListener2D {
 public:
     static constexpr double kPickableAfter = 2;
     static constexpr double kLifetime = 60;
@@ -23,13 +24,15 @@ public:
     std::string txtOveray;  // the label's text on clients
 
     bool Pickable() const { return pickable_; }
-    // Switches the pickup trigger on.
-    void CanEat() { pickable_ = true; }
+    // Switches the pickup trigger on (the box trigger on the drop's object).
+    void CanEat();
     // Destroys the drop on the server and all clients.
     void TimerDestroy();
     virtual void DrawName() = 0;
-    // The physics layer's report of a collider entering the pickup trigger.
-    void OnTriggerEnter2D(engine::GameObject& other);
+    // A collider entered the pickup trigger.
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    // Hands the content to a "Player"-tagged object's living player; the drop goes when taken.
+    void PickUp(engine::GameObject& other);
     // The height of the bounce `dt` seconds after creation.
     virtual float BounceOffset(float dt) const = 0;
 
