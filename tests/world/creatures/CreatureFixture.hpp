@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/RegisterComponentTypes.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -116,6 +118,7 @@ protected:
         engine::LogConsole::SetSink([this](engine::LogSeverity, std::string_view line) { log.emplace_back(line); });
         static bool registered = false;
         if (!registered) {
+            engine::RegisterComponentTypes();
             RegisterCreatureComponents();
             engine::MethodRegistry::Register<StandInPlayer>().Inherit<Entity>();
             registered = true;
@@ -134,6 +137,10 @@ protected:
         ScriptableSkill::Register(std::move(bite));
     }
     void TearDown() override {
+        if (HasFailure()) {
+            for (const auto& line : log) std::printf("log: %s\n", line.c_str());
+            for (const auto& e : logs.Entries()) std::printf("log: %s\n", e.message.c_str());
+        }
         engine::Application::Reset();
         WorldNetwork::Install(nullptr);
         WorldRandom::Install(nullptr);
