@@ -13,6 +13,9 @@
 #include "world/Utils.hpp"
 #include "world/creatures/DestroyTimer.hpp"
 #include "world/creatures/HookNames.hpp"
+#include "world/creatures/SkillActions.hpp"
+#include "world/GameConfig.hpp"
+#include "world/ScriptableSkill.hpp"
 #include "world/services/WorldRandom.hpp"
 
 namespace zarvo {
@@ -35,18 +38,18 @@ bool ValidIndex(std::int32_t index, std::size_t size) { return index >= 0 && sta
 
 // The Entity level of the synchronised state, in bit order.
 struct EntitySyncTable {
-    static void State(const Entity& e, NetWriter& w) { w.Text(e._state); }
-    static void Target(const Entity& e, NetWriter& w) {
+    static void State(const Entity& e, engine::NetworkWriter& w) { w.WriteText(e._state); }
+    static void Target(const Entity& e, engine::NetworkWriter& w) {
         const Entity* t = e.target();
-        w.PackedU32(t ? WorldNetwork::Get().NetId(t->Owner()) : 0);
+        w.WritePackedUInt32(t ? WorldNetwork::Get().NetId(t->Owner()) : 0);
     }
-    static void Level(const Entity& e, NetWriter& w) { w.PackedInt(e.level_); }
-    static void Health(const Entity& e, NetWriter& w) { w.PackedInt(e._health); }
-    static void Mana(const Entity& e, NetWriter& w) { w.PackedInt(e._mana); }
-    static void Golddrop(const Entity& e, NetWriter& w) { w.Float(e._golddrop); }
-    static void CurrentSkill(const Entity& e, NetWriter& w) { w.PackedInt(e.currentSkill_); }
-    static void Gold(const Entity& e, NetWriter& w) { w.PackedLong(e.gold_); }
-    static void Pk(const Entity& e, NetWriter& w) { w.PackedInt(e.pk_); }
+    static void Level(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.level_); }
+    static void Health(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e._health); }
+    static void Mana(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e._mana); }
+    static void Golddrop(const Entity& e, engine::NetworkWriter& w) { w.WriteFloat(e._golddrop); }
+    static void CurrentSkill(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.currentSkill_); }
+    static void Gold(const Entity& e, engine::NetworkWriter& w) { WritePackedLong(w, e.gold_); }
+    static void Pk(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.pk_); }
 
     static constexpr std::array<SyncField<Entity>, 12> kFields{{
         {"_state", Entity::kStateBit, SyncType::Text, &State},
@@ -66,10 +69,7 @@ struct EntitySyncTable {
 
 std::span<const SyncField<Entity>> Entity::SyncFields() { return EntitySyncTable::kFields; }
 
-std::array<std::string, 5>& Entity::ExplosionEffects() {
-    static std::array<std::string, 5> effects;
-    return effects;
-}
+double Entity::NetworkNow() { return engine::Time::GameTime(); }
 
 Entity* Entity::FindByInstanceId(std::uint64_t instanceId) {
     if (instanceId == 0) return nullptr;
@@ -171,48 +171,48 @@ std::int64_t Entity::SumBuffs(F&& property) const {
 }
 
 std::int32_t Entity::healthMax() const {
-    return Truncate32(SumBuffs([](const Buff& b) { return b.healthMax(); }) + _healthMax.Get(level_));
+    return Truncate32(SumBuffs([](const Buff& b) { return b.buffsHealthMax(); }) + _healthMax.Get(level_));
 }
 
 std::int32_t Entity::manaMax() const {
-    return Truncate32(SumBuffs([](const Buff& b) { return b.manaMax(); }) + _manaMax.Get(level_));
+    return Truncate32(SumBuffs([](const Buff& b) { return b.buffsManaMax(); }) + _manaMax.Get(level_));
 }
 
 std::int32_t Entity::damage() const {
-    return Truncate32(SumBuffs([](const Buff& b) { return b.damage(); }) + _damage.Get(level_));
+    return Truncate32(SumBuffs([](const Buff& b) { return b.buffsDamage(); }) + _damage.Get(level_));
 }
 
 std::int32_t Entity::defense() const {
-    return Truncate32(SumBuffs([](const Buff& b) { return b.defense(); }) + _defense.Get(level_));
+    return Truncate32(SumBuffs([](const Buff& b) { return b.buffsDefense(); }) + _defense.Get(level_));
 }
 
 float Entity::blockChance() const {
     float sum = 0;
-    for (const Buff& buff : buffs_) sum += buff.blockChance();
+    for (const Buff& buff : buffs_) sum += buff.buffsBlockChance();
     return sum + _blockChance.Get(level_);
 }
 
 float Entity::criticalChance() const {
     float sum = 0;
-    for (const Buff& buff : buffs_) sum += buff.criticalChance();
+    for (const Buff& buff : buffs_) sum += buff.buffsCriticalChance();
     return sum + _criticalChance.Get(level_);
 }
 
 float Entity::attackSpeed() const {
-    const std::int32_t sum = Truncate32(SumBuffs([](const Buff& b) { return b.attackSpeed(); }));
+    const std::int32_t sum = Truncate32(SumBuffs([](const Buff& b) { return b.buffsAttackSpeed(); }));
     return static_cast<float>(sum) + _attackSpeed.Get(level_);
 }
 
 std::int32_t Entity::healthRecoveryRate() const {
     float percent = 0;
-    for (const Buff& buff : buffs_) percent += buff.healthPercentPerSecond();
+    for (const Buff& buff : buffs_) percent += buff.buffsHealthPercentPerSecond();
     return Truncate32(static_cast<std::int64_t>(_healthRecoveryRate.Get(level_)) +
                       RoundHalfEven(percent * static_cast<float>(healthMax())));
 }
 
 std::int32_t Entity::manaRecoveryRate() const {
     float percent = 0;
-    for (const Buff& buff : buffs_) percent += buff.manaPercentPerSecond();
+    for (const Buff& buff : buffs_) percent += buff.buffsManaPercentPerSecond();
     return Truncate32(static_cast<std::int64_t>(baseManaRecoveryRate) +
                       RoundHalfEven(percent * static_cast<float>(manaMax())));
 }
@@ -371,22 +371,24 @@ void Entity::FrozenEffect(SkillType skillType) {
 }
 
 void Entity::SendRpcOnDamageReceived(std::int32_t amount, DamageType damageType, SkillType skType) {
-    NetWriter args;
-    args.PackedInt(amount);
-    args.Int32(static_cast<std::int32_t>(damageType));
-    args.Int32(static_cast<std::int32_t>(skType));
-    WorldNetwork::SendClientCall(Owner(), kRpcOnDamageReceived, args.Take());
+    engine::NetworkWriter args;
+    WritePackedInt(args, amount);
+    args.WriteInt32(static_cast<std::int32_t>(damageType));
+    args.WriteInt32(static_cast<std::int32_t>(skType));
+    WorldNetwork::SendClientCall(Owner(), kRpcOnDamageReceived, args.TakeBytes());
 }
 
 void Entity::RpcOnDamageReceived(std::int32_t amount, DamageType damageType, SkillType skType) {
     ShowDamagePopup(amount, damageType);
     BodyColorChange(skType);
     const auto index = static_cast<std::size_t>(skType);
-    if (skType != SkillType::Normal && index < ExplosionEffects().size() && !ExplosionEffects()[index].empty()) {
+    const GameConfig* config = GameConfig::Instance();
+    if (skType != SkillType::Normal && config && index < config->explosionEffect.size() &&
+        !config->explosionEffect[index].empty()) {
         const engine::Vector2 center = Bounds().Center();
         std::string error;
         if (engine::GameObject* effect =
-                engine::SceneReader::Instantiate(ExplosionEffects()[index], {center.x, center.y, 0}, error))
+                engine::SceneReader::Instantiate(config->explosionEffect[index], {center.x, center.y, 0}, error))
             DestroyTimer::Schedule(*effect, 1.0);
         else
             Logs::Warn(error);
@@ -443,25 +445,36 @@ void Entity::RecoverBodycolor() {
 // --- casting -----------------------------------------------------------------------------
 
 bool Entity::CastCheckSelf(const Skill& skill, bool checkSkillReady) const {
-    if (skill.requiresWeapon() && !HasCastWeapon()) return false;
-    if (checkSkillReady && !skill.IsReady()) return false;
+    const ScriptableSkill* data = skill.data();
+    if (!data) return false;
+    if (data->requiresWeapon && !HasCastWeapon()) return false;
+    if (checkSkillReady && !skill.IsReady(NetworkNow())) return false;
     if (health() <= 0) return false;
     return mana() >= skill.manaCosts();
 }
 
-bool Entity::CastCheckTarget(const Skill& skill) { return skill.CheckTarget(*this); }
+bool Entity::CastCheckTarget(const Skill& skill) {
+    const ScriptableSkill* data = skill.data();
+    return data && SkillActions::CheckTarget(*data, *this);
+}
 
 bool Entity::CastCheckDistance(const Skill& skill, engine::Vector2& destination) {
-    return skill.CheckDistance(*this, destination);
+    const ScriptableSkill* data = skill.data();
+    if (!data) {
+        destination = Position2D();
+        return false;
+    }
+    return SkillActions::CheckDistance(*data, *this, skill.level, destination);
 }
 
 void Entity::CastSkill(const Skill& skill) {
     if (!WorldNetwork::ServerOnly("System.Void Entity::CastSkill(Skill)")) return;
     if (CastCheckSelf(skill, false) && CastCheckTarget(skill)) {
-        skill.Apply(*this);
-        setMana(Truncate32(static_cast<std::int64_t>(mana()) - skill.manaCosts()));
-        Skill done = skill;
-        done.cooldownEnd = LocalTime() + skill.cooldown();
+        const Skill applied = skill;  // the record may move while the skill acts
+        SkillActions::Apply(*applied.data(), *this, applied.level);
+        setMana(Truncate32(static_cast<std::int64_t>(mana()) - applied.manaCosts()));
+        Skill done = applied;
+        done.StartCooldown(LocalTime());
         if (ValidIndex(currentSkill_, skills_.size())) SkillsSet(static_cast<std::size_t>(currentSkill_), done);
     } else {
         setCurrentSkill(-1);
@@ -488,7 +501,7 @@ void Entity::AddOrRefreshBuff(const Buff& buff) {
 void Entity::CleanupBuffs() {
     if (!WorldNetwork::ServerOnly("System.Void Entity::CleanupBuffs()")) return;
     for (std::size_t i = 0; i < buffs_.size();) {
-        if (buffs_[i].BuffTimeRemaining() == 0)
+        if (buffs_[i].BuffTimeRemaining(NetworkNow()) == 0)
             BuffsRemoveAt(i);
         else
             ++i;

@@ -22,10 +22,11 @@
 #include "engine/core/Component.hpp"
 #include "world/creatures/CreatureAgent.hpp"
 #include "engine/physics2d/Bounds2D.hpp"
-#include "world/records/Buff.hpp"
-#include "world/records/Item.hpp"
-#include "world/records/LevelBased.hpp"
-#include "world/records/Skill.hpp"
+#include "world/Buff.hpp"
+#include "world/ItemSlot.hpp"
+#include "world/LevelBased.hpp"
+#include "world/Skill.hpp"
+#include "world/SkillType.hpp"
 #include "world/services/WorldNetwork.hpp"
 #include "world/sync/SyncFields.hpp"
 
@@ -36,6 +37,11 @@ class Collider2D;
 namespace zarvo {
 
 enum class DamageType : std::int32_t { Normal = 0, Block = 1, Crit = 2 };
+
+// The low 32 bits of a 64-bit sum, as the game's 32-bit arithmetic wraps.
+inline std::int32_t Truncate32(std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
 
 // The exact kind of a creature, for the tests that name a kind and not its derivations.
 enum class EntityKind { Player, Monster, Pet, Npc, Other };
@@ -89,8 +95,10 @@ public:
     bool bFreezed = false;
     float visRange = 30;  // the proximity checker's visibility range
 
-    // The element effects shown on clients, by SkillType (entries 1 to 4 are used).
-    static std::array<std::string, 5>& ExplosionEffects();
+    // The process's game clock and the network clock that records' end times compare with
+    // (the server's clock on the server), in seconds.
+    static float LocalTime();
+    static double NetworkNow();
 
     // Every live creature by its object's instance id (weak references resolve through it).
     static Entity* FindByInstanceId(std::uint64_t instanceId);
@@ -240,8 +248,6 @@ protected:
     virtual std::string UpdateServer() = 0;
     virtual void UpdateClient() = 0;
     virtual void OnDeath();
-
-    static float LocalTime();
 
 private:
     void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);

@@ -9,9 +9,13 @@
 #include "engine/time/Time.hpp"
 #include "framework/logging/Logs.hpp"
 #include "world/Utils.hpp"
-#include "world/creatures/CreatureSettings.hpp"
 #include "world/creatures/HookNames.hpp"
+#include "world/EquipmentItem.hpp"
+#include "world/GameConfig.hpp"
+#include "world/PotionItem.hpp"
+#include "world/ScriptableSkill.hpp"
 #include "world/csLanguageTrans.hpp"
+#include "world/csMagicItem.hpp"
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
 #include "world/services/AudioPlayer.hpp"
@@ -80,9 +84,9 @@ float Monster::CurrentCastRange() const {
 }
 
 void Monster::SendRpcAudioEffect(std::string_view audioName) {
-    NetWriter args;
-    args.Text(audioName);
-    WorldNetwork::SendClientCall(Owner(), kRpcAudioEffect, args.Take());
+    engine::NetworkWriter args;
+    args.WriteText(audioName);
+    WorldNetwork::SendClientCall(Owner(), kRpcAudioEffect, args.TakeBytes());
 }
 
 void Monster::PlayMonsterAudio(std::string_view audioName) {
@@ -111,7 +115,8 @@ bool Monster::EventAggro() const { return target() && target()->health() > 0; }
 bool Monster::EventSkillRequest() const { return ValidIndex(currentSkill(), skills().size()); }
 
 bool Monster::EventSkillFinished() const {
-    return EventSkillRequest() && skills()[static_cast<std::size_t>(currentSkill())].CastTimeRemaining() == 0;
+    return EventSkillRequest() &&
+           skills()[static_cast<std::size_t>(currentSkill())].CastTimeRemaining(NetworkNow()) == 0;
 }
 
 bool Monster::EventMoveEnd() const { return state() == kMoving && !IsMoving(); }
@@ -197,7 +202,7 @@ std::string Monster::UpdateServer_IDLE() {
         const auto index = static_cast<std::size_t>(currentSkill());
         Skill skill = skills()[index];
         if (CastCheckSelf(skill, true) && CastCheckTarget(skill)) {
-            skill.castTimeEnd = LocalTime() + skill.castTime();
+            skill.StartCast(LocalTime());
             SkillsSet(index, skill);
             return std::string(kCasting);
         }
@@ -314,12 +319,17 @@ void Monster::RollLoot() {
     setGold(random.Range(lootGoldMin, lootGoldMax));  // lootGoldMin when the bounds meet or cross
     for (const ItemDropChance& chance : dropChances) {
         if (random.Value() > chance.probability) continue;
-        const ScriptableItem* data = ScriptableItem::FindByName(chance.item);
+        const ScriptableItem* data = ScriptableItem::dict().Find(std::string_view(chance.item));
         if (!data) {
             LogMissingOnce("Drop item template", chance.item);
             continue;
         }
-        InventoryAdd(ItemSlot{Item(*data), 1});
+        Item item(*data);
+        if (auto* equipment = dynamic_cast<const EquipmentItem*>(data); equipment && equipment->hasMagic) {
+            item.magic_id = csMagicItem::AddMagicItem(data->name, random);
+            item.GetMagicValue();
+        }
+        InventoryAdd(ItemSlot(item, 1));
     }
 }
 
@@ -352,15 +362,17 @@ void Monster::DropLoot() {
         const ItemSlot slot = inventory()[index];
         const std::string name = slot.item.name();
         const ScriptableItem* data = slot.item.data();
-        const bool potion = data && data->kind == ItemKind::Potion;
+        const bool potion = dynamic_cast<const PotionItem*>(data) != nullptr;
         std::string templateName;
         if (potion) {
             templateName = NameHasTranslation(name, "MANA_POTION") ? templateManaPotion : templateHealingPotion;
         } else {
-            const int sprite = !data || data->kind == ItemKind::Equipment ? DropItem::EQUIPMENT_SPRITE
+            const int sprite = !data || dynamic_cast<const EquipmentItem*>(data) ? DropItem::EQUIPMENT_SPRITE
                                : NameHasTranslation(name, "KANGHWA")      ? DropItem::KANGHWA_SPRITE
                                                                           : DropItem::MATERIAL_SPRITE;
-            templateName = CreatureSettings::DropItemTemplate(sprite);
+            const GameConfig* config = GameConfig::Instance();
+            if (config && static_cast<std::size_t>(sprite) < config->dropItems.size())
+                templateName = config->dropItems[static_cast<std::size_t>(sprite)];
         }
         const engine::Vector3 at{here.x + random.InsideUnitSphere().x * 0.5f, here.y, here.z};
         std::string error;
@@ -372,7 +384,7 @@ void Monster::DropLoot() {
             LogMissingOnce("Item drop template for '" + name + "'", templateName);
             continue;
         }
-        drop->items = potion ? slot : ItemSlot{slot.item, 1};
+        drop->items = potion ? slot : ItemSlot(slot.item, 1);
         drop->setItemName(name);
         SendRpcAudioEffect(potion ? "potion" : "matterial_drop");
         WorldNetwork::Get().Spawn(*object);
@@ -394,8 +406,8 @@ void Monster::OnStartServer() {
     setMana(manaMax());
     setGolddrop(0);
     for (const std::string& name : skillTemplates) {
-        if (const ScriptableSkill* data = ScriptableSkill::FindByName(name))
-            SkillsAdd(Skill(*data));
+        if (const ScriptableSkill* data = ScriptableSkill::dict().Find(std::string_view(name)))
+            SkillsAdd(Skill(*data, LocalTime()));
         else
             LogMissingOnce("Skill template of '" + Name() + "'", name);
     }
@@ -449,7 +461,7 @@ void Monster::UpdateClientPresentation() {
     }
     animation.IsAttacking = state() == kCasting;
     for (const Skill& skill : skills())
-        if (skill.CastTimeRemaining() <= 0) animation.IsAttacking = false;
+        if (skill.CastTimeRemaining(NetworkNow()) <= 0) animation.IsAttacking = false;
     if (BodyColorChangeTimeElapsed()) RecoverBodycolor();
 }
 

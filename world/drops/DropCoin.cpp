@@ -8,7 +8,7 @@
 namespace zarvo {
 namespace {
 
-void WriteGold(const DropCoin& c, NetWriter& w) { w.PackedLong(c.gold()); }
+void WriteGold(const DropCoin& c, engine::NetworkWriter& w) { WritePackedLong(w, c.gold()); }
 
 constexpr std::array<SyncField<DropCoin>, 1> kFields{{{"gold", DropCoin::kGoldBit, SyncType::Long, &WriteGold}}};
 

@@ -8,8 +8,8 @@
 namespace zarvo {
 
 struct DropItemSyncTable {
-    static void Name(const DropItem& d, NetWriter& w) { w.Text(d.item_name_); }
-    static void MagicId(const DropItem& d, NetWriter& w) { w.PackedInt(d.magicid_); }
+    static void Name(const DropItem& d, engine::NetworkWriter& w) { w.WriteText(d.item_name_); }
+    static void MagicId(const DropItem& d, engine::NetworkWriter& w) { WritePackedInt(w, d.magicid_); }
     static constexpr std::array<SyncField<DropItem>, 2> kFields{{
         {"item_name", DropItem::kItemNameBit, SyncType::Text, &Name},
         {"magicid", DropItem::kMagicIdBit, SyncType::Int, &MagicId},

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "world/drops/GroundDrop.hpp"
-#include "world/records/Item.hpp"
+#include "world/ItemSlot.hpp"
 #include "world/sync/SyncFields.hpp"
 
 namespace zarvo {

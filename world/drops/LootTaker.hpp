@@ -3,7 +3,7 @@
 // The drop is destroyed only when the player reports that it took the content.
 #include <cstdint>
 
-#include "world/records/Item.hpp"
+#include "world/ItemSlot.hpp"
 
 namespace zarvo {
 

@@ -8,7 +8,7 @@ namespace zarvo {
 namespace {
 
 template <class E>
-void WriteBuffName(const E& e, NetWriter& w) { w.Text(e.buffName()); }
+void WriteBuffName(const E& e, engine::NetworkWriter& w) { w.WriteText(e.buffName()); }
 
 constexpr std::array<SyncField<BuffSkillEffect>, 1> kBuffFields{
     {{"buffName", BuffSkillEffect::kBuffNameBit, SyncType::Text, &WriteBuffName<BuffSkillEffect>}}};
@@ -27,8 +27,8 @@ template <class E>
 bool Follow(E& effect, float& lastRemainingTime) {
     Entity* t = effect.target();
     const Buff* buff = t ? FindBuff(*t, effect.buffName()) : nullptr;
-    if (!buff || buff->BuffTimeRemaining() > lastRemainingTime) return false;
-    lastRemainingTime = buff->BuffTimeRemaining();
+    if (!buff || buff->BuffTimeRemaining(Entity::NetworkNow()) > lastRemainingTime) return false;
+    lastRemainingTime = buff->BuffTimeRemaining(Entity::NetworkNow());
     return true;
 }
 

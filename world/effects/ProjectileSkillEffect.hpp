@@ -7,7 +7,7 @@
 
 #include "engine/base/Vector2.hpp"
 #include "world/effects/SkillEffect.hpp"
-#include "world/records/ScriptableSkill.hpp"
+#include "world/SkillType.hpp"
 
 namespace zarvo {
 

@@ -7,9 +7,9 @@
 namespace zarvo {
 namespace {
 
-void WriteReference(const Entity* e, NetWriter& w) { w.PackedU32(e ? WorldNetwork::Get().NetId(e->Owner()) : 0); }
-void WriteTarget(const SkillEffect& s, NetWriter& w) { WriteReference(s.target(), w); }
-void WriteCaster(const SkillEffect& s, NetWriter& w) { WriteReference(s.caster(), w); }
+void WriteReference(const Entity* e, engine::NetworkWriter& w) { w.WritePackedUInt32(e ? WorldNetwork::Get().NetId(e->Owner()) : 0); }
+void WriteTarget(const SkillEffect& s, engine::NetworkWriter& w) { WriteReference(s.target(), w); }
+void WriteCaster(const SkillEffect& s, engine::NetworkWriter& w) { WriteReference(s.caster(), w); }
 
 constexpr std::array<SyncField<SkillEffect>, 2> kFields{{
     {"_target", SkillEffect::kTargetBit, SyncType::Reference, &WriteTarget},

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-#include "world/sync/NetWriter.hpp"
+#include "engine/net/NetworkWriter.hpp"
 
 namespace zarvo {
 
@@ -25,7 +25,7 @@ struct SyncField {
     SyncType type;
     // Writes the field's value; for a list, the whole list (null: the replication layer
     // writes that list's records itself).
-    void (*write)(const C&, NetWriter&);
+    void (*write)(const C&, engine::NetworkWriter&);
 };
 
 // The dirty mask of one networked component (the whole class chain shares it).
@@ -39,6 +39,10 @@ private:
     std::uint32_t bits_ = 0;
 };
 
+// Packed ints and longs, negative values as their two's complement.
+inline void WritePackedInt(engine::NetworkWriter& w, std::int32_t v) { w.WritePackedUInt32(static_cast<std::uint32_t>(v)); }
+inline void WritePackedLong(engine::NetworkWriter& w, std::int64_t v) { w.WritePackedUInt64(static_cast<std::uint64_t>(v)); }
+
 // Stores `value` and marks `bit` when it differs from what is stored; true when it did.
 template <class T, class U>
 bool SetSyncValue(SyncMask& mask, T& stored, U&& value, std::uint32_t bit) {
@@ -50,22 +54,22 @@ bool SetSyncValue(SyncMask& mask, T& stored, U&& value, std::uint32_t bit) {
 
 // The first state of one class level: every field in bit order, no mask.
 template <class C>
-void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, NetWriter& out) {
+void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, engine::NetworkWriter& out) {
     for (const auto& field : fields)
         if (field.write) field.write(object, out);
 }
 
 // The update of one class level; true when one of the level's own bits was set.
 template <class C>
-bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std::uint32_t mask, NetWriter& out) {
+bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std::uint32_t mask, engine::NetworkWriter& out) {
     bool wroteMask = false;
     for (const auto& field : fields) {
         if (!(mask & field.bit) || field.type == SyncType::List) continue;
-        if (!wroteMask) out.PackedU32(mask);
+        if (!wroteMask) out.WritePackedUInt32(mask);
         wroteMask = true;
         field.write(object, out);
     }
-    if (!wroteMask) out.PackedU32(mask);
+    if (!wroteMask) out.WritePackedUInt32(mask);
     return wroteMask;
 }
 

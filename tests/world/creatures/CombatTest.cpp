@@ -138,13 +138,13 @@ TEST_F(Combat, IceShownAsAnotherElementNeverLeavesTheCreatureStopped) {
 }
 
 TEST_F(Combat, CastSkillWithTooLittleManaAppliesNothing) {
-    const ScriptableSkill* bite = ScriptableSkill::FindByName("Normal Bite");
-    auto costly = std::make_unique<TargetDamageSkill>(static_cast<const TargetDamageSkill&>(*bite));
+    auto costly = std::make_unique<TargetDamageSkill>();
     costly->name = "Heavy Bite";
+    costly->learnDefault = true;
+    costly->castRange = {5, 0};
     costly->manaCosts = {500, 0};
-    const ScriptableSkill& heavy = *costly;
-    ScriptableSkill::Register(std::move(costly));
-    target->SkillsAdd(Skill(heavy));
+    const ScriptableSkill& heavy = AddSkill(std::move(costly));
+    target->SkillsAdd(Skill(heavy, 0));
     target->setCurrentSkill(static_cast<std::int32_t>(target->skills().size() - 1));
     target->setTarget(attacker);
     target->CastSkill(target->skills().back());

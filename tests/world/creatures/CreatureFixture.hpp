@@ -27,11 +27,15 @@
 #include "world/creatures/DirectAgent.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/drops/LootTaker.hpp"
-#include "world/records/Item.hpp"
+#include "world/BuffSkill.hpp"
+#include "world/EquipmentItem.hpp"
+#include "world/GameConfig.hpp"
+#include "world/PotionItem.hpp"
+#include "world/ScriptableItem.hpp"
+#include "world/TargetDamageSkill.hpp"
 #include "world/services/WorldNetwork.hpp"
 #include "world/services/WorldRandom.hpp"
-#include "world/skills/RegisterCreatureComponents.hpp"
-#include "world/skills/TargetDamageSkill.hpp"
+#include "world/creatures/RegisterCreatureComponents.hpp"
 
 namespace zarvo::test {
 
@@ -102,14 +106,6 @@ protected:
     void UpdateClient() override {}
 };
 
-// A buff template that only carries bonuses (the buff skill kinds come with the skill layer).
-class BonusBuff : public BuffSkill {
-public:
-    bool CheckTarget(Entity&) const override { return true; }
-    bool CheckDistance(Entity&, std::int32_t, engine::Vector2&) const override { return true; }
-    void Apply(Entity&, std::int32_t) const override {}
-};
-
 class CreatureTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,15 +122,15 @@ protected:
         engine::Physics2D::ResetSettings();
         WorldNetwork::Install(&network);
         WorldRandom::Install(&random);
-        ScriptableSkill::ClearAll();
-        ScriptableItem::ClearAll();
+        ScriptableSkill::SetDict(TemplateDictionary<ScriptableSkill>());
+        ScriptableItem::SetDict(TemplateDictionary<ScriptableItem>());
         auto bite = std::make_unique<TargetDamageSkill>();
         bite->name = "Normal Bite";
         bite->learnDefault = true;
         bite->castTime = {1, 0};
         bite->cooldown = {0, 0};
         bite->castRange = {1, 0};
-        ScriptableSkill::Register(std::move(bite));
+        AddSkill(std::move(bite));
     }
     void TearDown() override {
         if (HasFailure()) {
@@ -176,12 +172,19 @@ protected:
         m.moveProbability = 0;
         return m;
     }
-    const ScriptableItem& AddItem(const std::string& name, ItemKind kind) {
-        auto item = std::make_unique<ScriptableItem>();
+    // Adds a template to the process's dictionary, which the test set up empty.
+    template <class T>
+    const T& AddSkill(std::unique_ptr<T> skill) {
+        const T& added = *skill;
+        EXPECT_TRUE(const_cast<TemplateDictionary<ScriptableSkill>&>(ScriptableSkill::dict()).Add(std::move(skill)));
+        return added;
+    }
+    template <class T>
+    const T& AddItem(const std::string& name) {
+        auto item = std::make_unique<T>();
         item->name = name;
-        item->kind = kind;
-        const ScriptableItem& added = *item;
-        ScriptableItem::Register(std::move(item));
+        const T& added = *item;
+        EXPECT_TRUE(const_cast<TemplateDictionary<ScriptableItem>&>(ScriptableItem::dict()).Add(std::move(item)));
         return added;
     }
 

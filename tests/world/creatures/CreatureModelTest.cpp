@@ -6,7 +6,7 @@
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
 #include "world/services/AudioPlayer.hpp"
-#include "world/sync/NetWriter.hpp"
+#include "engine/net/NetworkWriter.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -25,46 +25,19 @@ TEST(LevelBased, ExperienceCurveAndLevelClamp) {
     EXPECT_EQ((LevelBasedInt{100, 15}.Get(10)), 235);
     EXPECT_EQ((LevelBasedInt{100, 15}.Get(0)), 100);
     // 64-bit arithmetic truncated to 32 bits, never a signed overflow.
-    EXPECT_EQ((LevelBasedInt{2147483647, 1}.Get(2)), -2147483648);
+    EXPECT_EQ((LevelBasedInt{2147483647, 1}.Get(2)), -2147483647 - 1);
     EXPECT_FLOAT_EQ((LevelBasedFloat{0.5f, 0.25f}.Get(3)), 1.0f);
-}
-
-TEST(NetWriter, PackedBoundaries) {
-    const std::pair<std::uint64_t, Bytes> cases[] = {
-        {240, {0xF0}},
-        {241, {0xF1, 0x01}},
-        {2287, {0xF8, 0xFF}},
-        {2288, {0xF9, 0x00, 0x00}},
-        {67823, {0xF9, 0xFF, 0xFF}},
-        {67824, {0xFA, 0xF0, 0x08, 0x01}},
-        {16777215, {0xFA, 0xFF, 0xFF, 0xFF}},
-        {16777216, {0xFB, 0x00, 0x00, 0x00, 0x01}},
-        {std::uint64_t{1} << 32, {0xFC, 0, 0, 0, 0, 1}},
-        {~std::uint64_t{0}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-    };
-    for (const auto& [value, expected] : cases) {
-        NetWriter w;
-        w.PackedU64(value);
-        EXPECT_EQ(w.Bytes(), expected) << value;
-    }
-    NetWriter minusOne;
-    minusOne.PackedInt(-1);
-    EXPECT_EQ(minusOne.Bytes(), (Bytes{0xFB, 0xFF, 0xFF, 0xFF, 0xFF}));
-    NetWriter tooLong;
-    EXPECT_FALSE(tooLong.Text(std::string(32768, 'a')));
-    EXPECT_TRUE(tooLong.Bytes().empty());
 }
 
 class CreatureModel : public CreatureTest {};
 
 TEST_F(CreatureModel, StatsSumBuffsAndClampHealth) {
-    auto shield = std::make_unique<BonusBuff>();
+    auto shield = std::make_unique<BuffSkill>();
     shield->name = "Stone Skin";
     shield->buffsHealthMax = {50, 10};
     shield->buffsDefense = {3, 0};
     shield->buffsHealthPercentPerSecond = {0.125f, 0};
-    const BuffSkill& buff = *shield;
-    ScriptableSkill::Register(std::move(shield));
+    const BuffSkill& buff = AddSkill(std::move(shield));
 
     Monster& m = MakeMonster();
     m._healthMax = {100, 15};
@@ -75,11 +48,11 @@ TEST_F(CreatureModel, StatsSumBuffsAndClampHealth) {
     m.setHealth(1000);
     EXPECT_EQ(m.health(), 235);
 
-    m.AddOrRefreshBuff(Buff(buff, 2));
+    m.AddOrRefreshBuff(Buff(buff, 2, 0));
     EXPECT_EQ(m.healthMax(), 295);
     EXPECT_EQ(m.defense(), 4);
     EXPECT_EQ(m.healthRecoveryRate(), 1 + 37);  // 0.125 x 295 = 36.875 rounds to 37
-    m.AddOrRefreshBuff(Buff(buff, 1));          // refreshed in place, not added
+    m.AddOrRefreshBuff(Buff(buff, 1, 0));          // refreshed in place, not added
     EXPECT_EQ(m.buffs().size(), 1u);
     m.BuffsClear();
     EXPECT_EQ(m.health(), 235);  // a stored health above a lowered maximum reads as the maximum
@@ -145,11 +118,11 @@ TEST_F(CreatureModel, MonsterHealthUpdateIsTheEntityPart) {
     m.setHealth(120);
     EXPECT_EQ(m.syncMask().Bits(), 0u);  // an equal value marks nothing
     m.setHealth(95);
-    NetWriter update;
+    engine::NetworkWriter update;
     EXPECT_TRUE(WriteSyncUpdate<Entity>(m, Entity::SyncFields(), m.syncMask().Bits(), update));
     EXPECT_EQ(update.Bytes(), (Bytes{0x08, 0x5F}));
 
-    NetWriter nothing;
+    engine::NetworkWriter nothing;
     EXPECT_FALSE(WriteSyncUpdate<Entity>(m, Entity::SyncFields(), 0, nothing));
     EXPECT_EQ(nothing.Bytes(), (Bytes{0x00}));
 
@@ -169,7 +142,7 @@ TEST_F(CreatureModel, MonsterHealthUpdateIsTheEntityPart) {
 TEST_F(CreatureModel, CurrentSkillNoneTakesFiveBytesInTheFirstState) {
     Monster& m = MakeMonster();
     m.setGolddrop(3);  // clamped to 1
-    NetWriter first;
+    engine::NetworkWriter first;
     WriteSyncFirstState<Entity>(m, Entity::SyncFields(), first);
     const Bytes expected = {0x04, 0x00, 'I', 'D', 'L', 'E',  // _state
                             0x00,                             // _target: none
@@ -185,18 +158,18 @@ TEST_F(CreatureModel, CurrentSkillNoneTakesFiveBytesInTheFirstState) {
 TEST_F(CreatureModel, DropUpdates) {
     engine::GameObject& o = engine::GameObject::Create("Coin");
     DropCoin& coin = o.AddComponent<DropCoin>();
-    NetWriter unchanged;
+    engine::NetworkWriter unchanged;
     WriteSyncUpdate<DropCoin>(coin, DropCoin::SyncFields(), coin.syncMask().Bits(), unchanged);
     EXPECT_EQ(unchanged.Bytes(), (Bytes{0x00}));
     coin.setGold(300);
-    NetWriter gold;
+    engine::NetworkWriter gold;
     WriteSyncUpdate<DropCoin>(coin, DropCoin::SyncFields(), coin.syncMask().Bits(), gold);
     EXPECT_EQ(gold.Bytes(), (Bytes{0x01, 0xF1, 0x3C}));
 
     DropItem& item = engine::GameObject::Create("Item").AddComponent<DropItem>();
     item.setItemName("ab");
     item.setMagicId(5);
-    NetWriter both;
+    engine::NetworkWriter both;
     WriteSyncUpdate<DropItem>(item, DropItem::SyncFields(), item.syncMask().Bits(), both);
     EXPECT_EQ(both.Bytes(), (Bytes{0x03, 0x02, 0x00, 'a', 'b', 0x05}));
 }

@@ -7,7 +7,6 @@
 #include "tests/engine/EngineTestSupport.hpp"
 #include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/creatures/AggroArea.hpp"
-#include "world/creatures/CreatureSettings.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/csLanguageTrans.hpp"
 #include "world/drops/DropCoin.hpp"
@@ -31,17 +30,17 @@ protected:
                           std::string(R"({"name": ")") + name + "\", " + box + R"({"type": "DropItem"}]})");
         content.Write("csv/korean_con.csv", "id,korean\nMANA_POTION,마나 물약\nKANGHWA,강화석\n");
         engine::Resources::SetContentRoot(content.Path().string());
-        engine::GameObject::Create("Config").AddComponent<csLanguageTrans>();
-        CreatureSettings::SetDropItems({"TestStone", "TestMaterial", "TestEquipment"});
-        AddItem("마나 물약 S", ItemKind::Potion);
-        AddItem("Red Potion", ItemKind::Potion);
-        AddItem("강화석", ItemKind::Plain);
-        AddItem("Wolf Fur", ItemKind::Plain);
-        AddItem("Iron Sword", ItemKind::Equipment);
+        engine::GameObject& config = engine::GameObject::Create("Config");
+        config.AddComponent<csLanguageTrans>();
+        config.AddComponent<GameConfig>().dropItems = {"TestStone", "TestMaterial", "TestEquipment"};
+        AddItem<PotionItem>("마나 물약 S");
+        AddItem<PotionItem>("Red Potion");
+        AddItem<ScriptableItem>("강화석");
+        AddItem<ScriptableItem>("Wolf Fur");
+        AddItem<EquipmentItem>("Iron Sword");
     }
     void TearDown() override {
         engine::Resources::SetContentRoot(savedRoot);
-        CreatureSettings::SetDropItems({});
         CreatureTest::TearDown();
     }
 

@@ -99,18 +99,17 @@ TEST_F(SkillEffects, Lifetimes) {
 }
 
 TEST_F(SkillEffects, FollowingAuraEndsWhenItsBuffIsRefreshed) {
-    auto buff = std::make_unique<BonusBuff>();
+    auto buff = std::make_unique<BuffSkill>();
     buff->name = "Haste";
     buff->buffTime = {5, 0};
-    const BuffSkill& haste = *buff;
-    ScriptableSkill::Register(std::move(buff));
-    target->AddOrRefreshBuff(Buff(haste, 1));
+    const BuffSkill& haste = AddSkill(std::move(buff));
+    target->AddOrRefreshBuff(Buff(haste, 1, Entity::NetworkNow()));
     auto& aura = Effect<BuffSkillEffect>("Haste Aura");
     aura.setBuffName("Haste");
     Frames(2);
     EXPECT_FALSE(Gone("Haste Aura"));
     EXPECT_NEAR(aura.Owner().Position().x, target->Bounds().Center().x, 1e-5);
-    target->AddOrRefreshBuff(Buff(haste, 1));  // its remaining time grew
+    target->AddOrRefreshBuff(Buff(haste, 1, Entity::NetworkNow()));  // its remaining time grew
     Frames(1);
     EXPECT_TRUE(Gone("Haste Aura"));
 
