@@ -1,11 +1,19 @@
 #include "world/creatures/AggroArea.hpp"
 
 #include "engine/physics2d/Collider2D.hpp"
+#include "engine/physics2d/Physics2D.hpp"
 #include "world/creatures/Entity.hpp"
 
 namespace zarvo {
 
+void AggroArea::ApplyLayerMatrix() {
+    engine::Physics2D::IgnoreLayerCollision(kAggroLayer, kAggroLayer);
+    engine::Physics2D::IgnoreLayerCollision(kAggroLayer, kMonsterLayer);
+    engine::Physics2D::IgnoreLayerCollision(kMonsterLayer, kMonsterLayer);
+}
+
 void AggroArea::Awake() {
+    if (Owner().Layer() == kAggroLayer) ApplyLayerMatrix();
     if (!owner && Owner().Parent()) owner = Owner().Parent()->GetComponentInParent<Entity>();
 }
 

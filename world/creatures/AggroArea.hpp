@@ -12,6 +12,13 @@ class Entity;
 
 class AggroArea : public engine::Component, public engine::ITriggerListener2D {
 public:
+    // The layers of the creature templates: aggro areas never touch each other or monster
+    // bodies (monsters never target monsters), and monster bodies never touch each other,
+    // so the physics step only pairs what can matter. Applied when an aggro area wakes.
+    static constexpr int kAggroLayer = 8;
+    static constexpr int kMonsterLayer = 9;
+    static void ApplyLayerMatrix();
+
     Entity* owner = nullptr;
 
     void OnTriggerEnter2D(engine::Collider2D& other) override { Report(other); }
