@@ -74,7 +74,7 @@ struct World {
     b2World world{b2Vec2(0, 0)};
     LayerFilter filter{*this};
     std::map<std::uint32_t, ColliderRecord> colliders;  // by id: creation order
-    std::unordered_map<const Rigidbody2D*, BodyRecord> bodies;
+    std::unordered_map<Rigidbody2D*, BodyRecord> bodies;
     std::vector<Pair> touching;  // sorted pairs of ids that touch, at least one a trigger
     std::uint32_t ignoredLayers[32] = {};
     std::set<Pair> ignoredPairs;
@@ -157,7 +157,9 @@ struct World {
         for (auto& [rb, record] : bodies) {
             GameObject& object = rb->Owner();
             Vector2 target = object.Position().XY();
-            if (auto move = const_cast<Rigidbody2D*>(rb)->TakePendingMove()) {
+            const b2BodyType type = rb->bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+            if (record.body->GetType() != type) record.body->SetType(type);
+            if (auto move = rb->TakePendingMove()) {
                 target = *move;
                 object.SetPosition({target.x, target.y, object.Position().z});
             }
@@ -506,7 +508,7 @@ void Physics2D::Add(Rigidbody2D& body) {
     World& w = TheWorld();
     if (w.bodies.count(&body)) return;
     b2BodyDef def;
-    def.type = body.bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+    def.type = body.bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;  // see Rigidbody2D.hpp
     def.fixedRotation = true;
     def.gravityScale = 0;
     const Vector2 at = body.Owner().Position().XY();
