@@ -5,6 +5,13 @@
 #include <type_traits>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/navigation/NavMesh.hpp"
+#include "engine/navigation/Navigation.hpp"
+#include "engine/physics2d/Collider2D.hpp"
+#include "framework/logging/Logs.hpp"
+#include "world/IStartPositions.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
+#include "world/navigation/NavMeshUtils2D.hpp"
 
 namespace zarvo {
 
@@ -129,6 +136,35 @@ std::int32_t Extensions::ToInt(std::string_view value, std::int32_t errVal) {
 
 std::int64_t Extensions::ToLong(std::string_view value, std::int64_t errVal) {
     return ParseInteger<std::int64_t>(value, errVal);
+}
+
+engine::Vector2 Extensions::NearestValidDestination(const NavMeshAgent2D& agent, engine::Vector2 destination) {
+    const engine::Vector2 own = agent.Owner().Position().XY();
+    NavMeshPath2D path;
+    if (agent.CalculatePath(destination, path) && !path.corners.empty()) return path.corners.back();
+    engine::NavMesh* mesh = engine::Navigation::Mesh();
+    if (!mesh) return own;
+    const auto found = mesh->SamplePosition(NavMeshUtils2D::ProjectTo3D(destination), 2 * agent.speed);
+    if (!found) return own;
+    if (!agent.CalculatePath(NavMeshUtils2D::ProjectTo2D(*found), path) || path.corners.empty()) return own;
+    return path.corners.back();
+}
+
+engine::Vector3 Extensions::GetNearestStartPosition(const IStartPositions& manager, engine::Vector3 from,
+                                                    engine::Vector3 configured) {
+    const std::vector<engine::Vector3> positions = manager.StartPositions();
+    if (positions.empty()) {
+        Logs::Error("Content error: no start position is registered in this scene; using the configured start position");
+        return configured;
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        if ((positions[i] - from).SqrMagnitude() < (positions[best] - from).SqrMagnitude()) best = i;
+    return positions[best];
+}
+
+engine::Vector2 Extensions::ClosestPointOnBounds(const engine::Collider2D& collider, engine::Vector2 position) {
+    return collider.Bounds().ClosestPoint(position);
 }
 
 }  // namespace zarvo

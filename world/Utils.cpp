@@ -1,6 +1,10 @@
 #include "world/Utils.hpp"
 
+#include "engine/core/GameObject.hpp"
 #include "engine/crypto/Pbkdf2.hpp"
+#include "engine/physics2d/Collider2D.hpp"
+#include "engine/physics2d/Physics2D.hpp"
+#include "world/IPlayerController.hpp"
 #include "world/Extensions.hpp"
 
 #include <algorithm>
@@ -114,6 +118,32 @@ std::string Utils::PBKDF2Hash(std::string_view text, std::string_view salt) {
         hex.push_back(kHex[b & 0x0F]);
     }
     return hex;
+}
+
+float Utils::ClosestDistance(const engine::Collider2D& a, const engine::Collider2D& b) {
+    const engine::Vector2 onA = a.Bounds().ClosestPoint(b.Owner().Position().XY());
+    const engine::Vector2 onB = b.Bounds().ClosestPoint(a.Owner().Position().XY());
+    return (onA - onB).Magnitude();
+}
+
+engine::RaycastHit2D Utils::Raycast2DWithout(engine::Vector3 origin, engine::Vector3 direction,
+                                             const engine::GameObject& ignore) {
+    // Inactive descendants have no colliders in the world, so the test by ancestry covers
+    // them too.
+    auto underIgnored = [&ignore](const engine::Collider2D& c) {
+        for (const engine::GameObject* o = &c.Owner(); o; o = o->Parent())
+            if (o == &ignore) return true;
+        return false;
+    };
+    return engine::Physics2D::GetRayIntersection(origin, direction, engine::Physics2D::Infinity,
+                                                 engine::LayerMask::DefaultRaycastLayers, underIgnored);
+}
+
+engine::GameObject* Utils::GetObjectFromPlayerControllers(const std::vector<const IPlayerController*>& controllers) {
+    for (const IPlayerController* controller : controllers)
+        if (controller)
+            if (engine::GameObject* object = controller->ControlledObject()) return object;
+    return nullptr;
 }
 
 }  // namespace zarvo

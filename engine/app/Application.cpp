@@ -33,6 +33,7 @@ struct AppState {
     std::vector<std::function<void()>> lateSteps;
     std::vector<std::function<void()>> quitSteps;
     std::function<void()> draw;
+    std::function<void()> physicsStep;
     std::shared_ptr<ManualClock> manualClock;
     std::int64_t framesRun = 0;
     double longestFrame = 0;
@@ -105,6 +106,7 @@ void Application::AddLateStep(std::function<void()> step) {
     if (step) State().lateSteps.push_back(std::move(step));
 }
 void Application::SetDrawHook(std::function<void()> draw) { State().draw = std::move(draw); }
+void Application::SetPhysicsStep(std::function<void()> step) { State().physicsStep = std::move(step); }
 
 void Application::SetClock(std::shared_ptr<const RealClock> clock) {
     State().manualClock.reset();
@@ -135,7 +137,10 @@ void Application::RunFrame() {
     SceneManager::RunStarts();
     RoutineScheduler::Main().RunDue();
     DelayedCalls::Main().RunDue();
-    while (Time::NextFixedStep()) SceneManager::RunFixedUpdate();
+    while (Time::NextFixedStep()) {
+        SceneManager::RunFixedUpdate();
+        if (s.physicsStep) RunGuarded(s.physicsStep, "The physics step");
+    }
     Time::EndFixedSteps();
     SceneManager::RunUpdate();
     SceneManager::RunLateUpdate();
