@@ -12,6 +12,7 @@
 // Stats are computed on every read from the tables and the buff list; nothing is cached.
 // Integer sums are taken in 64 bits and truncated to 32 on purpose. Main loop only.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -269,6 +270,7 @@ private:
     std::int32_t pk_ = 0;
 
     CreatureAgent* agent_ = nullptr;
+    std::unique_ptr<CreatureAgent> navAgent_;  // over the object's navigation agent
     engine::Collider2D* collider_ = nullptr;
     bool hiddenByForce_ = false;
     bool serverStarted_ = false;
