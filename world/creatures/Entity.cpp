@@ -564,7 +564,11 @@ void Entity::OnFirstFrame() {
 void Entity::Update() {
     if (!IsWorthUpdating()) return;
     const bool server = WorldNetwork::IsServer();
-    if (WorldNetwork::IsClient()) UpdateClient();
+    if (WorldNetwork::IsClient()) {
+        UpdateClient();
+        // Every kind restores its hit colour here, so no tint or stopped animation stays.
+        if (BodyColorChangeTimeElapsed()) RecoverBodycolor();
+    }
     if (server) {
         CleanupBuffs();
         if (const Entity* t = target(); t && t->IsHidden()) setTarget(nullptr);

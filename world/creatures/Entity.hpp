@@ -218,6 +218,7 @@ public:
     void ShowDamagePopup(std::int32_t amount, DamageType damageType);
     void BodyColorChange(SkillType skillType);
     bool BodyColorChangeTimeElapsed() const;
+    // Runs in every kind's client step once the colour's time is over.
     void RecoverBodycolor();
     const Color& bodyColor() const { return bodyColor_; }
     bool animatorEnabled() const { return animatorEnabled_; }

@@ -452,7 +452,6 @@ void Monster::UpdateClientPresentation() {
     animation.IsAttacking = state() == kCasting;
     for (const Skill& skill : skills())
         if (skill.CastTimeRemaining(NetworkNow()) <= 0) animation.IsAttacking = false;
-    if (BodyColorChangeTimeElapsed()) RecoverBodycolor();
 }
 
 void Monster::OnAggro_Example(Entity*) { WorldNetwork::ServerOnly("System.Void Monster::OnAggro_Example(Entity)"); }
