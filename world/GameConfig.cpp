@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneManager.hpp"
+#include "engine/core/SceneReader.hpp"
 #include "engine/resources/JsonResources.hpp"
 #include "framework/logging/Logs.hpp"
 #include "world/ScriptableItem.hpp"
@@ -67,7 +68,7 @@ std::vector<std::string> GameConfig::MapScenes() const {
 std::vector<std::string> GameConfig::GetPlayerClasses() const {
     std::vector<std::string> classes;
     for (const auto& name : spawningTemplates) {
-        const auto json = engine::JsonResources::Read("templates/objects/" + name);
+        const auto json = engine::JsonResources::Read(engine::SceneReader::TemplatePath(name));
         if (!json || !json->is_object() || !json->contains("components") || !(*json)["components"].is_array()) continue;
         for (const auto& component : (*json)["components"])
             if (component.is_object() && component.value("type", std::string()) == "Player") {

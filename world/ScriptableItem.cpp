@@ -9,6 +9,7 @@
 #include "world/PotionItem.hpp"
 #include "world/TemplateFields.hpp"
 #include "world/TransfortScrollItem.hpp"
+#include "world/csLanguageTrans.hpp"
 
 namespace zarvo {
 
@@ -35,6 +36,8 @@ void ScriptableItem::Read(TemplateFields& f) {
     f.Text("image", image);
     if (maxStack < 1) f.Error("maxStack must be at least 1");
 }
+
+bool ScriptableItem::NameHasWord(std::string_view key) const { return csLanguageTrans::Shared().NameContains(name, key); }
 
 void ScriptableItem::Validate() {
     if (sellPrice > buyPrice) {

@@ -31,6 +31,14 @@ public:
     // "{SELLPRICE}"; each kind adds its own placeholders.
     virtual std::string ToolTip() const;
 
+    // The translation keys whose word in a name makes an item of a kind.
+    static constexpr std::string_view EnhancementStoneWord = "KANGHWA";
+    static constexpr std::string_view TeleportScrollWord = "TELEPORT_SCROLL";
+    static constexpr std::string_view HealingPotionWord = "HEALING_POTION";
+    static constexpr std::string_view ManaPotionWord = "MANA_POTION";
+    // Whether the name contains the translation of `key` (a key without one matches nothing).
+    bool NameHasWord(std::string_view key) const;
+
     void Read(TemplateFields& fields) override;
     // A sell price above the buy price is lowered to it, with a warning.
     void Validate() override;

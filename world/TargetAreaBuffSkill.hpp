@@ -1,19 +1,10 @@
 #pragma once
 // Buffs every living creature of the target's exact class within castRange of the
 // (corrected) target, the caster only when canBuffSelf is set.
-#include "world/BuffSkill.hpp"
-#include "world/TemplateFields.hpp"
+#include "world/TargetedBuffSkill.hpp"
 
 namespace zarvo {
 
-class TargetAreaBuffSkill : public BuffSkill {
-public:
-    BuffTargetFlags targets;
-
-    void Read(TemplateFields& fields) override {
-        BuffSkill::Read(fields);
-        targets.Read(fields);
-    }
-};
+class TargetAreaBuffSkill : public TargetedBuffSkill {};
 
 }  // namespace zarvo

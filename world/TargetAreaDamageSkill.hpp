@@ -3,19 +3,13 @@
 // class within castRange of the (corrected) target that the caster can attack, never the
 // caster itself; then shows one buff effect on the target. canBuffSelf only decides whether
 // the caster may be the corrected target, and is off unless the template sets it.
-#include "world/BuffSkill.hpp"
-#include "world/TemplateFields.hpp"
+#include "world/TargetedBuffSkill.hpp"
 
 namespace zarvo {
 
-class TargetAreaDamageSkill : public BuffSkill {
+class TargetAreaDamageSkill : public TargetedBuffSkill {
 public:
-    BuffTargetFlags targets{false, false, false};
-
-    void Read(TemplateFields& fields) override {
-        BuffSkill::Read(fields);
-        targets.Read(fields);
-    }
+    TargetAreaDamageSkill() { targets.canBuffSelf = false; }
 };
 
 }  // namespace zarvo

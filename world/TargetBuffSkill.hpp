@@ -1,18 +1,9 @@
 #pragma once
 // Buffs the (corrected) target.
-#include "world/BuffSkill.hpp"
-#include "world/TemplateFields.hpp"
+#include "world/TargetedBuffSkill.hpp"
 
 namespace zarvo {
 
-class TargetBuffSkill : public BuffSkill {
-public:
-    BuffTargetFlags targets;
-
-    void Read(TemplateFields& fields) override {
-        BuffSkill::Read(fields);
-        targets.Read(fields);
-    }
-};
+class TargetBuffSkill : public TargetedBuffSkill {};
 
 }  // namespace zarvo

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "world/EquipmentItem.hpp"
 #include "world/RegisterWorldComponents.hpp"
+#include "world/csLanguageTrans.hpp"
 #include "world/Utils.hpp"
 
 namespace zarvo {
@@ -85,6 +89,30 @@ TEST_F(GameConfigTest, MapScenesEndWithTheStartSceneWhenItIsNotListed) {
     EXPECT_EQ(config.MapScenes(), (std::vector<std::string>{"Village", "Field"}));
     config.startScene = "Arena";
     EXPECT_EQ(config.MapScenes(), (std::vector<std::string>{"Village", "Field", "Arena"}));
+}
+
+TEST_F(GameConfigTest, TheSampleWorldsConfigurationHoldsItsScenesItemListsAndDestinations) {
+    ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));  // not another test's
+    Load("Sample", R"({"objects": [{"name": "GameConfig", "template": "GameConfig"}]})");
+    GameConfig& config = *GameConfig::Instance();
+    EXPECT_EQ(config.MapScenes(), (std::vector<std::string>{"Village", "Field"}));
+    ASSERT_EQ(config.spawnmap.size(), 2u);
+    EXPECT_EQ(config.spawnmap[0].map_name, csLanguageTrans::Shared().GetTransLang("VILLIGE"));
+    const ScriptableItem* stone = GameConfig::ItemAt(config.saleItems, 0);
+    const ScriptableItem* scroll = GameConfig::ItemAt(config.saleItems, 1);
+    ASSERT_TRUE(stone && scroll);
+    EXPECT_TRUE(stone->NameHasWord(ScriptableItem::EnhancementStoneWord));
+    EXPECT_TRUE(scroll->NameHasWord(ScriptableItem::TeleportScrollWord));
+    for (const auto* pack : {&config.saleItem_lowEquip, &config.saleItem_midEquip}) {
+        ASSERT_EQ(pack->size(), 4u);
+        for (std::size_t i = 0; i < pack->size(); ++i)
+            EXPECT_TRUE(dynamic_cast<const EquipmentItem*>(GameConfig::ItemAt(*pack, i))) << (*pack)[i];
+    }
+    EXPECT_EQ(config.dropItems.size(), 3u);
+    EXPECT_EQ(config.explosionEffect.size(), 5u);
+    const auto classes = config.GetPlayerClasses();  // a spawnable monster is no player class
+    EXPECT_EQ(std::find(classes.begin(), classes.end(), "Slime"), classes.end());
+    EXPECT_NE(config.GetComponent<csLanguageTrans>(), nullptr);
 }
 
 }  // namespace

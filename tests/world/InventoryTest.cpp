@@ -59,7 +59,9 @@ TEST_F(InventoryTest, AddFillsEqualStacksFirstThenEmptySlotsInOrder) {
         EXPECT_EQ(inventory.CanAdd(potion, c.add), c.added) << c.add;
         EXPECT_EQ(inventory.Add(potion, c.add), c.added) << c.add;
         EXPECT_EQ(Amounts(inventory), c.after) << c.add;
-        if (!c.added) EXPECT_TRUE(changed.empty());
+        if (!c.added) {
+            EXPECT_TRUE(changed.empty());
+        }
     }
     auto inventory = Make({0, 0, 0, 8});
     changed.clear();

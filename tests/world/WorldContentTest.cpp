@@ -45,11 +45,15 @@ TEST_F(WorldContentTest, PassesTheStartUpCheck) {
     EXPECT_EQ(CSVReader::Read(csMagicItem::Resource).size(), csMagicItem::ExpectedRows);
 }
 
-TEST_F(WorldContentTest, EveryKindWordHasATranslationAndNamesTheItsItems) {
+TEST_F(WorldContentTest, EveryKindWordHasATranslationAndNamesItsItems) {
     csLanguageTrans& words = csLanguageTrans::Shared();
     for (const char* key : {"KANGHWA", "TELEPORT_SCROLL", "HEALING_POTION", "MANA_POTION", "RARE_ITEM", "MAGIC_ITEM",
                             "UNIQ_ITEM", "LEGEND_ITEM", "VILLIGE", "ARENA"})
         EXPECT_FALSE(words.GetTransLang(key).empty()) << key;
+    const auto* stone = ScriptableItem::dict().Find(words.GetTransLang("KANGHWA"));
+    ASSERT_NE(stone, nullptr);
+    EXPECT_TRUE(stone->NameHasWord(ScriptableItem::EnhancementStoneWord));
+    EXPECT_FALSE(stone->NameHasWord(ScriptableItem::ManaPotionWord));
     std::set<std::string> found;
     for (const ScriptableItem* item : ScriptableItem::dict().All())
         for (const char* key : {"KANGHWA", "TELEPORT_SCROLL", "HEALING_POTION", "MANA_POTION", "RARE_ITEM",
@@ -96,7 +100,9 @@ TEST_F(WorldContentTest, ItemsOfEveryKindAndEquipmentCategory) {
 TEST_F(WorldContentTest, SkillsQuestsRecipesAndGradesNameRealTemplates) {
     int basics = 0, projectiles = 0, buffs = 0, heals = 0;
     for (const ScriptableSkill* skill : ScriptableSkill::dict().All()) {
-        if (!skill->predecessor.empty()) EXPECT_NE(skill->Predecessor(), nullptr) << skill->name;
+        if (!skill->predecessor.empty()) {
+            EXPECT_NE(skill->Predecessor(), nullptr) << skill->name;
+        }
         if (dynamic_cast<const TargetDamageSkill*>(skill) && skill->IsBasicAttack() && skill->learnDefault) ++basics;
         if (const auto* p = dynamic_cast<const TargetProjectileSkill*>(skill); p && !p->projectile.empty()) ++projectiles;
         if (dynamic_cast<const BuffSkill*>(skill)) ++buffs;
@@ -109,8 +115,12 @@ TEST_F(WorldContentTest, SkillsQuestsRecipesAndGradesNameRealTemplates) {
 
     bool chained = false;
     for (const ScriptableQuest* quest : ScriptableQuest::dict().All()) {
-        if (!quest->gatherItem.empty()) EXPECT_NE(quest->GatherItem(), nullptr) << quest->name;
-        if (!quest->rewardItem.empty()) EXPECT_NE(quest->RewardItem(), nullptr) << quest->name;
+        if (!quest->gatherItem.empty()) {
+            EXPECT_NE(quest->GatherItem(), nullptr) << quest->name;
+        }
+        if (!quest->rewardItem.empty()) {
+            EXPECT_NE(quest->RewardItem(), nullptr) << quest->name;
+        }
         if (const ScriptableQuest* before = quest->Predecessor())
             chained = chained || (!before->killTarget.empty() && !quest->gatherItem.empty());
     }
@@ -120,7 +130,9 @@ TEST_F(WorldContentTest, SkillsQuestsRecipesAndGradesNameRealTemplates) {
     for (const ScriptableRecipe* recipe : ScriptableRecipe::dict().All()) {
         EXPECT_NE(recipe->Result(), nullptr) << recipe->name;
         for (const auto& ingredient : recipe->ingredients)
-            if (!ingredient.empty()) EXPECT_NE(ScriptableItem::dict().Find(ingredient), nullptr) << ingredient;
+            if (!ingredient.empty()) {
+                EXPECT_NE(ScriptableItem::dict().Find(ingredient), nullptr) << ingredient;
+            }
     }
 
     csEquipGrade grade;
