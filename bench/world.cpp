@@ -1,7 +1,8 @@
-// Map-server frame time against monsters: one field map simulated headless on one thread,
-// without network, 1,000 monsters (the field's slime and wolf templates with their aggro
-// areas, skills, loot and respawn) against 200 scripted stand-ins for players that walk
-// between waypoints and strike back at whatever attacks them. 30 frames per second for 60
+// Map-server frame time against monsters: the field map simulated headless on one thread,
+// without network, with 1,000 monsters (its own and more of its slime and wolf templates,
+// with their navigation agents, aggro areas, skills, loot and respawn) against 200 scripted
+// stand-ins for players that walk between waypoints on the navigation mesh and strike back
+// at whatever attacks them. 30 frames per second for 60
 // simulated seconds on a manual clock; each frame's wall time is measured.
 //
 // Prints the median, 99th percentile and longest frame, the cost per monster (median frame
@@ -33,7 +34,7 @@
 #include "world/RegisterWorldComponents.hpp"
 #include "world/ScriptableItem.hpp"
 #include "world/ScriptableSkill.hpp"
-#include "world/creatures/DirectAgent.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
@@ -106,15 +107,17 @@ int main(int argc, char** argv) {
     std::printf("templates: %zu skills, %zu items\n", ScriptableSkill::dict().Size(), ScriptableItem::dict().Size());
 
     std::string error;
-    if (!engine::SceneManager::LoadSceneFromText("Field", R"({"objects": [{"name": "GameConfig", "template": "GameConfig"}]})",
-                                                 &error)) {
-        std::fprintf(stderr, "cannot load the map: %s\n", error.c_str());
+    if (!engine::SceneManager::LoadScene("Field", &error)) {
+        std::fprintf(stderr, "cannot load the field map: %s\n", error.c_str());
         return 1;
     }
-    // Monsters in a grid over the map, alternately slimes and wolves; stand-ins among them.
-    const float half = 100;
+    engine::Application::RunFrames(1, 1.0 / kFps);  // the map builds its navigation mesh
+    // The map's own monsters, then more in a grid over the map, alternately slimes and
+    // wolves; stand-ins among them.
+    const float half = 95;
+    const int placed = static_cast<int>(engine::SceneManager::FindObjectsOfType<Monster>().size());
     const int side = static_cast<int>(std::ceil(std::sqrt(monsters)));
-    for (int i = 0; i < monsters; ++i) {
+    for (int i = placed; i < monsters; ++i) {
         const float x = -half + (i % side + 0.5f) * (2 * half / side);
         const float y = -half + (i / side + 0.5f) * (2 * half / side);
         if (!engine::SceneReader::Instantiate(i % 2 ? "Wolf" : "Slime", {x, y, 0}, error)) {
@@ -126,8 +129,10 @@ int main(int argc, char** argv) {
         engine::GameObject& o = engine::GameObject::Create("Hunter " + std::to_string(i));
         o.SetTag("Player");
         o.SetPosition({random.Range(-half, half), random.Range(-half, half), 0});
-        o.AddComponent<DirectAgent>().speed_ = 3;
         o.AddComponent<engine::Rigidbody2D>();
+        auto& agent = o.AddComponent<NavMeshAgent2D>();
+        agent.speed = 3;
+        agent.quality = ObstacleAvoidanceType::LowQuality;  // as a walking player's agent
         o.AddComponent<engine::BoxCollider2D>().size = {0.8f, 1.2f};
         auto& hunter = o.AddComponent<ScriptedHunter>();
         hunter.random = &random;

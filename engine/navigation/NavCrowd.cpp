@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "engine/base/EngineLog.hpp"
 #include "engine/navigation/NavMesh.hpp"
@@ -59,7 +59,7 @@ struct NavCrowd::Impl {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     int capacity;
-    std::map<Handle, Slot> slots;
+    std::unordered_map<Handle, Slot> slots;
     Handle next = 1;
 
     Impl(NavMesh& m, int cap) : mesh(m), nav(static_cast<dtNavMesh*>(m.DetourMesh())), capacity(std::max(cap, 8)) {
@@ -101,7 +101,9 @@ struct NavCrowd::Impl {
         // default speed, and half the cost of the library sample's wider range.
         p.collisionQueryRange = p.radius * 6;
         p.pathOptimizationRange = p.radius * 30;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        // Corners come from the planned corridor each frame; the per-frame visibility
+        // shortcut costs a ray per walking agent for little gain on open maps.
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
         if (a.avoidance != NavAvoidance::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(static_cast<int>(a.avoidance) - 1, 0, 3));
         p.separationWeight = 0;
@@ -216,6 +218,7 @@ NavCrowd::Handle NavCrowd::Add(Vector3 position, const NavAgentParams& params) {
     if (!m.Nearest(position, kPlacement, nearest)) return 0;
     Slot s;
     s.params = params;
+    s.target = V3(nearest);
     s.index = m.Place(V3(nearest), s);
     if (s.index < 0) {
         EngineLog::Error("navigation crowd: cannot add an agent");
@@ -294,6 +297,7 @@ bool NavCrowd::Warp(Handle agent, Vector3 position) {
     s->hasTarget = false;
     s->velocityMode = false;
     s->arrived = false;
+    s->target = V3(nearest);
     s->index = m.Place(V3(nearest), *s);
     if (s->index < 0) {
         EngineLog::Error("navigation crowd: an agent could not join again after a warp");
@@ -316,7 +320,7 @@ Vector3 NavCrowd::Velocity(Handle agent) const {
 Vector3 NavCrowd::Destination(Handle agent) const {
     const Slot* s = impl_->Find(agent);
     if (!s) return {};
-    return s->hasTarget ? s->target : V3(impl_->Agent(*s)->npos);
+    return s->target;
 }
 
 bool NavCrowd::HasPath(Handle agent) const {

@@ -59,7 +59,8 @@ public:
 
     Vector3 Position(Handle agent) const;
     Vector3 Velocity(Handle agent) const;
-    // The requested destination (the mesh point the agent plans to), or its position.
+    // The last requested destination (the mesh point planned to), kept after the path is
+    // reset or reached; where the agent was added or warped to before any request.
     Vector3 Destination(Handle agent) const;
     bool HasPath(Handle agent) const;
     bool PathPending(Handle agent) const;

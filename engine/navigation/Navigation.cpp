@@ -15,8 +15,9 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    // Never destroyed: agents may leave the crowd while statics are torn down at exit.
+    static State* state = new State();
+    return *state;
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // The process's navigation: the mesh of the loaded map, its crowd, and the path-finding
 // budget. The map's builder installs the mesh; agents find it here. Replacing the mesh
 // makes a new crowd and raises the generation, so that agents of the old one join again.
-// Main thread only.
+// It outlives Application::Reset: whoever installs a mesh clears it (NavMeshSurface2D does
+// when it is destroyed). Main thread only.
+//
+// The path-finding budget is the global setting that content sets; the crowd library plans
+// with its own fixed budget of 100 iterations per update, which is the default.
 #include <cstdint>
 #include <memory>
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
 #include <memory>
 #include <set>
+#include <typeinfo>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -31,21 +31,52 @@ b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
 Vector2 V2(const b2Vec2& v) { return {v.x, v.y}; }
 
 struct BodyRecord {
+    Rigidbody2D* rigidbody = nullptr;
     b2Body* body = nullptr;
     Vector2 position;  // where the body was last put
 };
 
+// The trigger listeners among an object's components, found again only when its list of
+// components changed (the casts are the costly part of a busy step's reports).
+struct Listeners {
+    std::vector<const Component*> components;
+    std::vector<const std::type_info*> types;
+    std::vector<ITriggerListener2D*> casts;
+
+    void Refresh(GameObject& object) {
+        const std::size_t n = object.ComponentCount();
+        bool same = components.size() == n;
+        for (std::size_t i = 0; same && i < n; ++i) {
+            const Component& c = object.ComponentAt(i);
+            same = components[i] == &c && types[i] == &typeid(c);
+        }
+        if (same) return;
+        components.clear();
+        types.clear();
+        casts.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component& c = object.ComponentAt(i);
+            components.push_back(&c);
+            types.push_back(&typeid(c));
+            casts.push_back(dynamic_cast<ITriggerListener2D*>(&c));
+        }
+    }
+};
+
 struct ColliderRecord {
     Collider2D* collider = nullptr;
+    Listeners listeners;
     Rigidbody2D* attached = nullptr;
     b2Body* body = nullptr;
     bool ownsBody = false;
+    std::size_t owningIndex = 0;  // in World::owning while it owns its body
     bool dirty = true;
     std::vector<b2Fixture*> fixtures;
     Vector2 relative;  // the collider object's position relative to the body's object
     Vector2 position;  // the own static body's position
     std::uint64_t shapeKey = 0;
     int layer = 0;
+    bool trigger = false;  // as the filter last saw it
 };
 
 using Pair = std::pair<std::uint32_t, std::uint32_t>;
@@ -73,8 +104,13 @@ private:
 struct World {
     b2World world{b2Vec2(0, 0)};
     LayerFilter filter{*this};
-    std::map<std::uint32_t, ColliderRecord> colliders;  // by id: creation order
-    std::unordered_map<Rigidbody2D*, BodyRecord> bodies;
+    std::unordered_map<std::uint32_t, ColliderRecord> colliders;  // by id; records never move
+    // Bodies and the colliders with a static body of their own, dense for the syncs that
+    // run before every query.
+    std::vector<BodyRecord> bodies;
+    std::unordered_map<const Rigidbody2D*, std::size_t> bodyIndex;
+    std::vector<ColliderRecord*> owning;
+    std::vector<std::uint32_t> dirtyIds;  // colliders to build (some may be built already)
     std::vector<Pair> touching;  // sorted pairs of ids that touch, at least one a trigger
     std::uint32_t ignoredLayers[32] = {};
     std::set<Pair> ignoredPairs;
@@ -91,20 +127,35 @@ struct World {
         return it == colliders.end() ? nullptr : &it->second;
     }
 
+    BodyRecord* FindBody(const Rigidbody2D* rb) {
+        auto it = bodyIndex.find(rb);
+        return it == bodyIndex.end() ? nullptr : &bodies[it->second];
+    }
+
+    void MarkDirty(ColliderRecord& r) {
+        r.dirty = true;
+        dirtyIds.push_back(r.collider->Id());
+    }
+
     void DestroyShapes(ColliderRecord& r) {
         for (b2Fixture* f : r.fixtures) r.body->DestroyFixture(f);
         r.fixtures.clear();
-        if (r.ownsBody && r.body) world.DestroyBody(r.body);
+        if (r.ownsBody && r.body) {
+            world.DestroyBody(r.body);
+            owning[r.owningIndex] = owning.back();
+            owning[r.owningIndex]->owningIndex = r.owningIndex;
+            owning.pop_back();
+        }
         r.body = nullptr;
         r.ownsBody = false;
         r.attached = nullptr;
-        r.dirty = true;
+        MarkDirty(r);
     }
 
     Rigidbody2D* FindBody(const Collider2D& c) {
         for (const GameObject* o = &c.Owner(); o; o = o->Parent())
             for (Rigidbody2D* rb : o->GetComponents<Rigidbody2D>())
-                if (bodies.count(rb)) return rb;
+                if (bodyIndex.count(rb)) return rb;
         return nullptr;
     }
 
@@ -114,7 +165,7 @@ struct World {
         const Vector2 own = c.Owner().Position().XY();
         r.attached = FindBody(c);
         if (r.attached) {
-            r.body = bodies[r.attached].body;
+            r.body = FindBody(r.attached)->body;
             r.relative = own - r.attached->Owner().Position().XY();
         } else {
             b2BodyDef def;
@@ -122,10 +173,13 @@ struct World {
             def.position = B2(own);
             r.body = world.CreateBody(&def);
             r.ownsBody = true;
+            r.owningIndex = owning.size();
+            owning.push_back(&r);
             r.relative = {};
             r.position = own;
         }
         r.layer = c.Owner().Layer();
+        r.trigger = c.isTrigger;
         r.shapeKey = c.ShapeKey();
         std::vector<ColliderShape2D> shapes;
         c.Shapes(shapes);
@@ -153,8 +207,13 @@ struct World {
         r.dirty = false;
     }
 
-    void Sync() {
-        for (auto& [rb, record] : bodies) {
+    // Brings bodies and static colliders to their objects' positions and builds colliders
+    // that are new or lost their body. A full sync (before each step) also looks for
+    // changed geometry, moved child colliders and changed layers; queries need only the
+    // positions, as they test the layer themselves.
+    void Sync(bool full = true) {
+        for (BodyRecord& record : bodies) {
+            Rigidbody2D* rb = record.rigidbody;
             GameObject& object = rb->Owner();
             Vector2 target = object.Position().XY();
             const b2BodyType type = rb->bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
@@ -168,23 +227,33 @@ struct World {
                 record.position = target;
             }
         }
-        for (auto& [id, r] : colliders) {
-            Collider2D& c = *r.collider;
-            const Vector2 own = c.Owner().Position().XY();
-            const Vector2 relative = r.attached ? own - r.attached->Owner().Position().XY() : Vector2{};
-            if (r.dirty || relative != r.relative || c.ShapeKey() != r.shapeKey) {
-                Build(r);
-                continue;
+        for (std::uint32_t id : std::exchange(dirtyIds, {}))
+            if (ColliderRecord* r = Find(id); r && r->dirty) Build(*r);
+        dirtyIds.clear();  // the builds above queued their own colliders again
+        for (ColliderRecord* r : owning) {
+            const Vector2 own = r->collider->Owner().Position().XY();
+            if (own != r->position) {
+                r->body->SetTransform(B2(own), 0);
+                r->position = own;
             }
-            if (r.ownsBody && own != r.position) {
-                r.body->SetTransform(B2(own), 0);
-                r.position = own;
+        }
+        if (full) {
+            for (auto& [id, r] : colliders) {
+                Collider2D& c = *r.collider;
+                const bool child = r.attached && &r.attached->Owner() != &c.Owner();
+                if (c.ShapeKey() != r.shapeKey ||
+                    (child && c.Owner().Position().XY() - r.attached->Owner().Position().XY() != r.relative)) {
+                    Build(r);
+                    continue;
+                }
+                if (c.Owner().Layer() != r.layer || c.isTrigger != r.trigger) {
+                    r.layer = c.Owner().Layer();
+                    r.trigger = c.isTrigger;
+                    for (b2Fixture* f : r.fixtures) f->Refilter();
+                    refiltered = true;
+                }
             }
-            if (c.Owner().Layer() != r.layer) {
-                r.layer = c.Owner().Layer();
-                for (b2Fixture* f : r.fixtures) f->Refilter();
-                refiltered = true;
-            }
+            dirtyIds.clear();
         }
         // A refilter queues the pairs to look at again, but the engine looks for new pairs
         // in a step only after a body moved; putting one back where it is says so.
@@ -214,11 +283,13 @@ struct World {
 
     enum class Report { Enter, Stay, Exit };
 
-    static void Tell(GameObject& object, Collider2D& other, Report report) {
-        for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-            Component& component = object.ComponentAt(i);
-            auto* listener = dynamic_cast<ITriggerListener2D*>(&component);
-            if (!listener || !component.IsActiveAndEnabled()) continue;
+    static void Tell(GameObject& object, Listeners& listeners, Collider2D& other, Report report) {
+        listeners.Refresh(object);
+        for (std::size_t i = 0; i < listeners.casts.size(); ++i) {
+            ITriggerListener2D* listener = listeners.casts[i];
+            if (!listener) continue;
+            const Component& component = *listeners.components[i];
+            if (!component.IsActiveAndEnabled()) continue;
             try {
                 switch (report) {
                     case Report::Enter: listener->OnTriggerEnter2D(other); break;
@@ -233,20 +304,31 @@ struct World {
         }
     }
 
+    ColliderRecord* Find(std::uint32_t id) {
+        auto it = colliders.find(id);
+        return it == colliders.end() ? nullptr : &it->second;
+    }
+
     // Both sides hear the report, as long as both colliders are still in the world.
     void Deliver(const Pair& pair, Report report) {
-        ColliderRecord* a = colliders.count(pair.first) ? &colliders[pair.first] : nullptr;
-        ColliderRecord* b = colliders.count(pair.second) ? &colliders[pair.second] : nullptr;
+        ColliderRecord* a = Find(pair.first);
+        ColliderRecord* b = Find(pair.second);
         if (!a || !b) return;
         Collider2D& ca = *a->collider;
         Collider2D& cb = *b->collider;
-        Tell(ca.Owner(), cb, report);
-        if (colliders.count(pair.first) && colliders.count(pair.second)) Tell(cb.Owner(), ca, report);
+        Tell(ca.Owner(), a->listeners, cb, report);
+        // The first side's listeners may have taken either collider out of the world.
+        a = Find(pair.first);
+        b = Find(pair.second);
+        if (a && b) Tell(cb.Owner(), b->listeners, ca, report);
     }
 
     void Step(float seconds) {
         Sync();
-        world.Step(seconds, 1, 1);
+        // A zero step finds the new pairs and brings every touching flag up to date, and
+        // leaves out the solver: bodies here move only where they are put.
+        (void)seconds;
+        world.Step(0, 1, 1);
         std::vector<Pair> before = std::move(touching);
         touching = Touching();
         std::vector<std::pair<Pair, Report>> reports;
@@ -282,18 +364,27 @@ struct World {
             auto other = colliders.find(otherId);
             if (other == colliders.end()) continue;
             Collider2D& partner = *other->second.collider;
-            Tell(partner.Owner(), c, Report::Exit);
-            if (colliders.count(otherId)) Tell(c.Owner(), partner, Report::Exit);
+            Tell(partner.Owner(), other->second.listeners, c, Report::Exit);
+            if (ColliderRecord* still = Find(otherId)) {
+                Listeners own;
+                Tell(c.Owner(), own, *still->collider, Report::Exit);
+            }
         }
     }
 
     void Remove(Rigidbody2D& rb) {
-        auto it = bodies.find(&rb);
-        if (it == bodies.end()) return;
+        auto it = bodyIndex.find(&rb);
+        if (it == bodyIndex.end()) return;
+        const std::size_t index = it->second;
         for (auto& [id, r] : colliders)
             if (r.attached == &rb) DestroyShapes(r);
-        world.DestroyBody(it->second.body);
-        bodies.erase(it);
+        world.DestroyBody(bodies[index].body);
+        bodyIndex.erase(it);
+        if (index + 1 != bodies.size()) {
+            bodies[index] = bodies.back();
+            bodyIndex[bodies[index].rigidbody] = index;
+        }
+        bodies.pop_back();
     }
 
     // Colliders that a query may report, in id order, each once.
@@ -345,6 +436,8 @@ World& TheWorld() {
 bool LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
     const ColliderRecord* ra = RecordOf(a);
     const ColliderRecord* rb = RecordOf(b);
+    // Two solid colliders have nothing to report: no pair is kept for them.
+    if (!ra->collider->isTrigger && !rb->collider->isTrigger) return false;
     const int la = ra->collider->Owner().Layer();
     const int lb = rb->collider->Owner().Layer();
     if ((world_.ignoredLayers[la] >> lb) & 1u) return false;
@@ -362,7 +455,7 @@ RaycastHit2D FirstUnder(World& w, Vector2 point, float distance, Vector2 normal,
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask, const Skip& skip) {
     World& w = TheWorld();
-    w.Sync();
+    w.Sync(false);
     const float length = direction.Magnitude();
     if (!(distance >= 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return {};
     const Vector2 dir = length > 0 ? direction * (1.0f / length) : Vector2{};
@@ -405,7 +498,7 @@ RaycastHit2D Physics2D::GetRayIntersection(Vector3 origin, Vector3 direction, fl
     const float t = -origin.z / direction.z;
     if (t < 0 || t * length > distance) return {};
     World& w = TheWorld();
-    w.Sync();
+    w.Sync(false);
     const Vector2 crossing{origin.x + direction.x * t, origin.y + direction.y * t};
     return FirstUnder(w, crossing, t * length, {}, layerMask, skip);
 }
@@ -417,7 +510,7 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask) {
     World& w = TheWorld();
-    w.Sync();
+    w.Sync(false);
     return w.AtPoint(point, layerMask);
 }
 
@@ -429,7 +522,7 @@ Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
     if (!(radius > 0)) return OverlapPointAll(center, layerMask);
     World& w = TheWorld();
-    w.Sync();
+    w.Sync(false);
     b2CircleShape circle;
     circle.m_p = B2(center);
     circle.m_radius = radius;
@@ -442,7 +535,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, int layerMask) {
     if (!(size.x > 0) || !(size.y > 0)) return OverlapPointAll(center, layerMask);
     World& w = TheWorld();
-    w.Sync();
+    w.Sync(false);
     b2PolygonShape polygon;
     polygon.SetAsBox(size.x / 2, size.y / 2, B2(center), 0);
     b2AABB box;
@@ -499,26 +592,27 @@ void Physics2D::Add(Collider2D& collider) {
     World& w = TheWorld();
     ColliderRecord& r = w.colliders[collider.Id()];
     r.collider = &collider;
-    r.dirty = true;
+    w.MarkDirty(r);
 }
 
 void Physics2D::Remove(Collider2D& collider) { TheWorld().Remove(collider); }
 
 void Physics2D::Add(Rigidbody2D& body) {
     World& w = TheWorld();
-    if (w.bodies.count(&body)) return;
+    if (w.bodyIndex.count(&body)) return;
     b2BodyDef def;
     def.type = body.bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;  // see Rigidbody2D.hpp
     def.fixedRotation = true;
     def.gravityScale = 0;
     const Vector2 at = body.Owner().Position().XY();
     def.position = B2(at);
-    w.bodies[&body] = {w.world.CreateBody(&def), at};
+    w.bodyIndex[&body] = w.bodies.size();
+    w.bodies.push_back({&body, w.world.CreateBody(&def), at});
     // Colliders of this object and below now move with this body.
     for (auto& [id, r] : w.colliders)
         for (const GameObject* o = &r.collider->Owner(); o; o = o->Parent())
             if (o == &body.Owner()) {
-                r.dirty = true;
+                w.MarkDirty(r);
                 break;
             }
 }
@@ -527,7 +621,7 @@ void Physics2D::Remove(Rigidbody2D& body) { TheWorld().Remove(body); }
 
 Vector2 Physics2D::ClosestPoint(const Collider2D& collider, Vector2 position) {
     World& w = TheWorld();
-    w.Sync();
+    w.Sync(false);
     ColliderRecord* r = w.Find(collider);
     if (!r || r->fixtures.empty()) return position;
     b2CircleShape point;
@@ -556,7 +650,7 @@ Vector2 Physics2D::ClosestPoint(const Collider2D& collider, Vector2 position) {
 
 bool Physics2D::OverlapPoint(const Collider2D& collider, Vector2 point) {
     World& w = TheWorld();
-    w.Sync();
+    w.Sync(false);
     ColliderRecord* r = w.Find(collider);
     if (!r) return false;
     for (b2Fixture* f : r->fixtures)

@@ -3,6 +3,7 @@
 // and pair ignores, and the fixed step. The world is created on first use and installs its
 // step into the frame loop, which runs it once per fixed step (Time::FixedDeltaTime, 0.02 s)
 // after the components' FixedUpdate; trigger reports are delivered at the end of each step.
+// The world and its settings outlive Application::Reset (its colliders do not).
 //
 // Queries see the colliders where their objects are now (moved objects are synchronised
 // first). Queries hit triggers and report colliders the query starts in (a ray starting
@@ -50,7 +51,7 @@ public:
     // Layer pairs whose colliders never touch (and so never report triggers).
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
-    // One collider pair that never touches; forgotten when either collider is destroyed.
+    // One collider pair that never touches (kept until ResetSettings; ids are never reused).
     static void IgnoreCollision(const Collider2D& a, const Collider2D& b, bool ignore = true);
     static bool GetIgnoreCollision(const Collider2D& a, const Collider2D& b);
     // Back to a matrix where every layer meets every layer, and no ignored pairs. For tests.

@@ -13,6 +13,8 @@
 #include "world/Utils.hpp"
 #include "world/creatures/DestroyTimer.hpp"
 #include "world/creatures/HookNames.hpp"
+#include "world/creatures/NavCreatureAgent.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/creatures/SkillActions.hpp"
 #include "world/GameConfig.hpp"
 #include "world/ScriptableSkill.hpp"
@@ -517,6 +519,12 @@ bool Entity::IsWorthUpdating() const {
 
 void Entity::Awake() {
     agent_ = Owner().GetComponent<CreatureAgent>();
+    if (!agent_) {
+        if (auto* nav = Owner().GetComponent<NavMeshAgent2D>()) {
+            navAgent_ = std::make_unique<NavCreatureAgent>(*nav);
+            agent_ = navAgent_.get();
+        }
+    }
     collider_ = Owner().GetComponent<engine::Collider2D>();
     Registry()[Owner().InstanceId()] = this;
     registered_ = true;
@@ -556,7 +564,11 @@ void Entity::OnFirstFrame() {
 void Entity::Update() {
     if (!IsWorthUpdating()) return;
     const bool server = WorldNetwork::IsServer();
-    if (WorldNetwork::IsClient()) UpdateClient();
+    if (WorldNetwork::IsClient()) {
+        UpdateClient();
+        // Every kind restores its hit colour here, so no tint or stopped animation stays.
+        if (BodyColorChangeTimeElapsed()) RecoverBodycolor();
+    }
     if (server) {
         CleanupBuffs();
         if (const Entity* t = target(); t && t->IsHidden()) setTarget(nullptr);

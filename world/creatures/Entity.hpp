@@ -12,6 +12,7 @@
 // Stats are computed on every read from the tables and the buff list; nothing is cached.
 // Integer sums are taken in 64 bits and truncated to 32 on purpose. Main loop only.
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -217,6 +218,7 @@ public:
     void ShowDamagePopup(std::int32_t amount, DamageType damageType);
     void BodyColorChange(SkillType skillType);
     bool BodyColorChangeTimeElapsed() const;
+    // Runs in every kind's client step once the colour's time is over.
     void RecoverBodycolor();
     const Color& bodyColor() const { return bodyColor_; }
     bool animatorEnabled() const { return animatorEnabled_; }
@@ -269,6 +271,7 @@ private:
     std::int32_t pk_ = 0;
 
     CreatureAgent* agent_ = nullptr;
+    std::unique_ptr<CreatureAgent> navAgent_;  // over the object's navigation agent
     engine::Collider2D* collider_ = nullptr;
     bool hiddenByForce_ = false;
     bool serverStarted_ = false;

@@ -179,25 +179,38 @@ void Monster::ChooseSkill() {
         Logs::Error(Name() + " has no skills to attack with.");
 }
 
-std::string Monster::UpdateServer_IDLE() {
-    if (EventDied()) {
-        OnDeath();
-        setCurrentSkill(-1);
-        return std::string(kDead);
-    }
-    if (EventTargetDied()) {
-        setTarget(nullptr);
-        setCurrentSkill(-1);
-        return std::string(kIdle);
-    }
+std::string Monster::Die() {
+    OnDeath();
+    setCurrentSkill(-1);
+    return std::string(kDead);
+}
+
+std::string Monster::DropTarget(std::string_view next) {
+    setTarget(nullptr);
+    setCurrentSkill(-1);
+    return std::string(next);
+}
+
+bool Monster::Chase() {
     if (EventTargetTooFarToFollow()) {
         WalkBackHome();
-        return std::string(kMoving);
+        return true;
     }
     if (EventTargetTooFarToAttack()) {
         WalkToTarget();
-        return std::string(kMoving);
+        return true;
     }
+    return false;
+}
+
+void Monster::StopWalking() {
+    if (agent()) agent()->ResetPath();
+}
+
+std::string Monster::UpdateServer_IDLE() {
+    if (EventDied()) return Die();
+    if (EventTargetDied()) return DropTarget(kIdle);
+    if (Chase()) return std::string(kMoving);
     if (target() && EventSkillRequest()) {
         const auto index = static_cast<std::size_t>(currentSkill());
         Skill skill = skills()[index];
@@ -206,9 +219,7 @@ std::string Monster::UpdateServer_IDLE() {
             SkillsSet(index, skill);
             return std::string(kCasting);
         }
-        setTarget(nullptr);
-        setCurrentSkill(-1);
-        return std::string(kIdle);
+        return DropTarget(kIdle);
     }
     if (EventAggro()) {
         ChooseSkill();
@@ -227,50 +238,29 @@ std::string Monster::UpdateServer_IDLE() {
 
 std::string Monster::UpdateServer_MOVING() {
     if (EventDied()) {
-        OnDeath();
-        setCurrentSkill(-1);
-        if (agent()) agent()->ResetPath();
-        return std::string(kDead);
+        std::string next = Die();
+        StopWalking();
+        return next;
     }
     if (EventMoveEnd()) return std::string(kIdle);
     if (EventTargetDied()) {
-        setTarget(nullptr);
-        setCurrentSkill(-1);
-        if (agent()) agent()->ResetPath();
-        return std::string(kIdle);
+        StopWalking();
+        return DropTarget(kIdle);
     }
-    if (EventTargetTooFarToFollow()) {
-        WalkBackHome();
-        return std::string(kMoving);
-    }
-    if (EventTargetTooFarToAttack()) {
-        WalkToTarget();
-        return std::string(kMoving);
-    }
+    if (Chase()) return std::string(kMoving);
     if (EventAggro()) {
         ChooseSkill();
-        if (agent()) agent()->ResetPath();
+        StopWalking();
         return std::string(kIdle);
     }
     return std::string(kMoving);
 }
 
 std::string Monster::UpdateServer_CASTING() {
-    if (EventDied()) {
-        OnDeath();
-        setCurrentSkill(-1);
-        return std::string(kDead);
-    }
-    if (EventTargetDisappeared()) {
-        setCurrentSkill(-1);
-        setTarget(nullptr);
-        return std::string(kIdle);
-    }
-    if (EventTargetDied() && skills()[static_cast<std::size_t>(currentSkill())].cancelCastIfTargetDied()) {
-        setCurrentSkill(-1);
-        setTarget(nullptr);
-        return std::string(kIdle);
-    }
+    if (EventDied()) return Die();
+    if (EventTargetDisappeared()) return DropTarget(kIdle);
+    if (EventTargetDied() && skills()[static_cast<std::size_t>(currentSkill())].cancelCastIfTargetDied())
+        return DropTarget(kIdle);
     if (EventSkillFinished()) {
         CastSkill(skills()[static_cast<std::size_t>(currentSkill())]);
         SendRpcAudioEffect("monster_hit");
@@ -462,7 +452,6 @@ void Monster::UpdateClientPresentation() {
     animation.IsAttacking = state() == kCasting;
     for (const Skill& skill : skills())
         if (skill.CastTimeRemaining(NetworkNow()) <= 0) animation.IsAttacking = false;
-    if (BodyColorChangeTimeElapsed()) RecoverBodycolor();
 }
 
 void Monster::OnAggro_Example(Entity*) { WorldNetwork::ServerOnly("System.Void Monster::OnAggro_Example(Entity)"); }

@@ -109,7 +109,11 @@ private:
     std::string UpdateServer_MOVING();
     std::string UpdateServer_CASTING();
     std::string UpdateServer_DEAD();
-    // IDLE rules 3, 4 and 6, shared with MOVING.
+    // Steps shared by the handlers: each returns the next state or says whether it acted.
+    std::string Die();
+    std::string DropTarget(std::string_view next);
+    bool Chase();  // walks home past the leash, or toward a target out of reach
+    void StopWalking();
     void WalkBackHome();
     void WalkToTarget();
     void ChooseSkill();

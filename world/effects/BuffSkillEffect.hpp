@@ -1,7 +1,14 @@
 #pragma once
-// An aura that follows a buffed creature while the buff lasts (destroyed once the buff is
-// gone, or refreshed so that its remaining time grew: the new cast spawned its own), or,
-// when not following, sits on the target for `time` seconds. Adds 0x4 `buffName` (text).
+// Auras of buffs. A following aura stays on its target's centre while the target holds
+// the buff named `buffName` and its remaining time does not grow (a refresh spawned a new
+// aura for it); otherwise the server destroys it. A non-following one lasts `time` seconds.
+// Both add 0x4 `buffName` (text) to the effect's fields.
+//
+// BuffSkillEffect follows by default; when it does not, it sits on the target's centre (0.5
+// lower for a "FireWall" effect) and also ends when the target is gone. It plays
+// "Fire_Explosion" ("AnscientSword" effects) or "WhirlWind" ("WhirlWindEffect") on clients.
+// EnemyAreaBuffSkillEffect does not follow by default, and a non-following one ends after
+// `time` whether or not its target exists.
 #include <limits>
 #include <span>
 #include <string>
@@ -10,49 +17,47 @@
 
 namespace zarvo {
 
-class BuffSkillEffect : public SkillEffect {
+class AuraSkillEffect : public SkillEffect {
 public:
     static constexpr std::uint32_t kBuffNameBit = 0x4;
-    static std::span<const SyncField<BuffSkillEffect>> SyncFields();
+    static std::span<const SyncField<AuraSkillEffect>> SyncFields();
 
     float lastRemainingTime = std::numeric_limits<float>::infinity();
     bool FollowTarget = true;
     float time = 3;
     float endTime = 0;
-    bool animatorEnabled = true;
 
     const std::string& buffName() const { return buffName_; }
     void setBuffName(std::string name) { SetSyncValue(syncMask(), buffName_, std::move(name), kBuffNameBit); }
 
 protected:
-    void Start() override;
-    void Update() override;
+    explicit AuraSkillEffect(bool followTarget) : FollowTarget(followTarget) {}
+    // Starts a non-following aura's time on its target (false without a target).
+    bool StartOnTarget(float yOffset);
+    // One frame of a following aura; false when it has to go.
+    bool Follow();
 
 private:
     std::string buffName_;
 };
 
-// The same aura for enemy areas, without sounds or offsets; a non-following one ends after
-// `time` whether or not its target exists.
-class EnemyAreaBuffSkillEffect : public SkillEffect {
+class BuffSkillEffect : public AuraSkillEffect {
 public:
-    static constexpr std::uint32_t kBuffNameBit = 0x4;
-    static std::span<const SyncField<EnemyAreaBuffSkillEffect>> SyncFields();
-
-    float lastRemainingTime = std::numeric_limits<float>::infinity();
-    bool FollowTarget = false;
-    float time = 3;
-    float endTime = 0;
-
-    const std::string& buffName() const { return buffName_; }
-    void setBuffName(std::string name) { SetSyncValue(syncMask(), buffName_, std::move(name), kBuffNameBit); }
+    BuffSkillEffect() : AuraSkillEffect(true) {}
+    bool animatorEnabled = true;
 
 protected:
     void Start() override;
     void Update() override;
+};
 
-private:
-    std::string buffName_;
+class EnemyAreaBuffSkillEffect : public AuraSkillEffect {
+public:
+    EnemyAreaBuffSkillEffect() : AuraSkillEffect(false) {}
+
+protected:
+    void Start() override { StartOnTarget(0); }
+    void Update() override;
 };
 
 }  // namespace zarvo

@@ -92,7 +92,7 @@ engine::NavAgentParams NavMeshAgent2D::Settings() const {
     return params;
 }
 
-void NavMeshAgent2D::Update() {
+void NavMeshAgent2D::LateUpdate() {
     Navigation::UpdateFrame(engine::Time::FrameCount(), static_cast<float>(engine::Time::DeltaTime()));
     const std::uint32_t h = Joined();
     CopySettings();

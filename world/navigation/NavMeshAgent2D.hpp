@@ -3,12 +3,14 @@
 // mesh (engine::Navigation) and converts every position, destination and velocity between
 // the map point (x, y) and the mesh point (x, 0, y).
 //
-// Each frame (on server and clients alike) the settings are copied to the 3D agent; a
-// creature without a 2D body, or with a kinematic one, is put where the 3D agent is; and
-// when the creature is held more than the stuck limit away from the 3D agent (by 2D
-// collisions), the 3D agent's path is reset and it is pulled back to the creature, with the
-// line "stopped agent because of collision in 2D plane" (at most once per 5 s for all
-// agents). A creature with a dynamic 2D body is moved by that body in the physics step.
+// Each frame (on server and clients alike), after every component's Update, the crowd moves
+// once (so game code sees one consistent state all through Update); then each agent copies
+// its settings to the 3D agent, puts a creature without a 2D body, or with a kinematic one,
+// where the 3D agent is, and, when the creature is held more than the stuck limit away from
+// the 3D agent (by 2D collisions), resets the 3D agent's path and pulls it back to the
+// creature with the line "stopped agent because of collision in 2D plane" (at most once per
+// 5 s for all agents). A creature with a dynamic 2D body is moved by that body in the
+// physics step.
 //
 // The 3D agent joins the crowd when the component is enabled and a mesh is loaded (again
 // after the mesh is replaced), and leaves when it is disabled; while it is out,
@@ -90,7 +92,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
-    void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -144,6 +144,7 @@ TEST_F(Crowd, AgentPlansWalksRoundAndStopsAtItsStoppingDistanceKeepingItsPath) {
     crowd.ResetPath(agent);
     EXPECT_FALSE(crowd.HasPath(agent));
     EXPECT_EQ(crowd.RemainingDistance(agent), 0);
+    EXPECT_NEAR(crowd.Destination(agent).x, 16, 0.01) << "the destination stays as it was";
 }
 
 TEST_F(Crowd, WarpRemovesAndAddsAgainButAFailedWarpChangesNothing) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,33 @@ TEST_F(Physics2DTest, TriggerSwitchedOnLaterReportsWhatAlreadyOverlapsIt) {
     EXPECT_TRUE(Take().empty());
 }
 
+// Throws from every report, to show that one failing listener stops neither the others nor
+// the step.
+class Faulty : public engine::Component, public engine::ITriggerListener2D {
+public:
+    void OnTriggerEnter2D(Collider2D&) override { throw std::runtime_error("broken pickup"); }
+};
+
+TEST_F(Physics2DTest, DestroyedPartnersAndFailingListenersLeaveTheOthersReported) {
+    auto& coin = GameObject::Create("Coin");
+    coin.AddComponent<Faulty>();
+    coin.AddComponent<TriggerJournal>().out = &reports;  // after the faulty one
+    auto& box = coin.AddComponent<BoxCollider2D>();
+    box.isTrigger = true;
+    auto& player = Creature("Player", {0, 0});
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Enter Player", "Player Enter Coin"}));
+    EXPECT_TRUE(Logged("broken pickup"));
+
+    engine::Destroy(coin);  // taken: both sides hear Exit when it goes at the frame's end
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Stay Player", "Player Stay Coin", "Player Exit Coin",
+                                                "Coin Exit Player"}));
+    Steps(2);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), player.GetComponent<Collider2D>());
+}
+
 TEST_F(Physics2DTest, NonTriggersIgnoredLayersAndIgnoredPairsReportNothing) {
     auto& a = Creature("A", {0, 0});
     auto& b = Creature("B", {0.3f, 0});
@@ -126,6 +154,10 @@ TEST_F(Physics2DTest, NonTriggersIgnoredLayersAndIgnoredPairsReportNothing) {
     Physics2D::IgnoreLayerCollision(8, 0, false);
     Steps(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"A Enter Area", "Area Enter A"}));
+
+    a.GetComponent<Collider2D>()->isTrigger = true;  // a solid collider made a trigger later
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A Enter B", "B Enter A", "A Stay Area", "Area Stay A"}));
 }
 
 TEST_F(Physics2DTest, ChildColliderMovesWithTheParentBodyAndReportsToItsOwnObject) {

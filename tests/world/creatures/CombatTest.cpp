@@ -152,16 +152,18 @@ TEST_F(Combat, CastSkillWithTooLittleManaAppliesNothing) {
     EXPECT_EQ(attacker->health(), 50);
 }
 
-TEST_F(Combat, ClientReactionShowsColourAndRestoresIt) {
+TEST_F(Combat, ClientReactionShowsColourAndEveryKindRestoresIt) {
     network.client = true;
-    target->_ice_rest = 0;
-    target->RpcOnDamageReceived(5, DamageType::Normal, SkillType::Ice);
-    EXPECT_FALSE(target->animatorEnabled());
-    EXPECT_TRUE(target->bColorChanged);
-    Frames(1);  // 0.25 s: the ice tint's time is over, the monster's client step restores it
-    EXPECT_TRUE(target->animatorEnabled());
-    EXPECT_FALSE(target->bColorChanged);
-    EXPECT_EQ(target->bodyColor(), Color{});
+    for (Entity* hit : std::initializer_list<Entity*>{target, attacker}) {
+        hit->_ice_rest = 0;
+        hit->RpcOnDamageReceived(5, DamageType::Normal, SkillType::Ice);
+        EXPECT_FALSE(hit->animatorEnabled());
+        EXPECT_TRUE(hit->bColorChanged);
+        Frames(1);  // 0.25 s: the ice tint's time is over, the creature's client step restores it
+        EXPECT_TRUE(hit->animatorEnabled());
+        EXPECT_FALSE(hit->bColorChanged);
+        EXPECT_EQ(hit->bodyColor(), Color{});
+    }
 }
 
 }  // namespace

@@ -190,6 +190,14 @@ TEST_F(MonsterTest, GoldFallsAsOneCoinOrStaysOnTheBody) {
     EXPECT_TRUE(Logged("gold =7"));
     EXPECT_EQ(network.Sounds(), (std::vector<std::string>{"DropCoin", "monster_dead"}));
 
+    Monster& poor = LootMonster();
+    poor.lootGoldMax = 0;  // gold 0 makes no coin
+    poor.goldDropChance = 1;
+    Frames(1);
+    poor.setHealth(0);
+    Frames(1);
+    EXPECT_EQ(Found<DropCoin>().size(), 1u);
+
     Monster& stingy = LootMonster();
     stingy.lootGoldMin = 7;
     stingy.lootGoldMax = 8;

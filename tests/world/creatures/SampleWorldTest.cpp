@@ -57,6 +57,26 @@ TEST_F(SampleWorld, FieldMonstersFightDieAndDrop) {
     EXPECT_FALSE(Logged("cannot"));
 }
 
+TEST_F(SampleWorld, MonstersWanderOnTheNavigationMesh) {
+    std::string error;
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Field", &error)) << error;
+    Frames(1);
+    Monster& slime = *engine::SceneManager::FindObjectsOfType<Monster>().front();
+    slime.moveProbability = 1000;  // wanders at its next idle step
+    Frames(1);
+    ASSERT_EQ(slime.state(), "MOVING");
+    const engine::Vector2 from = slime.Position2D();
+    slime.moveProbability = 0;
+    bool backToIdle = false;
+    for (int i = 0; i < 40 && !backToIdle; ++i) {
+        Frames(1);
+        backToIdle = slime.state() == "IDLE";
+    }
+    EXPECT_TRUE(backToIdle);
+    EXPECT_GT((slime.Position2D() - from).Magnitude(), 0.1f);
+    EXPECT_LE((slime.Position2D() - slime.startPosition).Magnitude(), slime.moveDistance + 0.5f);
+}
+
 TEST_F(SampleWorld, VillageNpcsOfferTheirServices) {
     std::string error;
     ASSERT_TRUE(engine::SceneManager::LoadScene("Village", &error)) << error;
