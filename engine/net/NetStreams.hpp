@@ -28,6 +28,14 @@
 
 namespace engine {
 
+// An array element: a text, an int or a record.
+template <class Stream, class T>
+void SerializeElement(Stream& s, T& v) {
+    if constexpr (std::is_same_v<T, std::string>) s.Text(v);
+    else if constexpr (std::is_same_v<T, std::int32_t>) s.Int(v);
+    else s.Record(v);
+}
+
 class NetWriteStream {
 public:
     static constexpr bool Reading = false;
@@ -53,7 +61,7 @@ public:
     void Array(std::vector<T>& values) {
         if (values.size() > 0xFFFF) throw NetEncodingError("array of " + std::to_string(values.size()) + " elements");
         w_.WriteUInt16(static_cast<std::uint16_t>(values.size()));
-        for (auto& v : values) Element(v);
+        for (auto& v : values) SerializeElement(*this, v);
     }
     template <class T>
     void Array(std::optional<std::vector<T>>& values) {
@@ -65,13 +73,6 @@ public:
     }
 
 private:
-    template <class T>
-    void Element(T& v) {
-        if constexpr (std::is_same_v<T, std::string>) Text(v);
-        else if constexpr (std::is_same_v<T, std::int32_t>) Int(v);
-        else Record(v);
-    }
-
     NetworkWriter& w_;
 };
 
@@ -108,7 +109,7 @@ public:
             throw NetEncodingError("array of " + std::to_string(count) + " elements in " +
                                    std::to_string(r_.Remaining()) + " bytes");
         values.assign(count, T{});
-        for (auto& v : values) Element(v);
+        for (auto& v : values) SerializeElement(*this, v);
     }
     template <class T>
     void Array(std::optional<std::vector<T>>& values) {
@@ -117,13 +118,6 @@ public:
     }
 
 private:
-    template <class T>
-    void Element(T& v) {
-        if constexpr (std::is_same_v<T, std::string>) Text(v);
-        else if constexpr (std::is_same_v<T, std::int32_t>) Int(v);
-        else Record(v);
-    }
-
     NetworkReader& r_;
     Resolver resolve_;
 };
