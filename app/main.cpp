@@ -13,6 +13,7 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         zarvo::RegisterMasterComponents();
         zarvo::RegisterWorldComponents();
         zarvo::RegisterZonesComponents();
+        zarvo::RegisterPresentationComponents();
+        zarvo::InstallPresentation();
 
         std::string error;
         const std::string scene = FirstScene(error);

@@ -7,3 +7,12 @@ find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(GTest 1.12 REQUIRED)
 find_package(benchmark 1.7 REQUIRED)
+# The window, sprites, text and sound of the client; Dear ImGui for developer overlays.
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# Debian's ImGui archive lacks the SDL_Renderer back end; its source ships with the package.
+set(ZARVO_IMGUI_SDLRENDERER "/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_sdlrenderer.cpp"
+  CACHE FILEPATH "Source of ImGui's SDL_Renderer back end")

@@ -1,5 +1,6 @@
 #include "engine/RegisterComponentTypes.hpp"
 
+#include "engine/RegisterClientComponents.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/samples/Heartbeat.hpp"
 
@@ -9,6 +10,7 @@ void RegisterComponentTypes() {
     ComponentRegistry::Register<Heartbeat>("Heartbeat")
         .Field("interval", &Heartbeat::interval)
         .Field("message", &Heartbeat::message);
+    RegisterClientComponents();
 }
 
 }  // namespace engine
