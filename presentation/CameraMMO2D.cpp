@@ -8,19 +8,9 @@
 
 namespace zarvo {
 
-void CameraMMO2D::SetTarget(engine::GameObject* target) {
-    if (!target) {
-        target_ = nullptr;
-        return;
-    }
-    auto* beacon = target->GetComponent<CameraTargetBeacon>();
-    target_ = beacon ? beacon : &target->AddComponent<CameraTargetBeacon>();
-}
+void CameraMMO2D::SetTarget(engine::GameObject* target) { target_ = ObjectBeacon::On(target); }
 
-engine::GameObject* CameraMMO2D::Target() const {
-    CameraTargetBeacon* b = target_.Get();
-    return b && !b->IsDestroyed() ? &b->Owner() : nullptr;
-}
+engine::GameObject* CameraMMO2D::Target() const { return ObjectBeacon::Object(target_); }
 
 void CameraMMO2D::Start() {
     if (!map) map = engine::SceneManager::FindObjectOfType<csMaps>();

@@ -10,14 +10,11 @@
 
 #include "engine/base/Vector2.hpp"
 #include "engine/core/GameObject.hpp"
-#include "engine/render/Tracked.hpp"
+#include "presentation/ObjectBeacon.hpp"
 
 namespace zarvo {
 
 class csMaps;
-
-// Marks the followed object so that the camera sees its destruction.
-class CameraTargetBeacon : public engine::Component, public engine::Tracked {};
 
 class CameraMMO2D : public engine::Component {
 public:
@@ -39,7 +36,7 @@ protected:
     void LateUpdate() override;
 
 private:
-    engine::WeakHandle<CameraTargetBeacon> target_;
+    engine::WeakHandle<ObjectBeacon> target_;
 };
 
 // A camera setting holder: pixels per world unit and zoom; nothing reads them.

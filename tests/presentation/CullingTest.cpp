@@ -6,12 +6,10 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Freezable.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "framework/logging/LogAppenders.hpp"
-#include "framework/logging/LogManager.hpp"
 #include "presentation/Ovra_CullingBox2D.hpp"
 #include "presentation/Ovra_FadeManager.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
-#include "tests/engine/EngineTestSupport.hpp"
+#include "tests/presentation/PresentationTestSupport.hpp"
 
 namespace presentationtest {
 namespace {
@@ -26,11 +24,10 @@ public:
     bool IsFrozen() const override { return frozen; }
 };
 
-class CullingTest : public enginetest::EngineTest {
+class CullingTest : public PresentationTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        zarvo::LogManager::Initialize({&zarvo::LogAppenders::GraelConsoleAppenderWithNames}, zarvo::LogLevel::All);
+        PresentationTest::SetUp();
         zarvo::RegisterPresentationComponents();
         world = &GameObject::Create("_World");
         auto& cam = GameObject::Create("Main Camera");
@@ -49,11 +46,6 @@ protected:
         return r;
     }
     static float Alpha(const SpriteRenderer& r) { return r.GetMaterial().MainColor().a; }
-
-    void TearDown() override {
-        EngineTest::TearDown();
-        zarvo::LogManager::ResetForTests();
-    }
 
     GameObject* world = nullptr;
     Camera* camera = nullptr;
