@@ -4,6 +4,7 @@
 
 #include "engine/app/Application.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "framework/logging/Logs.hpp"
 #include "presentation/Ovra_FadeManager.hpp"
 
@@ -58,6 +59,17 @@ void Ovra_Culler::DrawFrustum(const engine::FrustumPlanes& in) {
         engine::DebugDraw::Line(farCorners[i], farCorners[(i + 1) % 4], engine::Color::Blue());
         engine::DebugDraw::Line(nearCorners[i], farCorners[i], engine::Color::Yellow());
     }
+}
+
+std::vector<engine::Renderer*> Ovra_Culler::SpritesBelow(engine::GameObject* root) {
+    std::vector<engine::Renderer*> out;
+    auto walk = [&out](auto& self, engine::GameObject& o) -> void {
+        if (!o.ActiveInHierarchy()) return;
+        for (auto* sr : o.GetComponents<engine::SpriteRenderer>()) out.push_back(sr);
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
+    };
+    if (root && root->ChildCount() > 0) walk(walk, *root);
+    return out;
 }
 
 void Ovra_Culler::RegisterRoot(const std::vector<engine::Renderer*>& renderers, const char* missingRootText) {

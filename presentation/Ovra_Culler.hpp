@@ -54,6 +54,11 @@ public:
     static void DrawFrustum(const engine::FrustumPlanes& planes);
 
 protected:
+    static constexpr const char* kMissingRootText =
+        "Parent Root Transform is missing! \n This field needs a root game object from your hierarchy, e.g. _World "
+        "or _Scene";
+    // The sprite renderers of an object and its active descendants (none for no object).
+    static std::vector<engine::Renderer*> SpritesBelow(engine::GameObject* root);
     // Start-up common to the cullers: the missing-root error, the default tag list and
     // the registration of the root's renderers (`renderers` picks which).
     void RegisterRoot(const std::vector<engine::Renderer*>& renderers, const char* missingRootText);

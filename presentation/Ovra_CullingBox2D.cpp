@@ -12,13 +12,6 @@
 namespace zarvo {
 namespace {
 
-// Sprite renderers of an object and its active descendants.
-void Collect(engine::GameObject& o, std::vector<engine::Renderer*>& out) {
-    if (!o.ActiveInHierarchy()) return;
-    for (auto* sr : o.GetComponents<engine::SpriteRenderer>()) out.push_back(sr);
-    for (std::size_t i = 0; i < o.ChildCount(); ++i) Collect(o.Child(i), out);
-}
-
 const engine::Freezable* FreezableOf(const engine::GameObject& o) {
     for (std::size_t i = 0; i < o.ComponentCount(); ++i)
         if (auto* f = dynamic_cast<const engine::Freezable*>(&o.ComponentAt(i))) return f;
@@ -41,10 +34,7 @@ void Ovra_CullingBox2D::Start() {
                     "pleaser refer to the manual or watch the tutorial video!");
         ForceQuit();
     }
-    std::vector<engine::Renderer*> found;
-    if (m_parentRootTransform && m_parentRootTransform->ChildCount() > 0) Collect(*m_parentRootTransform, found);
-    RegisterRoot(found, "Parent Root Transform is missing! \n This field needs a root game object from your "
-                        "hierarchy, e.g. _World or _Scene");
+    RegisterRoot(SpritesBelow(m_parentRootTransform), kMissingRootText);
     // Without a camera there is nothing to test against: no check is scheduled.
     if (m_camera2D) InvokeRepeating("UpdateCull", 0, m_cullingCheckRateInSeconds);
 }
