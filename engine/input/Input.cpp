@@ -118,20 +118,24 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
     auto& s = S();
     const float before = TouchSpan(s.touches);
     auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    Vector2 step;
     if (it == s.touches.end()) {
         if (phase == TouchPhase::Ended) return;
         s.touches.push_back({fingerId, position, {}, TouchPhase::Began});
         it = s.touches.end() - 1;
     } else {
-        it->deltaPosition += position - it->position;
+        step = position - it->position;
+        it->deltaPosition += step;
         it->position = position;
-        it->phase = phase == TouchPhase::Began ? TouchPhase::Moved : phase;
+        if (phase != TouchPhase::Began) it->phase = phase;
+        else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
     }
     const bool first = it == s.touches.begin();
     if (s.touches.size() >= 2 && phase == TouchPhase::Moved) {
         s.pinch += TouchSpan(s.touches) - before;
-        // Two fingers moving together scroll.
-        s.scroll += Vector2{it->deltaPosition.x, -it->deltaPosition.y} * 0.5f;
+        // Two fingers scroll by half of each finger's step: both moving together scroll by
+        // the full step (screen y down, scroll y up).
+        s.scroll += Vector2{step.x, -step.y} * 0.5f;
     }
     if (first) {
         s.mouse = position;

@@ -191,6 +191,8 @@ bool Animator::Holds(const AnimatorController::Condition& c) const {
 void Animator::Step(float seconds) {
     if (!controller_ || state_ < 0) return;
     const auto& states = controller_->states;
+    const auto& current = states[state_];
+    time_ += seconds * (current.speedParameter.empty() ? 1.0f : GetFloat(current.speedParameter));
     for (int pass = 0; pass < 2; ++pass) {  // any-state transitions first
         for (const auto& t : controller_->transitions) {
             if ((pass == 0) != (t.from < 0) || (t.from >= 0 && t.from != state_) || t.to == state_) continue;
@@ -203,14 +205,10 @@ void Animator::Step(float seconds) {
                 if (p != controller_->parameters.end() && p->second == AnimatorParameterType::Trigger)
                     values_[c.parameter] = 0;
             }
-            Enter(t.to);
-            pass = 2;
-            break;
+            Enter(t.to);  // shows the new state's first frame
+            return;
         }
     }
-    const auto& s = states[state_];
-    const float speed = s.speedParameter.empty() ? 1.0f : GetFloat(s.speedParameter);
-    time_ += seconds * speed;
     ShowFrame();
 }
 

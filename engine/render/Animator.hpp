@@ -12,9 +12,9 @@
 // "threshold"). A transition marked "exitTime": true waits for the state's frames to end.
 // A trigger stays set until a transition consumes it or ResetTrigger.
 //
-// Each frame while enabled, the animator takes the first transition whose conditions hold
-// (those from "Any" first, never into the current state), advances the state's time and
-// shows the frame's sprite on the SpriteRenderer of its object. Entering a state calls
+// Each frame while enabled, the animator advances the state's time, takes the first
+// transition whose conditions hold (those from "Any" first, never into the current state)
+// and shows the frame's sprite on the SpriteRenderer of its object. Entering a state calls
 // the state's behaviours; a frame with an event calls that method by name on the
 // components of the object.
 #include <map>

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include <imgui.h>
+
 #include "engine/render/Camera.hpp"
+#include "engine/render/DevOverlay.hpp"
 #include "engine/render/FontLocator.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/Screen.hpp"
@@ -68,6 +71,7 @@ protected:
         EventSystem::Install();
     }
     void TearDown() override {
+        DevOverlay::Clear();
         EventSystem::Reset();
         Application::Reset();
         Graphics::Reset();
@@ -173,6 +177,28 @@ TEST_F(ScreenshotTest, DrawingOrderFollowsLayerThenOrderThenEnabling) {
     std::vector<std::string> order;
     for (Renderer* r : Renderer::Visible()) order.push_back(r->Name());
     EXPECT_EQ(order, (std::vector<std::string>{"Ground", "Back", "Faded", "Front", "Label"}));
+}
+
+TEST_F(ScreenshotTest, DeveloperOverlaysDrawOverTheFrame) {
+    BuildScene();
+    Frames(1, 0.02);
+    Screenshot plain, withOverlay;
+    ASSERT_TRUE(Graphics::Capture(plain));
+    DevOverlay::Add([] {
+        ImGui::SetNextWindowPos({10, 10});
+        ImGui::SetNextWindowSize({150, 80});
+        ImGui::Begin("상점");
+        ImGui::Text("골드 %d", 120);
+        ImGui::End();
+    });
+    ASSERT_TRUE(Graphics::Capture(withOverlay));
+    int changed = 0;
+    for (int y = 10; y < 90; ++y)
+        for (int x = 10; x < 160; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * plain.width + x) * 4;
+            changed += plain.rgba[i] != withOverlay.rgba[i] || plain.rgba[i + 1] != withOverlay.rgba[i + 1];
+        }
+    EXPECT_GT(changed, 150 * 80 / 2) << "the window covers its area";
 }
 
 }  // namespace
