@@ -159,6 +159,7 @@ void AudioSystem::Close() {
     if (m.device) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();  // releases SDL's D-Bus link too
     }
     m.device = false;
     m.hooked = false;

@@ -102,7 +102,8 @@ struct SdlBackend::Impl {
         if (window) SDL_DestroyWindow(window);
         TTF_Quit();
         IMG_Quit();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The video subsystem stays up until the process ends: quitting it unloads SDL's X
+        // libraries, whose own small allocations would then be left behind unreachable.
     }
 
     void UpdateScreenSize() {

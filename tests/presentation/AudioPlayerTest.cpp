@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "presentation/AudioPlayer.hpp"
-#include "tests/engine/EngineTestSupport.hpp"
+#include "tests/presentation/PresentationTestSupport.hpp"
 
 namespace presentationtest {
 namespace {
@@ -15,17 +15,17 @@ namespace {
 using namespace engine;
 using zarvo::AudioPlayer;
 
-class AudioPlayerTest : public enginetest::EngineTest {
+class AudioPlayerTest : public PresentationTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        PresentationTest::SetUp();
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_TRUE(AudioSystem::Install(true)) << "the dummy driver opens";
         prefs = std::make_unique<Prefs>(folder.Path().string());
         AudioPlayer::UsePreferences(prefs.get());
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        PresentationTest::TearDown();
         AudioSystem::Close();
         AudioPlayer::UsePreferences(nullptr);
     }

@@ -64,6 +64,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);  // no desktop services in tests
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
         auto backend = SdlBackend::Open("screenshot", 320, 240);
         ASSERT_TRUE(backend) << "no window could be opened";
