@@ -177,7 +177,9 @@ void RegisterPresentationComponents() {
         .Field("speed", &DemoWanderer::speed)
         .Field("range", &DemoWanderer::range)
         .Field("followedByCamera", &DemoWanderer::followedByCamera)
-        .Field("seed", &DemoWanderer::seed);
+        .Field("seed", &DemoWanderer::seed)
+        .Field("arrivalSound", &DemoWanderer::arrivalSound)
+        .Field("villageArea", &DemoWanderer::villageArea);
 }
 
 void InstallPresentation() {

@@ -1,6 +1,6 @@
 // The sample field map as the demo runs it, drawn by the null back end: the tilemap, the
 // slimes and their names are drawn, the culling box has registered the slimes, and the
-// follow camera keeps the first slime in view and names its area.
+// follow camera keeps the first slime in view and names its area, and the battle music plays.
 #include <cstdlib>
 
 #include "engine/RegisterComponentTypes.hpp"
@@ -71,6 +71,9 @@ TEST_F(FieldMapSceneTest, TheDemoMapDrawsFollowsAndCulls) {
     auto* slime = SceneManager::FindObject("Slime1")->GetComponent<SpriteRenderer>();
     EXPECT_TRUE(box->IsRendererInCullingBox(slime));
     EXPECT_FALSE(Logged("not loaded"));
+    ASSERT_NE(zarvo::AudioPlayer::instance, nullptr);
+    EXPECT_TRUE(zarvo::AudioPlayer::instance->bgm_battle1->IsPlaying()) << "battle music outside the village";
+    EXPECT_FALSE(zarvo::AudioPlayer::instance->bgm_village->IsPlaying());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "presentation/Auto_Tile_Base.hpp"
 #include "presentation/CustomOutline.hpp"
 #include "presentation/FourDirectionAnimation.hpp"
+#include "presentation/Mob.hpp"
 #include "presentation/OrderInLayer_Moving.hpp"
 #include "presentation/Sound.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
@@ -31,6 +32,20 @@ TEST_F(UtilitiesTest, SortingOrderAndDirectionFollowTheTable) {
         EXPECT_EQ(animator.GetBool("IsMoving"), c.moving) << c.h << "," << c.v;
         EXPECT_EQ(animator.GetInteger("Direction"), c.direction) << c.h << "," << c.v;
     }
+}
+
+TEST_F(UtilitiesTest, MobLoadsItsSkinSheetOnlyWhenThePathChanges) {
+    auto& o = GameObject::Create("Mob");
+    o.AddComponent<engine::Image>().sprite = SpriteLibrary::Find("sprites/slime.json", "slime_idle_0");
+    o.AddComponent<Animator>().SetControllerPath("animations/Slime.json");
+    auto& mob = o.AddComponent<Mob>();
+    mob.Skin = "B";
+    Frames(3, 0.1);
+    EXPECT_EQ(mob._path, "Mob/SlimeB");
+    EXPECT_EQ(mob.loads, 2) << "the default skin at creation, then B once";
+    mob.Skin = "C";
+    Frames(2, 0.1);
+    EXPECT_EQ(mob.loads, 3);
 }
 
 TEST_F(UtilitiesTest, OutlineDrawsEightShadowsUnderTheGraphicAndColoursTheGlint) {
