@@ -5,6 +5,7 @@
 #include "engine/app/Application.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/audio/AudioSource.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/render/Graphics.hpp"
@@ -26,6 +27,7 @@
 #include "presentation/Mob.hpp"
 #include "presentation/OrderInLayer_Moving.hpp"
 #include "presentation/Ovra_AutoDestroyObject.hpp"
+#include "presentation/Ovra_CullingDemo.hpp"
 #include "presentation/Ovra_CullingSphere.hpp"
 #include "presentation/Ovra_CullingSphere2D.hpp"
 #include "presentation/Sound.hpp"
@@ -86,6 +88,32 @@ void RegisterPresentationComponents() {
                                                                         &Ovra_AutoDestroyObject2D::DestroyObject);
     engine::ComponentRegistry::Register<Ovra_MoveObject>("Ovra_MoveObject")
         .Field("moveSpeed", &Ovra_MoveObject::moveSpeed);
+    engine::ComponentRegistry::Register<Ovra_Player2D>("Ovra_Player2D")
+        .Field("acceleration", &Ovra_Player2D::acceleration);
+    engine::ComponentRegistry::Register<Ovra_UnregisterAfterTime>("Ovra_UnregisterAfterTime")
+        .Field("selfDestroyAfterSecs", &Ovra_UnregisterAfterTime::selfDestroyAfterSecs)
+        .Field("cullingSphere2D", &Ovra_UnregisterAfterTime::cullingSphere2D)
+        .Field("cullingSphere3D", &Ovra_UnregisterAfterTime::cullingSphere3D)
+        .Field("cullingBox2D", &Ovra_UnregisterAfterTime::cullingBox2D)
+        .Field<std::int32_t>("spawnMode", [](Ovra_UnregisterAfterTime& u, std::int32_t m) {
+            if (m >= 0 && m <= 2) u.spawnMode = static_cast<OvraSpawnMode>(m);
+            else engine::EngineLog::Warn("spawnMode " + std::to_string(m) + " is not 0, 1 or 2; kept");
+        });
+    engine::MethodRegistry::Register<Ovra_UnregisterAfterTime>().Method("SelfDestroy",
+                                                                        &Ovra_UnregisterAfterTime::SelfDestroy);
+    engine::ComponentRegistry::Register<Ovra_UI_Manager>("Ovra_UI_Manager")
+        .Field<std::int32_t>("demo", [](Ovra_UI_Manager& u, std::int32_t d) {
+            if (d >= 0 && d <= 2) u.demo = static_cast<Ovra_UI_Manager::Demo>(d);
+            else engine::EngineLog::Warn("demo " + std::to_string(d) + " is not 0, 1 or 2; kept");
+        })
+        .Field("sliderFOV", &Ovra_UI_Manager::sliderFOV)
+        .Field("sliderFIN", &Ovra_UI_Manager::sliderFIN)
+        .Field("sliderFOUT", &Ovra_UI_Manager::sliderFOUT)
+        .Field("sliderRAD", &Ovra_UI_Manager::sliderRAD)
+        .Field("textFOV", &Ovra_UI_Manager::textFOV)
+        .Field("textFIN", &Ovra_UI_Manager::textFIN)
+        .Field("textFOUT", &Ovra_UI_Manager::textFOUT)
+        .Field("textRAD", &Ovra_UI_Manager::textRAD);
     engine::ComponentRegistry::Register<Ovra_FadeManager>("Ovra_FadeManager");
     engine::ComponentRegistry::Register<Ovra_DynaCull2D>("Ovra_DynaCull2D");
 

@@ -2,6 +2,10 @@
 // an object left active with fading off, and the 2D sphere's radius.
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/widgets/Label.hpp"
+#include "engine/widgets/Slider.hpp"
+#include "presentation/Ovra_CullingBox2D.hpp"
+#include "presentation/Ovra_CullingDemo.hpp"
 #include "presentation/Ovra_CullingSphere.hpp"
 #include "presentation/Ovra_CullingSphere2D.hpp"
 #include "presentation/Ovra_FadeManager.hpp"
@@ -99,6 +103,31 @@ TEST_F(CullingSphereTest, TwoDimensionalSphereFadesOutSpritesBeyondItsRadius) {
     EXPECT_FALSE(sphere.IsRendererInCullingSphere(&beyond));
     EXPECT_FALSE(beyond.GetComponent<zarvo::Ovra_FadeManager>()->IsObjectVisible()) << "faded out";
     EXPECT_FALSE(beyond.Enabled());
+}
+
+TEST_F(CullingSphereTest, DemoSlidersTuneTheClassicBox) {
+    auto& cam = GameObject::Create("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>();
+    auto& box = cam.AddComponent<zarvo::Ovra_CullingBox2D>();
+    box.m_parentRootTransform = world;
+    auto& ui = GameObject::Create("UI");
+    auto& slider = GameObject::Create("FOV", &ui).AddComponent<Slider>();
+    auto& text = GameObject::Create("FOVText", &ui).AddComponent<Label>();
+    auto& fin = GameObject::Create("FIN", &ui).AddComponent<Slider>();
+    auto& manager = ui.AddComponent<zarvo::Ovra_UI_Manager>();
+    manager.sliderFOV = &slider;
+    manager.textFOV = &text;
+    manager.sliderFIN = &fin;
+    Frames(1, 0.05);
+    EXPECT_EQ(slider.maxValue, 120);
+    EXPECT_EQ(slider.Value(), 10);
+    EXPECT_EQ(text.text, "10");
+    slider.SetValue(42.7f);
+    EXPECT_EQ(box.m_size, 42) << "cut to an integer";
+    EXPECT_EQ(text.text, "42.7");
+    manager.UpdateFINSpeed(9);
+    EXPECT_EQ(box.m_fadingInSpeed, 2) << "the classic demo has no fade sliders";
 }
 
 }  // namespace
