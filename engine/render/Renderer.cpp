@@ -31,16 +31,26 @@ void Renderer::OnEnable() {
 void Renderer::OnDisable() { Remove(this); }
 
 std::vector<Renderer*> Renderer::Visible() {
-    std::vector<Renderer*> out;
+    // The sort keys are taken once per renderer, not once per comparison.
+    struct Keyed {
+        int layer;
+        int order;
+        unsigned long long serial;
+        Renderer* renderer;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(EnabledList().size());
     for (Renderer* r : EnabledList())
-        if (r->IsActiveAndEnabled()) out.push_back(r);
-    std::stable_sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) {
-        const int la = Graphics::SortingLayerIndex(a->sortingLayerName);
-        const int lb = Graphics::SortingLayerIndex(b->sortingLayerName);
-        if (la != lb) return la < lb;
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->enabledSerial_ < b->enabledSerial_;
+        if (r->IsActiveAndEnabled())
+            keyed.push_back({Graphics::SortingLayerIndex(r->sortingLayerName), r->sortingOrder, r->enabledSerial_, r});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.serial < b.serial;
     });
+    std::vector<Renderer*> out;
+    out.reserve(keyed.size());
+    for (const Keyed& k : keyed) out.push_back(k.renderer);
     return out;
 }
 
