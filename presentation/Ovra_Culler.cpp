@@ -22,9 +22,7 @@ void Ovra_Culler::RegisterRenderer(engine::Renderer* sr) {
         const int layer = sr->Owner().Layer();
         if ((m_layerMask & (1 << layer)) == 0) continue;
         if (!sr->GetMaterial().HasProperty(engine::Material::kColor)) continue;
-        const Handle h(sr);
-        if (std::find(m_renderObjects.begin(), m_renderObjects.end(), h) == m_renderObjects.end())
-            m_renderObjects.push_back(h);
+        if (registered_.insert(sr->Serial()).second) m_renderObjects.emplace_back(sr);
         auto* fade = sr->GetComponent<Ovra_FadeManager>();
         if (!fade) fade = &sr->Owner().AddComponent<Ovra_FadeManager>();
         fade->fadingInSpeed = m_fadingInSpeed;
@@ -36,12 +34,15 @@ void Ovra_Culler::RegisterRenderer(engine::Renderer* sr) {
 
 void Ovra_Culler::UnregisterRenderer(engine::Renderer* r) {
     const bool dead = !r || r->IsDestroyed();
-    std::erase_if(m_renderObjects, [&](const Handle& h) { return dead ? !Exists(h) : h.Get() == r; });
+    std::erase_if(m_renderObjects, [&](const Handle& h) {
+        const bool gone = dead ? !Exists(h) : h.Get() == r;
+        if (gone) registered_.erase(h.Serial());
+        return gone;
+    });
 }
 
 bool Ovra_Culler::IsRendererActive(const engine::Renderer* r) const {
-    return r && std::any_of(m_activeRenderers.begin(), m_activeRenderers.end(),
-                            [&](const Handle& h) { return h.Get() == r; });
+    return r && active_.count(r->Serial()) > 0 && Handle(const_cast<engine::Renderer*>(r)).Get() == r;
 }
 
 void Ovra_Culler::ForceQuit() { engine::Application::RequestQuit(); }
@@ -82,8 +83,15 @@ void Ovra_Culler::RegisterRoot(const std::vector<engine::Renderer*>& renderers, 
 }
 
 std::vector<engine::Renderer*> Ovra_Culler::LiveRenderers() {
-    std::erase_if(m_renderObjects, [](const Handle& h) { return !h.Get(); });
-    std::erase_if(m_activeRenderers, [](const Handle& h) { return !h.Get(); });
+    auto prune = [](std::vector<Handle>& list, std::unordered_set<std::uint64_t>& serials) {
+        std::erase_if(list, [&](const Handle& h) {
+            if (h.Get()) return false;
+            serials.erase(h.Serial());
+            return true;
+        });
+    };
+    prune(m_renderObjects, registered_);
+    prune(m_activeRenderers, active_);
     std::vector<engine::Renderer*> live;
     for (const Handle& h : m_renderObjects)
         if (Exists(h)) live.push_back(h.Get());
@@ -120,10 +128,12 @@ void Ovra_Culler::HideOutOfView(engine::Renderer& r, bool keepObjectActive) {
 }
 
 void Ovra_Culler::MarkActive(engine::Renderer& r, bool active) {
-    const Handle h(&r);
-    auto it = std::find(m_activeRenderers.begin(), m_activeRenderers.end(), h);
-    if (active && it == m_activeRenderers.end()) m_activeRenderers.push_back(h);
-    if (!active && it != m_activeRenderers.end()) m_activeRenderers.erase(it);
+    if (active) {
+        if (active_.insert(r.Serial()).second) m_activeRenderers.emplace_back(&r);
+    } else if (active_.erase(r.Serial())) {
+        const Handle h(&r);
+        m_activeRenderers.erase(std::find(m_activeRenderers.begin(), m_activeRenderers.end(), h));
+    }
 }
 
 }  // namespace zarvo

@@ -2,9 +2,11 @@
 // What the sprite cullers share: the registered set (weak handles in registration order,
 // each renderer once), the registration rules (tag, layer mask, a "_Color" material, a
 // live renderer), the list of renderers found in view, and the in-view and out-of-view
-// steps of a check. A destroyed renderer leaves the set at the next check.
+// steps of a check. A destroyed renderer leaves the set at the next check. The two lists
+// are read by callers but changed only through the operations here.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -69,7 +71,17 @@ protected:
     // Hides a renderer out of view; `keepObjectActive` leaves the object active.
     void HideOutOfView(engine::Renderer& r, bool keepObjectActive);
     void MarkActive(engine::Renderer& r, bool active);
+    void ClearActive() {
+        m_activeRenderers.clear();
+        active_.clear();
+    }
     static bool Exists(const Handle& h);
+
+private:
+    // Serials of the entries of m_renderObjects and m_activeRenderers, for membership tests
+    // in constant time.
+    std::unordered_set<std::uint64_t> registered_;
+    std::unordered_set<std::uint64_t> active_;
 };
 
 }  // namespace zarvo

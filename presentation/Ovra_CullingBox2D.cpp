@@ -28,7 +28,7 @@ Ovra_CullingBox2D* Ovra_CullingBox2D::OnMainCamera() {
 void Ovra_CullingBox2D::Start() {
     m_transform = &Owner();
     m_camera2D = GetComponent<engine::Camera>();
-    m_activeRenderers.clear();
+    ClearActive();
     if (!m_camera2D) {
         Logs::Error("You need to add this script to your MAIN CAMERA! \nIf you are not sure on how to set this up, "
                     "pleaser refer to the manual or watch the tutorial video!");

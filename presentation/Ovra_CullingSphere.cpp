@@ -28,7 +28,7 @@ void CollectAll(engine::GameObject* o, std::vector<engine::Renderer*>& out) {
 void Ovra_CullingSphere::Start() {
     m_transform = &Owner();
     m_mainCamera = GetComponent<engine::Camera>();
-    m_activeRenderers.clear();
+    ClearActive();
     if (!m_mainCamera) {
         Logs::Error("You need to add this script to your MAIN CAMERA! \nIf you are not sure on how to set this up, "
                     "pleaser refer to the manual!");

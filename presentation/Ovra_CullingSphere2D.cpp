@@ -11,7 +11,7 @@ namespace zarvo {
 void Ovra_CullingSphere2D::Start() {
     m_transform = &Owner();
     m_camera2D = Owner().GetComponentInChildren<engine::Camera>();
-    m_activeRenderers.clear();
+    ClearActive();
     if (!m_camera2D) {
         Logs::Error("You need to add this script to your 2D PLAYER/SPRITE (NOT MAIN CAMERA)! \nIf you are not sure on "
                     "how to set this up, pleaser refer to the manual!");
