@@ -13,6 +13,7 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/Utils.hpp"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         zarvo::RegisterWorldComponents();
         zarvo::RegisterCreatureComponents();
         zarvo::RegisterZonesComponents();
+        zarvo::RegisterPresentationComponents();
+        zarvo::InstallPresentation();
 
         std::string error;
         // A map server refuses to start on broken world content (tables, templates).

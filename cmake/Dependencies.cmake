@@ -19,3 +19,12 @@ foreach(lib Recast Detour DetourCrowd DetourTileCache)
       INTERFACE_INCLUDE_DIRECTORIES ${RECAST_INCLUDE_DIR})
   endif()
 endforeach()
+# The window, sprites, text and sound of the client; Dear ImGui for developer overlays.
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# Debian's ImGui archive lacks the SDL_Renderer back end; its source ships with the package.
+set(ZARVO_IMGUI_SDLRENDERER "/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_sdlrenderer.cpp"
+  CACHE FILEPATH "Source of ImGui's SDL_Renderer back end")

@@ -1,5 +1,6 @@
 #include "engine/RegisterComponentTypes.hpp"
 
+#include "engine/RegisterClientComponents.hpp"
 #include "engine/base/EngineLog.hpp"
 #include "engine/physics2d/BoxCollider2D.hpp"
 #include "engine/physics2d/CircleCollider2D.hpp"
@@ -40,6 +41,8 @@ void RegisterComponentTypes() {
                         body.bodyType = static_cast<RigidbodyType2D>(type);
                     })
         .Field<bool>("isKinematic", [](Rigidbody2D& body, bool kinematic) { body.SetKinematic(kinematic); });
+
+    RegisterClientComponents();
 }
 
 }  // namespace engine

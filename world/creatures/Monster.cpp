@@ -18,7 +18,7 @@
 #include "world/csMagicItem.hpp"
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
-#include "world/services/AudioPlayer.hpp"
+#include "world/services/SoundEffects.hpp"
 #include "world/services/SpriteCulling.hpp"
 #include "world/services/WorldRandom.hpp"
 
@@ -91,7 +91,7 @@ void Monster::SendRpcAudioEffect(std::string_view audioName) {
 
 void Monster::PlayMonsterAudio(std::string_view audioName) {
     if (!WorldNetwork::ClientOnly("System.Void Monster::PlayMonsterAudio(System.String)")) return;
-    if (SpriteCulling::instance().IsVisible(Owner())) AudioPlayer::instance().PlayEffect(audioName);
+    if (SpriteCulling::instance().IsVisible(Owner())) SoundEffects::instance().PlayEffect(audioName);
 }
 
 // --- events ----------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "world/effects/BuffSkillEffect.hpp"
 
 #include "world/creatures/Entity.hpp"
-#include "world/services/AudioPlayer.hpp"
+#include "world/services/SoundEffects.hpp"
 #include "world/services/WorldNetwork.hpp"
 
 namespace zarvo {
@@ -43,9 +43,9 @@ bool AuraSkillEffect::Follow() {
 void BuffSkillEffect::Start() {
     if (WorldNetwork::IsClient()) {
         if (Name().find("AnscientSword") != std::string::npos)
-            AudioPlayer::instance().PlayEffect("Fire_Explosion");
+            SoundEffects::instance().PlayEffect("Fire_Explosion");
         else if (Name().find("WhirlWindEffect") != std::string::npos)
-            AudioPlayer::instance().PlayEffect("WhirlWind");
+            SoundEffects::instance().PlayEffect("WhirlWind");
     }
     StartOnTarget(Name().find("FireWall") != std::string::npos ? -0.5f : 0.0f);
     if (!WorldNetwork::IsClient()) animatorEnabled = false;

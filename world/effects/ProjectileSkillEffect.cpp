@@ -1,7 +1,7 @@
 #include "world/effects/ProjectileSkillEffect.hpp"
 
 #include "world/creatures/Entity.hpp"
-#include "world/services/AudioPlayer.hpp"
+#include "world/services/SoundEffects.hpp"
 #include "world/services/WorldNetwork.hpp"
 
 namespace zarvo {
@@ -15,7 +15,7 @@ engine::Vector2 ProjectileSkillEffect::MoveTowards(engine::Vector2 current, engi
 
 void ProjectileSkillEffect::Start() {
     if (WorldNetwork::IsClient() && Name().find("Fireball") != std::string::npos)
-        AudioPlayer::instance().PlayEffect("Fireball2");
+        SoundEffects::instance().PlayEffect("Fireball2");
     if (!WorldNetwork::IsClient()) animatorEnabled = false;
     endTime = Now() + timeout;
     FlightStep();

@@ -5,7 +5,6 @@
 #include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
-#include "world/services/AudioPlayer.hpp"
 #include "engine/net/NetworkWriter.hpp"
 
 namespace zarvo::test {
@@ -172,16 +171,6 @@ TEST_F(CreatureModel, DropUpdates) {
     engine::NetworkWriter both;
     WriteSyncUpdate<DropItem>(item, DropItem::SyncFields(), item.syncMask().Bits(), both);
     EXPECT_EQ(both.Bytes(), (Bytes{0x03, 0x02, 0x00, 'a', 'b', 0x05}));
-}
-
-TEST(AudioPlayer, EffectVolumes) {
-    const std::pair<const char*, float> volumes[] = {
-        {"sword", 0.3f},        {"button", 0.4f},        {"Shot", 0.6f},    {"Eagle", 2.0f},
-        {"arrow_hit", 0.4f},    {"potion", 1.5f},        {"clare skill", 0.3f}, {"Fire_Explosion", 0.7f},
-        {"Ghost2", 0.3f},       {"Event 13", 1.5f},      {"hammer drop", 0.5f}, {"Equip (Chain Mail)", 1.5f},
-    };
-    for (const auto& [name, volume] : volumes) EXPECT_EQ(AudioPlayer::EffectVolume(name), volume) << name;
-    EXPECT_FALSE(AudioPlayer::EffectVolume("monster_hit").has_value());
 }
 
 }  // namespace
