@@ -12,6 +12,7 @@
 #include "framework/logging/Logs.hpp"
 #include "world/Utils.hpp"
 #include "world/creatures/DestroyTimer.hpp"
+#include "world/creatures/FloatingText.hpp"
 #include "world/creatures/HookNames.hpp"
 #include "world/creatures/NavCreatureAgent.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
@@ -409,10 +410,11 @@ void Entity::ShowDamagePopup(std::int32_t amount, DamageType damageType) {
         Logs::Warn(error);
         return;
     }
-    std::string text = damageType == DamageType::Block  ? std::string("block")
-                       : damageType == DamageType::Crit ? std::to_string(amount) + " CRITICAL"
-                                                        : std::to_string(amount);
-    popup->SetName(popup->Name() + ":" + text);  // the label text rides on the object until labels exist
+    auto* label = popup->GetComponentInChildren<FloatingText>();
+    if (!label) label = &popup->AddComponent<FloatingText>();
+    label->text = damageType == DamageType::Block  ? std::string("block")
+                  : damageType == DamageType::Crit ? std::to_string(amount) + " CRITICAL"
+                                                   : std::to_string(amount);
 }
 
 void Entity::BodyColorChange(SkillType skillType) {
