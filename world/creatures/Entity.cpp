@@ -528,6 +528,7 @@ void Entity::Awake() {
         }
     }
     collider_ = Owner().GetComponent<engine::Collider2D>();
+    if (engine::GameObject* label = Owner().Find("NameOverlay")) nameOverlay_ = label->GetComponent<FloatingText>();
     Registry()[Owner().InstanceId()] = this;
     registered_ = true;
     Utils::InvokeMany<Entity>(this, hooks::kAwake);
@@ -568,6 +569,7 @@ void Entity::Update() {
     const bool server = WorldNetwork::IsServer();
     if (WorldNetwork::IsClient()) {
         UpdateClient();
+        if (nameOverlay_ && !nameOverlay_->IsDestroyed()) nameOverlay_->text = Owner().Name();
         // Every kind restores its hit colour here, so no tint or stopped animation stays.
         if (BodyColorChangeTimeElapsed()) RecoverBodycolor();
     }

@@ -250,9 +250,15 @@ TEST_F(MonsterTest, MissingCoinTemplateIsSkippedAndTheGoldStays) {
     EXPECT_TRUE(Logged("NoSuchCoin"));
 }
 
-TEST_F(MonsterTest, DamageNumbersShowOverTheBody) {
+TEST_F(MonsterTest, NameAndDamageNumbersShowOverTheBody) {
     network.client = true;
-    Monster& m = MakeMonster("Slime", 2, 3);
+    engine::GameObject& o = engine::GameObject::Create("Slime");
+    o.SetPosition({2, 3, 0});
+    auto& name = engine::GameObject::Create("NameOverlay", &o).AddComponent<FloatingText>();
+    o.AddComponent<DirectAgent>();
+    Monster& m = o.AddComponent<Monster>();
+    Frames(1);
+    EXPECT_EQ(name.text, "Slime");
     m.damagePopupTemplate = "TestPopup";
     const std::pair<DamageType, const char*> cases[] = {
         {DamageType::Normal, "7"}, {DamageType::Crit, "7 CRITICAL"}, {DamageType::Block, "block"}};
@@ -264,7 +270,7 @@ TEST_F(MonsterTest, DamageNumbersShowOverTheBody) {
     }
     network.client = false;
     m.ShowDamagePopup(7, DamageType::Normal);  // a server shows nothing
-    EXPECT_EQ(Found<FloatingText>().size(), 3u);
+    EXPECT_EQ(Found<FloatingText>().size(), 4u);  // the name and three numbers
 }
 
 class GroundDropTest : public MonsterTest {
