@@ -86,19 +86,25 @@ TEST_F(DataTablesTest, TheOptionRollNeverRepeatsATypeAndGivesUpAfterItsCandidate
 
 TEST_F(DataTablesTest, MagicIdsComeFromTheRarityRangesAndNoRarityGivesMinusOne) {
     csLanguageTrans& words = csLanguageTrans::Shared();  // the game's own rows
-    const std::string rare = words.GetTransLang("RARE_ITEM");
-    const std::string legend = words.GetTransLang("LEGEND_ITEM");
-    ASSERT_FALSE(rare.empty());
-    ASSERT_FALSE(legend.empty());
+    struct Case {
+        const char* key;
+        std::int32_t min, max;  // max excluded
+    };
+    const Case cases[] = {{"RARE_ITEM", 0, 100}, {"MAGIC_ITEM", 99, 300}, {"UNIQ_ITEM", 299, 500},
+                          {"LEGEND_ITEM", 499, 530}};
     engine::Random random(3);
-    for (int i = 0; i < 200; ++i) {
-        const std::int32_t r = csMagicItem::AddMagicItem(rare + " 검", random);
-        EXPECT_GE(r, 0);
-        EXPECT_LT(r, 100);
-        const std::int32_t l = csMagicItem::AddMagicItem("검 " + legend, random);
-        EXPECT_GE(l, 499);
-        EXPECT_LT(l, 530);
+    for (const auto& c : cases) {
+        const std::string word = words.GetTransLang(c.key);
+        ASSERT_FALSE(word.empty()) << c.key;
+        for (int i = 0; i < 300; ++i) {
+            const std::int32_t id = csMagicItem::AddMagicItem(word + " 검", random);
+            EXPECT_GE(id, c.min) << c.key;
+            EXPECT_LT(id, c.max) << c.key;
+        }
     }
+    // The first rarity word in table order decides, wherever it stands in the name.
+    const std::string both = words.GetTransLang("LEGEND_ITEM") + " " + words.GetTransLang("RARE_ITEM");
+    for (int i = 0; i < 50; ++i) EXPECT_LT(csMagicItem::AddMagicItem(both, random), 100);
     EXPECT_EQ(csMagicItem::AddMagicItem("평범한 검", random), -1);
     EXPECT_FALSE(words.NameContains("아무거나", "NO_SUCH_WORD"));  // a missing translation matches nothing
     EXPECT_FALSE(words.NameContains("아무거나", "NO_SUCH_WORD"));

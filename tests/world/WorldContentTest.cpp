@@ -7,6 +7,10 @@
 
 #include <set>
 
+#include "engine/resources/Resources.hpp"
+#include "tests/engine/EngineTestSupport.hpp"
+#include "tests/framework/LogCapture.hpp"
+
 #include "world/AreaBuffSkill.hpp"
 #include "world/EquipmentItem.hpp"
 #include "world/HealSkill.hpp"
@@ -145,6 +149,28 @@ TEST_F(WorldContentTest, SkillsQuestsRecipesAndGradesNameRealTemplates) {
             EXPECT_NE(ScriptableItem::dict().Find(m->req_nextgrade_mat2), nullptr);
         }
     }
+}
+
+TEST(WorldContentCheck, NamesEveryTableAndTemplateFault) {
+    test::LogCapture logs;
+    enginetest::TempFolder content;
+    const std::string saved = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(content.Path().string());
+    content.Write("csv/korean_con.csv", "id,korean\n");
+    content.Write("csv/grade.csv", "name\n");
+    content.Write("templates/items/a.json", R"({"type": "ScriptableItem", "name": "Aa"})");
+    content.Write("templates/items/b.json", R"({"type": "ScriptableItem", "name": "BB"})");
+    content.Write("templates/quests/q.json", R"({"type": "ScriptableQuest", "name": "Q", "reward": 5})");
+    ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));
+    ScriptableSkill::SetDict(ScriptableSkill::LoadFrom(ScriptableSkill::Folder));
+    ScriptableQuest::SetDict(ScriptableQuest::LoadFrom(ScriptableQuest::Folder));
+    ScriptableRecipe::SetDict(ScriptableRecipe::LoadFrom(ScriptableRecipe::Folder));
+    std::string error;
+    EXPECT_FALSE(WorldContent::CheckAtStartup(error));
+    for (const char* part : {"csv/Item_Option", "csv/magicwepon", "'Aa'", "'BB'", "reward"})
+        EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
+    EXPECT_EQ(error.find("csv/grade"), std::string::npos) << error;
+    engine::Resources::SetContentRoot(saved);
 }
 
 }  // namespace
