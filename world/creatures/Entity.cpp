@@ -12,6 +12,7 @@
 #include "framework/logging/Logs.hpp"
 #include "world/Utils.hpp"
 #include "world/creatures/DestroyTimer.hpp"
+#include "world/creatures/FloatingText.hpp"
 #include "world/creatures/HookNames.hpp"
 #include "world/creatures/NavCreatureAgent.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
@@ -409,10 +410,11 @@ void Entity::ShowDamagePopup(std::int32_t amount, DamageType damageType) {
         Logs::Warn(error);
         return;
     }
-    std::string text = damageType == DamageType::Block  ? std::string("block")
-                       : damageType == DamageType::Crit ? std::to_string(amount) + " CRITICAL"
-                                                        : std::to_string(amount);
-    popup->SetName(popup->Name() + ":" + text);  // the label text rides on the object until labels exist
+    auto* label = popup->GetComponentInChildren<FloatingText>();
+    if (!label) label = &popup->AddComponent<FloatingText>();
+    label->text = damageType == DamageType::Block  ? std::string("block")
+                  : damageType == DamageType::Crit ? std::to_string(amount) + " CRITICAL"
+                                                   : std::to_string(amount);
 }
 
 void Entity::BodyColorChange(SkillType skillType) {
@@ -526,6 +528,7 @@ void Entity::Awake() {
         }
     }
     collider_ = Owner().GetComponent<engine::Collider2D>();
+    if (engine::GameObject* label = Owner().Find("NameOverlay")) nameOverlay_ = label->GetComponent<FloatingText>();
     Registry()[Owner().InstanceId()] = this;
     registered_ = true;
     Utils::InvokeMany<Entity>(this, hooks::kAwake);
@@ -566,6 +569,7 @@ void Entity::Update() {
     const bool server = WorldNetwork::IsServer();
     if (WorldNetwork::IsClient()) {
         UpdateClient();
+        if (nameOverlay_ && !nameOverlay_->IsDestroyed()) nameOverlay_->text = Owner().Name();
         // Every kind restores its hit colour here, so no tint or stopped animation stays.
         if (BodyColorChangeTimeElapsed()) RecoverBodycolor();
     }

@@ -37,6 +37,8 @@ class Collider2D;
 
 namespace zarvo {
 
+class FloatingText;
+
 enum class DamageType : std::int32_t { Normal = 0, Block = 1, Crit = 2 };
 
 // The low 32 bits of a 64-bit sum, as the game's 32-bit arithmetic wraps.
@@ -270,6 +272,7 @@ private:
     std::int64_t gold_ = 0;
     std::int32_t pk_ = 0;
 
+    FloatingText* nameOverlay_ = nullptr;  // the "NameOverlay" child's text, shown on clients
     CreatureAgent* agent_ = nullptr;
     std::unique_ptr<CreatureAgent> navAgent_;  // over the object's navigation agent
     engine::Collider2D* collider_ = nullptr;

@@ -5,6 +5,7 @@
 #include "framework/logging/Logs.hpp"
 #include "world/creatures/AggroArea.hpp"
 #include "world/creatures/DirectAgent.hpp"
+#include "world/creatures/FloatingText.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/drops/DropCoin.hpp"
@@ -120,6 +121,7 @@ void RegisterCreatureComponents() {
         .Field("offersGuildManagement", &Npc::offersGuildManagement)
         .Field("offersPetRevive", &Npc::offersPetRevive);
 
+    ComponentRegistry::Register<FloatingText>("FloatingText").Field("text", &FloatingText::text);
     ComponentRegistry::Register<AggroArea>("AggroArea").Field("owner", &AggroArea::owner);
     ComponentRegistry::Register<DirectAgent>("DirectAgent")
         .Field("speed", &DirectAgent::speed_)

@@ -7,6 +7,7 @@
 #include "tests/engine/EngineTestSupport.hpp"
 #include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/creatures/AggroArea.hpp"
+#include "world/creatures/FloatingText.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/csLanguageTrans.hpp"
 #include "world/drops/DropCoin.hpp"
@@ -28,6 +29,7 @@ protected:
         for (const char* name : {"TestHealing", "TestMana", "TestStone", "TestMaterial", "TestEquipment"})
             content.Write(std::string("templates/objects/") + name + ".json",
                           std::string(R"({"name": ")") + name + "\", " + box + R"({"type": "DropItem"}]})");
+        content.Write("templates/objects/TestPopup.json", R"({"name": "TestPopup", "components": [{"type": "FloatingText"}]})");
         content.Write("csv/korean_con.csv", "id,korean\nMANA_POTION,마나 물약\nKANGHWA,강화석\n");
         engine::Resources::SetContentRoot(content.Path().string());
         engine::GameObject& config = engine::GameObject::Create("Config");
@@ -246,6 +248,29 @@ TEST_F(MonsterTest, MissingCoinTemplateIsSkippedAndTheGoldStays) {
     EXPECT_TRUE(Found<DropCoin>().empty());
     EXPECT_EQ(m.gold(), 4);
     EXPECT_TRUE(Logged("NoSuchCoin"));
+}
+
+TEST_F(MonsterTest, NameAndDamageNumbersShowOverTheBody) {
+    network.client = true;
+    engine::GameObject& o = engine::GameObject::Create("Slime");
+    o.SetPosition({2, 3, 0});
+    auto& name = engine::GameObject::Create("NameOverlay", &o).AddComponent<FloatingText>();
+    o.AddComponent<DirectAgent>();
+    Monster& m = o.AddComponent<Monster>();
+    Frames(1);
+    EXPECT_EQ(name.text, "Slime");
+    m.damagePopupTemplate = "TestPopup";
+    const std::pair<DamageType, const char*> cases[] = {
+        {DamageType::Normal, "7"}, {DamageType::Crit, "7 CRITICAL"}, {DamageType::Block, "block"}};
+    for (const auto& [type, text] : cases) {
+        m.RpcOnDamageReceived(7, type, SkillType::Normal);
+        FloatingText* label = Found<FloatingText>().back();
+        EXPECT_EQ(label->text, text);
+        EXPECT_EQ(label->Owner().Position(), (engine::Vector3{2, 3.5f, 0}));  // bounds centre x, top y
+    }
+    network.client = false;
+    m.ShowDamagePopup(7, DamageType::Normal);  // a server shows nothing
+    EXPECT_EQ(Found<FloatingText>().size(), 4u);  // the name and three numbers
 }
 
 class GroundDropTest : public MonsterTest {
