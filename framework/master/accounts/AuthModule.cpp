@@ -766,10 +766,18 @@ void AuthModule::SetPasswordByCode(const std::shared_ptr<IIncommingMessage>& mes
             account->SetPassword(password);
             // Whoever held the account's log-in token must log in with the new password.
             account->SetToken({});
-            Database()->UpdateAccount(account, Later<StoreResult<>>(message, [message, claim](StoreResult<> updated) {
-                                          updated.Value();
-                                          if (message->Peer()->IsConnected()) message->Respond(ResponseStatus::Success);
-                                      }));
+            const auto written = [this, message, claim, account](StoreResult<> updated) {
+                updated.Value();
+                // A session of the account keeps its record and may write it again later: it
+                // must not bring the old password or token back.
+                if (const auto user = GetLoggedInUser(account->Username()))
+                    if (const auto& held = user->AccountData(); held && held != account) {
+                        held->SetPassword(account->Password());
+                        held->SetToken({});
+                    }
+                if (message->Peer()->IsConnected()) message->Respond(ResponseStatus::Success);
+            };
+            Database()->UpdateAccount(account, Later<StoreResult<>>(message, written));
         }));
 }
 

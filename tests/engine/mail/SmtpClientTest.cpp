@@ -7,15 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/engine/EngineTestSupport.hpp"
+#include "tests/support/MainLoopQueue.hpp"
 #include "tests/support/SmtpTestServer.hpp"
 
 namespace enginetest {
@@ -25,36 +23,7 @@ using engine::mail::MailMessage;
 using engine::mail::MailSettings;
 using engine::mail::SmtpClient;
 
-// The main loop of these tests: actions handed over by the mail thread, run when waited for.
-class MainLoop {
-public:
-    SmtpClient::Deliver Deliver() {
-        return [this](std::function<void()> action) {
-            std::lock_guard lock(mutex_);
-            actions_.push_back(std::move(action));
-            ready_.notify_all();
-        };
-    }
-    // Runs the actions handed over until `done` holds; false when none came for a long while.
-    bool RunUntil(const std::function<bool()>& done) {
-        while (!done()) {
-            std::function<void()> action;
-            {
-                std::unique_lock lock(mutex_);
-                if (!ready_.wait_for(lock, std::chrono::seconds(30), [&] { return !actions_.empty(); })) return false;
-                action = std::move(actions_.front());
-                actions_.pop_front();
-            }
-            action();
-        }
-        return true;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> actions_;
-};
+using MainLoop = testsupport::MainLoopQueue;
 
 MailSettings LocalSettings(int port) {
     MailSettings settings;

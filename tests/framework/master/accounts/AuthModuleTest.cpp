@@ -670,6 +670,8 @@ TEST_F(AuthModuleTest, AMailedResetCodeSetsANewPasswordOnceAndEndsTheToken) {
         std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); }));
     EXPECT_EQ(database->resets.at("kim@example.com"), code);
 
+    Client session = Secure();  // logged in elsewhere while the password is reset
+    ASSERT_EQ(session.Encrypted(KelOpCodes::LogIn, {{"token", "token-kim"}}).status, ResponseStatus::Success);
     Client secure = Secure();
     std::string upper = code;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -681,10 +683,15 @@ TEST_F(AuthModuleTest, AMailedResetCodeSetsANewPasswordOnceAndEndsTheToken) {
     const Answer changed = Change(secure, "KIM@example.com", code, "새 비밀번호");
     ASSERT_EQ(changed.status, ResponseStatus::Success) << changed.Text();
     EXPECT_EQ(database->accounts.at("kim").token, "");  // the old token logs nobody in
+    const auto held = auth->GetLoggedInUser("kim")->AccountData();
+    EXPECT_EQ(held->Token(), "");  // and the session cannot write it back
+    EXPECT_TRUE(KelSecurity::ValidatePassword("새 비밀번호", held->Password()));
     const Answer reused = Change(secure, "kim@example.com", code, "other-pass");
     EXPECT_EQ(reused.status, ResponseStatus::Unauthorized);
     EXPECT_EQ(reused.Text(), "Invalid code provided");
 
+    session.peer->Disconnect("bye");
+    session.serverEnd->NotifyDisconnectEvent();
     EXPECT_EQ(secure.Encrypted(KelOpCodes::LogIn, {{"token", "token-kim"}}).Text(), Korean("REGIST_ERROR"));
     EXPECT_EQ(LogIn(secure, "kim", "비밀번호1").Text(), Korean("REGIST_ERROR"));
     EXPECT_EQ(LogIn(secure, "kim", "새 비밀번호").status, ResponseStatus::Success);
@@ -736,6 +743,15 @@ TEST_F(AuthModuleTest, ResetCodeRequestRefusals) {
     EXPECT_EQ(failed.status, ResponseStatus::Default);
     EXPECT_EQ(failed.Text(), "Couldn't send an activation code to your e-mail");
     EXPECT_TRUE(database->resets.at("kim@example.com"));  // the code is saved all the same
+
+    // The base mailer sends nothing: an error the host answers, and the peer is served on.
+    auth->Mailer = &engine::GameObject::Create("Base").AddComponent<Mailer>();
+    Client base = Connect(*host);
+    const Answer baseMailer = base.Request(KelOpCodes::PasswordResetCodeRequest, "kim@example.com");
+    EXPECT_EQ(baseMailer.status, ResponseStatus::Error);
+    EXPECT_EQ(baseMailer.Text(), "Internal Server Error");
+    EXPECT_EQ(base.Request(KelOpCodes::PasswordResetCodeRequest, "nobody@example.com").Text(),
+              "No such e-mail in the system");
 
     auth->Mailer = nullptr;
     const Answer noMailer = Connect(*host).Request(KelOpCodes::PasswordResetCodeRequest, "kim@example.com");
