@@ -35,6 +35,14 @@ constexpr const char* kForbiddenWord = "Forbidden word used in username";
 constexpr const char* kTooManyRequests = "Too many requests";
 constexpr const char* kInvalidRequest = "Invalid request";
 constexpr const char* kTooManyFailedLogIns = "Too many failed log-ins, try again later";
+constexpr const char* kNoSuchEmail = "No such e-mail in the system";
+constexpr const char* kResetNotSent = "Couldn't send an activation code to your e-mail";
+constexpr const char* kConfirmationNotSent = "Couldn't send a confirmation code to your e-mail. Please contact support";
+constexpr const char* kInvalidSession = "Invalid session";
+constexpr const char* kGuestsCannotConfirm = "Guests cannot confirm e-mails";
+constexpr const char* kInvalidActivationCode = "Invalid activation code";
+constexpr const char* kInvalidCode = "Invalid code provided";
+constexpr const char* kPasswordTooShort = "Password is too short";
 // User names longer than this are looked up and counted by their first bytes only: no
 // registered name comes near it, and the throttle keeps no text of any length.
 constexpr std::size_t kAccountKeyBytes = 256;
@@ -44,6 +52,32 @@ constexpr std::size_t kAccountKeyBytes = 256;
 template <class Event, class... Args>
 void Raise(const char* name, const Event& event, const Args&... args) {
     LogGuarded([name] { return std::string("A listener of ") + name + " failed"; }, [&] { event.Invoke(args...); });
+}
+
+bool SameSecret(std::string_view a, std::string_view b) {
+    return engine::crypto::ConstantTime::Equals({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
+                                                {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+}
+
+// `length` lowercase hexadecimal digits from the cryptographic source.
+std::string NewCode(std::size_t length) {
+    const auto bytes = engine::crypto::SecureRandom::Generate((length + 1) / 2);
+    if (!bytes) throw std::runtime_error("the cryptographic random source failed");
+    return engine::Hex::Encode(*bytes).substr(0, length);
+}
+
+// The key of a request's address in a throttle: its op code and the address.
+std::string AddressKey(std::int16_t opCode, const std::string& address) {
+    return std::to_string(opCode) + "/" + address;
+}
+
+// The mail form with every {0} replaced by the code.
+std::string WithCode(const std::string& form, const std::string& code) {
+    std::string text;
+    std::size_t from = 0;
+    for (std::size_t at; (at = form.find("{0}", from)) != std::string::npos; from = at + 3)
+        text.append(form, from, at - from).append(code);
+    return text.append(form, from);
 }
 
 }  // namespace
@@ -483,45 +517,6 @@ void AuthModule::FinishRegister(const std::shared_ptr<IIncommingMessage>& messag
 }
 
 // ---- Recovery: codes by mail, e-mail confirmation, password change ----
-
-namespace {
-
-constexpr const char* kNoSuchEmail = "No such e-mail in the system";
-constexpr const char* kResetNotSent = "Couldn't send an activation code to your e-mail";
-constexpr const char* kConfirmationNotSent = "Couldn't send a confirmation code to your e-mail. Please contact support";
-constexpr const char* kInvalidSession = "Invalid session";
-constexpr const char* kGuestsCannotConfirm = "Guests cannot confirm e-mails";
-constexpr const char* kInvalidActivationCode = "Invalid activation code";
-constexpr const char* kInvalidCode = "Invalid code provided";
-constexpr const char* kPasswordTooShort = "Password is too short";
-
-bool SameSecret(std::string_view a, std::string_view b) {
-    return engine::crypto::ConstantTime::Equals({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
-                                                {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
-}
-
-// `length` lowercase hexadecimal digits from the cryptographic source.
-std::string NewCode(std::size_t length) {
-    const auto bytes = engine::crypto::SecureRandom::Generate((length + 1) / 2);
-    if (!bytes) throw std::runtime_error("the cryptographic random source failed");
-    return engine::Hex::Encode(*bytes).substr(0, length);
-}
-
-// The key of a request's address in a throttle: its op code and the address.
-std::string AddressKey(std::int16_t opCode, const std::string& address) {
-    return std::to_string(opCode) + "/" + address;
-}
-
-// The mail form with every {0} replaced by the code.
-std::string WithCode(const std::string& form, const std::string& code) {
-    std::string text;
-    std::size_t from = 0;
-    for (std::size_t at; (at = form.find("{0}", from)) != std::string::npos; from = at + 3)
-        text.append(form, from, at - from).append(code);
-    return text.append(form, from);
-}
-
-}  // namespace
 
 zarvo::Mailer& AuthModule::MailerOrThrow() const {
     if (Mailer == nullptr) throw std::runtime_error("the scene has no mailer: codes cannot be sent");
