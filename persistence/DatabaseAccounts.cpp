@@ -68,7 +68,9 @@ std::shared_ptr<TarnwellAccountData> Database::MultipleSceneAddOn_GetAccountByTo
 
 std::shared_ptr<TarnwellAccountData> Database::MultipleSceneAddOn_GetAccountByEmail(const std::string& email) {
     if (email.empty()) return nullptr;
-    return AccountFromInfoRows(ExecuteReader("SELECT * FROM account_info WHERE email=@email", {{"@email", email}}));
+    // Through the index on lower(email): addresses are compared without letter case.
+    return AccountFromInfoRows(
+        ExecuteReader("SELECT * FROM account_info WHERE lower(email)=lower(@email)", {{"@email", email}}));
 }
 
 void Database::MultipleSceneAddOn_InsertAccount(const IAccountData& record) {

@@ -1,4 +1,6 @@
-// The database's queries on e-mail confirmation and password-reset codes.
+// The database's queries on e-mail confirmation and password-reset codes. Codes are kept by
+// the lower-cased address (SQLite's lower(), ASCII letters), so that an address finds its
+// code whatever letter case it is typed in.
 #include "persistence/Database.hpp"
 
 namespace zarvo {
@@ -14,23 +16,24 @@ std::optional<std::string> CodeOf(const Database::Rows& rows, std::string_view t
 }  // namespace
 
 std::optional<std::string> Database::MultipleSceneAddOn_GetEmailConfirmationCode(const std::string& email) {
-    return CodeOf(ExecuteReader("SELECT * FROM email_confirmation_codes WHERE email=@email", {{"@email", email}}),
-                  "email_confirmation_codes");
+    return CodeOf(
+        ExecuteReader("SELECT * FROM email_confirmation_codes WHERE email=lower(@email)", {{"@email", email}}),
+        "email_confirmation_codes");
 }
 
 std::optional<std::string> Database::MultipleSceneAddOn_GetPasswordResetCode(const std::string& email) {
-    return CodeOf(ExecuteReader("SELECT * FROM password_reset_codes WHERE email=@email", {{"@email", email}}),
+    return CodeOf(ExecuteReader("SELECT * FROM password_reset_codes WHERE email=lower(@email)", {{"@email", email}}),
                   "password_reset_codes");
 }
 
 void Database::MultipleSceneAddOn_SaveEmailConfirmationCode(const std::string& email, const std::string& code) {
-    ExecuteNonQuery("INSERT OR REPLACE INTO email_confirmation_codes VALUES (@email, @code)",
+    ExecuteNonQuery("INSERT OR REPLACE INTO email_confirmation_codes VALUES (lower(@email), @code)",
                     {{"@email", email}, {"@code", code}});
 }
 
 void Database::MultipleSceneAddOn_SavePasswordResetCode(const std::string& email,
                                                         const std::optional<std::string>& code) {
-    ExecuteNonQuery("INSERT OR REPLACE INTO password_reset_codes VALUES (@email, @code)",
+    ExecuteNonQuery("INSERT OR REPLACE INTO password_reset_codes VALUES (lower(@email), @code)",
                     {{"@email", email}, {"@code", code}});
 }
 

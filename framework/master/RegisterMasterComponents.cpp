@@ -6,6 +6,7 @@
 
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
+#include "framework/master/accounts/SmtpMailer.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 
 namespace zarvo {
@@ -64,7 +65,18 @@ void RegisterMasterComponents() {
         .Field<std::int32_t>("UsernameMaxChars",
                              [](AuthModule& module, std::int32_t value) { module.Config.UsernameMaxChars = value; })
         .Field<std::int32_t>("UsernameMinChars",
-                             [](AuthModule& module, std::int32_t value) { module.Config.UsernameMinChars = value; });
+                             [](AuthModule& module, std::int32_t value) { module.Config.UsernameMinChars = value; })
+        .Field("ActivationForm", &AuthModule::ActivationForm)
+        .Field("PasswordResetCode", &AuthModule::PasswordResetCode);
+
+    // The SMTP password is no scene field: it comes from the deployment's settings alone.
+    ComponentRegistry::Register<SmtpMailer>("SmtpMailer")
+        .Field("SmtpHost", &SmtpMailer::SmtpHost)
+        .Field("SmtpPort", &SmtpMailer::SmtpPort)
+        .Field("SmtpUsername", &SmtpMailer::SmtpUsername)
+        .Field("EmailFrom", &SmtpMailer::EmailFrom)
+        .Field("SenderDisplayName", &SmtpMailer::SenderDisplayName)
+        .Field("SmtpTimeoutSeconds", &SmtpMailer::SmtpTimeoutSeconds);
 }
 
 }  // namespace zarvo

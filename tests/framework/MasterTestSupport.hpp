@@ -166,11 +166,15 @@ public:
         }
         Reply(callback, StoreResult<std::shared_ptr<IPasswordResetData>>(found));
     }
-    void SaveEmailConfirmationCode(const std::string&, const std::string&, const DoneCallback& done) override {
+    void SaveEmailConfirmationCode(const std::string& email, const std::string& code,
+                                   const DoneCallback& done) override {
+        confirmations[Lower(email)] = code;
         Reply(done, StoreResult<>());
     }
-    void GetEmailConfirmationCode(const std::string&, const CodeCallback& callback) override {
-        Reply(callback, StoreResult<std::optional<std::string>>(std::nullopt));
+    void GetEmailConfirmationCode(const std::string& email, const CodeCallback& callback) override {
+        const auto it = confirmations.find(Lower(email));
+        Reply(callback, StoreResult<std::optional<std::string>>(
+                            it != confirmations.end() ? std::optional<std::string>(it->second) : std::nullopt));
     }
     void UpdateAccount(const AccountPtr& account, const DoneCallback& done) override {
         accounts[Lower(account->Username())] = static_cast<const FakeAccount&>(*account).row;
@@ -211,7 +215,8 @@ public:
     }
 
     std::map<std::string, AccountRow> accounts;  // by lower-cased user name
-    std::map<std::string, std::optional<std::string>> resets;
+    std::map<std::string, std::optional<std::string>> resets;  // by lower-cased e-mail
+    std::map<std::string, std::string> confirmations;          // by lower-cased e-mail
     std::optional<StoreError::ErrorKind> insertFailure;  // the kind of error every insert fails with
     int reads = 0;
 

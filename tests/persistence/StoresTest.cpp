@@ -186,6 +186,25 @@ TEST_F(StoresTest, ResetDataIsAlwaysARecordAndAClearedCodeIsNone) {
     EXPECT_EQ(code.Value(), "5678");
 }
 
+TEST_F(StoresTest, AddressesFindTheirAccountAndCodesWhateverTheLetterCase) {
+    auto account = NewAccount("Mixed", "Mixed@Example.com");  // stored as typed by an older registration
+    auth.InsertNewAccount(account, nullptr);
+    auth.SavePasswordResetCode(account, "9f3c", nullptr);
+    auth.SaveEmailConfirmationCode("MIXED@example.COM", "a1b2c3", nullptr);
+    Captured<IAuthDatabase::AccountPtr> found;
+    Captured<std::shared_ptr<IPasswordResetData>> reset;
+    Captured<std::optional<std::string>> confirmation;
+    auth.GetAccountByEmail("mixed@example.com", found.Callback());
+    auth.GetPasswordResetData("mIxEd@example.com", reset.Callback());
+    auth.GetEmailConfirmationCode("mixed@EXAMPLE.com", confirmation.Callback());
+    Pump();
+    ASSERT_NE(found.Value(), nullptr);
+    EXPECT_EQ(found.Value()->Username(), "Mixed");
+    ASSERT_NE(reset.Value(), nullptr);
+    EXPECT_EQ(reset.Value()->Code(), "9f3c");
+    EXPECT_EQ(confirmation.Value(), "a1b2c3");
+}
+
 TEST_F(StoresTest, MarkAsDirtyRaisesOnChangeWithTheRecord) {
     auto record = std::make_shared<TarnwellAccountData>();
     record->MarkAsDirty();  // nobody listens: nothing happens

@@ -1,15 +1,28 @@
 #pragma once
 // The master's accounts module: registration, log-in with a password, a stored token or
-// as a guest, the logged-in users by lower-cased user name, their count, and the account
-// of a peer for privileged peers (game servers).
+// as a guest, the logged-in users by lower-cased user name, their count, the account of
+// a peer for privileged peers (game servers), and account recovery: e-mail confirmation
+// and password reset with mailed codes.
 //
 // Requests it answers (their bodies, envelopes and needs stand in the op-code table):
-//   LogIn               "username"+"password", "token" or "guest"
-//   RegisterAccount     "username", "password", "email"
-//   GetLoggedInCount    the number of logged-in users, guests included
-//   PasswordChange      "email", "code", "password": a reset code sets a new password, once
-//   GetPeerAccountInfo  a peer's account; needs GetPeerDataPermissionsLevel
-// The e-mail confirmation and password-reset code requests are not registered here.
+//   LogIn                     "username"+"password", "token" or "guest"; anything else is
+//                             answered "Invalid request"
+//   RegisterAccount           "username", "password", "email"
+//   PasswordResetCodeRequest  an e-mail address: a reset code is mailed to it
+//   RequestEmailConfirmCode   a logged-in user's confirmation code is mailed
+//   ConfirmEmail              the confirmation code marks the address confirmed
+//   GetLoggedInCount          the number of logged-in users, guests included
+//   PasswordChange            "email", "code", "password": a reset code sets a new password,
+//                             once, and clears the account's log-in token
+//   GetPeerAccountInfo        a peer's account; needs GetPeerDataPermissionsLevel
+//
+// Guessing is bounded (Throttle, on the injected Clock): an account with
+// FailedLogInsPerAccount failed password log-ins is refused "Too many failed log-ins, try
+// again later" without a hash for a while, as is a connection with
+// FailedLogInsPerConnection; an unknown user name costs the same hash as a wrong
+// password. Codes are random (the cryptographic source), live CodeLifetimeSeconds and end
+// after MaxWrongCodeAttempts wrong tries (IssuedCodes); the three recovery requests that
+// mail or try a code are throttled per connection and per address.
 //
 // Refusals that the game added are answered with the Korean texts of their translation
 // keys ("REGIST_ERROR", "ALREADY_LOGIN", "ID_ERROR2", "ID_ERROR3", "EMAIL_ERROR2",
@@ -18,22 +31,28 @@
 // The account store is the IAuthDatabase of Kel::Server().DbAccessors, taken at each
 // request. Main loop only.
 //
-// Store calls answer later on the main loop (see IAuthDatabase), and password checks
-// and new password hashes run on the host's worker pool; a request goes on when its
-// answer is back, after checking again what may have changed meanwhile (the peer gone,
-// the peer or the account logged in, the reset code used). Each peer has at most one
-// such step under way: its further log-in, registration and password-change requests
-// wait and are handled in arrival order once the request before them is done.
+// Store calls and mails answer later on the main loop (see IAuthDatabase, Mailer), and
+// password checks and new password hashes run on the host's worker pool; a request goes
+// on when its answer is back, after checking again what may have changed meanwhile (the
+// peer gone, the peer or the account logged in, the reset code used). Each peer has at
+// most one such step under way: its further account requests wait and are handled in
+// arrival order once the request before them is done. A code request is answered once
+// the mail server took the mail or refused it.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Event.hpp"
+#include "engine/time/RealClock.hpp"
+#include "framework/master/accounts/IssuedCodes.hpp"
+#include "framework/master/accounts/Mailer.hpp"
+#include "framework/master/accounts/Throttle.hpp"
 #include "framework/master/accounts/AuthModuleConfig.hpp"
 #include "framework/master/accounts/IAuthDatabase.hpp"
 #include "engine/resources/ITranslationTable.hpp"
@@ -65,6 +84,32 @@ public:
     // refused.
     std::size_t MaxWaitingRequests = 16;
 
+    // ---- Recovery (mails and codes) ----
+    // The scene's mailer, or its first mailer component when none is set.
+    zarvo::Mailer* Mailer = nullptr;
+    // The mails' HTML bodies, with the code as {0}.
+    std::string ActivationForm = "<h1>Activation</h1><p>Your email activation code is: <b>{0}</b> </p>";
+    std::string PasswordResetCode = "<h1>Password Reset Code</h1><p>Your password reset code is: <b>{0}</b> </p>";
+
+    // ---- Guessing bounds (read at initialisation) ----
+    // Time for the throttles and the codes' lifetime; a steady clock when none is set.
+    std::shared_ptr<const engine::RealClock> Clock;
+    Throttle::Rule FailedLogInsPerAccount{5, 60, 60};
+    Throttle::Rule FailedLogInsPerConnection{3, 1, 1};
+    // Code mails (PasswordResetCodeRequest and RequestEmailConfirmCode, each counted
+    // apart) per connection and per address.
+    Throttle::Rule CodeMailsPerConnection{3, 60, 0};
+    Throttle::Rule CodeMailsPerAddress{3, 60, 0};
+    // Tries of a reset code (PasswordChange): one more than MaxWrongCodeAttempts, so that
+    // a code ends by its wrong tries; an address's count starts afresh with a new code,
+    // whose mails are throttled above.
+    Throttle::Rule CodeTriesPerConnection{6, 60, 0};
+    Throttle::Rule CodeTriesPerAddress{6, 60, 0};
+    double CodeLifetimeSeconds = 30 * 60;
+    int MaxWrongCodeAttempts = 5;
+    static constexpr std::size_t kConfirmationCodeLength = 6;
+    static constexpr std::size_t kResetCodeLength = 4;
+
     // ---- Events ----
     AuthEventHandler LoggedIn;
     AuthEventHandler LoggedOut;
@@ -92,9 +137,11 @@ public:
     std::string GenerateGuestUsername();
 
     virtual std::shared_ptr<IUserExtension> CreateUserExtension(const std::shared_ptr<IPeer>& peer);
-    // False for an empty name and for a name with a blank (U+0020); other white space passes.
+    // False for an empty name, a name with a blank (U+0020) and a name that is not clean
+    // text (AccountText: control or format characters, invalid UTF-8).
     virtual bool IsUsernameValid(const std::string& name) const;
-    // Not empty, with both "@" and ".".
+    // Not empty, with "@" and ".", and e-mail text (AccountText: at most 254 bytes, one
+    // "@", no control characters).
     virtual bool ValidateEmail(const std::string& email) const;
 
     // The key's text from the translation table (the key itself without a table).
@@ -109,6 +156,10 @@ protected:
     // permission level checked by the host's checked handler).
     virtual void HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
     virtual void HandleGetLoggedInCount(const std::shared_ptr<IIncommingMessage>& message);
+    virtual void HandleEmailConfirmation(const std::shared_ptr<IIncommingMessage>& message, const std::string& code);
+    virtual void HandlePasswordResetRequest(const std::shared_ptr<IIncommingMessage>& message,
+                                            const std::string& email);
+    virtual void HandleRequestEmailConfirmCode(const std::shared_ptr<IIncommingMessage>& message);
     virtual void HandleRegister(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data);
     virtual void HandleGetPeerAccountInfo(const std::shared_ptr<IIncommingMessage>& message,
                                           const std::int32_t& peerId);
@@ -139,6 +190,24 @@ private:
     void Hash(const std::shared_ptr<IIncommingMessage>& message, std::function<R()> work,
               std::function<void(PasswordHasher::Outcome<R>)> done);
     void FinishWork(const std::shared_ptr<IPeer>& peer);
+    // Hands the mail to the mailer; `step` runs as a Later step with its outcome.
+    void SendMailLater(const std::shared_ptr<IIncommingMessage>& message, const std::string& to,
+                       const std::string& subject, const std::string& body,
+                       std::function<void(std::optional<std::string>)> step);
+    // The mailer; throws when the scene has none.
+    zarvo::Mailer& MailerOrThrow() const;
+    // A throttle pair: by connection and by address.
+    struct RecoveryThrottle {
+        std::unique_ptr<Throttle> byConnection, byAddress;
+    };
+    // Counts the request (keyed by its op code) for its peer and the address; false when
+    // either is blocked (nothing is counted then).
+    static bool Take(RecoveryThrottle& throttle, const std::shared_ptr<IIncommingMessage>& message,
+                     const std::string& address);
+    // The logged-in, non-guest account of the sender, or none after answering the refusal.
+    std::shared_ptr<IAccountData> RecoveringAccount(const std::shared_ptr<IIncommingMessage>& message);
+    // Counts a failed password log-in of the account name and the connection.
+    void CountFailedLogIn(const std::string& accountKey, const std::shared_ptr<IPeer>& peer);
 
     // An e-mail address whose password change is under way, released when the last
     // step of that change lets go of it.
@@ -154,17 +223,21 @@ private:
     std::shared_ptr<AddressClaim> ClaimAddress(const std::string& address);
 
     void FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& message,
-                             const std::shared_ptr<IAccountData>& account, const PasswordHasher::Outcome<bool>& valid);
+                             const std::shared_ptr<IAccountData>& account, const std::string& accountKey,
+                             const PasswordHasher::Outcome<bool>& valid);
     void FinishRegister(const std::shared_ptr<IIncommingMessage>& message, const std::string& typedName,
                         const std::string& lowerEmail, PasswordHasher::Outcome<std::string> hash);
     void FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
                               const std::string& code, PasswordHasher::Outcome<std::string> hash);
     void SetPasswordByCode(const std::shared_ptr<IIncommingMessage>& message, const std::shared_ptr<AddressClaim>& claim,
                            const std::shared_ptr<IAccountData>& account, const std::string& password);
-    // Runs `next` when the address's stored reset code is `code`; otherwise answers
-    // "Invalid code provided".
+    void ConfirmWithCode(const std::shared_ptr<IIncommingMessage>& message,
+                         const std::shared_ptr<IAccountData>& account, const std::string& address);
+    // Runs `next` when the address's reset code is live and its stored code is `code`;
+    // otherwise answers "Invalid code provided" (a wrong code counts as a wrong attempt
+    // when `countWrong`).
     void WithValidCode(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
-                       const std::string& code, std::function<void()> next);
+                       const std::string& code, bool countWrong, std::function<void()> next);
 
     // The account store; throws when none is registered.
     static std::shared_ptr<IAuthDatabase> Database();
@@ -185,6 +258,12 @@ private:
     // Lower-cased e-mail addresses with a password change under way.
     std::unordered_set<std::string> changingPasswords_;
     std::shared_ptr<PasswordHasher> hasher_;
+    // A stored-password text of no account: an unknown user name is checked against it,
+    // so that it costs what a wrong password costs.
+    std::string dummyHash_;
+    std::unique_ptr<Throttle> failedByAccount_, failedByConnection_;
+    RecoveryThrottle codeMails_, codeTries_;
+    std::unique_ptr<IssuedCodes> resetCodes_, confirmationCodes_;
     // Expires when the module is destroyed: hashes that come back later are dropped.
     std::shared_ptr<void> alive_ = std::make_shared<char>(0);
 };

@@ -15,38 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/MainLoopQueue.hpp"
+
 namespace engine::work {
 namespace {
 
-// The main loop's queue, filled from the workers and run by the test.
-class MainLoop {
-public:
-    WorkerPool::Deliver Deliver() {
-        return [this](std::function<void()> action) {
-            std::lock_guard lock(mutex_);
-            actions_.push_back(std::move(action));
-            changed_.notify_all();
-        };
-    }
-    // Waits (bounded) until `count` actions are queued.
-    bool WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return actions_.size() >= count; });
-    }
-    void RunAll() {
-        std::vector<std::function<void()>> run;
-        {
-            std::lock_guard lock(mutex_);
-            run.swap(actions_);
-        }
-        for (auto& action : run) action();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::function<void()>> actions_;
-};
+using MainLoop = testsupport::MainLoopQueue;
 
 TEST(WorkerPoolSizing, LeavesOneCoreForTheMainLoopAndKeepsOneWorker) {
     const struct {
