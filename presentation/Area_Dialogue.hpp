@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
-#include "engine/render/Color.hpp"
+#include "engine/base/Color.hpp"
 #include "engine/routines/Routine.hpp"
 
 namespace zarvo::Mossgate {

@@ -7,7 +7,7 @@
 
 #include "engine/base/Vector2.hpp"
 #include "engine/core/Component.hpp"
-#include "engine/render/Color.hpp"
+#include "engine/base/Color.hpp"
 
 namespace zarvo {
 

@@ -7,7 +7,7 @@
 #include "engine/base/Vector2.hpp"
 #include "engine/base/Vector3.hpp"
 #include "engine/core/Component.hpp"
-#include "engine/render/Color.hpp"
+#include "engine/base/Color.hpp"
 #include "engine/render/Plane.hpp"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/Color.hpp"
+#include "engine/base/Color.hpp"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/Vector2.hpp"
-#include "engine/render/Color.hpp"
+#include "engine/base/Color.hpp"
 #include "engine/render/Sprite.hpp"
 
 namespace engine {

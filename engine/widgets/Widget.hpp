@@ -2,7 +2,7 @@
 // The base of every drawn widget: colour, whether the pointer can hit it, and its drawing
 // into its screen rectangle. `alpha` is the product of the CanvasGroups above it.
 #include "engine/core/Component.hpp"
-#include "engine/render/Color.hpp"
+#include "engine/base/Color.hpp"
 #include "engine/render/RenderBackend.hpp"
 #include "engine/render/Tracked.hpp"
 

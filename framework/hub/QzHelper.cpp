@@ -14,13 +14,6 @@ namespace {
 
 constexpr int kGuidTextLength = 36;
 
-// The operating system's random source (non-deterministic on Linux), one per thread.
-std::uint8_t ToByte(float channel) {
-    if (!(channel > 0.0f)) return 0;
-    if (channel >= 1.0f) return 255;
-    return static_cast<std::uint8_t>(std::nearbyint(channel * 255.0f));  // half to even
-}
-
 }  // namespace
 
 std::string QzHelper::NewGuidText() {
@@ -37,12 +30,13 @@ std::string QzHelper::CreateRandomString(int length) {
     return text;
 }
 
-std::string QzHelper::ColorToHex(const Color& color) {
-    const std::uint8_t bytes[] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+std::string QzHelper::ColorToHex(const engine::Color& color) {
+    using engine::Color;
+    const std::uint8_t bytes[] = {Color::Byte(color.r), Color::Byte(color.g), Color::Byte(color.b), Color::Byte(color.a)};
     return engine::Hex::Encode(bytes, engine::Hex::Case::Upper);
 }
 
-Color QzHelper::HexToColor(std::string_view text) {
+engine::Color QzHelper::HexToColor(std::string_view text) {
     if (text.size() < 6) throw std::invalid_argument("a colour needs six hexadecimal digits");
     float channels[3];
     for (int i = 0; i < 3; ++i) {
@@ -51,7 +45,7 @@ Color QzHelper::HexToColor(std::string_view text) {
         if (high < 0 || low < 0) throw std::invalid_argument("a colour needs six hexadecimal digits");
         channels[i] = static_cast<float>(high * 16 + low) / 255.0f;
     }
-    return Color{channels[0], channels[1], channels[2], 1.0f};
+    return engine::Color{channels[0], channels[1], channels[2], 1.0f};
 }
 
 }  // namespace zarvo

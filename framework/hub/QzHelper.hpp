@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/wire/Color.hpp"
+#include "engine/base/Color.hpp"
 
 namespace zarvo {
 
@@ -17,10 +17,10 @@ struct QzHelper {
     static std::string CreateRandomString(int length);
 
     // Red, green, blue and alpha as two upper-case hexadecimal digits each (0 to 255).
-    static std::string ColorToHex(const Color& color);
+    static std::string ColorToHex(const engine::Color& color);
     // Red, green and blue from the first six characters as hexadecimal pairs, alpha 1.
     // Throws std::invalid_argument when they are missing or not hexadecimal.
-    static Color HexToColor(std::string_view text);
+    static engine::Color HexToColor(std::string_view text);
 };
 
 }  // namespace zarvo

@@ -1,6 +1,6 @@
 #pragma once
 // A colour with alpha, each channel 0 to 1 (values outside are kept: fades may overshoot).
-#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -25,9 +25,11 @@ struct Color {
     constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     constexpr bool operator==(const Color&) const = default;
 
-    // One channel as a byte, clamped.
+    // One channel as a byte: clamped to 0..1 (NaN as 0), scaled to 255 and rounded half to even.
     static std::uint8_t Byte(float channel) {
-        return static_cast<std::uint8_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
+        if (!(channel > 0.0f)) return 0;
+        if (channel >= 1.0f) return 255;
+        return static_cast<std::uint8_t>(std::nearbyint(channel * 255.0f));
     }
 };
 
