@@ -4,6 +4,7 @@
 
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelBaseClient.hpp"
+#include "framework/client/KelChatClient.hpp"
 
 namespace zarvo {
 
@@ -11,9 +12,12 @@ class KelClient : public KelBaseClient {
 public:
     explicit KelClient(std::shared_ptr<IClientSocket> connection,
                        KelAuthClient::SecurityProvider security)
-        : KelBaseClient(connection), Auth(connection, std::move(security)) {}
+        : KelBaseClient(connection),
+          Auth(connection, std::move(security)),
+          Chat(connection) {}
 
     KelAuthClient Auth;
+    KelChatClient Chat;
 };
 
 }  // namespace zarvo

@@ -6,6 +6,7 @@
 
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
+#include "framework/master/chat/GameChatModule.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 
 namespace zarvo {
@@ -29,6 +30,22 @@ std::vector<ServerBehaviour::PermissionEntry> PermissionEntries(const std::vecto
         entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+template <class Module>
+void RegisterChatModule(const char* name) {
+    engine::ComponentRegistry::Register<Module>(name)
+        .Field("UseAuthModule", &Module::UseAuthModule)
+        .Field("ForbiddenWordsInChNames", &Module::ForbiddenWordsInChNames)
+        .Field("SetFirstChannelAsLocal", &Module::SetFirstChannelAsLocal)
+        .Field("SetLastChannelAsLocal", &Module::SetLastChannelAsLocal)
+        .Field("AllowUsernamePicking", &Module::AllowUsernamePicking)
+        .Field("MinChannelNameLength", &Module::MinChannelNameLength)
+        .Field("MaxChannelNameLength", &Module::MaxChannelNameLength)
+        .Field("MaxChannels", &Module::MaxChannels)
+        .Field("MaxMessageLength", &Module::MaxMessageLength)
+        .template Field<std::string>("LogLevel",
+                                     [](Module& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });
 }
 
 }  // namespace
@@ -65,6 +82,9 @@ void RegisterMasterComponents() {
                              [](AuthModule& module, std::int32_t value) { module.Config.UsernameMaxChars = value; })
         .Field<std::int32_t>("UsernameMinChars",
                              [](AuthModule& module, std::int32_t value) { module.Config.UsernameMinChars = value; });
+
+    RegisterChatModule<ChatModule>("ChatModule");
+    RegisterChatModule<GameChatModule>("GameChatModule");
 }
 
 }  // namespace zarvo
