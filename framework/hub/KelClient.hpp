@@ -5,6 +5,7 @@
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelBaseClient.hpp"
 #include "framework/client/KelChatClient.hpp"
+#include "framework/client/KelProfilesClient.hpp"
 
 namespace zarvo {
 
@@ -14,10 +15,12 @@ public:
                        KelAuthClient::SecurityProvider security)
         : KelBaseClient(connection),
           Auth(connection, std::move(security)),
-          Chat(connection) {}
+          Chat(connection),
+          Profiles(connection) {}
 
     KelAuthClient Auth;
     KelChatClient Chat;
+    KelProfilesClient Profiles;
 };
 
 }  // namespace zarvo

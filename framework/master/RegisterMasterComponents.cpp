@@ -7,6 +7,7 @@
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
 #include "framework/master/chat/GameChatModule.hpp"
+#include "framework/master/profiles/SceneProfileFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 
 namespace zarvo {
@@ -85,6 +86,17 @@ void RegisterMasterComponents() {
 
     RegisterChatModule<ChatModule>("ChatModule");
     RegisterChatModule<GameChatModule>("GameChatModule");
+
+    ComponentRegistry::Register<ProfilesModule>("ProfilesModule")
+        .Field("UnloadProfileAfter", &ProfilesModule::UnloadProfileAfter)
+        .Field("SaveProfileInterval", &ProfilesModule::SaveProfileInterval)
+        .Field("ClientUpdateInterval", &ProfilesModule::ClientUpdateInterval)
+        .Field("EditProfilePermissionLevel", &ProfilesModule::EditProfilePermissionLevel)
+        .Field("IgnoreProfileMissmatchError", &ProfilesModule::IgnoreProfileMissmatchError)
+        .Field<std::vector<std::string>>("Properties",
+                                         [](ProfilesModule& module, const std::vector<std::string>& entries) {
+                                             module.Factory = SceneProfileFactory(entries);
+                                         });
 }
 
 }  // namespace zarvo
