@@ -158,6 +158,9 @@ void ProfilesModule::OnPeerPlayerDisconnected(const std::shared_ptr<IPeer>& peer
         if (auth_ != nullptr && auth_->IsUserLoggedIn(username)) return;
         const auto it = profiles_.find(username);
         if (it == profiles_.end()) return;
+        // Logged in again on another connection, which the profile pushes to now.
+        const auto& current = it->second.profile->ClientPeer;
+        if (current && current->IsConnected()) return;
         it->second.profile->ModifiedInServer.Unsubscribe(it->second.changed);
         profiles_.erase(it);  // a save that is pending keeps the profile until it ran
     });
