@@ -31,11 +31,6 @@ constexpr const char* kInvalidRegistration = "Invalid registration request";
 constexpr const char* kForbiddenWord = "Forbidden word used in username";
 constexpr const char* kTooManyRequests = "Too many requests";
 
-bool SameSecret(std::string_view a, std::string_view b) {
-    return engine::crypto::ConstantTime::Equals({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
-                                                {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
-}
-
 // The text units of a name: the length of its UTF-16 form.
 std::size_t TextUnits(std::string_view text) { return Utf16::EncodeLittleEndian(text).size() / 2; }
 
@@ -473,7 +468,7 @@ void AuthModule::WithValidCode(const std::shared_ptr<IIncommingMessage>& message
                      message, [message, code, next = std::move(next)](StoreResult<std::shared_ptr<IPasswordResetData>> found) {
                          if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
                          const auto reset = found.Value();
-                         if (!reset || !reset->Code() || !SameSecret(*reset->Code(), code)) {
+                         if (!reset || !reset->Matches(code)) {
                              message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
                              return;
                          }

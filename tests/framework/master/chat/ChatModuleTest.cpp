@@ -182,7 +182,9 @@ TEST_F(ChatModuleTest, ChannelNamesAreBoundedAndListsMakeNoChannels) {
     for (const auto& [name, status] : cases) {
         const Answer answer = bob.Request(KelOpCodes::JoinChannel, name);
         EXPECT_EQ(answer.status, status) << name;
-        if (status == ResponseStatus::Failed) EXPECT_EQ(answer.Text(), "This channel is forbidden") << name;
+        if (status == ResponseStatus::Failed) {
+            EXPECT_EQ(answer.Text(), "This channel is forbidden") << name;
+        }
     }
     EXPECT_TRUE(List(bob.Request(KelOpCodes::GetUsersInChannel, "Empty")).empty());
     EXPECT_EQ(chat->FindChannel("Empty"), nullptr);
