@@ -7,6 +7,8 @@
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
 #include "framework/master/chat/GameChatModule.hpp"
+#include "framework/master/filedb/FileDbFactory.hpp"
+#include "framework/master/mongodb/MongoDbFactory.hpp"
 #include "framework/master/profiles/SceneProfileFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 
@@ -86,6 +88,11 @@ void RegisterMasterComponents() {
 
     RegisterChatModule<ChatModule>("ChatModule");
     RegisterChatModule<GameChatModule>("GameChatModule");
+
+    ComponentRegistry::Register<FileDbFactory>("FileDbFactory");
+    ComponentRegistry::Register<MongoDbFactory>("MongoDbFactory")
+        .Field("DefaultConnectionString", &MongoDbFactory::DefaultConnectionString)
+        .Field("DatabaseName", &MongoDbFactory::DatabaseName);
 
     ComponentRegistry::Register<ProfilesModule>("ProfilesModule")
         .Field("UnloadProfileAfter", &ProfilesModule::UnloadProfileAfter)
