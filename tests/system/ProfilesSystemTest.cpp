@@ -45,6 +45,16 @@ constexpr const char* kScene = R"({
   ]
 })";
 
+constexpr const char* kMongoScene = R"({
+  "objects": [
+    {
+      "name": "MasterServer",
+      "components": [{"type": "MasterServerBehaviour"}, {"type": "MongoDbFactory"}],
+      "children": [{"name": "AuthModule", "components": [{"type": "AuthModule"}]}]
+    }
+  ]
+})";
+
 std::shared_ptr<ObservableServerProfile> NewProfile(const std::string& name) {
     auto profile = std::make_shared<ObservableServerProfile>(name);
     profile->AddProperty<ObservableInt>(1, 100);
@@ -79,6 +89,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(content.Path() / "scenes");
         std::ofstream(content.Path() / "scenes" / "ProfilesMaster.json") << kScene;
+        std::ofstream(content.Path() / "scenes" / "MongoMaster.json") << kMongoScene;
         ::setenv("ZARVO_CONTENT_DIR", content.Path().c_str(), 1);
     }
     std::unique_ptr<MasterProcess> Start() {
@@ -136,6 +147,21 @@ TEST_F(ProfilesSystemTest, GameServerChangesArePushedSavedAndRestoredAfterAResta
     ASSERT_TRUE(Succeeds([&](auto done) { profiles.GetProfileValues(restored, done); }));
     EXPECT_EQ(Coins(*restored), 110);
     EXPECT_EQ(Title(*restored), "기사");
+}
+
+TEST_F(ProfilesSystemTest, AMongoStoreThatCannotReachItsServerRefusesTheStart) {
+    ::setenv("ZARVO_DATA_DIR", data.Path().c_str(), 1);
+    const std::string uri = "mongodb://master:s3cret-pass@127.0.0.1:1/?serverSelectionTimeoutMS=300";
+    testsupport::ChildProcess master({ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort",
+                                      std::to_string(FreePort()), "-kelLoadScene", "MongoMaster",
+                                      "-kelDbConnectionString", uri});
+    EXPECT_NE(master.WaitForExit(), 0) << master.Output();
+    EXPECT_NE(master.Output().find("MongoDbFactory: the MongoDB server of the connection string from the command "
+                                   "line cannot be used"),
+              std::string::npos)
+        << master.Output();
+    EXPECT_EQ(master.Output().find("s3cret-pass"), std::string::npos) << master.Output();
+    EXPECT_EQ(master.Output().find("Started on port"), std::string::npos);
 }
 
 }  // namespace
