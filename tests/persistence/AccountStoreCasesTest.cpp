@@ -5,8 +5,6 @@
 // run by the test's Pump, as a frame would.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <mutex>
 #include <string>
 
 #include "framework/master/filedb/AuthDbFile.hpp"
@@ -16,34 +14,12 @@
 #include "persistence/TarnwellAuthDb.hpp"
 #include "tests/engine/sql/TempFolder.hpp"
 #include "tests/persistence/MongoTestServer.hpp"
+#include "tests/persistence/StoreMainLoop.hpp"
 
 namespace zarvo::test {
 namespace {
 
 using Kind = StoreError::ErrorKind;
-
-// What the stores hand to the main loop, run when the test pumps.
-class MainLoop {
-public:
-    StoreWorker::HandOver HandOver() {
-        return [this](std::function<void()> action) {
-            std::lock_guard lock(mutex_);
-            actions_.push_back(std::move(action));
-        };
-    }
-    void Run() {
-        std::deque<std::function<void()>> ready;
-        {
-            std::lock_guard lock(mutex_);
-            ready.swap(actions_);
-        }
-        for (auto& action : ready) action();
-    }
-
-private:
-    std::mutex mutex_;
-    std::deque<std::function<void()>> actions_;
-};
 
 struct SqliteStore {
     static constexpr const char* kName = "sqlite";
@@ -58,7 +34,7 @@ struct SqliteStore {
     }
     static std::string Unavailable() { return {}; }
     engine::sql::test::TempFolder folder;
-    MainLoop loop;
+    StoreMainLoop loop;
     std::shared_ptr<DatabaseWorker> worker = std::make_shared<DatabaseWorker>(loop.HandOver());
     TarnwellAuthDb store{worker};
 };
@@ -68,7 +44,7 @@ struct FileStore {
     ~FileStore() { worker->Stop(); }
     static std::string Unavailable() { return {}; }
     engine::sql::test::TempFolder folder;
-    MainLoop loop;
+    StoreMainLoop loop;
     std::shared_ptr<StoreWorker> worker = std::make_shared<StoreWorker>(loop.HandOver());
     AuthDbFile store{worker, folder.Path() / "auth.db"};
 };
@@ -77,7 +53,7 @@ struct MongoStore {
     static constexpr const char* kName = "mongodb";
     ~MongoStore() { worker->Stop(); }
     static std::string Unavailable() { return MongoTestServer::Get() ? std::string() : MongoTestServer::Reason(); }
-    MainLoop loop;
+    StoreMainLoop loop;
     std::shared_ptr<StoreWorker> worker = std::make_shared<StoreWorker>(loop.HandOver());
     AuthDbMongo store{worker, MongoTestServer::Get()->Uri(), MongoTestServer::FreshDatabase()};
 };

@@ -7,9 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <deque>
 #include <fstream>
-#include <mutex>
 
 #include <mongoc/mongoc.h>
 
@@ -25,29 +23,12 @@
 #include "framework/profiles/ObservableString.hpp"
 #include "tests/engine/sql/TempFolder.hpp"
 #include "tests/persistence/MongoTestServer.hpp"
+#include "tests/persistence/StoreMainLoop.hpp"
 
 namespace zarvo::test {
 namespace {
 
-// A worker whose hand-overs run when the test pumps.
-struct Worked {
-    std::shared_ptr<StoreWorker> worker = std::make_shared<StoreWorker>([this](std::function<void()> action) {
-        std::lock_guard lock(mutex);
-        actions.push_back(std::move(action));
-    });
-    ~Worked() { worker->Stop(); }
-    void Pump() {
-        worker->WaitIdle();
-        std::deque<std::function<void()>> ready;
-        {
-            std::lock_guard lock(mutex);
-            ready.swap(actions);
-        }
-        for (auto& action : ready) action();
-    }
-    std::mutex mutex;
-    std::deque<std::function<void()>> actions;
-};
+using Worked = WorkedStore;
 
 TEST(FileStoreTest, NamesAreFoundWithoutCaseAndSecretsAreStoredAsDigests) {
     engine::sql::test::TempFolder folder;

@@ -15,12 +15,6 @@ namespace zarvo {
 
 class FileDbBackend final : public IDocumentBackend {
 public:
-    struct Index {
-        std::string collection, field;
-        Match match;
-        bool unique;
-    };
-
     // Raises StoreError when the file cannot be opened or its collections made.
     FileDbBackend(const std::filesystem::path& file, const std::vector<std::string>& collections,
                   const std::vector<Index>& indexes);

@@ -18,12 +18,6 @@ namespace zarvo {
 
 class MongoBackend final : public IDocumentBackend {
 public:
-    struct Index {
-        std::string collection, field;
-        Match match;
-        bool unique;
-    };
-
     // Connects and makes the indexes; raises StoreError (never naming the string).
     MongoBackend(const std::string& connectionString, const std::string& database, std::vector<Index> indexes);
     ~MongoBackend() override;

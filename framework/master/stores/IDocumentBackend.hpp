@@ -19,6 +19,12 @@ public:
         std::string id;
         std::string json;
     };
+    // An index a backend makes when it opens.
+    struct Index {
+        std::string collection, field;
+        Match match;
+        bool unique;
+    };
 
     virtual ~IDocumentBackend() = default;
 
