@@ -43,7 +43,7 @@ private:
         const char* cache = std::getenv("XDG_CACHE_HOME");
         const char* home = std::getenv("HOME");
         if (cache && *cache) return std::filesystem::path(cache) / "zarvo" / "mongo-test-server";
-        return std::filesystem::path(home ? home : "/") / ".cache" / "zarvo" / "mongo-test-server";
+        return std::filesystem::path(home && *home ? home : "/tmp") / ".cache" / "zarvo" / "mongo-test-server";
     }
     static std::string Node() {
         std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
