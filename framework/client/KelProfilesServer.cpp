@@ -11,10 +11,12 @@ KelProfilesServer::KelProfilesServer(std::shared_ptr<IClientSocket> connection)
     : KelBaseClient(std::move(connection)), self_(std::make_shared<KelProfilesServer*>(this)) {}
 
 KelProfilesServer::~KelProfilesServer() {
-    for (auto& [name, filled] : profiles_) {
-        filled.profile->ModifiedInServer.Clear();
-        filled.profile->Disposed.Clear();
-    }
+    for (auto& [name, filled] : profiles_) Release(filled);
+}
+
+void KelProfilesServer::Release(const Filled& filled) {
+    filled.profile->ModifiedInServer.Unsubscribe(filled.modified);
+    filled.profile->Disposed.Unsubscribe(filled.disposed);
 }
 
 KelProfilesServer::ProfilePtr KelProfilesServer::GetProfile(const std::string& username) const {
@@ -44,20 +46,17 @@ void KelProfilesServer::FillProfileValues(const ProfilePtr& profile, SuccessCall
 }
 
 void KelProfilesServer::Track(const ProfilePtr& profile, const std::shared_ptr<IClientSocket>& connection) {
-    if (const auto it = profiles_.find(profile->Username); it != profiles_.end() && it->second.profile != profile) {
-        it->second.profile->ModifiedInServer.Clear();
-        it->second.profile->Disposed.Clear();
-    }
-    profiles_[profile->Username] = {profile, connection};
+    // A profile filled again (or another one of that user) replaces the earlier entry.
+    if (const auto it = profiles_.find(profile->Username); it != profiles_.end()) Release(it->second);
     std::weak_ptr<KelProfilesServer*> self = self_;
-    profile->ModifiedInServer.Clear();
-    profile->Disposed.Clear();
-    profile->ModifiedInServer.Subscribe([self](ObservableServerProfile& changed) {
+    Filled filled{profile, connection};
+    filled.modified = profile->ModifiedInServer.Subscribe([self](ObservableServerProfile& changed) {
         if (const auto client = self.lock()) (*client)->OnProfileModified(changed);
     });
-    profile->Disposed.Subscribe([self](ObservableServerProfile& disposed) {
+    filled.disposed = profile->Disposed.Subscribe([self](ObservableServerProfile& disposed) {
         if (const auto client = self.lock()) (*client)->OnProfileDisposed(disposed);
     });
+    profiles_[profile->Username] = filled;
 }
 
 void KelProfilesServer::OnProfileModified(ObservableServerProfile& changed) {
@@ -73,7 +72,9 @@ void KelProfilesServer::OnProfileModified(ObservableServerProfile& changed) {
 
 void KelProfilesServer::OnProfileDisposed(ObservableServerProfile& disposed) {
     const auto it = profiles_.find(disposed.Username);
-    if (it != profiles_.end() && it->second.profile.get() == &disposed) profiles_.erase(it);
+    if (it == profiles_.end() || it->second.profile.get() != &disposed) return;
+    Release(it->second);
+    profiles_.erase(it);
 }
 
 void KelProfilesServer::ScheduleBatch() {

@@ -35,7 +35,10 @@ private:
     struct Filled {
         ProfilePtr profile;
         std::weak_ptr<IClientSocket> connection;
+        engine::Event<ObservableServerProfile&>::Token modified = 0, disposed = 0;
     };
+    // Removes this client's handlers from the profile.
+    static void Release(const Filled& filled);
     // Changed profiles of one connection, waiting for the next batch.
     struct Pending {
         std::weak_ptr<IClientSocket> connection;
