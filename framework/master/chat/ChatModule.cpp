@@ -123,6 +123,8 @@ void ChatModule::RemoveChatUser(const std::shared_ptr<ChatUserExtension>& user) 
 void ChatModule::OnUserLoggedIn(const std::shared_ptr<IUserExtension>& user) {
     auto peer = user->Peer();
     if (!peer) return;
+    // A name the peer picked before it logged in gives way to the account's.
+    if (auto picked = peer->GetExtension<ChatUserExtension>()) RemoveChatUser(picked);
     auto chatUser = CreateChatUser(peer, user->Username());
     if (AddChatUser(chatUser)) peer->AddExtension<ChatUserExtension>(chatUser);
 }

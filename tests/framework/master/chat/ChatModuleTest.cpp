@@ -220,6 +220,15 @@ TEST_F(ChatModuleTest, PickedNamesAreCheckedAgainstUsersAccountsAndGuests) {
     EXPECT_EQ(again.status, ResponseStatus::Default);
     EXPECT_EQ(again.Text(), "You're already identified as: Nick");
     EXPECT_EQ(peer.Request(KelOpCodes::JoinChannel, "Global").status, ResponseStatus::Success);
+
+    // Logging in later replaces the picked name everywhere.
+    auto user = std::make_shared<UserExtension>(peer.serverEnd);
+    auto account = std::make_shared<mastertest::FakeAccount>();
+    account->SetUsername("Lee");
+    user->Load(account);
+    auth->TriggerLoggedInEvent(user);
+    EXPECT_FALSE(chat->ChatUsers().contains("nick"));
+    EXPECT_TRUE(List(peer.Request(KelOpCodes::GetUsersInChannel, "Global")).empty());
 }
 
 TEST_F(ChatModuleTest, AReplacedUsersDisconnectLeavesItsSuccessor) {
