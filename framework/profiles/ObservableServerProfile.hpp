@@ -15,7 +15,8 @@ public:
         : Username(std::move(username)), ClientPeer(std::move(clientPeer)) {}
 
     std::string Username;
-    std::shared_ptr<IPeer> ClientPeer;
+    // Weak: the peer keeps its profile (as an extension), not the other way round.
+    std::weak_ptr<IPeer> ClientPeer;
     engine::Event<ObservableServerProfile&> ModifiedInServer;
     engine::Event<ObservableServerProfile&> Disposed;
     bool ShouldBeSavedToDatabase = true;

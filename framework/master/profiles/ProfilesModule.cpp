@@ -159,7 +159,7 @@ void ProfilesModule::OnPeerPlayerDisconnected(const std::shared_ptr<IPeer>& peer
         const auto it = profiles_.find(username);
         if (it == profiles_.end()) return;
         // Logged in again on another connection, which the profile pushes to now.
-        const auto& current = it->second.profile->ClientPeer;
+        const auto current = it->second.profile->ClientPeer.lock();
         if (current && current->IsConnected()) return;
         it->second.profile->ModifiedInServer.Unsubscribe(it->second.changed);
         profiles_.erase(it);  // a save that is pending keeps the profile until it ran
@@ -199,7 +199,7 @@ void ProfilesModule::Save(const ProfilePtr& profile) {
 
 void ProfilesModule::SendClientUpdates(const ProfilePtr& profile) {
     debouncedClientUpdates_.erase(profile->Username);
-    const auto peer = profile->ClientPeer;
+    const auto peer = profile->ClientPeer.lock();
     if (peer && peer->IsConnected()) {
         auto message = MessageHelper::Create(KelOpCodes::UpdateClientProfile, profile->GetUpdates());
         peer->SendMessage(*message, DeliveryMethod::ReliableSequenced);
