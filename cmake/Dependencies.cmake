@@ -29,3 +29,5 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 # Debian's ImGui archive lacks the SDL_Renderer back end; its source ships with the package.
 set(ZARVO_IMGUI_SDLRENDERER "/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_sdlrenderer.cpp"
   CACHE FILEPATH "Source of ImGui's SDL_Renderer back end")
+# The MongoDB client library (C) of the MongoDB account and profile stores.
+pkg_check_modules(MONGOC REQUIRED IMPORTED_TARGET libmongoc-1.0)

@@ -5,6 +5,7 @@
 #include "framework/hub/KelServer.hpp"
 #include "framework/hub/Kel.hpp"
 #include "persistence/DatabaseLog.hpp"
+#include "persistence/TarnwellGuildChannels.hpp"
 
 namespace zarvo {
 
@@ -30,6 +31,7 @@ void TarnwellDbFactoryBehaviour::Awake() {
 
 void TarnwellDbFactoryBehaviour::OnServerStarted() {
     factory_->OnHostStarted(Kel::Server().DbAccessors);
+    Kel::Server().DbAccessors.SetAccessor<IGuildChannels>(std::make_shared<TarnwellGuildChannels>(factory_->Worker()));
     // The master opens its database now, so that a file that cannot be opened fails the
     // start instead of every later request.
     factory_->OpenNow();

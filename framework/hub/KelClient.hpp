@@ -4,6 +4,8 @@
 
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelBaseClient.hpp"
+#include "framework/client/KelChatClient.hpp"
+#include "framework/client/KelProfilesClient.hpp"
 
 namespace zarvo {
 
@@ -11,9 +13,14 @@ class KelClient : public KelBaseClient {
 public:
     explicit KelClient(std::shared_ptr<IClientSocket> connection,
                        KelAuthClient::SecurityProvider security)
-        : KelBaseClient(connection), Auth(connection, std::move(security)) {}
+        : KelBaseClient(connection),
+          Auth(connection, std::move(security)),
+          Chat(connection),
+          Profiles(connection) {}
 
     KelAuthClient Auth;
+    KelChatClient Chat;
+    KelProfilesClient Profiles;
 };
 
 }  // namespace zarvo

@@ -5,16 +5,19 @@
 
 #include "framework/client/KelAuthServer.hpp"
 #include "framework/client/KelBaseClient.hpp"
+#include "framework/client/KelProfilesServer.hpp"
 #include "framework/hub/KelDbAccessorFactory.hpp"
 
 namespace zarvo {
 
 class KelServer : public KelBaseClient {
 public:
-    explicit KelServer(std::shared_ptr<IClientSocket> connection) : KelBaseClient(connection), Auth(connection) {}
+    explicit KelServer(std::shared_ptr<IClientSocket> connection)
+        : KelBaseClient(connection), Auth(connection), Profiles(connection) {}
 
     KelDbAccessorFactory DbAccessors;
     KelAuthServer Auth;
+    KelProfilesServer Profiles;
 };
 
 }  // namespace zarvo

@@ -7,6 +7,10 @@
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
 #include "framework/master/accounts/SmtpMailer.hpp"
+#include "framework/master/chat/GameChatModule.hpp"
+#include "framework/master/filedb/FileDbFactory.hpp"
+#include "framework/master/mongodb/MongoDbFactory.hpp"
+#include "framework/master/profiles/SceneProfileFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 
 namespace zarvo {
@@ -30,6 +34,22 @@ std::vector<ServerBehaviour::PermissionEntry> PermissionEntries(const std::vecto
         entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+template <class Module>
+void RegisterChatModule(const char* name) {
+    engine::ComponentRegistry::Register<Module>(name)
+        .Field("UseAuthModule", &Module::UseAuthModule)
+        .Field("ForbiddenWordsInChNames", &Module::ForbiddenWordsInChNames)
+        .Field("SetFirstChannelAsLocal", &Module::SetFirstChannelAsLocal)
+        .Field("SetLastChannelAsLocal", &Module::SetLastChannelAsLocal)
+        .Field("AllowUsernamePicking", &Module::AllowUsernamePicking)
+        .Field("MinChannelNameLength", &Module::MinChannelNameLength)
+        .Field("MaxChannelNameLength", &Module::MaxChannelNameLength)
+        .Field("MaxChannels", &Module::MaxChannels)
+        .Field("MaxMessageLength", &Module::MaxMessageLength)
+        .template Field<std::string>("LogLevel",
+                                     [](Module& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });
 }
 
 }  // namespace
@@ -77,6 +97,25 @@ void RegisterMasterComponents() {
         .Field("EmailFrom", &SmtpMailer::EmailFrom)
         .Field("SenderDisplayName", &SmtpMailer::SenderDisplayName)
         .Field("SmtpTimeoutSeconds", &SmtpMailer::SmtpTimeoutSeconds);
+
+    RegisterChatModule<ChatModule>("ChatModule");
+    RegisterChatModule<GameChatModule>("GameChatModule");
+
+    ComponentRegistry::Register<FileDbFactory>("FileDbFactory");
+    ComponentRegistry::Register<MongoDbFactory>("MongoDbFactory")
+        .Field("DefaultConnectionString", &MongoDbFactory::DefaultConnectionString)
+        .Field("DatabaseName", &MongoDbFactory::DatabaseName);
+
+    ComponentRegistry::Register<ProfilesModule>("ProfilesModule")
+        .Field("UnloadProfileAfter", &ProfilesModule::UnloadProfileAfter)
+        .Field("SaveProfileInterval", &ProfilesModule::SaveProfileInterval)
+        .Field("ClientUpdateInterval", &ProfilesModule::ClientUpdateInterval)
+        .Field("EditProfilePermissionLevel", &ProfilesModule::EditProfilePermissionLevel)
+        .Field("IgnoreProfileMissmatchError", &ProfilesModule::IgnoreProfileMissmatchError)
+        .Field<std::vector<std::string>>("Properties",
+                                         [](ProfilesModule& module, const std::vector<std::string>& entries) {
+                                             module.Factory = SceneProfileFactory(entries);
+                                         });
 }
 
 }  // namespace zarvo

@@ -8,7 +8,6 @@
 
 #include "engine/core/SceneManager.hpp"
 #include "engine/base/Hex.hpp"
-#include "engine/crypto/ConstantTime.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/time/SteadyClock.hpp"
 #include "framework/master/accounts/AccountText.hpp"
@@ -52,11 +51,6 @@ constexpr std::size_t kAccountKeyBytes = 256;
 template <class Event, class... Args>
 void Raise(const char* name, const Event& event, const Args&... args) {
     LogGuarded([name] { return std::string("A listener of ") + name + " failed"; }, [&] { event.Invoke(args...); });
-}
-
-bool SameSecret(std::string_view a, std::string_view b) {
-    return engine::crypto::ConstantTime::Equals({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
-                                                {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
 }
 
 // `length` lowercase hexadecimal digits from the cryptographic source.
@@ -642,8 +636,10 @@ void AuthModule::HandleEmailConfirmation(const std::shared_ptr<IIncommingMessage
         address, Later<StoreResult<std::optional<std::string>>>(
                      message, [this, message, account, address, code](StoreResult<std::optional<std::string>> found) {
                          const auto& stored = found.Value();
-                         // Compared exactly: an upper-case form of the code is another code.
-                         const bool right = stored && confirmationCodes_->IsLive(address) && SameSecret(*stored, code);
+                         // Compared exactly (by the store: it may keep only a digest); an
+                         // upper-case form of the code is another code.
+                         const bool right =
+                             confirmationCodes_->IsLive(address) && Database()->ConfirmationCodeMatches(stored, code);
                          if (!right) confirmationCodes_->Wrong(address);  // counts even when the peer left
                          if (!message->Peer()->IsConnected()) return;
                          if (!right) {
@@ -707,7 +703,7 @@ void AuthModule::WithValidCode(const std::shared_ptr<IIncommingMessage>& message
                                next = std::move(next)](StoreResult<std::shared_ptr<IPasswordResetData>> found) {
                          const auto reset = found.Value();
                          const bool right =
-                             reset && reset->Code() && resetCodes_->IsLive(address) && SameSecret(*reset->Code(), code);
+                             reset && resetCodes_->IsLive(address) && reset->Matches(code);
                          if (!right && countWrong) resetCodes_->Wrong(address);  // counts even when the peer left
                          if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
                          if (!right) {

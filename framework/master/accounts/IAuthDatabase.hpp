@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zarvo {
 
@@ -47,6 +48,9 @@ public:
     virtual void SaveEmailConfirmationCode(const std::string& email, const std::string& code,
                                            const DoneCallback& done) = 0;
     virtual void GetEmailConfirmationCode(const std::string& email, const CodeCallback& callback) = 0;
+    // Whether `code` is the confirmation code that GetEmailConfirmationCode gave as
+    // `stored` (which may be a digest of it in stores that keep digests).
+    virtual bool ConfirmationCodeMatches(const std::optional<std::string>& stored, std::string_view code) const;
 
     // Writes every field of an existing account.
     virtual void UpdateAccount(const AccountPtr& account, const DoneCallback& done) = 0;
