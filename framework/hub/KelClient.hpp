@@ -4,6 +4,8 @@
 
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelBaseClient.hpp"
+#include "framework/client/KelRoomsClient.hpp"
+#include "framework/client/KelSpawnersClient.hpp"
 
 namespace zarvo {
 
@@ -11,9 +13,11 @@ class KelClient : public KelBaseClient {
 public:
     explicit KelClient(std::shared_ptr<IClientSocket> connection,
                        KelAuthClient::SecurityProvider security)
-        : KelBaseClient(connection), Auth(connection, std::move(security)) {}
+        : KelBaseClient(connection), Auth(connection, std::move(security)), Rooms(connection), Spawners(connection) {}
 
     KelAuthClient Auth;
+    KelRoomsClient Rooms;
+    KelSpawnersClient Spawners;
 };
 
 }  // namespace zarvo

@@ -7,6 +7,8 @@
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
+#include "framework/master/rooms/RoomsModule.hpp"
+#include "framework/master/spawners/SpawnersModule.hpp"
 
 namespace zarvo {
 namespace {
@@ -65,6 +67,18 @@ void RegisterMasterComponents() {
                              [](AuthModule& module, std::int32_t value) { module.Config.UsernameMaxChars = value; })
         .Field<std::int32_t>("UsernameMinChars",
                              [](AuthModule& module, std::int32_t value) { module.Config.UsernameMinChars = value; });
+
+    ComponentRegistry::Register<RoomsModule>("RoomsModule")
+        .Field("RegisterRoomPermissionLevel", &RoomsModule::RegisterRoomPermissionLevel);
+
+    ComponentRegistry::Register<SpawnersModule>("SpawnersModule")
+        .Field("CreateSpawnerPermissionLevel", &SpawnersModule::CreateSpawnerPermissionLevel)
+        .Field("QueueUpdateFrequency", &SpawnersModule::QueueUpdateFrequency)
+        .Field("EnableClientSpawnRequests", &SpawnersModule::EnableClientSpawnRequests)
+        .Field("AllowedScenes", &SpawnersModule::AllowedScenes)
+        .Field<std::string>("LogLevel", [](SpawnersModule& module, const std::string& name) {
+            module.Logger().SetLogLevel(LogLevelNamed(name));
+        });
 }
 
 }  // namespace zarvo
