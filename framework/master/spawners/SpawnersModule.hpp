@@ -44,7 +44,7 @@ public:
     // ---- Settings ----
     // Plain clients have 0; spawners get the level through a deployment key.
     std::int32_t CreateSpawnerPermissionLevel = 1;
-    float QueueUpdateFrequency = 0.1f;
+    double QueueUpdateFrequency = 0.1;
     // The game never spawns for clients; when on, only logged-in peers may ask.
     bool EnableClientSpawnRequests = false;
     // The scene names a spawn may ask for with "kel.sceneName" (until the scene-set
