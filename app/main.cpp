@@ -13,6 +13,7 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "framework/rooms/RegisterRoomsComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         engine::RegisterComponentTypes();
         zarvo::RegisterFrameworkComponents();
         zarvo::RegisterMasterComponents();
+        zarvo::RegisterRoomsComponents();
         zarvo::RegisterWorldComponents();
         zarvo::RegisterZonesComponents();
 
