@@ -13,7 +13,6 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
-#include "framework/rooms/RegisterRoomsComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
         engine::RegisterComponentTypes();
         zarvo::RegisterFrameworkComponents();
         zarvo::RegisterMasterComponents();
-        zarvo::RegisterRoomsComponents();
         zarvo::RegisterWorldComponents();
         zarvo::RegisterZonesComponents();
 

@@ -9,6 +9,10 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/rooms/RoomsModule.hpp"
 #include "framework/master/spawners/SpawnersModule.hpp"
+#include "framework/rooms/SpawnerBehaviour.hpp"
+#include "framework/rooms/VantricGameRoom.hpp"
+#include "framework/rooms/VantricGameTerminator.hpp"
+#include "framework/rooms/VantricServerStarter.hpp"
 
 namespace zarvo {
 namespace {
@@ -76,9 +80,47 @@ void RegisterMasterComponents() {
         .Field("QueueUpdateFrequency", &SpawnersModule::QueueUpdateFrequency)
         .Field("EnableClientSpawnRequests", &SpawnersModule::EnableClientSpawnRequests)
         .Field("AllowedScenes", &SpawnersModule::AllowedScenes)
+        .Field("SpawnScenesWhenSpawnerRegisters", &SpawnersModule::SpawnScenesWhenSpawnerRegisters)
         .Field<std::string>("LogLevel", [](SpawnersModule& module, const std::string& name) {
             module.Logger().SetLogLevel(LogLevelNamed(name));
         });
+
+    // The scene components of rooms and spawners, which every role's scenes may hold.
+    ComponentRegistry::Register<SpawnerBehaviour>("SpawnerBehaviour")
+        .Field("DefaultMachineIp", &SpawnerBehaviour::DefaultMachineIp)
+        .Field("DefaultExePath", &SpawnerBehaviour::DefaultExePath)
+        .Field("DefaultSpawnInBatchmode", &SpawnerBehaviour::DefaultSpawnInBatchmode)
+        .Field("MaxSpawnedProcesses", &SpawnerBehaviour::MaxSpawnedProcesses)
+        .Field("SpawnWebglServers", &SpawnerBehaviour::SpawnWebglServers)
+        .Field("KillProcessesWhenSpawnerQuits", &SpawnerBehaviour::KillProcessesWhenSpawnerQuits)
+        .Field("AllowedScenes", &SpawnerBehaviour::AllowedScenes)
+        .Field<std::string>("LogLevel",
+                            [](SpawnerBehaviour& spawner, const std::string& name) { spawner.LogLevel = LogLevelNamed(name); })
+        .Field<std::string>("SpawnControllerLogLevel", [](SpawnerBehaviour& spawner, const std::string& name) {
+            spawner.SpawnControllerLogLevel = LogLevelNamed(name);
+        });
+    ComponentRegistry::Register<VantricServerStarter>("VantricServerStarter")
+        .Field("AutoStartSpawned", &VantricServerStarter::AutoStartSpawned)
+        .Field<std::string>("LogLevel", [](VantricServerStarter& starter, const std::string& name) {
+            starter.LogLevel = LogLevelNamed(name);
+        });
+    ComponentRegistry::Register<VantricGameRoom>("VantricGameRoom")
+        .Field("Name", &VantricGameRoom::Name)
+        .Field("MaxPlayers", &VantricGameRoom::MaxPlayers)
+        .Field("IsPublic", &VantricGameRoom::IsPublic)
+        .Field("Password", &VantricGameRoom::Password)
+        .Field("AllowUsersRequestAccess", &VantricGameRoom::AllowUsersRequestAccess)
+        .Field("MapName", &VantricGameRoom::MapName)
+        .Field("PublicIp", &VantricGameRoom::PublicIp)
+        .Field("QuitAppIfDisconnected", &VantricGameRoom::QuitAppIfDisconnected)
+        .Field<std::string>("LogLevel",
+                            [](VantricGameRoom& room, const std::string& name) { room.LogLevel = LogLevelNamed(name); });
+    ComponentRegistry::Register<VantricGameTerminator>("VantricGameTerminator")
+        .Field("FirstPlayerTimeoutSecs", &VantricGameTerminator::FirstPlayerTimeoutSecs)
+        .Field("RoomRegistrationTimeoutSecs", &VantricGameTerminator::RoomRegistrationTimeoutSecs)
+        .Field("TerminateEmptyOnIntervals", &VantricGameTerminator::TerminateEmptyOnIntervals)
+        .Field("TerminateIfNotConnected", &VantricGameTerminator::TerminateIfNotConnected)
+        .Field("TerminateWhenLastPlayerQuits", &VantricGameTerminator::TerminateWhenLastPlayerQuits);
 }
 
 }  // namespace zarvo

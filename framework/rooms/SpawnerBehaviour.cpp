@@ -66,6 +66,7 @@ void SpawnerBehaviour::StartSpawner() {
 }
 
 void SpawnerBehaviour::OnDisconnectedFromMaster() {
+    if (engine::Application::QuitRequested()) return;  // the quit step kills the children
     logger_.Error("Lost the master connection: killing the spawned processes and quitting");
     SpawnerController::KillProcessesSpawnedWithDefaultHandler();
     engine::Application::RequestQuit();

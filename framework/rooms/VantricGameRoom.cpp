@@ -55,7 +55,8 @@ void VantricGameRoom::Subscribe() {
     }
     if (rooms_ && rooms_->Connection() && !masterLostToken_) {
         masterLostToken_ = rooms_->Connection()->Disconnected().Subscribe([this] {
-            if (!QuitAppIfDisconnected) return;
+            // A process that is quitting closes the connection itself.
+            if (!QuitAppIfDisconnected || engine::Application::QuitRequested()) return;
             // An orderly quit: the quit handlers save the players and stop the server.
             logger_.Error("Lost the connection to the master: quitting");
             engine::Application::RequestQuit();

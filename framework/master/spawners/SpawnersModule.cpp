@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/crypto/SecureRandom.hpp"
+#include "framework/hub/Kel.hpp"
 #include "framework/logging/LogManager.hpp"
 #include "framework/master/accounts/IUserExtension.hpp"
 #include "framework/messages/KelOpCodes.hpp"
@@ -81,6 +82,13 @@ SpawnersModule::SpawnerPtr SpawnersModule::CreateSpawner(const std::shared_ptr<I
     it->second.spawners.push_back(spawner->SpawnerId());
     spawners_[spawner->SpawnerId()] = spawner;
     SpawnerRegistered.Invoke(spawner);
+    if (!scenesSpawned_ && !SpawnScenesWhenSpawnerRegisters.empty() &&
+        Kel::Args().IsProvided(KelArgNames::StartSpawner)) {
+        scenesSpawned_ = true;
+        for (const auto& scene : SpawnScenesWhenSpawnerRegisters)
+            if (!Spawn({{KelDictKeys::SceneName, scene}, {KelDictKeys::RoomName, scene}}))
+                logger_->Error("No spawner could take the map server of a scene");
+    }
     return spawner;
 }
 
@@ -229,6 +237,7 @@ void SpawnersModule::HandleRegisterSpawnedProcess(const std::shared_ptr<IIncommi
     const int status = static_cast<int>(task->Status());
     if (status >= 0 && status < static_cast<int>(SpawnStatus::ProcessRegistered))
         task->SetStatus(SpawnStatus::ProcessRegistered);
+    logger_->Debug("Spawned process registered to " + task->ToString());
     SpawnedProcessRegistered.Invoke(task, message->Peer());
     message->Respond(SerializationExtensions::ToBytes(task->Properties()), ResponseStatus::Success);
 }
@@ -249,6 +258,7 @@ void SpawnersModule::HandleCompleteSpawnProcess(const std::shared_ptr<IIncomming
     const int status = static_cast<int>(task->Status());
     if (status >= 0 && status <= static_cast<int>(SpawnStatus::ProcessRegistered))
         task->SetStatus(SpawnStatus::Finalized);
+    logger_->Debug("Spawn task finalized: " + task->ToString());
     message->Respond(ResponseStatus::Success);
 }
 

@@ -50,6 +50,11 @@ public:
     // The scene names a spawn may ask for with "kel.sceneName" (until the scene-set
     // configuration names them, the master's scene lists them here).
     std::vector<std::string> AllowedScenes;
+    // When this master process is its own spawner (-kelStartSpawner): the scenes to start
+    // one map server for, once per run, as soon as a spawner registers (properties
+    // "kel.sceneName" and "kel.roomName" = the scene). Stands in for the map servers'
+    // start-up until the map module asks for them itself; empty: nothing is spawned.
+    std::vector<std::string> SpawnScenesWhenSpawnerRegisters;
 
     // ---- Events ----
     engine::Event<const SpawnerPtr&> SpawnerRegistered;
@@ -114,6 +119,7 @@ private:
     std::unordered_map<std::int32_t, SpawnerPeer> spawnerPeers_;
     // The last accepted client request of each peer, by peer id.
     std::unordered_map<std::int32_t, std::weak_ptr<SpawnTask>> lastRequests_;
+    bool scenesSpawned_ = false;
     QzLogger* logger_;
 };
 
