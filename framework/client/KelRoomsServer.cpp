@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "framework/client/ModuleAnswers.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/KelOpCodes.hpp"
@@ -16,10 +17,9 @@ namespace {
 constexpr const char* kNotConnected = "Not connected";
 constexpr const char* kUnknownError = "Unknown Error";
 
-bool Connected(const std::shared_ptr<IClientSocket>& connection) { return connection && connection->IsConnected(); }
-
+bool Connected(const std::shared_ptr<IClientSocket>& connection) { return ModuleAnswers::CanSend(connection); }
 std::string AnswerText(const std::shared_ptr<IIncommingMessage>& response) {
-    return response ? response->AsString(kUnknownError) : std::string(kUnknownError);
+    return ModuleAnswers::Text(response, kUnknownError);
 }
 
 }  // namespace
@@ -35,19 +35,13 @@ void KelRoomsServer::RegisterRoom(const RoomOptions& options, RoomCreationCallba
 void KelRoomsServer::RegisterRoom(const RoomOptions& options, RoomCreationCallback callback,
                                   const std::shared_ptr<IClientSocket>& connection) {
     if (!Connected(connection)) return callback(nullptr, std::string(kNotConnected));
-    connection->SendMessage(
-        KelOpCodes::RegisterRoom, options,
-        [this, options, connection, callback = std::move(callback)](ResponseStatus status, const auto& response) {
-            if (status != ResponseStatus::Success || !response) return callback(nullptr, AnswerText(response));
-            std::int32_t roomId = 0;
-            try {
-                roomId = response->AsInt();
-            } catch (const std::exception& error) {
-                Logs::Error(std::string("Malformed room id: ") + error.what());
-                return callback(nullptr, std::string(kUnknownError));
-            }
-            auto controller = std::make_shared<RoomController>(*this, roomId, connection, options);
-            localCreatedRooms_[roomId] = controller;
+    ModuleAnswers::RequestId(
+        connection, KelOpCodes::RegisterRoom, options, kUnknownError,
+        [this, options, connection, callback = std::move(callback)](std::optional<std::int32_t> roomId,
+                                                                     const std::optional<std::string>& error) {
+            if (!roomId) return callback(nullptr, error);
+            auto controller = std::make_shared<RoomController>(*this, *roomId, connection, options);
+            localCreatedRooms_[*roomId] = controller;
             callback(controller, std::nullopt);
             RoomRegistered.Invoke(controller);
         });

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "framework/client/ModuleAnswers.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/KelOpCodes.hpp"
@@ -16,10 +17,9 @@ namespace {
 constexpr const char* kNotConnected = "Not connected";
 constexpr const char* kUnknownError = "Unknown error";
 
-bool Connected(const std::shared_ptr<IClientSocket>& connection) { return connection && connection->IsConnected(); }
-
+bool Connected(const std::shared_ptr<IClientSocket>& connection) { return ModuleAnswers::CanSend(connection); }
 std::string AnswerText(const std::shared_ptr<IIncommingMessage>& response) {
-    return response ? response->AsString(kUnknownError) : std::string(kUnknownError);
+    return ModuleAnswers::Text(response, kUnknownError);
 }
 
 }  // namespace
@@ -50,18 +50,13 @@ void KelSpawnersClient::RequestSpawn(const StringDictionary& options, const std:
     ClientsSpawnRequestPacket packet;
     packet.Region = region;
     packet.Options = options;
-    Connection()->SendMessage(
-        KelOpCodes::ClientsSpawnRequest, packet,
-        [this, options, callback = std::move(callback)](ResponseStatus status, const auto& response) {
-            if (status != ResponseStatus::Success || !response) return callback(nullptr, AnswerText(response));
-            std::int32_t spawnId = 0;
-            try {
-                spawnId = response->AsInt();
-            } catch (const std::exception&) {
-                return callback(nullptr, std::string(kUnknownError));
-            }
-            auto request = std::make_shared<SpawnRequestController>(spawnId, options);
-            localSpawnRequests_[spawnId] = request;
+    ModuleAnswers::RequestId(
+        Connection(), KelOpCodes::ClientsSpawnRequest, packet, kUnknownError,
+        [this, options, callback = std::move(callback)](std::optional<std::int32_t> spawnId,
+                                                        const std::optional<std::string>& error) {
+            if (!spawnId) return callback(nullptr, error);
+            auto request = std::make_shared<SpawnRequestController>(*spawnId, options);
+            localSpawnRequests_[*spawnId] = request;
             callback(request, std::nullopt);
         });
 }

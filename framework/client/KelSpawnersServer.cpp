@@ -8,6 +8,7 @@
 #include <exception>
 #include <utility>
 
+#include "framework/client/ModuleAnswers.hpp"
 #include "framework/client/SpawnerController.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
@@ -24,10 +25,9 @@ namespace {
 constexpr const char* kNotConnected = "Not connected";
 constexpr const char* kUnknownError = "Unknown Error";
 
-bool Connected(const std::shared_ptr<IClientSocket>& connection) { return connection && connection->IsConnected(); }
-
+bool Connected(const std::shared_ptr<IClientSocket>& connection) { return ModuleAnswers::CanSend(connection); }
 std::string AnswerText(const std::shared_ptr<IIncommingMessage>& response) {
-    return response ? response->AsString(kUnknownError) : std::string(kUnknownError);
+    return ModuleAnswers::Text(response, kUnknownError);
 }
 
 // Whether a socket of the type can be bound to the port on every address now.
@@ -85,19 +85,13 @@ void KelSpawnersServer::RegisterSpawner(const SpawnerOptions& options, RegisterS
 void KelSpawnersServer::RegisterSpawner(const SpawnerOptions& options, RegisterSpawnerCallback callback,
                                         const std::shared_ptr<IClientSocket>& connection) {
     if (!Connected(connection)) return callback(nullptr, std::string(kNotConnected));
-    connection->SendMessage(
-        KelOpCodes::RegisterSpawner, options,
-        [this, options, connection, callback = std::move(callback)](ResponseStatus status, const auto& response) {
-            if (status != ResponseStatus::Success || !response) return callback(nullptr, AnswerText(response));
-            std::int32_t spawnerId = 0;
-            try {
-                spawnerId = response->AsInt();
-            } catch (const std::exception& error) {
-                Logs::Error(std::string("Malformed spawner id: ") + error.what());
-                return callback(nullptr, std::string(kUnknownError));
-            }
-            auto controller = std::make_shared<SpawnerController>(*this, spawnerId, connection, options);
-            locallyCreatedSpawners_[spawnerId] = controller;
+    ModuleAnswers::RequestId(
+        connection, KelOpCodes::RegisterSpawner, options, kUnknownError,
+        [this, options, connection, callback = std::move(callback)](std::optional<std::int32_t> spawnerId,
+                                                                     const std::optional<std::string>& error) {
+            if (!spawnerId) return callback(nullptr, error);
+            auto controller = std::make_shared<SpawnerController>(*this, *spawnerId, connection, options);
+            locallyCreatedSpawners_[*spawnerId] = controller;
             callback(controller, std::nullopt);
             SpawnerRegistered.Invoke(controller);
         });

@@ -127,8 +127,9 @@ void RoomController::SaveOptions(const RoomOptions& options) {
 void RoomController::SaveOptions(const RoomOptions& options, SuccessCallback callback) {
     rooms_.SaveOptions(
         roomId_, options,
-        [this, options, callback = std::move(callback)](bool ok, const std::optional<std::string>& error) {
-            if (ok) options_ = options;
+        [weak = weak_from_this(), options, callback = std::move(callback)](bool ok,
+                                                                           const std::optional<std::string>& error) {
+            if (auto self = weak.lock(); self && ok) self->options_ = options;
             if (callback) callback(ok, error);
         },
         connection_);

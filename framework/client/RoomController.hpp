@@ -28,7 +28,7 @@ namespace zarvo {
 class KelRoomsServer;
 class QzLogger;
 
-class RoomController {
+class RoomController : public std::enable_shared_from_this<RoomController> {
 public:
     using RoomAccessProviderCallback =
         std::function<void(const std::optional<RoomAccessPacket>& access, const std::optional<std::string>& error)>;

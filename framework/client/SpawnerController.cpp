@@ -78,31 +78,33 @@ SpawnerController::SpawnerController(KelSpawnersServer& spawners, std::int32_t s
                                      std::shared_ptr<IClientSocket> connection, SpawnerOptions options)
     : spawners_(spawners), spawnerId_(spawnerId), connection_(std::move(connection)), options_(std::move(options)) {
     Settings.SpawnInBatchmode = HasItem(engine::Application::CommandLine(), "-batchmode");
+    // Both requests go to the controller that their spawner id names, whichever controller
+    // installed the connection's handler last.
     KelSpawnersServer* api = &spawners_;
-    connection_->SetHandler(KelOpCodes::SpawnRequest, [api](const std::shared_ptr<IIncommingMessage>& message) {
-        SpawnRequestPacket packet;
-        try {
-            message->Deserialize(packet);
-        } catch (const std::exception& error) {
-            Logger().Error(std::string("Malformed spawn request: ") + error.what());
-            return message->Respond("Invalid request", ResponseStatus::Invalid);
-        }
-        auto controller = api->GetController(packet.SpawnerId);
-        if (!controller) return message->Respond("Couldn't find a spawn controller", ResponseStatus::NotHandled);
-        controller->HandleSpawnRequest(packet, message);
-    });
-    connection_->SetHandler(KelOpCodes::KillSpawnedProcess, [api](const std::shared_ptr<IIncommingMessage>& message) {
-        KillSpawnedProcessPacket packet;
-        try {
-            message->Deserialize(packet);
-        } catch (const std::exception& error) {
-            Logger().Error(std::string("Malformed kill request: ") + error.what());
-            return message->Respond("Invalid request", ResponseStatus::Invalid);
-        }
-        auto controller = api->GetController(packet.SpawnerId);
-        if (!controller) return message->Respond("Couldn't find a spawn controller", ResponseStatus::NotHandled);
-        controller->HandleKillSpawnedProcessRequest(packet.SpawnId, message);
-    });
+    auto routed = [api]<class Packet>(Packet, auto handle) {
+        return [api, handle](const std::shared_ptr<IIncommingMessage>& message) {
+            Packet packet;
+            try {
+                message->Deserialize(packet);
+            } catch (const std::exception& error) {
+                Logger().Error(std::string("Malformed request of a spawner: ") + error.what());
+                return message->Respond("Invalid request", ResponseStatus::Invalid);
+            }
+            auto controller = api->GetController(packet.SpawnerId);
+            if (!controller) return message->Respond("Couldn't find a spawn controller", ResponseStatus::NotHandled);
+            handle(*controller, packet, message);
+        };
+    };
+    connection_->SetHandler(KelOpCodes::SpawnRequest,
+                            routed(SpawnRequestPacket{}, [](SpawnerController& controller, const auto& packet,
+                                                            const auto& message) {
+                                controller.HandleSpawnRequest(packet, message);
+                            }));
+    connection_->SetHandler(KelOpCodes::KillSpawnedProcess,
+                            routed(KillSpawnedProcessPacket{}, [](SpawnerController& controller, const auto& packet,
+                                                                  const auto& message) {
+                                controller.HandleKillSpawnedProcessRequest(packet.SpawnId, message);
+                            }));
 }
 
 void SpawnerController::HandleSpawnRequest(const SpawnRequestPacket& packet,

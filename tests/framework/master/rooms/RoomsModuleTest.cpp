@@ -31,11 +31,7 @@ template <class Packet>
 std::vector<std::uint8_t> Bytes(const Packet& packet) {
     return packet.ToBytes();
 }
-std::vector<std::uint8_t> IntBytes(std::int32_t value) {
-    EndianBinaryWriter writer;
-    writer.Write(value);
-    return writer.TakeBytes();
-}
+using mastertest::IntBody;
 
 class RoomsModuleTest : public mastertest::HostTest {
 protected:
@@ -71,16 +67,7 @@ protected:
         access.RoomPort = 1500;
         message->Respond(access, ResponseStatus::Success);
     }
-    // A player's connection, logged in under the name.
-    Client Player(const std::string& name) {
-        Client client = Connect(*host);
-        auto user = std::make_shared<UserExtension>(client.serverEnd);
-        auto account = std::make_shared<mastertest::FakeAccount>();
-        account->row.username = name;
-        user->Load(account);
-        client.serverEnd->AddExtension<IUserExtension>(user);
-        return client;
-    }
+    Client Player(const std::string& name) { return LoggedIn(*host, name); }
     std::int32_t Register(RoomOptions options = {}) {
         const auto answer = server.Request(KelOpCodes::RegisterRoom, Bytes(options));
         EXPECT_EQ(answer.status, ResponseStatus::Success) << answer.Text();
@@ -121,7 +108,7 @@ TEST_F(RoomsModuleTest, RegistrationNeedsTheLevelAndIdsCountFromZeroWithoutReuse
 
     EXPECT_EQ(Register(), 0);
     EXPECT_EQ(Register(), 1);
-    EXPECT_EQ(server.Request(KelOpCodes::DestroyRoom, IntBytes(1)).status, ResponseStatus::Success);
+    EXPECT_EQ(server.Request(KelOpCodes::DestroyRoom, IntBody(1)).status, ResponseStatus::Success);
     EXPECT_EQ(Register(), 2);
     EXPECT_EQ(rooms->GetAllRooms().size(), 2u);
 }
@@ -147,7 +134,7 @@ TEST_F(RoomsModuleTest, OnlyTheRoomsOwnServerMayChangeIt) {
         std::int16_t opCode;
         std::function<std::vector<std::uint8_t>(std::int32_t)> body;
     } requests[] = {
-        {KelOpCodes::DestroyRoom, IntBytes},
+        {KelOpCodes::DestroyRoom, IntBody},
         {KelOpCodes::SaveRoomOptions, [](std::int32_t id) { SaveRoomOptionsPacket p; p.RoomId = id; return Bytes(p); }},
         {KelOpCodes::ValidateRoomAccess,
          [](std::int32_t id) { RoomAccessValidatePacket p; p.RoomId = id; return Bytes(p); }},

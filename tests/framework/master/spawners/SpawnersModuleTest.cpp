@@ -22,11 +22,7 @@ namespace {
 using mastertest::Answer;
 using mastertest::Client;
 
-std::vector<std::uint8_t> IntBytes(std::int32_t value) {
-    EndianBinaryWriter writer;
-    writer.Write(value);
-    return writer.TakeBytes();
-}
+using mastertest::IntBody;
 
 class SpawnersModuleTest : public mastertest::HostTest {
 protected:
@@ -197,8 +193,8 @@ TEST_F(SpawnersModuleTest, ReportsCountOnlyFromTheTasksSpawnerAndOnce) {
     Started(*spawner, task->SpawnId());
     Started(*spawner, task->SpawnId());
     EXPECT_EQ(task->Spawner()->ProcessesRunning, 1);
-    spawner->client.peer->SendMessage(KelOpCodes::ProcessKilled, IntBytes(task->SpawnId()));
-    spawner->client.peer->SendMessage(KelOpCodes::ProcessKilled, IntBytes(task->SpawnId()));
+    spawner->client.peer->SendMessage(KelOpCodes::ProcessKilled, IntBody(task->SpawnId()));
+    spawner->client.peer->SendMessage(KelOpCodes::ProcessKilled, IntBody(task->SpawnId()));
     spawner->client.Pump();
     EXPECT_EQ(task->Status(), SpawnStatus::Killed);
     EXPECT_EQ(task->Spawner()->ProcessesRunning, 0);
@@ -236,15 +232,7 @@ protected:
         all = {spawner.get()};
         kim = Player("Kim");
     }
-    Client Player(const std::string& name) {
-        Client client = Connect(*host);
-        auto user = std::make_shared<UserExtension>(client.serverEnd);
-        auto account = std::make_shared<mastertest::FakeAccount>();
-        account->row.username = name;
-        user->Load(account);
-        client.serverEnd->AddExtension<IUserExtension>(user);
-        return client;
-    }
+    Client Player(const std::string& name) { return LoggedIn(*host, name); }
     Answer Request(Client& client, StringDictionary options = {}) {
         ClientsSpawnRequestPacket request;
         request.Options = std::move(options);
@@ -280,7 +268,7 @@ TEST_F(ClientSpawnTest, AbortAndCompletionDataRefusals) {
         ResponseStatus status;
         const char* text;
     } nothing[] = {{{}, ResponseStatus::Failed, "There's nothing to abort"},
-                   {IntBytes(42), ResponseStatus::Failed, "There's nothing to abort"}};
+                   {IntBody(42), ResponseStatus::Failed, "There's nothing to abort"}};
     for (const auto& c : nothing) {
         const auto answer = kim.Request(KelOpCodes::AbortSpawnRequest, c.body);
         EXPECT_EQ(answer.status, c.status);
@@ -291,11 +279,11 @@ TEST_F(ClientSpawnTest, AbortAndCompletionDataRefusals) {
     auto task = spawners->GetTask(spawnId);
 
     Client lee = Player("Lee");
-    EXPECT_EQ(lee.Request(KelOpCodes::GetSpawnFinalizationData, IntBytes(spawnId)).Text(), "You're not the requester");
-    EXPECT_EQ(lee.Request(KelOpCodes::GetSpawnFinalizationData, IntBytes(99)).Text(), "Invalid request");
-    EXPECT_EQ(kim.Request(KelOpCodes::GetSpawnFinalizationData, IntBytes(spawnId)).Text(),
+    EXPECT_EQ(lee.Request(KelOpCodes::GetSpawnFinalizationData, IntBody(spawnId)).Text(), "You're not the requester");
+    EXPECT_EQ(lee.Request(KelOpCodes::GetSpawnFinalizationData, IntBody(99)).Text(), "Invalid request");
+    EXPECT_EQ(kim.Request(KelOpCodes::GetSpawnFinalizationData, IntBody(spawnId)).Text(),
               "Task has no completion data");
-    EXPECT_EQ(lee.Request(KelOpCodes::AbortSpawnRequest, IntBytes(spawnId)).Text(), "There's nothing to abort");
+    EXPECT_EQ(lee.Request(KelOpCodes::AbortSpawnRequest, IntBody(spawnId)).Text(), "There's nothing to abort");
 
     // A queued task really leaves the queue.
     std::vector<SpawnStatus> pushed;
@@ -305,7 +293,7 @@ TEST_F(ClientSpawnTest, AbortAndCompletionDataRefusals) {
         message->Deserialize(update);
         pushed.push_back(update.Status);
     });
-    EXPECT_EQ(kim.Request(KelOpCodes::AbortSpawnRequest, IntBytes(spawnId)).status, ResponseStatus::Success);
+    EXPECT_EQ(kim.Request(KelOpCodes::AbortSpawnRequest, IntBody(spawnId)).status, ResponseStatus::Success);
     EXPECT_EQ(task->Status(), SpawnStatus::Aborted);
     EXPECT_EQ(pushed, std::vector<SpawnStatus>{SpawnStatus::Aborted});
     Frames(3);
