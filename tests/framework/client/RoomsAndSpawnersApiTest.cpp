@@ -3,6 +3,13 @@
 // the port allocator, and a spawner's argument vector for its children.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +22,9 @@
 #include "framework/loop/STimer.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/packets/KillSpawnedProcessPacket.hpp"
 #include "framework/packets/RoomAccessProvideCheckPacket.hpp"
+#include "framework/packets/SpawnedProcessStartedPacket.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/LogCapture.hpp"
 
@@ -225,6 +234,129 @@ TEST_F(SpawnerLaunchTest, ASceneThatIsNotConfiguredIsRefused) {
         EXPECT_FALSE(controller->BuildLaunch(packet, 1500, {"zarvo"}, refusal)) << scene;
         EXPECT_FALSE(refusal.empty());
     }
+}
+
+// Real children: a script that ignores its arguments and waits to be killed. The watcher
+// threads hand every start and end to the timer's main-thread queue, which the test runs.
+class SpawnerChildrenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        STimer::ResetForTests();
+        std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-children-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        script = folder / "child.sh";
+        std::ofstream(script) << "#!/bin/sh\nexec sleep 30\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        spawners.PortIsFree = {};
+        socket->Open();
+        // The master: registers the spawner as 0 and keeps the spawner's reports in order.
+        socket->Remote()->MessageReceived().Subscribe([this](const std::shared_ptr<IIncommingMessage>& message) {
+            if (message->OpCode() == KelOpCodes::RegisterSpawner) {
+                message->Respond(std::int32_t{0}, ResponseStatus::Success);
+            } else if (message->OpCode() == KelOpCodes::ProcessStarted) {
+                SpawnedProcessStartedPacket started;
+                message->Deserialize(started);
+                reports.push_back("started " + std::to_string(started.SpawnId));
+            } else if (message->OpCode() == KelOpCodes::ProcessKilled) {
+                reports.push_back("killed " + std::to_string(message->AsInt()));
+            }
+        });
+        spawners.RegisterSpawner(SpawnerOptions{}, [this](const auto& made, const auto&) { controller = made; });
+        socket->Pump();
+        ASSERT_NE(controller, nullptr);
+        controller->Settings.ExecutablePath = script.string();
+    }
+    void TearDown() override {
+        SpawnerController::KillProcessesSpawnedWithDefaultHandler();
+        PumpUntil([] { return SpawnerController::RunningCount() == 0; });
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        STimer::ResetForTests();
+    }
+    // Runs the main loop's queue until the condition holds (bounded).
+    bool PumpUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            STimer::Instance().Update(0.0);
+            socket->Pump();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    std::shared_ptr<Reply> Send(std::int16_t opCode, const ISerializablePacket& packet) {
+        auto reply = std::make_shared<Reply>();
+        socket->Remote()->SendMessage(opCode, packet,
+                                      [reply](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& answer) {
+                                          ++reply->count;
+                                          reply->status = status;
+                                          if (answer) reply->data = answer->AsBytes();
+                                      });
+        socket->Pump();
+        return reply;
+    }
+    std::shared_ptr<Reply> Spawn(std::int32_t spawnId) {
+        SpawnRequestPacket request;
+        request.SpawnId = spawnId;
+        request.SpawnCode = "0123456789abcdef0123456789abcdef";
+        return Send(KelOpCodes::SpawnRequest, request);
+    }
+    std::shared_ptr<Reply> Kill(std::int32_t spawnId) {
+        KillSpawnedProcessPacket kill;
+        kill.SpawnId = spawnId;
+        return Send(KelOpCodes::KillSpawnedProcess, kill);
+    }
+    std::size_t Count(const std::string& report) const {
+        return static_cast<std::size_t>(std::count(reports.begin(), reports.end(), report));
+    }
+
+    std::shared_ptr<FakeClientSocket> socket = std::make_shared<FakeClientSocket>();
+    KelSpawnersServer spawners{socket, false};
+    std::shared_ptr<SpawnerController> controller;
+    std::filesystem::path folder, script;
+    std::vector<std::string> reports;
+};
+
+TEST_F(SpawnerChildrenTest, ChildrenRunOnTheirPortsAndEachEndIsReportedOnce) {
+    const auto first = Spawn(1);
+    const auto second = Spawn(2);
+    ASSERT_TRUE(PumpUntil([&] { return Count("started 1") + Count("started 2") == 2; }));
+    EXPECT_EQ(first->status, ResponseStatus::Success);
+    EXPECT_TRUE(first->data.empty());
+    EXPECT_EQ(SpawnerController::RunningCount(), 2u);
+
+    const auto kill = Kill(1);
+    EXPECT_EQ(kill->status, ResponseStatus::Success);
+    ASSERT_TRUE(PumpUntil([&] { return Count("killed 1") == 1; }));
+    // The port of the first child is free again: the next child gets it.
+    EXPECT_EQ(spawners.GetAvailablePort(), 1500);
+    spawners.ReleasePort(1500);
+    EXPECT_EQ(Kill(1)->status, ResponseStatus::Failed);  // nothing left to kill
+
+    // A kill through the shared handler (the master gone) is reported once as well.
+    SpawnerController::DefaultKillRequestHandler(2);
+    ASSERT_TRUE(PumpUntil([&] { return Count("killed 2") == 1; }));
+    EXPECT_EQ(reports, (std::vector<std::string>{reports[0], reports[1], "killed 1", "killed 2"}));
+    EXPECT_EQ(SpawnerController::RunningCount(), 0u);
+}
+
+TEST_F(SpawnerChildrenTest, AProgramThatCannotStartFailsAndIsStillReportedEnded) {
+    controller->Settings.ExecutablePath = (folder / "missing").string();
+    const auto reply = Spawn(5);
+    ASSERT_TRUE(PumpUntil([&] { return Count("killed 5") == 1; }));
+    EXPECT_EQ(reply->status, ResponseStatus::Failed);
+    EXPECT_TRUE(reply->data.empty());
+    EXPECT_EQ(Count("started 5"), 0u);
+    EXPECT_EQ(spawners.GetAvailablePort(), 1500);
+}
+
+TEST_F(SpawnerChildrenTest, AnUnknownSpawnerIsNotHandled) {
+    SpawnRequestPacket request;
+    request.SpawnerId = 9;
+    const auto reply = Send(KelOpCodes::SpawnRequest, request);
+    EXPECT_EQ(reply->status, ResponseStatus::NotHandled);
+    EXPECT_EQ(reply->Text(), "Couldn't find a spawn controller");
 }
 
 }  // namespace
