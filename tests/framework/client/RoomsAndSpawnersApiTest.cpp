@@ -17,6 +17,7 @@
 
 #include "engine/app/Application.hpp"
 #include "framework/client/KelRoomsServer.hpp"
+#include "framework/client/KelSpawnersClient.hpp"
 #include "framework/client/KelSpawnersServer.hpp"
 #include "framework/client/SpawnerController.hpp"
 #include "framework/loop/STimer.hpp"
@@ -24,6 +25,7 @@
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/packets/KillSpawnedProcessPacket.hpp"
 #include "framework/packets/RoomAccessProvideCheckPacket.hpp"
+#include "framework/packets/SpawnStatusUpdatePacket.hpp"
 #include "framework/packets/SpawnedProcessStartedPacket.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/LogCapture.hpp"
@@ -357,6 +359,56 @@ TEST_F(SpawnerChildrenTest, AnUnknownSpawnerIsNotHandled) {
     const auto reply = Send(KelOpCodes::SpawnRequest, request);
     EXPECT_EQ(reply->status, ResponseStatus::NotHandled);
     EXPECT_EQ(reply->Text(), "Couldn't find a spawn controller");
+}
+
+TEST(SpawnersClientTest, StatusUpdatesReachTheirRequestUntilItIsDone) {
+    auto socket = std::make_shared<FakeClientSocket>();
+    socket->Open();
+    socket->Remote()->MessageReceived().Subscribe([](const std::shared_ptr<IIncommingMessage>& message) {
+        if (message->OpCode() == KelOpCodes::ClientsSpawnRequest) message->Respond(std::int32_t{6}, ResponseStatus::Success);
+    });
+    KelSpawnersClient client(socket);
+    std::shared_ptr<SpawnRequestController> request;
+    client.RequestSpawn({}, "International", [&](const auto& made, const auto&) { request = made; });
+    socket->Pump();
+    ASSERT_NE(request, nullptr);
+    std::vector<SpawnStatus> seen;
+    request->StatusChanged.Subscribe([&](SpawnStatus status) { seen.push_back(status); });
+    auto push = [&](std::int32_t spawnId, SpawnStatus status) {
+        SpawnStatusUpdatePacket update;
+        update.SpawnId = spawnId;
+        update.Status = status;
+        socket->Remote()->SendMessage(KelOpCodes::SpawnRequestStatusChange, update);
+        socket->Pump();
+    };
+    push(9, SpawnStatus::Finalized);  // never requested here: nothing changes
+    push(6, SpawnStatus::WaitingForProcess);
+    push(6, SpawnStatus::Finalized);
+    EXPECT_EQ(seen, (std::vector<SpawnStatus>{SpawnStatus::WaitingForProcess, SpawnStatus::Finalized}));
+    EXPECT_EQ(client.GetRequestController(6), nullptr);  // done: out of the table
+    EXPECT_EQ(request->Status, SpawnStatus::Finalized);
+
+    socket->Disconnect();
+    std::optional<std::string> error;
+    client.AbortSpawn(6, [&](bool, const std::optional<std::string>& text) { error = text; });
+    EXPECT_EQ(error, "Not connected");
+}
+
+TEST(SpawnTaskControllerTest, AFailedFinalisationIsLoggedAndTheCallbackRunsOnce) {
+    test::LogCapture logs;
+    auto socket = std::make_shared<FakeClientSocket>();
+    socket->Open();
+    socket->Remote()->MessageReceived().Subscribe([](const std::shared_ptr<IIncommingMessage>& message) {
+        if (message->OpCode() == KelOpCodes::CompleteSpawnProcess) message->Respond("Unauthorized", ResponseStatus::Unauthorized);
+    });
+    KelSpawnersServer spawners(socket, true);
+    SpawnTaskController task(spawners, 3, {}, socket);
+    int calls = 0;
+    task.FinalizeTask({}, [&] { ++calls; });
+    socket->Pump();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error),
+              std::vector<std::string>{"Error while completing the spawn task: Unauthorized"});
 }
 
 }  // namespace
