@@ -12,6 +12,7 @@
 #include "framework/rooms/SpawnerBehaviour.hpp"
 #include "framework/rooms/VantricGameRoom.hpp"
 #include "framework/rooms/VantricGameTerminator.hpp"
+#include "framework/rooms/VantricRoomConnector.hpp"
 #include "framework/rooms/VantricServerStarter.hpp"
 
 namespace zarvo {
@@ -115,6 +116,12 @@ void RegisterMasterComponents() {
         .Field("QuitAppIfDisconnected", &VantricGameRoom::QuitAppIfDisconnected)
         .Field<std::string>("LogLevel",
                             [](VantricGameRoom& room, const std::string& name) { room.LogLevel = LogLevelNamed(name); });
+    ComponentRegistry::Register<VantricRoomConnector>("VantricRoomConnector")
+        .Field("ConnectionTimeout", &VantricRoomConnector::ConnectionTimeout)
+        .Field("SwitchScenesIfWrongScene", &VantricRoomConnector::SwitchScenesIfWrongScene)
+        .Field("ConnectionFailedScene", &VantricRoomConnector::ConnectionFailedScene)
+        .Field("DisconnectedScene", &VantricRoomConnector::DisconnectedScene)
+        .Field("AllowedScenes", &VantricRoomConnector::AllowedScenes);
     ComponentRegistry::Register<VantricGameTerminator>("VantricGameTerminator")
         .Field("FirstPlayerTimeoutSecs", &VantricGameTerminator::FirstPlayerTimeoutSecs)
         .Field("RoomRegistrationTimeoutSecs", &VantricGameTerminator::RoomRegistrationTimeoutSecs)
