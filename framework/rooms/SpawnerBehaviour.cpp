@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "framework/client/KelSpawnersServer.hpp"
 #include "framework/client/SpawnerController.hpp"
+#include "framework/hub/ConnectionToMaster.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelServer.hpp"
 #include "framework/logging/LogManager.hpp"
@@ -21,6 +22,10 @@ void SpawnerBehaviour::Awake() {
         return;
     }
     instance_ = this;
+    // A spawner needs its master connection: the scene's connector opens it (a process
+    // that is only a master or a client keeps the connector's own setting).
+    if (Kel::Args().IsProvided(KelArgNames::StartSpawner))
+        if (auto* connector = ConnectionToMaster::Instance()) connector->ConnectOnStart = true;
 }
 
 void SpawnerBehaviour::Start() {
