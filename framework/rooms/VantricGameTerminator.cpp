@@ -3,14 +3,17 @@
 #include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/time/Time.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/rooms/VantricGameRoom.hpp"
 
 namespace zarvo {
 
+VantricGameTerminator::VantricGameTerminator() : Spawned(Kel::Args().SpawnCode.has_value()) {}
+
 void VantricGameTerminator::Start() {
-    if (!Kel::Args().SpawnCode) {
+    if (!Spawned) {
         engine::Destroy(Owner());
         return;
     }
@@ -19,6 +22,7 @@ void VantricGameTerminator::Start() {
         Logs::Error("Room is not set");
         return;
     }
+    if (!Connection) Connection = Kel::Connection();
     Room->PlayerJoined.Subscribe([this](const auto&) { firstPlayerShowedUp_ = true; });
     Room->PlayerLeft.Subscribe([this](const auto&) {
         if (TerminateWhenLastPlayerQuits && Room->PlayersByUsername.empty())
@@ -35,12 +39,12 @@ void VantricGameTerminator::End(const char* why) {
 }
 
 engine::Routine VantricGameTerminator::Watch() {
-    // One pass per second of game time, each check at its own moments.
-    double elapsed = 0;
+    // A pass each second, each check against the time since the start.
+    const double start = engine::Time::UnscaledTime();
     double nextEmptyCheck = TerminateEmptyOnIntervals;
     for (;;) {
-        co_await engine::WaitSeconds{1};
-        elapsed += 1;
+        co_await engine::WaitRealSeconds{1};
+        const double elapsed = engine::Time::UnscaledTime() - start;
         if (RoomRegistrationTimeoutSecs > 0 && elapsed >= RoomRegistrationTimeoutSecs && !Room->IsRoomRegistered)
             End("Terminated game server because its room was not registered in time");
         if (FirstPlayerTimeoutSecs > 0 && elapsed >= FirstPlayerTimeoutSecs && !firstPlayerShowedUp_)
@@ -50,7 +54,7 @@ engine::Routine VantricGameTerminator::Watch() {
             if (Room->PlayersByUsername.empty())
                 End("Terminating game server because it's empty at the time of an interval check.");
         }
-        if (TerminateIfNotConnected && elapsed >= 6 && !Kel::Connection()->IsConnected())
+        if (TerminateIfNotConnected && elapsed >= 6 && !Connection->IsConnected())
             End("Terminating game server, no connection");
     }
 }

@@ -6,8 +6,11 @@
 // off. Every end is an orderly quit (the quit handlers save the players and stop the
 // server). In a process that was not spawned it removes its own object. The game's map
 // scenes carry none: an ended map server is not started again.
+#include <memory>
+
 #include "engine/core/Component.hpp"
 #include "engine/routines/Routine.hpp"
+#include "framework/sockets/IClientSocket.hpp"
 
 namespace zarvo {
 
@@ -15,7 +18,13 @@ class VantricGameRoom;
 
 class VantricGameTerminator : public engine::Component {
 public:
+    VantricGameTerminator();
+
     VantricGameRoom* Room = nullptr;
+    // Whether this process was spawned (-kelSpawnCode given) and its master connection
+    // (the hub's unless set); read when the component starts.
+    bool Spawned;
+    std::shared_ptr<IClientSocket> Connection;
     double FirstPlayerTimeoutSecs = 25;
     double RoomRegistrationTimeoutSecs = 15;
     double TerminateEmptyOnIntervals = 60;

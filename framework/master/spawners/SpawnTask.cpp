@@ -39,7 +39,8 @@ SpawnTask& SpawnTask::WhenDone(DoneCallback callback) {
 
 void SpawnTask::Abort() {
     if (status_ == SpawnStatus::Finalized) return;
-    if (spawner_ && spawner_->RemoveFromQueue(*this)) {
+    auto spawner = Spawner();
+    if (spawner && spawner->RemoveFromQueue(*this)) {
         SetStatus(SpawnStatus::Aborted);
         return;
     }
@@ -48,12 +49,13 @@ void SpawnTask::Abort() {
 }
 
 void SpawnTask::KillSpawnedProcess() {
-    if (!spawner_) return;
+    auto spawner = Spawner();
+    if (!spawner) return;
     KillSpawnedProcessPacket packet;
-    packet.SpawnerId = spawner_->SpawnerId();
+    packet.SpawnerId = spawner->SpawnerId();
     packet.SpawnId = spawnId_;
     std::weak_ptr<SpawnTask> weak = weak_from_this();
-    spawner_->Peer()->SendMessage(KelOpCodes::KillSpawnedProcess, packet,
+    spawner->Peer()->SendMessage(KelOpCodes::KillSpawnedProcess, packet,
                                   [weak](ResponseStatus status, const std::shared_ptr<IIncommingMessage>&) {
                                       auto task = weak.lock();
                                       if (!task) return;

@@ -27,7 +27,9 @@ public:
               std::string customArgs, std::string uniqueCode);
 
     std::int32_t SpawnId() const { return spawnId_; }
-    const std::shared_ptr<RegisteredSpawner>& Spawner() const { return spawner_; }
+    // The spawner it was queued at; null once that spawner is gone (the spawner holds its
+    // queued tasks, so a task holds it weakly).
+    std::shared_ptr<RegisteredSpawner> Spawner() const { return spawner_.lock(); }
     const StringDictionary& Properties() const { return properties_; }
     const std::string& CustomArgs() const { return customArgs_; }
     // The spawn code: 32 hexadecimal digits from the cryptographic source. Never logged.
@@ -64,7 +66,7 @@ public:
 
 private:
     std::int32_t spawnId_;
-    std::shared_ptr<RegisteredSpawner> spawner_;
+    std::weak_ptr<RegisteredSpawner> spawner_;
     StringDictionary properties_;
     std::string customArgs_;
     std::string uniqueCode_;
