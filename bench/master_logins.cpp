@@ -19,33 +19,28 @@
 // Run (Release build):
 //   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j8 --target zarvo bench_master_logins
 //   ./build/bench_master_logins [clients=64] [seconds=5]
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
 #include <optional>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
-#include "tests/support/LoopbackPorts.hpp"
+#include "BenchArgs.hpp"
+#include "engine/base/LoopbackPort.hpp"
+#include "engine/process/Process.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/client/KelSecurity.hpp"
@@ -55,8 +50,6 @@
 #include "framework/messages/Message.hpp"
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -79,41 +72,32 @@ constexpr auto kSpread = std::chrono::milliseconds(250);
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-int FreePort() { return testsupport::FreeLoopbackPort(); }
+int FreePort() { return engine::FreeLoopbackPort(); }
 
 // The master process with its standard output and error read by a thread of ours, so
 // that its logging never blocks on a full pipe.
 class MasterChild {
 public:
     bool Start(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (rc != 0) {
-            ::close(fds[0]);
-            std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(rc));
-            pid_ = -1;
+        const std::string program = args.front();
+        args.erase(args.begin());
+        auto started = engine::process::Process::Start(program, args, engine::process::Output::Capture);
+        if (!started.Ok()) {
+            std::fprintf(stderr, "%s\n", started.message.c_str());
             return false;
         }
-        reader_ = std::thread([this, fd = fds[0]] {
-            char buffer[65536];
+        process_ = std::move(started.process);
+        reader_ = std::thread([this] {
+            std::string chunk;
             for (;;) {
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n <= 0) break;
+                const auto status = process_.ReadOutput(chunk, std::chrono::milliseconds(200));
+                if (status == engine::process::ReadStatus::Ended) break;
+                if (chunk.empty()) continue;
                 std::lock_guard lock(mutex_);
-                output_.append(buffer, static_cast<std::size_t>(n));
+                output_ += chunk;
+                chunk.clear();
                 changed_.notify_all();
             }
-            ::close(fd);
             std::lock_guard lock(mutex_);
             ended_ = true;
             changed_.notify_all();
@@ -122,9 +106,9 @@ public:
     }
 
     ~MasterChild() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        if (process_.Valid() && !process_.TryWait()) {
+            process_.Kill(SIGKILL);
+            process_.Wait();
         }
         if (reader_.joinable()) reader_.join();
     }
@@ -136,19 +120,17 @@ public:
     }
 
     // SIGTERM, then the exit code (-1 when it did not end in time) and its CPU use.
-    int Stop(Clock::duration limit, rusage& usage) {
-        ::kill(pid_, SIGTERM);
+    int Stop(Clock::duration limit, engine::process::CpuTime& usage) {
+        process_.Kill(SIGTERM);
         const auto deadline = Clock::now() + limit;
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
-            if (done == pid_) break;
-            if (done < 0 || Clock::now() > deadline) return -1;
+        std::optional<engine::process::ExitStatus> exit;
+        while (!(exit = process_.TryWait())) {
+            if (Clock::now() > deadline) return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        pid_ = -1;
+        usage = process_.Usage().value_or(engine::process::CpuTime{});
         reader_.join();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exit->kind == engine::process::ExitStatus::Kind::Exited ? exit->value : 128 + exit->value;
     }
 
     std::string Output() {
@@ -157,7 +139,7 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
+    engine::process::Process process_;
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -347,15 +329,11 @@ void PrintPercentiles(const char* what, std::vector<double> values) {
     std::printf("%s ms: p50 %.1f  p90 %.1f  p99 %.1f  max %.1f\n", what, at(0.5), at(0.9), at(0.99), values.back());
 }
 
-int Arg(int argc, char** argv, int index, int fallback) {
-    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = Arg(argc, argv, 1, 64);
-    const int seconds = Arg(argc, argv, 2, 5);
+    const int clients = bench::Arg(argc, argv, 1, 64);
+    const int seconds = bench::Arg(argc, argv, 2, 5);
     const int threads = std::min(clients, 4);
 
     std::string folder = (std::filesystem::temp_directory_path() / "zarvo-bench-XXXXXX").string();
@@ -417,7 +395,7 @@ int main(int argc, char** argv) {
     if (registered) {
         // A fresh master for the log-in window, so that its frame record covers the log-ins
         // alone (the registration burst commits one transaction per account).
-        rusage registrationUsage{};
+        engine::process::CpuTime registrationUsage;
         master->Stop(std::chrono::seconds(30), registrationUsage);
         master = std::make_unique<MasterChild>();
         if (!master->Start(masterArgs) ||
@@ -444,7 +422,7 @@ int main(int argc, char** argv) {
     shared.running = false;
     for (auto& w : workers) w.join();
 
-    rusage usage{};
+    engine::process::CpuTime usage;
     const int exitCode = master->Stop(std::chrono::seconds(30), usage);
     const std::string output = master->Output();
 
@@ -469,8 +447,6 @@ int main(int argc, char** argv) {
     } else {
         std::printf("master: exit code %d, no frame record in its output\n", exitCode);
     }
-    std::printf("master CPU: user %.2f s, system %.2f s\n",
-                static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6,
-                static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6);
+    std::printf("master CPU: user %.2f s, system %.2f s\n", usage.userSeconds, usage.systemSeconds);
     return registered && exitCode == 0 ? 0 : 1;
 }

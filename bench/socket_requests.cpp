@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchArgs.hpp"
 #include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
@@ -27,10 +28,6 @@ namespace {
 
 constexpr std::int16_t kEcho = 100;
 
-int Arg(int argc, char** argv, int index, int fallback) {
-    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
-}
-
 void Frame() {
     QzUpdateRunner::Instance().Update();
     STimer::Instance().Update(0.0);
@@ -39,10 +36,10 @@ void Frame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clientCount = Arg(argc, argv, 1, 100);
-    const int seconds = Arg(argc, argv, 2, 3);
-    const int window = Arg(argc, argv, 3, 8);
-    const auto bodyBytes = static_cast<std::size_t>(Arg(argc, argv, 4, 32));
+    const int clientCount = bench::Arg(argc, argv, 1, 100);
+    const int seconds = bench::Arg(argc, argv, 2, 3);
+    const int window = bench::Arg(argc, argv, 3, 8);
+    const auto bodyBytes = static_cast<std::size_t>(bench::Arg(argc, argv, 4, 32));
 
     ServerSocketWsSettings serverSettings;
     serverSettings.address = "127.0.0.1";

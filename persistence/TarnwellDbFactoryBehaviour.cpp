@@ -4,7 +4,6 @@
 #include "engine/core/SceneManager.hpp"
 #include "framework/hub/KelServer.hpp"
 #include "framework/hub/Kel.hpp"
-#include "persistence/Database.hpp"
 #include "persistence/DatabaseLog.hpp"
 
 namespace zarvo {
@@ -33,7 +32,7 @@ void TarnwellDbFactoryBehaviour::OnServerStarted() {
     factory_->OnHostStarted(Kel::Server().DbAccessors);
     // The master opens its database now, so that a file that cannot be opened fails the
     // start instead of every later request.
-    Database::ExecuteScalar("SELECT 1");
+    factory_->OpenNow();
 }
 
 void TarnwellDbFactoryBehaviour::OnDestroy() {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/base/Guarded.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/ws/WsEventQueue.hpp"
 
@@ -253,13 +254,8 @@ WsListenResult WsServer::Listen(std::uint16_t port, std::string path, std::strin
     asio::post(*impl.io, [&impl] { impl.Accept(); });
     impl.thread = std::thread([&impl] {
         // A handler that throws must not end the process or the server.
-        for (;;) {
-            try {
-                impl.io->run();
-                return;
-            } catch (const std::exception& e) {
-                LogConsole::Write(LogSeverity::Error, std::string("WebSocket server: io thread: ") + e.what());
-            }
+        while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
+                        "WebSocket server: io thread", [&impl] { impl.io->run(); })) {
         }
     });
     return {true, {}};

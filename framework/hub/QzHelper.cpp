@@ -1,5 +1,6 @@
 #include "framework/hub/QzHelper.hpp"
 
+#include "engine/base/Hex.hpp"
 #include "engine/crypto/Guid.hpp"
 
 #include <array>
@@ -20,13 +21,6 @@ std::uint8_t ToByte(float channel) {
     return static_cast<std::uint8_t>(std::nearbyint(channel * 255.0f));  // half to even
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string QzHelper::NewGuidText() {
@@ -44,23 +38,16 @@ std::string QzHelper::CreateRandomString(int length) {
 }
 
 std::string QzHelper::ColorToHex(const Color& color) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(8);
-    for (float channel : {color.r, color.g, color.b, color.a}) {
-        const std::uint8_t byte = ToByte(channel);
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
+    const std::uint8_t bytes[] = {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    return engine::Hex::Encode(bytes, engine::Hex::Case::Upper);
 }
 
 Color QzHelper::HexToColor(std::string_view text) {
     if (text.size() < 6) throw std::invalid_argument("a colour needs six hexadecimal digits");
     float channels[3];
     for (int i = 0; i < 3; ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
+        const int high = engine::Hex::Digit(text[2 * i]);
+        const int low = engine::Hex::Digit(text[2 * i + 1]);
         if (high < 0 || low < 0) throw std::invalid_argument("a colour needs six hexadecimal digits");
         channels[i] = static_cast<float>(high * 16 + low) / 255.0f;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 
 namespace zarvo {
@@ -27,13 +28,7 @@ bool Later(const auto& a, const auto& b) {
 
 template <typename F>
 void Guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Logs::Error(std::string(what) + ": " + e.what());
-    } catch (...) {
-        Logs::Error(std::string(what) + ": unknown error");
-    }
+    LogGuarded(what, std::forward<F>(f));
 }
 
 }  // namespace

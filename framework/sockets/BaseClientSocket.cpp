@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/messages/IIncommingMessage.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 
 namespace zarvo {
@@ -12,12 +13,8 @@ namespace {
 
 void AnswerError(IIncommingMessage& message) {
     if (!message.IsExpectingResponse()) return;
-    try {
-        message.Respond(ResponseStatus::Error);
-    } catch (const std::exception& error) {
-        Logs::Error(std::string("Failed to answer a message. OpCode: ") + std::to_string(message.OpCode()) + ": " +
-                    error.what());
-    }
+    LogGuarded([&] { return "Failed to answer a message. OpCode: " + std::to_string(message.OpCode()); },
+               [&] { message.Respond(ResponseStatus::Error); });
 }
 
 }  // namespace
@@ -56,15 +53,9 @@ void BaseClientSocket::HandleMessage(const std::shared_ptr<IIncommingMessage>& m
     }
     // A handler may replace or remove itself while it runs.
     const std::shared_ptr<IPacketHandler> handler = it->second;
-    try {
-        handler->Handle(message);
-    } catch (const std::exception& error) {
+    if (const auto failure = engine::Catching([&] { handler->Handle(message); })) {
         Logs::Error("Failed to handle a message. OpCode: " + std::to_string(opCode));
-        Logs::Error(error);
-        AnswerError(*message);
-    } catch (...) {
-        Logs::Error("Failed to handle a message. OpCode: " + std::to_string(opCode));
-        Logs::Error("unknown error");
+        Logs::Error(failure->Text());
         AnswerError(*message);
     }
 }

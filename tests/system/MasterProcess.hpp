@@ -29,10 +29,15 @@ public:
         if (::mkdtemp(pattern.data()) != nullptr) dataDir_ = pattern;
         EXPECT_FALSE(dataDir_.empty()) << "cannot make a data folder";
         ::setenv("ZARVO_DATA_DIR", dataDir_.c_str(), 1);
-        port_ = FreePort();
-        process_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-            ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort", std::to_string(port_)});
-        started_ = process_->WaitForOutput("Started on port: " + std::to_string(port_));
+        // A port that was free a moment ago may be taken meanwhile (by any process on the
+        // machine); the master then refuses to start, and another port is tried.
+        for (int attempt = 0; attempt < 5 && !started_; ++attempt) {
+            port_ = FreePort();
+            process_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+                ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort", std::to_string(port_)});
+            started_ = process_->WaitForOutput("Started on port: " + std::to_string(port_));
+            if (!started_ && process_->Output().find("Address already in use") == std::string::npos) break;
+        }
     }
     ~MasterProcess() {
         process_.reset();  // kills a master that is still running

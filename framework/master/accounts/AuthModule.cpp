@@ -1,7 +1,5 @@
 #include "framework/master/accounts/AuthModule.hpp"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -18,6 +16,7 @@
 #include "framework/master/accounts/UserExtension.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/messages/PacketHandler.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/packets/PeerAccountInfoPacket.hpp"
@@ -40,20 +39,11 @@ bool SameSecret(std::string_view a, std::string_view b) {
 // The text units of a name: the length of its UTF-16 form.
 std::size_t TextUnits(std::string_view text) { return Utf16::EncodeLittleEndian(text).size() / 2; }
 
-// A taken user name or e-mail address, as the store reports it.
-bool IsUniqueViolation(const StoreError& error) {
-    return error.Code() == SQLITE_CONSTRAINT_UNIQUE || error.Code() == SQLITE_CONSTRAINT_PRIMARYKEY;
-}
-
 // Raises a module event; a listener that throws is logged and the rest of the request
 // goes on, since what the event reports has already happened.
 template <class Event, class... Args>
 void Raise(const char* name, const Event& event, const Args&... args) {
-    try {
-        event.Invoke(args...);
-    } catch (const std::exception& error) {
-        Logs::Error(std::string("A listener of ") + name + " failed: " + error.what());
-    }
+    LogGuarded([name] { return std::string("A listener of ") + name + " failed"; }, [&] { event.Invoke(args...); });
 }
 
 }  // namespace
@@ -102,7 +92,7 @@ std::shared_ptr<IPacketHandler> AuthModule::InOrder(std::shared_ptr<IPacketHandl
         // The bound handler refuses once the module is gone; nothing here is touched then.
         if (alive.expired()) return handler->Handle(message);
         auto it = peerWork_.find(message->Peer().get());
-        if (it == peerWork_.end() || !it->second.hashing) return handler->Handle(message);
+        if (it == peerWork_.end() || !it->second.busy) return handler->Handle(message);
         if (it->second.waiting.size() >= MaxWaitingRequests) {
             Logs::Warn("Peer " + std::to_string(message->Peer()->Id()) + " sent more account requests than may wait");
             message->Respond(kTooManyRequests, ResponseStatus::Error);
@@ -114,58 +104,44 @@ std::shared_ptr<IPacketHandler> AuthModule::InOrder(std::shared_ptr<IPacketHandl
 
 void AuthModule::RunWaiting(const std::shared_ptr<IPacketHandler>& handler,
                             const std::shared_ptr<IIncommingMessage>& message) {
-    std::string failure;
-    try {
-        handler->Handle(message);
-        return;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "unknown error";
-    }
-    try {
+    Guarded(message, [&] { handler->Handle(message); });
+}
+
+void AuthModule::Guarded(const std::shared_ptr<IIncommingMessage>& message, const std::function<void()>& step) {
+    const auto failure = engine::Catching(step);
+    if (!failure) return;
+    LogGuarded("", [&] {
         Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
-        Logs::Error(failure);
-        if (message->IsExpectingResponse()) message->Respond(kInternalServerError, ResponseStatus::Error);
-    } catch (const std::exception& error) {
-        Logs::Error(error);
-    }
+        Logs::Error(failure->Text());
+        if (message->Peer()->IsConnected() && message->IsExpectingResponse())
+            message->Respond(kInternalServerError, ResponseStatus::Error);
+    }, engine::kBareWording);
+}
+
+template <class Result>
+std::function<void(Result)> AuthModule::Later(const std::shared_ptr<IIncommingMessage>& message,
+                                              std::function<void(Result)> step) {
+    peerWork_[message->Peer().get()].busy = true;
+    std::weak_ptr<void> alive = alive_;
+    return [this, alive, message, step = std::move(step)](Result result) {
+        if (alive.expired()) return;
+        if (auto it = peerWork_.find(message->Peer().get()); it != peerWork_.end()) it->second.busy = false;
+        Guarded(message, [&] { step(std::move(result)); });
+        if (alive.expired()) return;
+        FinishWork(message->Peer());
+    };
 }
 
 template <class R>
 void AuthModule::Hash(const std::shared_ptr<IIncommingMessage>& message, std::function<R()> work,
                       std::function<void(PasswordHasher::Outcome<R>)> done) {
     if (!hasher_) throw std::logic_error("the accounts module has no worker pool");
-    peerWork_[message->Peer().get()].hashing = true;
-    std::weak_ptr<void> alive = alive_;
-    hasher_->Run<R>(std::move(work), [this, alive, message, done = std::move(done)](PasswordHasher::Outcome<R> outcome) {
-        if (alive.expired()) return;
-        std::string failure;
-        try {
-            done(std::move(outcome));
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "unknown error";
-        }
-        if (!failure.empty()) {
-            try {
-                Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
-                Logs::Error(failure);
-                if (message->Peer()->IsConnected() && message->IsExpectingResponse())
-                    message->Respond(kInternalServerError, ResponseStatus::Error);
-            } catch (const std::exception& error) {
-                Logs::Error(error);
-            }
-        }
-        FinishHashing(message->Peer());
-    });
+    hasher_->Run<R>(std::move(work), Later<PasswordHasher::Outcome<R>>(message, std::move(done)));
 }
 
-void AuthModule::FinishHashing(const std::shared_ptr<IPeer>& peer) {
+void AuthModule::FinishWork(const std::shared_ptr<IPeer>& peer) {
     auto it = peerWork_.find(peer.get());
-    if (it == peerWork_.end()) return;
-    it->second.hashing = false;
+    if (it == peerWork_.end() || it->second.busy) return;  // the request went on with more work
     // A peer that is gone gets no answers: what waits is dropped with it.
     if (!peer->IsConnected()) {
         peerWork_.erase(it);
@@ -174,7 +150,7 @@ void AuthModule::FinishHashing(const std::shared_ptr<IPeer>& peer) {
     for (;;) {
         it = peerWork_.find(peer.get());  // a handler may have changed the map
         if (it == peerWork_.end()) return;
-        if (it->second.hashing) return;  // the next one is under way; the rest waits for it
+        if (it->second.busy) return;  // the next one is under way; the rest waits for it
         if (it->second.waiting.empty()) {
             peerWork_.erase(it);
             return;
@@ -276,13 +252,17 @@ void AuthModule::HandleLogIn(const std::shared_ptr<IIncommingMessage>& message, 
             message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
             return;
         }
-        database->GetAccountByToken(token->second, [&](std::shared_ptr<IAccountData> account) {
-            if (!account) {
-                message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
-                return;
-            }
-            LogInAccount(account, message);
-        });
+        database->GetAccountByToken(
+            token->second, Later<StoreResult<IAuthDatabase::AccountPtr>>(
+                               message, [this, message](StoreResult<IAuthDatabase::AccountPtr> found) {
+                                   if (!message->Peer()->IsConnected()) return;  // gone meanwhile
+                                   const auto account = found.Value();
+                                   if (!account) {
+                                       message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+                                       return;
+                                   }
+                                   FinishLogIn(account, message);
+                               }));
         return;
     }
 
@@ -293,16 +273,23 @@ void AuthModule::HandleLogIn(const std::shared_ptr<IIncommingMessage>& message, 
         Logs::Warn("A log-in request of peer " + std::to_string(peer->Id()) + " holds no credentials");
         return;
     }
-    std::shared_ptr<IAccountData> account;
-    database->GetAccount(username->second, [&](std::shared_ptr<IAccountData> found) { account = std::move(found); });
-    if (!account) {
-        message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
-        return;
-    }
-    Hash<bool>(
-        message,
-        [typed = password->second, stored = account->Password()] { return PasswordHash::ValidatePassword(typed, stored); },
-        [this, message, account](PasswordHasher::Outcome<bool> valid) { FinishPasswordLogIn(message, account, valid); });
+    database->GetAccount(
+        username->second,
+        Later<StoreResult<IAuthDatabase::AccountPtr>>(
+            message, [this, message, typed = password->second](StoreResult<IAuthDatabase::AccountPtr> found) {
+                if (!message->Peer()->IsConnected()) return;  // gone meanwhile
+                const auto account = found.Value();
+                if (!account) {
+                    message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
+                    return;
+                }
+                Hash<bool>(
+                    message,
+                    [typed, stored = account->Password()] { return PasswordHash::ValidatePassword(typed, stored); },
+                    [this, message, account](PasswordHasher::Outcome<bool> valid) {
+                        FinishPasswordLogIn(message, account, valid);
+                    });
+            }));
 }
 
 void AuthModule::FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& message,
@@ -317,11 +304,16 @@ void AuthModule::FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& m
         message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
         return;
     }
-    if (peer->HasExtension<IUserExtension>()) {
+    FinishLogIn(account, message);
+}
+
+void AuthModule::FinishLogIn(const std::shared_ptr<IAccountData>& account,
+                             const std::shared_ptr<IIncommingMessage>& message) {
+    if (message->Peer()->HasExtension<IUserExtension>()) {
         message->Respond("Already logged in", ResponseStatus::Unauthorized);
         return;
     }
-    // Another peer may have logged this account in while the hash ran.
+    // Another peer may have logged this account in while the store or the hash worked.
     LogInAccount(account, message);
 }
 
@@ -436,21 +428,21 @@ void AuthModule::FinishRegister(const std::shared_ptr<IIncommingMessage>& messag
     account->SetEmail(lowerEmail);
     account->SetPassword(std::move(*hash.value));
     // A taken name or address is found by the insert itself, after the hash.
-    try {
-        database->InsertNewAccount(account, [&] {
-            Raise("Registered", Registered, message->Peer(), account);
-            message->Respond(ResponseStatus::Success);
-        });
-    } catch (const StoreError& error) {
-        Logs::Error(error);
-        // Only a taken name or address is a duplicate: any other failure of the store is
-        // reported as the failure it is.
-        if (IsUniqueViolation(error)) {
-            message->Respond(Translate("ALREADY_REGISTER"), ResponseStatus::Error);
-        } else {
-            message->Respond(kInternalServerError, ResponseStatus::Error);
+    database->InsertNewAccount(account, Later<StoreResult<>>(message, [this, message, account](StoreResult<> inserted) {
+        const bool connected = message->Peer()->IsConnected();
+        if (!inserted) {
+            Logs::Error(inserted.Error());
+            if (!connected) return;
+            // Only a taken name or address is a duplicate: any other failure of the store
+            // is reported as the failure it is.
+            const bool taken = inserted.Error().Kind() == StoreError::ErrorKind::UniqueViolation;
+            message->Respond(taken ? Translate("ALREADY_REGISTER") : kInternalServerError, ResponseStatus::Error);
+            return;
         }
-    }
+        // The account is stored: its listeners hear of it even when the peer left meanwhile.
+        Raise("Registered", Registered, message->Peer(), account);
+        if (connected) message->Respond(ResponseStatus::Success);
+    }));
 }
 
 // ---- Password change ----
@@ -465,42 +457,75 @@ void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& 
         return;
     }
     const std::string address = ToLower(email->second);
-    if (!CodeMatches(*Database(), address, code->second)) {
-        message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
-        return;
-    }
-    Hash<std::string>(
-        message, [typed = password->second] { return PasswordHash::CreateHash(typed); },
-        [this, message, address, code = code->second](PasswordHasher::Outcome<std::string> hash) {
-            FinishPasswordChange(message, address, code, std::move(hash));
-        });
+    WithValidCode(message, address, code->second, [this, message, address, code = code->second, typed = password->second] {
+        Hash<std::string>(
+            message, [typed] { return PasswordHash::CreateHash(typed); },
+            [this, message, address, code](PasswordHasher::Outcome<std::string> hash) {
+                FinishPasswordChange(message, address, code, std::move(hash));
+            });
+    });
 }
 
-bool AuthModule::CodeMatches(IAuthDatabase& database, const std::string& address, const std::string& code) const {
-    bool matches = false;
-    database.GetPasswordResetData(address, [&](std::shared_ptr<IPasswordResetData> reset) {
-        matches = reset && reset->Code() && SameSecret(*reset->Code(), code);
-    });
-    return matches;
+void AuthModule::WithValidCode(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
+                               const std::string& code, std::function<void()> next) {
+    Database()->GetPasswordResetData(
+        address, Later<StoreResult<std::shared_ptr<IPasswordResetData>>>(
+                     message, [message, code, next = std::move(next)](StoreResult<std::shared_ptr<IPasswordResetData>> found) {
+                         if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
+                         const auto reset = found.Value();
+                         if (!reset || !reset->Code() || !SameSecret(*reset->Code(), code)) {
+                             message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
+                             return;
+                         }
+                         next();
+                     }));
+}
+
+AuthModule::AddressClaim::~AddressClaim() {
+    if (!alive.expired()) module.changingPasswords_.erase(address);
+}
+
+std::shared_ptr<AuthModule::AddressClaim> AuthModule::ClaimAddress(const std::string& address) {
+    if (!changingPasswords_.insert(address).second) return nullptr;
+    return std::make_shared<AddressClaim>(*this, alive_, address);
 }
 
 void AuthModule::FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
                                       const std::string& code, PasswordHasher::Outcome<std::string> hash) {
     if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
     if (!hash.value) throw SecurityError(hash.error);
-    const auto database = Database();
-    // Another request may have used the code while the hash ran.
-    if (!CodeMatches(*database, address, code)) {
+    // From here until the account is written, no other change of this address may use
+    // the code: the store answers later, so checking and clearing it are apart in time.
+    auto claim = ClaimAddress(address);
+    if (!claim) {
         message->Respond("Invalid code provided", ResponseStatus::Unauthorized);
         return;
     }
-    std::shared_ptr<IAccountData> account;
-    database->GetAccountByEmail(address, [&](std::shared_ptr<IAccountData> found) { account = std::move(found); });
-    if (!account) throw std::runtime_error("a password-reset record names an e-mail address that no account has");
-    // A code works once.
-    database->SavePasswordResetCode(account, std::nullopt, [] {});
-    account->SetPassword(std::move(*hash.value));
-    database->UpdateAccount(account, [&] { message->Respond(ResponseStatus::Success); });
+    // Another request may have used the code while the hash ran.
+    WithValidCode(message, address, code, [this, message, address, claim, password = std::move(*hash.value)] {
+        Database()->GetAccountByEmail(
+            address, Later<StoreResult<IAuthDatabase::AccountPtr>>(
+                         message, [this, message, claim, password](StoreResult<IAuthDatabase::AccountPtr> found) {
+                             const auto account = found.Value();
+                             if (!account) throw std::runtime_error("a password-reset record names an e-mail address that no account has");
+                             SetPasswordByCode(message, claim, account, password);
+                         }));
+    });
+}
+
+void AuthModule::SetPasswordByCode(const std::shared_ptr<IIncommingMessage>& message,
+                                   const std::shared_ptr<AddressClaim>& claim,
+                                   const std::shared_ptr<IAccountData>& account, const std::string& password) {
+    // A code works once: it is cleared before the password changes.
+    Database()->SavePasswordResetCode(
+        account, std::nullopt, Later<StoreResult<>>(message, [this, message, claim, account, password](StoreResult<> cleared) {
+            cleared.Value();
+            account->SetPassword(password);
+            Database()->UpdateAccount(account, Later<StoreResult<>>(message, [message, claim](StoreResult<> updated) {
+                                          updated.Value();
+                                          if (message->Peer()->IsConnected()) message->Respond(ResponseStatus::Success);
+                                      }));
+        }));
 }
 
 // ---- Counts and peer accounts ----

@@ -16,13 +16,14 @@
 // "ALREADY_REGISTER") from the scene's translation table.
 //
 // The account store is the IAuthDatabase of Kel::Server().DbAccessors, taken at each
-// request. Main loop only; the stores answer before they return.
+// request. Main loop only.
 //
-// Password checks and new password hashes run on the host's worker pool; the request is
-// finished on the main loop when the hash is back, after checking again what may have
-// changed meanwhile (the peer gone, the peer or the account logged in). Each peer has at
-// most one hash under way: its further log-in, registration and password-change requests
-// wait and are handled in arrival order once it is back.
+// Store calls answer later on the main loop (see IAuthDatabase), and password checks
+// and new password hashes run on the host's worker pool; a request goes on when its
+// answer is back, after checking again what may have changed meanwhile (the peer gone,
+// the peer or the account logged in, the reset code used). Each peer has at most one
+// such step under way: its further log-in, registration and password-change requests
+// wait and are handled in arrival order once the request before them is done.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -30,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Event.hpp"
 #include "framework/master/accounts/AuthModuleConfig.hpp"
@@ -59,7 +61,8 @@ public:
     // The permission level a peer needs for GetPeerAccountInfo; plain clients have 0.
     std::int32_t GetPeerDataPermissionsLevel = 1;
     AuthModuleConfig Config;
-    // Account requests a peer may have waiting behind its hash; more are refused.
+    // Account requests a peer may have waiting behind its store call or hash; more are
+    // refused.
     std::size_t MaxWaitingRequests = 16;
 
     // ---- Events ----
@@ -115,7 +118,7 @@ protected:
 
 private:
     struct PeerWork {
-        bool hashing = false;
+        bool busy = false;  // a store call or a hash of the peer's request is under way
         std::deque<std::pair<std::shared_ptr<IPacketHandler>, std::shared_ptr<IIncommingMessage>>> waiting;
     };
 
@@ -123,12 +126,32 @@ private:
     std::shared_ptr<IPacketHandler> InOrder(std::shared_ptr<IPacketHandler> handler);
     // A queued request, with the host's error answer when it throws.
     void RunWaiting(const std::shared_ptr<IPacketHandler>& handler, const std::shared_ptr<IIncommingMessage>& message);
-    // Hands the work to the pool with the peer marked busy; `done` runs on the main loop
-    // (its error answered as the host would), then the peer's waiting requests.
+    // Runs a step of the request; when it throws, logs and answers as the host would.
+    void Guarded(const std::shared_ptr<IIncommingMessage>& message, const std::function<void()>& step);
+    // The callback of work that answers later (a store call, a hash): the peer is busy
+    // until it runs; it runs `step` guarded while the module exists, then the peer's
+    // waiting requests unless the step went on with more such work.
+    template <class Result>
+    std::function<void(Result)> Later(const std::shared_ptr<IIncommingMessage>& message,
+                                      std::function<void(Result)> step);
+    // Hands the work to the pool; `done` runs on the main loop as a Later step.
     template <class R>
     void Hash(const std::shared_ptr<IIncommingMessage>& message, std::function<R()> work,
               std::function<void(PasswordHasher::Outcome<R>)> done);
-    void FinishHashing(const std::shared_ptr<IPeer>& peer);
+    void FinishWork(const std::shared_ptr<IPeer>& peer);
+
+    // An e-mail address whose password change is under way, released when the last
+    // step of that change lets go of it.
+    struct AddressClaim {
+        AddressClaim(AuthModule& module, std::weak_ptr<void> alive, std::string address)
+            : module(module), alive(std::move(alive)), address(std::move(address)) {}
+        ~AddressClaim();
+        AuthModule& module;
+        std::weak_ptr<void> alive;
+        std::string address;
+    };
+    // nullptr when a change of the address is under way already.
+    std::shared_ptr<AddressClaim> ClaimAddress(const std::string& address);
 
     void FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& message,
                              const std::shared_ptr<IAccountData>& account, const PasswordHasher::Outcome<bool>& valid);
@@ -136,11 +159,18 @@ private:
                         const std::string& lowerEmail, PasswordHasher::Outcome<std::string> hash);
     void FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
                               const std::string& code, PasswordHasher::Outcome<std::string> hash);
-    bool CodeMatches(IAuthDatabase& database, const std::string& address, const std::string& code) const;
+    void SetPasswordByCode(const std::shared_ptr<IIncommingMessage>& message, const std::shared_ptr<AddressClaim>& claim,
+                           const std::shared_ptr<IAccountData>& account, const std::string& password);
+    // Runs `next` when the address's stored reset code is `code`; otherwise answers
+    // "Invalid code provided".
+    void WithValidCode(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
+                       const std::string& code, std::function<void()> next);
 
     // The account store; throws when none is registered.
     static std::shared_ptr<IAuthDatabase> Database();
 
+    // Refuses when the peer logged in meanwhile; otherwise LogInAccount.
+    void FinishLogIn(const std::shared_ptr<IAccountData>& account, const std::shared_ptr<IIncommingMessage>& message);
     // Refuses with ALREADY_LOGIN after ending the other log-in when the account's user is
     // logged in; otherwise completes the log-in.
     void LogInAccount(const std::shared_ptr<IAccountData>& account, const std::shared_ptr<IIncommingMessage>& message);
@@ -150,8 +180,10 @@ private:
     UserMap loggedInUsers_;
     // The disconnection subscription of each logged-in peer, by peer id.
     std::unordered_map<std::int32_t, std::pair<std::weak_ptr<IPeer>, IPeer::PeerEvent::Token>> disconnectTokens_;
-    // Peers with a hash under way, and what waits behind it.
+    // Peers with a store call or hash under way, and what waits behind it.
     std::unordered_map<const IPeer*, PeerWork> peerWork_;
+    // Lower-cased e-mail addresses with a password change under way.
+    std::unordered_set<std::string> changingPasswords_;
     std::shared_ptr<PasswordHasher> hasher_;
     // Expires when the module is destroyed: hashes that come back later are dropped.
     std::shared_ptr<void> alive_ = std::make_shared<char>(0);

@@ -79,6 +79,13 @@ protected:
         return EndianBinaryReader(answer.data).ReadInt32();
     }
 
+    // One frame of the main loop without letting any hash finish: the store's answers
+    // that are due arrive.
+    static void MainLoopStep(Client& client) {
+        STimer::Instance().Update(0.0);
+        client.Pump();
+    }
+
     ServerBehaviour* host = nullptr;
     AuthModule* auth = nullptr;
     std::vector<std::string> events;
@@ -303,12 +310,12 @@ TEST_F(AuthModuleTest, OnlyGuestsMayRegisterWhileLoggedIn) {
 
 TEST_F(AuthModuleTest, AStoreFailureIsNotReportedAsATakenName) {
     Client client = Secure();
-    database->insertFailure = SQLITE_BUSY;
+    database->insertFailure = StoreError::ErrorKind::Busy;
     const Answer busy = Register(client, "lee", "lee@example.com");
     EXPECT_EQ(busy.status, ResponseStatus::Error);
     EXPECT_EQ(busy.Text(), "Internal Server Error");
 
-    database->insertFailure = SQLITE_CONSTRAINT_PRIMARYKEY;
+    database->insertFailure = StoreError::ErrorKind::UniqueViolation;
     EXPECT_EQ(Register(client, "lee", "lee@example.com").Text(), Korean("ALREADY_REGISTER"));
     EXPECT_EQ(Lines("Logs", LogLevel::Error).size(), 2u);
 
@@ -373,13 +380,15 @@ TEST_F(AuthModuleTest, AccountRecoveryCodesAreNotHandledHere) {
 }
 
 
-// ---- Hashes on the worker pool (the fixture's pool runs a hash when a client settles) ----
+// ---- Store answers and hashes that come later (the fixture's pool runs a hash when a ----
+// ---- client settles; the store's answers arrive with each main-loop step)            ----
 
 TEST_F(AuthModuleTest, RequestsOfOnePeerWaitForItsHashAndAreAnsweredInOrder) {
     Client client = Secure();
     const auto wrong = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "wrong"}}));
     const auto right = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
     const auto guest = client.Send(KelOpCodes::LogIn, client.Envelope({{"guest", ""}}));
+    MainLoopStep(client);                      // the store has found the account
     EXPECT_EQ(host->Hasher()->Queued(), 1u);  // one hash per peer under way
     EXPECT_EQ(Count(client), 0);               // requests without a hash are not held up
     EXPECT_FALSE(wrong->received || right->received || guest->received);
@@ -416,6 +425,8 @@ TEST_F(AuthModuleTest, ALogInThatCompletedWhileTheHashRanEndsWithAlreadyLogin) {
     const auto slow =
         byPassword.Send(KelOpCodes::LogIn, byPassword.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
     const auto fast = byToken.Send(KelOpCodes::LogIn, byToken.Envelope({{"token", "token-kim"}}));
+    MainLoopStep(byPassword);
+    byToken.Pump();
     ASSERT_EQ(fast->status, ResponseStatus::Success) << fast->Text();  // no hash for a token
 
     byPassword.Settle();
@@ -459,6 +470,43 @@ TEST_F(AuthModuleTest, AFloodOfAccountRequestsBehindAHashIsBounded) {
     EXPECT_EQ(answers[3]->Text(), "Too many requests");
     client.Settle();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(answers[i]->Text(), Korean("REGIST_ERROR")) << i;
+}
+
+TEST_F(AuthModuleTest, APeerThatLeavesBeforeTheStoreAnswersGetsNothing) {
+    Client byToken = Secure(), registering = Secure();
+    const auto logIn = byToken.Send(KelOpCodes::LogIn, byToken.Envelope({{"token", "token-kim"}}));
+    byToken.peer->Disconnect("left");
+    registering.Send(KelOpCodes::RegisterAccount,
+                     registering.Envelope({{"username", "Park"}, {"password", "pw"}, {"email", "park@example.com"}}));
+    registering.settle();                  // the hash is back and the insert submitted
+    registering.peer->Disconnect("left");  // before the store answers
+    const auto frames = registering.serverEnd->sentFrames.size();
+    byToken.Settle();
+    registering.Settle();
+    EXPECT_FALSE(logIn->received);
+    EXPECT_FALSE(auth->IsUserLoggedIn("kim"));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(registering.serverEnd->sentFrames.size(), frames);
+    EXPECT_TRUE(database->accounts.contains("park"));  // what the store was asked to write is written
+}
+
+TEST_F(AuthModuleTest, OneResetCodeChangesThePasswordOnceEvenWhenTwoChangesRunAtOnce) {
+    database->resets["kim@example.com"] = "3f9a";
+    Client a = Secure(), b = Secure();
+    const auto change = [](Client& client, const std::string& password) {
+        return client.Send(KelOpCodes::PasswordChange,
+                           client.Envelope({{"email", "kim@example.com"}, {"code", "3f9a"}, {"password", password}}));
+    };
+    const auto first = change(a, "첫째");
+    const auto second = change(b, "둘째");
+    a.Settle();
+    b.Settle();
+    ASSERT_TRUE(first->received && second->received);
+    EXPECT_EQ(first->status, ResponseStatus::Success) << first->Text();
+    EXPECT_EQ(second->status, ResponseStatus::Unauthorized);
+    EXPECT_EQ(second->Text(), "Invalid code provided");
+    EXPECT_TRUE(KelSecurity::ValidatePassword("첫째", database->accounts.at("kim").password));
+    EXPECT_EQ(database->resets.at("kim@example.com"), std::nullopt);
 }
 
 }  // namespace

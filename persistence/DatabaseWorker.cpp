@@ -1,0 +1,70 @@
+#include "persistence/DatabaseWorker.hpp"
+
+#include "persistence/Database.hpp"
+#include "persistence/DatabaseLog.hpp"
+
+namespace zarvo {
+
+DatabaseWorker::DatabaseWorker(HandOver handOver) : handOver_(std::move(handOver)), thread_([this] { Loop(); }) {}
+
+DatabaseWorker::~DatabaseWorker() { Stop(); }
+
+StoreError DatabaseWorker::Stopped() {
+    return StoreError(StoreError::ErrorKind::Other, "the database worker has stopped");
+}
+
+bool DatabaseWorker::Post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return false;
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+void DatabaseWorker::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return tasks_.empty() && !running_; });
+}
+
+void DatabaseWorker::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool DatabaseWorker::IsStopped() const {
+    std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
+void DatabaseWorker::Loop() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) break;  // stopping, and everything submitted has run
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+            running_ = true;
+        }
+        try {
+            if (std::function<void()> result = task()) handOver_(std::move(result));
+        } catch (const std::exception& error) {
+            DatabaseLog::Error(std::string("database work failed: ") + error.what());
+        }
+        {
+            std::lock_guard lock(mutex_);
+            running_ = false;
+        }
+        idle_.notify_all();
+    }
+    Database::CloseThisThread();
+}
+
+}  // namespace zarvo
