@@ -9,6 +9,7 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/rooms/RoomsModule.hpp"
 #include "framework/master/spawners/SpawnersModule.hpp"
+#include "framework/rooms/GameServerPort.hpp"
 #include "framework/rooms/SpawnerBehaviour.hpp"
 #include "framework/rooms/VantricGameRoom.hpp"
 #include "framework/rooms/VantricGameTerminator.hpp"
@@ -100,6 +101,7 @@ void RegisterMasterComponents() {
         .Field<std::string>("SpawnControllerLogLevel", [](SpawnerBehaviour& spawner, const std::string& name) {
             spawner.SpawnControllerLogLevel = LogLevelNamed(name);
         });
+    ComponentRegistry::Register<GameServerPort>("GameServerPort");
     ComponentRegistry::Register<VantricServerStarter>("VantricServerStarter")
         .Field("AutoStartSpawned", &VantricServerStarter::AutoStartSpawned)
         .Field<std::string>("LogLevel", [](VantricServerStarter& starter, const std::string& name) {

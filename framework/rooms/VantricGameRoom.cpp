@@ -19,6 +19,7 @@ namespace zarvo {
 VantricGameRoom::VantricGameRoom() : logger_(LogManager::GetLogger("VantricGameRoom")) {}
 
 void VantricGameRoom::UseLayer(IGameServerLayer* layer) {
+    if (layer == layer_) return;
     Unsubscribe();
     layer_ = layer;
     Subscribe();

@@ -43,6 +43,7 @@ void VantricServerStarter::StartSpawned() {
                 const std::int32_t port = Kel::Args().AssignedPort;
                 auto* room = engine::SceneManager::FindObjectOfType<VantricGameRoom>();
                 if (!room) return logger_.Error("The scene has no game room to register");
+                if (!room->Layer()) room->UseLayer(engine::SceneManager::FindObjectOfType<IGameServerLayer>());
                 if (auto* layer = room->Layer()) {
                     if (!layer->StartServer(port, Kel::Args().WebGl)) {
                         logger_.Error("The game server cannot listen on port " + std::to_string(port));

@@ -5,8 +5,8 @@
 // -kelSpawnCode), starts the game port on -kelAssignedPort and lets the scene's room
 // register. A refused registration is logged and the process quits in order.
 //
-// Until the multiplayer layer's game port exists in the scene, the room registers with the
-// assigned port and no port listens (a warning says so).
+// The game port is the scene's IGameServerLayer (GameServerPort); a scene without one
+// registers its room on the assigned port with nothing listening (a warning says so).
 #include "engine/core/Component.hpp"
 #include "framework/logging/LogLevel.hpp"
 #include "framework/sockets/IClientSocket.hpp"

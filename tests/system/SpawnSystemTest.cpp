@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,10 @@
 #include <string>
 #include <system_error>
 
+#include "engine/net/NetworkClient.hpp"
+#include "engine/net/NetworkWriter.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/rooms/GameAccessMessage.hpp"
 #include "framework/packets/RoomAccessPacket.hpp"
 #include "framework/packets/RoomAccessRequestPacket.hpp"
 #include "tests/support/ChildProcess.hpp"
@@ -48,6 +52,7 @@ constexpr const char* kSpawnedScene = R"({
     {"name": "ConnectionToMaster", "components": [
       {"type": "ConnectionToMaster", "fields": {"ConnectOnStart": true, "ReadMasterServerAddressFromCmd": true}}]},
     {"name": "Room", "components": [
+      {"type": "GameServerPort"},
       {"type": "VantricServerStarter", "fields": {"LogLevel": "Debug"}},
       {"type": "VantricGameRoom", "fields": {"Name": "SpawnedMap", "MaxPlayers": 5, "AllowUsersRequestAccess": true,
                                              "LogLevel": "Debug"}}]}
@@ -86,6 +91,31 @@ protected:
         fs::remove_all(root_, ec);
     }
 
+    // A connection to a room's game port.
+    struct GameClient {
+        engine::net::NetworkClient net;
+        bool up = false, down = false;
+        GameClient() {
+            net.Connected.Subscribe([this](engine::net::NetworkConnection&) { up = true; });
+            net.Disconnected.Subscribe([this](engine::net::NetworkConnection&) { down = true; });
+        }
+        bool Connect(int port) {
+            if (!net.Connect("127.0.0.1", static_cast<std::uint16_t>(port))) return false;
+            return PumpUntil([&] { net.Update(); return up || down; }) && up;
+        }
+        void SendToken(const std::string& token) {
+            engine::NetworkWriter writer;
+            writer.WriteText(token);
+            net.Connection()->Send(zarvo::GameAccessMessage::Type, writer.Bytes());
+            net.Update();
+        }
+        // Waits for the master's output (which holds its children's) to show `text`.
+        bool WaitFor(testsupport::ChildProcess& master, const std::string& text) {
+            net.Update();
+            return master.WaitForOutput(text);
+        }
+    };
+
     fs::path root_;
     int port_ = 0;
     std::unique_ptr<testsupport::ChildProcess> master_;
@@ -121,6 +151,19 @@ TEST_F(SpawnSystemTest, ASpawnedMapServerRegistersItsRoomAndItsEndIsReportedOnce
     EXPECT_EQ(access.Token.size(), 36u);
     EXPECT_EQ(access.RoomPort, std::stoi(assigned[1]));
     EXPECT_EQ(access.SceneName, "SpawnedMap");
+
+    // The token over the room's game port: admitted once, refused the second time.
+    GameClient first, second;
+    ASSERT_TRUE(first.Connect(access.RoomPort));
+    first.SendToken(access.Token);
+    ASSERT_TRUE(first.WaitFor(*master_, "Got peer account info")) << master_->Output();
+    EXPECT_FALSE(first.down);
+    ASSERT_TRUE(second.Connect(access.RoomPort));
+    second.SendToken(access.Token);
+    ASSERT_TRUE(second.WaitFor(*master_, "Failed to confirm access token:Failed to confirm the access"))
+        << master_->Output();
+    EXPECT_TRUE(PumpUntil([&] { second.net.Update(); return second.down; })) << "the refused connection stays open";
+    first.net.Disconnect();
 
     // The child ends: one report, the port free again, the room gone with its server.
     ASSERT_EQ(::kill(std::stoi(pid[1]), SIGTERM), 0);
