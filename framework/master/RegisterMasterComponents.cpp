@@ -9,6 +9,7 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/rooms/RoomsModule.hpp"
 #include "framework/master/spawners/SpawnersModule.hpp"
+#include "framework/rooms/GameClientPort.hpp"
 #include "framework/rooms/GameServerPort.hpp"
 #include "framework/rooms/SpawnerBehaviour.hpp"
 #include "framework/rooms/VantricGameRoom.hpp"
@@ -102,6 +103,7 @@ void RegisterMasterComponents() {
             spawner.SpawnControllerLogLevel = LogLevelNamed(name);
         });
     ComponentRegistry::Register<GameServerPort>("GameServerPort");
+    ComponentRegistry::Register<GameClientPort>("GameClientPort");
     ComponentRegistry::Register<VantricServerStarter>("VantricServerStarter")
         .Field("AutoStartSpawned", &VantricServerStarter::AutoStartSpawned)
         .Field<std::string>("LogLevel", [](VantricServerStarter& starter, const std::string& name) {

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/net/NetworkReader.hpp"
+#include "framework/rooms/GameAccessMessage.hpp"
 #include "framework/logging/Logs.hpp"
 
 namespace zarvo {
@@ -58,17 +58,13 @@ void GameServerPort::Attach() {
                                                        std::span<const std::uint8_t> payload) {
         auto it = connections_.find(from.Id());
         if (it == connections_.end()) return;
-        std::string token;
-        try {
-            engine::NetworkReader reader(payload);
-            token = reader.ReadText();
-            if (reader.Remaining() != 0) throw std::runtime_error("bytes after the token");
-        } catch (const std::exception& error) {
-            Logs::Warn(std::string("A malformed access message closes its connection: ") + error.what());
+        auto token = GameAccessMessage::ReadPayload(payload);
+        if (!token) {
+            Logs::Warn("A malformed access message closes its connection");
             from.Disconnect();
             return;
         }
-        AccessMessage.Invoke(it->second, token);
+        AccessMessage.Invoke(it->second, *token);
     });
 }
 

@@ -20,7 +20,6 @@
 #include <system_error>
 
 #include "engine/net/NetworkClient.hpp"
-#include "engine/net/NetworkWriter.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 #include "framework/packets/RoomAccessPacket.hpp"
@@ -104,9 +103,7 @@ protected:
             return PumpUntil([&] { net.Update(); return up || down; }) && up;
         }
         void SendToken(const std::string& token) {
-            engine::NetworkWriter writer;
-            writer.WriteText(token);
-            net.Connection()->Send(zarvo::GameAccessMessage::Type, writer.Bytes());
+            net.Connection()->Send(zarvo::GameAccessMessage::Type, zarvo::GameAccessMessage::Payload(token));
             net.Update();
         }
         // Waits for the master's output (which holds its children's) to show `text`.
