@@ -42,6 +42,19 @@ struct Reply {
     std::string Text() const { return {data.begin(), data.end()}; }
 };
 
+// A request from the master's end of the socket; the reply is filled in as answers come.
+std::shared_ptr<Reply> Ask(FakeClientSocket& socket, std::int16_t opCode, const ISerializablePacket& packet) {
+    auto reply = std::make_shared<Reply>();
+    socket.Remote()->SendMessage(opCode, packet,
+                                 [reply](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& answer) {
+                                     ++reply->count;
+                                     reply->status = status;
+                                     if (answer) reply->data = answer->AsBytes();
+                                 });
+    socket.Pump();
+    return reply;
+}
+
 class RoomsApiTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,21 +77,13 @@ protected:
         socket->Pump();
         return made;
     }
-    // The master's access request for a room; the reply is filled in as answers come.
+    // The master's access request for a room.
     std::shared_ptr<Reply> Check(std::int32_t roomId) {
         RoomAccessProvideCheckPacket check;
         check.RoomId = roomId;
         check.PeerId = 4;
         check.Username = "Kim";
-        auto reply = std::make_shared<Reply>();
-        socket->Remote()->SendMessage(KelOpCodes::ProvideRoomAccessCheck, check,
-                                      [reply](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& answer) {
-                                          ++reply->count;
-                                          reply->status = status;
-                                          if (answer) reply->data = answer->AsBytes();
-                                      });
-        socket->Pump();
-        return reply;
+        return Ask(*socket, KelOpCodes::ProvideRoomAccessCheck, check);
     }
 
     test::LogCapture logs;
@@ -288,15 +293,7 @@ protected:
         return true;
     }
     std::shared_ptr<Reply> Send(std::int16_t opCode, const ISerializablePacket& packet) {
-        auto reply = std::make_shared<Reply>();
-        socket->Remote()->SendMessage(opCode, packet,
-                                      [reply](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& answer) {
-                                          ++reply->count;
-                                          reply->status = status;
-                                          if (answer) reply->data = answer->AsBytes();
-                                      });
-        socket->Pump();
-        return reply;
+        return Ask(*socket, opCode, packet);
     }
     std::shared_ptr<Reply> Spawn(std::int32_t spawnId) {
         SpawnRequestPacket request;
