@@ -7,7 +7,7 @@
 namespace zarvo::ModuleAnswers {
 
 std::string FailureText(const std::shared_ptr<IIncommingMessage>& response) {
-    return response ? response->AsString(kUnknownError) : std::string(kUnknownError);
+    return Text(response, kUnknownError);
 }
 
 void Fail(const SuccessCallback& callback, std::string_view error) {

@@ -6,6 +6,8 @@
 #include "framework/client/KelBaseClient.hpp"
 #include "framework/client/KelChatClient.hpp"
 #include "framework/client/KelProfilesClient.hpp"
+#include "framework/client/KelRoomsClient.hpp"
+#include "framework/client/KelSpawnersClient.hpp"
 
 namespace zarvo {
 
@@ -16,11 +18,15 @@ public:
         : KelBaseClient(connection),
           Auth(connection, std::move(security)),
           Chat(connection),
-          Profiles(connection) {}
+          Profiles(connection),
+          Rooms(connection),
+          Spawners(connection) {}
 
     KelAuthClient Auth;
     KelChatClient Chat;
     KelProfilesClient Profiles;
+    KelRoomsClient Rooms;
+    KelSpawnersClient Spawners;
 };
 
 }  // namespace zarvo

@@ -12,6 +12,15 @@
 #include "framework/master/mongodb/MongoDbFactory.hpp"
 #include "framework/master/profiles/SceneProfileFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
+#include "framework/master/rooms/RoomsModule.hpp"
+#include "framework/master/spawners/SpawnersModule.hpp"
+#include "framework/rooms/GameClientPort.hpp"
+#include "framework/rooms/GameServerPort.hpp"
+#include "framework/rooms/SpawnerBehaviour.hpp"
+#include "framework/rooms/VantricGameRoom.hpp"
+#include "framework/rooms/VantricGameTerminator.hpp"
+#include "framework/rooms/VantricRoomConnector.hpp"
+#include "framework/rooms/VantricServerStarter.hpp"
 
 namespace zarvo {
 namespace {
@@ -116,6 +125,64 @@ void RegisterMasterComponents() {
                                          [](ProfilesModule& module, const std::vector<std::string>& entries) {
                                              module.Factory = SceneProfileFactory(entries);
                                          });
+
+    ComponentRegistry::Register<RoomsModule>("RoomsModule")
+        .Field("RegisterRoomPermissionLevel", &RoomsModule::RegisterRoomPermissionLevel);
+
+    ComponentRegistry::Register<SpawnersModule>("SpawnersModule")
+        .Field("CreateSpawnerPermissionLevel", &SpawnersModule::CreateSpawnerPermissionLevel)
+        .Field("QueueUpdateFrequency", &SpawnersModule::QueueUpdateFrequency)
+        .Field("EnableClientSpawnRequests", &SpawnersModule::EnableClientSpawnRequests)
+        .Field("AllowedScenes", &SpawnersModule::AllowedScenes)
+        .Field("SpawnScenesWhenSpawnerRegisters", &SpawnersModule::SpawnScenesWhenSpawnerRegisters)
+        .Field<std::string>("LogLevel", [](SpawnersModule& module, const std::string& name) {
+            module.Logger().SetLogLevel(LogLevelNamed(name));
+        });
+
+    // The scene components of rooms and spawners, which every role's scenes may hold.
+    ComponentRegistry::Register<SpawnerBehaviour>("SpawnerBehaviour")
+        .Field("DefaultMachineIp", &SpawnerBehaviour::DefaultMachineIp)
+        .Field("DefaultExePath", &SpawnerBehaviour::DefaultExePath)
+        .Field("DefaultSpawnInBatchmode", &SpawnerBehaviour::DefaultSpawnInBatchmode)
+        .Field("MaxSpawnedProcesses", &SpawnerBehaviour::MaxSpawnedProcesses)
+        .Field("SpawnWebglServers", &SpawnerBehaviour::SpawnWebglServers)
+        .Field("KillProcessesWhenSpawnerQuits", &SpawnerBehaviour::KillProcessesWhenSpawnerQuits)
+        .Field("AllowedScenes", &SpawnerBehaviour::AllowedScenes)
+        .Field<std::string>("LogLevel",
+                            [](SpawnerBehaviour& spawner, const std::string& name) { spawner.LogLevel = LogLevelNamed(name); })
+        .Field<std::string>("SpawnControllerLogLevel", [](SpawnerBehaviour& spawner, const std::string& name) {
+            spawner.SpawnControllerLogLevel = LogLevelNamed(name);
+        });
+    ComponentRegistry::Register<GameServerPort>("GameServerPort");
+    ComponentRegistry::Register<GameClientPort>("GameClientPort");
+    ComponentRegistry::Register<VantricServerStarter>("VantricServerStarter")
+        .Field("AutoStartSpawned", &VantricServerStarter::AutoStartSpawned)
+        .Field<std::string>("LogLevel", [](VantricServerStarter& starter, const std::string& name) {
+            starter.LogLevel = LogLevelNamed(name);
+        });
+    ComponentRegistry::Register<VantricGameRoom>("VantricGameRoom")
+        .Field("Name", &VantricGameRoom::Name)
+        .Field("MaxPlayers", &VantricGameRoom::MaxPlayers)
+        .Field("IsPublic", &VantricGameRoom::IsPublic)
+        .Field("Password", &VantricGameRoom::Password)
+        .Field("AllowUsersRequestAccess", &VantricGameRoom::AllowUsersRequestAccess)
+        .Field("MapName", &VantricGameRoom::MapName)
+        .Field("PublicIp", &VantricGameRoom::PublicIp)
+        .Field("QuitAppIfDisconnected", &VantricGameRoom::QuitAppIfDisconnected)
+        .Field<std::string>("LogLevel",
+                            [](VantricGameRoom& room, const std::string& name) { room.LogLevel = LogLevelNamed(name); });
+    ComponentRegistry::Register<VantricRoomConnector>("VantricRoomConnector")
+        .Field("ConnectionTimeout", &VantricRoomConnector::ConnectionTimeout)
+        .Field("SwitchScenesIfWrongScene", &VantricRoomConnector::SwitchScenesIfWrongScene)
+        .Field("ConnectionFailedScene", &VantricRoomConnector::ConnectionFailedScene)
+        .Field("DisconnectedScene", &VantricRoomConnector::DisconnectedScene)
+        .Field("AllowedScenes", &VantricRoomConnector::AllowedScenes);
+    ComponentRegistry::Register<VantricGameTerminator>("VantricGameTerminator")
+        .Field("FirstPlayerTimeoutSecs", &VantricGameTerminator::FirstPlayerTimeoutSecs)
+        .Field("RoomRegistrationTimeoutSecs", &VantricGameTerminator::RoomRegistrationTimeoutSecs)
+        .Field("TerminateEmptyOnIntervals", &VantricGameTerminator::TerminateEmptyOnIntervals)
+        .Field("TerminateIfNotConnected", &VantricGameTerminator::TerminateIfNotConnected)
+        .Field("TerminateWhenLastPlayerQuits", &VantricGameTerminator::TerminateWhenLastPlayerQuits);
 }
 
 }  // namespace zarvo

@@ -21,6 +21,7 @@
 #include "framework/hub/KelServer.hpp"
 #include "engine/base/Utf16.hpp"
 #include "framework/master/accounts/IAuthDatabase.hpp"
+#include "framework/master/accounts/UserExtension.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerBehaviour.hpp"
 #include "framework/sockets/IServerSocket.hpp"
@@ -317,6 +318,13 @@ struct Client {
     }
 };
 
+// A big-endian int32 body.
+inline std::vector<std::uint8_t> IntBody(std::int32_t value) {
+    EndianBinaryWriter writer;
+    writer.Write(value);
+    return writer.TakeBytes();
+}
+
 // ---- Fixture ----
 
 // A fresh engine and logging, the hub's server socket factory making FakeServerSockets, and
@@ -366,6 +374,16 @@ protected:
             hasher->RunQueued();
             STimer::Instance().Update(0.0);
         };
+        return client;
+    }
+    // A connection whose peer is logged in under the name (its user record attached).
+    Client LoggedIn(const ServerBehaviour& host, const std::string& name) {
+        Client client = Connect(host);
+        auto user = std::make_shared<UserExtension>(client.serverEnd);
+        auto account = std::make_shared<FakeAccount>();
+        account->row.username = name;
+        user->Load(account);
+        client.serverEnd->AddExtension<IUserExtension>(user);
         return client;
     }
     // Log lines of a logger at a level.
