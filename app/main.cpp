@@ -14,6 +14,7 @@
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
 #include "world/Utils.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         zarvo::RegisterFrameworkComponents();
         zarvo::RegisterMasterComponents();
         zarvo::RegisterWorldComponents();
+        zarvo::RegisterReplicationComponents();
         zarvo::RegisterZonesComponents();
 
         std::string error;
