@@ -32,6 +32,10 @@ NetworkStartPosition* NetworkStartPosition::Next(PlayerSpawnMethod method, const
 
 void NetworkStartPosition::Awake() { Positions().positions.push_back(this); }
 
-void NetworkStartPosition::OnDestroy() { std::erase(Positions().positions, this); }
+void NetworkStartPosition::OnDestroy() {
+    Registry& registry = Positions();
+    std::erase(registry.positions, this);
+    if (registry.positions.empty()) registry.next = 0;
+}
 
 }  // namespace engine::net

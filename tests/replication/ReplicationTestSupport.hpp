@@ -70,6 +70,11 @@ protected:
         Step();
     }
 
+    // Frames of 0.25 s (under the frame step's cap) for `seconds`.
+    void Advance(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.25) Frame(0.25);
+    }
+
     struct Remote {
         engine::net::NetworkClient client;
         Received received;
