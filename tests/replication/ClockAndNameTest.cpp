@@ -14,18 +14,6 @@ namespace {
 using engine::GameObject;
 using engine::net::NetworkIdentity;
 
-// A component with one field on channel 0 that the test marks dirty.
-class Marker : public engine::net::NetworkBehaviour {
-public:
-    bool OnSerialize(engine::NetworkWriter& writer, bool initial) override {
-        if (!initial) writer.WritePackedUInt32(DirtyMask());
-        return !initial && DirtyMask() != 0;
-    }
-    void OnDeserialize(engine::NetworkReader& reader, bool initial) override {
-        if (!initial) reader.ReadPackedUInt32();
-    }
-};
-
 class ClockAndNameTest : public MapServerTest {
 protected:
     void TearDown() override {

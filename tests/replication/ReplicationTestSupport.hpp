@@ -129,6 +129,18 @@ private:
 
 namespace zarvo::test {
 
+// A component that the test marks dirty: its update part is its mask, packed.
+class Marker : public engine::net::NetworkBehaviour {
+public:
+    bool OnSerialize(engine::NetworkWriter& writer, bool initial) override {
+        if (!initial) writer.WritePackedUInt32(DirtyMask());
+        return !initial && DirtyMask() != 0;
+    }
+    void OnDeserialize(engine::NetworkReader& reader, bool initial) override {
+        if (!initial) reader.ReadPackedUInt32();
+    }
+};
+
 // The first-state parts of a spawn payload, one per networked component.
 inline std::vector<Bytes> SpawnParts(const Bytes& spawn) {
     engine::NetworkReader reader(spawn);
