@@ -75,6 +75,9 @@ protected:
         sync.agent = &object.AddComponent<NavMeshAgent2D>();
         return sync;
     }
+    static Bytes SpawnPayloadOf(NetworkNavMeshAgent2D& sync) {
+        return engine::net::ServerObjects::SpawnPayload(*sync.Identity(), false);
+    }
     // State messages received in the frames of `seconds`.
     std::size_t StatesDuring(double seconds) {
         const std::size_t before = hostReceived.states.size();
@@ -126,6 +129,21 @@ TEST_F(NavigationSyncTest, AWarpArrivesWarpedWithOneSnapshotInEveryMessageOfTheF
     const Sent warp = Decode(nav);
     EXPECT_TRUE(warp.warped);
     EXPECT_EQ(warp.position, (Vector2{9, 6}));
+}
+
+TEST_F(NavigationSyncTest, AFirstStateForANewObserverDoesNotSwallowTheOthersUpdate) {
+    auto& sync = Creature({5, 5});
+    objects.Spawn(*sync.Identity());
+    Advance(1);
+    Remote& late = AddRemote();
+    ASSERT_TRUE(sync.agent->SetDestination({15, 5}));
+    // The new observer's first state is written before the frame notices the change.
+    objects.AddObserver(*sync.Identity(), *server.Find(late.id));
+    EXPECT_EQ(Decode(SpawnParts(SpawnPayloadOf(sync)).at(0)).destination, (Vector2{15, 5}));
+    const std::size_t before = hostReceived.states.size();
+    Frame();
+    ASSERT_EQ(hostReceived.states.size(), before + 1) << "the host still gets the new destination";
+    EXPECT_EQ(Decode(StateParts(hostReceived.states.back())).destination, (Vector2{15, 5}));
 }
 
 struct DriftCase {
