@@ -21,6 +21,8 @@ void RegisterReplicationComponents() {
         .Field("checkMethod", &Checker::checkMethod)
         .Field("forceHidden", &Checker::forceHidden)
         .Field("castLayers", &Checker::castLayers);
+    // The layer's plain start position has no registration of its own in the engine.
+    ComponentRegistry::Register<engine::net::NetworkStartPosition>("NetworkStartPosition");
     ComponentRegistry::Register<NetworkStartPositionForClass>("NetworkStartPositionForClass")
         .Field("playerTemplate", &NetworkStartPositionForClass::playerTemplate);
     ComponentRegistry::Register<NetworkNavMeshAgent2D>("NetworkNavMeshAgent2D")
