@@ -16,6 +16,7 @@
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
 #include "world/Utils.hpp"
 #include "world/WorldContent.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         zarvo::RegisterMasterComponents();
         zarvo::RegisterWorldComponents();
         zarvo::RegisterCreatureComponents();
+        zarvo::RegisterReplicationComponents();
         zarvo::RegisterZonesComponents();
         zarvo::RegisterPresentationComponents();
         zarvo::InstallPresentation();

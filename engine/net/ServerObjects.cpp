@@ -6,16 +6,21 @@
 #include "engine/base/EngineLog.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/net/NetworkBehaviour.hpp"
+#include "engine/net/NetworkProximityChecker.hpp"
 
 namespace engine::net {
 
 ServerObjects::ServerObjects(NetworkServer& server) : server_(server) {
     readyToken_ = server_.Ready.Subscribe([this](NetworkConnection& connection) {
-        for (const auto& [id, identity] : objects_)
-            if (!rule_ || rule_(*identity, connection)) AddObserver(*identity, connection);
+        for (const auto& [id, identity] : objects_) {
+            NetworkProximityChecker* checker = identity->GetComponent<NetworkProximityChecker>();
+            if (checker ? checker->OnCheckObserver(*this, connection) : (!rule_ || rule_(*identity, connection)))
+                AddObserver(*identity, connection);
+        }
     });
     goneToken_ = server_.Disconnected.Subscribe([this](NetworkConnection& connection) {
         for (const auto& [id, identity] : objects_) identity->observers_.erase(connection.Id());
+        players_.erase(connection.Id());
     });
 }
 
@@ -49,13 +54,42 @@ std::uint32_t ServerObjects::Spawn(NetworkIdentity& identity, std::optional<std:
     identity.netId_ = nextId_++;
     identity.owner_ = owner;
     objects_[identity.netId_] = &identity;
-    for (const auto& [id, connection] : server_.Connections())
-        if (connection->IsReady() && (!rule_ || rule_(identity, *connection))) AddObserver(identity, *connection);
+    RebuildObservers(identity, true);
     return identity.netId_;
+}
+
+void ServerObjects::RebuildObservers(NetworkIdentity& identity, bool initialize) {
+    std::set<std::uint32_t> wanted;
+    NetworkProximityChecker* checker = identity.GetComponent<NetworkProximityChecker>();
+    if (!checker || !checker->OnRebuildObservers(*this, wanted, initialize)) {
+        if (!initialize) return;
+        for (const auto& [id, connection] : server_.Connections())
+            if (connection->IsReady() && (!rule_ || rule_(identity, *connection))) AddObserver(identity, *connection);
+        return;
+    }
+    const std::set<std::uint32_t> old = identity.observers_;
+    for (std::uint32_t id : old)
+        if (wanted.count(id) == 0) RemoveObserver(identity, id);
+    for (std::uint32_t id : wanted)
+        if (NetworkConnection* connection = server_.Find(id)) AddObserver(identity, *connection);
+}
+
+void ServerObjects::SetPlayerObject(std::uint32_t connection, NetworkIdentity* identity) {
+    if (identity) {
+        players_[connection] = identity;
+    } else {
+        players_.erase(connection);
+    }
+}
+
+NetworkIdentity* ServerObjects::PlayerObject(std::uint32_t connection) const {
+    const auto it = players_.find(connection);
+    return it == players_.end() ? nullptr : it->second;
 }
 
 void ServerObjects::Unspawn(NetworkIdentity& identity) {
     if (objects_.erase(identity.netId_) == 0) return;
+    std::erase_if(players_, [&](const auto& entry) { return entry.second == &identity; });
     engine::NetworkWriter writer;
     writer.WritePackedUInt32(identity.netId_);
     for (std::uint32_t observer : identity.observers_)
@@ -85,6 +119,13 @@ void ServerObjects::RemoveObserver(NetworkIdentity& identity, std::uint32_t conn
 }
 
 void ServerObjects::Update(double now) {
+    for (const auto& [netId, identity] : objects_) {
+        NetworkProximityChecker* checker = identity->GetComponent<NetworkProximityChecker>();
+        if (checker && checker->IsRebuildDue(now)) {
+            checker->MarkRebuilt(now);
+            RebuildObservers(*identity, false);
+        }
+    }
     for (const auto& [netId, identity] : objects_) {
         if (identity->observers_.empty()) continue;
         const std::vector<NetworkBehaviour*> behaviours = identity->Behaviours();

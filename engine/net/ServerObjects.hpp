@@ -4,7 +4,12 @@
 //
 // Spawn gives an object its network id (counting up from 1, never reused) and shows it to
 // every connection the observer rule admits; a connection that becomes ready is shown every
-// object it may observe, and a connection that ends leaves every observer set. Update runs
+// object it may observe, and a connection that ends leaves every observer set. An object
+// with a proximity component (NetworkProximityChecker) has its observers decided by it
+// instead of the rule: rebuilt at spawn and, from Update, every visUpdateInterval seconds
+// (connections that entered are shown the object, those that left get its destroy), and
+// asked about each connection that becomes ready. Each connection may have one player
+// object (SetPlayerObject), which the proximity rules measure from. Update runs
 // the state schedule once per frame: for every channel on which one of an object's
 // components is due, one state message (type 8: packed network id, then every component's
 // update part in component order) goes to the object's ready observers when a due
@@ -20,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "engine/net/NetworkConnection.hpp"
 #include "engine/net/NetworkIdentity.hpp"
@@ -46,6 +52,13 @@ public:
 
     void SetObserverRule(ObserverRule rule) { rule_ = std::move(rule); }
 
+    NetworkServer& Server() const { return server_; }
+
+    // The player object of a connection (what proximity is measured from); null clears it.
+    // Forgotten when the object is unspawned or the connection ends.
+    void SetPlayerObject(std::uint32_t connection, NetworkIdentity* identity);
+    NetworkIdentity* PlayerObject(std::uint32_t connection) const;
+
     // Gives the object its network id and shows it to its observers; the id, or 0 when
     // the identity is spawned already.
     std::uint32_t Spawn(NetworkIdentity& identity, std::optional<std::uint32_t> owner = std::nullopt);
@@ -58,8 +71,13 @@ public:
     // Shows or hides one object to one ready connection (a proximity rule's rebuild).
     void AddObserver(NetworkIdentity& identity, NetworkConnection& connection);
     void RemoveObserver(NetworkIdentity& identity, std::uint32_t connection);
+    // Asks the object's proximity component for its observers and shows or hides the object
+    // to match; without one (or when it decides nothing) an initial rebuild applies the rule
+    // and a later one changes nothing.
+    void RebuildObservers(NetworkIdentity& identity, bool initialize);
 
-    // Sends the state of every object whose components are due at `now` (seconds).
+    // Rebuilds the observers of the objects whose proximity interval has passed, then sends
+    // the state of every object whose components are due at `now` (seconds).
     void Update(double now);
 
     // The first state message of an object (what a new observer receives).
@@ -69,6 +87,7 @@ private:
     NetworkServer& server_;
     ObserverRule rule_;
     std::map<std::uint32_t, NetworkIdentity*> objects_;
+    std::map<std::uint32_t, NetworkIdentity*> players_;
     std::uint32_t nextId_ = 1;
     engine::Event<NetworkConnection&>::Token readyToken_ = 0;
     engine::Event<NetworkConnection&>::Token goneToken_ = 0;

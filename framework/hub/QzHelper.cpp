@@ -48,4 +48,10 @@ engine::Color QzHelper::HexToColor(std::string_view text) {
     return engine::Color{channels[0], channels[1], channels[2], 1.0f};
 }
 
+engine::net::TransportSettings QzHelper::CreateDefaultConnectionConfig() {
+    engine::net::TransportSettings settings;
+    settings.channels = {engine::net::ChannelKind::ReliableSequenced, engine::net::ChannelKind::UnreliableFragmented};
+    return settings;
+}
+
 }  // namespace zarvo

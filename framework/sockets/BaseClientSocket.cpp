@@ -7,6 +7,7 @@
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
+#include "framework/loop/STimer.hpp"
 
 namespace zarvo {
 namespace {
@@ -59,5 +60,42 @@ void BaseClientSocket::HandleMessage(const std::shared_ptr<IIncommingMessage>& m
         AnswerError(*message);
     }
 }
+
+void BaseClientSocket::WaitConnection(ConnectionCallback callback, double timeoutSeconds) {
+    if (!callback) return;
+    if (IsConnected()) {
+        callback(*this);
+        return;
+    }
+    struct Wait {
+        ConnectionCallback callback;
+        ListenerToken token = 0;
+        bool done = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->callback = std::move(callback);
+    wait->token = Connected().Subscribe([this, wait] {
+        if (wait->done) return;
+        wait->done = true;
+        Connected().Unsubscribe(wait->token);
+        std::exchange(wait->callback, {})(*this);
+    });
+    STimer::AfterSeconds(timeoutSeconds, [this, wait, alive = std::weak_ptr<char>(alive_)] {
+        if (wait->done || alive.expired()) return;
+        wait->done = true;
+        Connected().Unsubscribe(wait->token);
+        std::exchange(wait->callback, {})(*this);
+    });
+}
+
+IClientSocket::ListenerToken BaseClientSocket::AddConnectionListener(std::function<void()> callback,
+                                                                     bool invokeInstantlyIfConnected) {
+    if (!callback) return 0;
+    const ListenerToken token = Connected().Subscribe(callback);
+    if (invokeInstantlyIfConnected && IsConnected()) callback();
+    return token;
+}
+
+void BaseClientSocket::RemoveConnectionListener(ListenerToken token) { Connected().Unsubscribe(token); }
 
 }  // namespace zarvo
