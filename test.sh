@@ -6,4 +6,7 @@ cd "$(dirname "$0")"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DZARVO_SANITIZE=ON -DZARVO_BENCH=OFF >/dev/null
 cmake --build build-test -j"$(nproc)"
 cd build-test
-ctest --output-on-failure -j"$(nproc)" "$@"
+# The window tests need an X server: without one, ctest runs under Xvfb.
+run=()
+[ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null && run=(xvfb-run -a -s "-screen 0 1280x720x24")
+"${run[@]}" ctest --output-on-failure -j"$(nproc)" "$@"

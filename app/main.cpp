@@ -13,8 +13,12 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
+#include "world/creatures/RegisterCreatureComponents.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
 #include "world/Utils.hpp"
+#include "world/WorldContent.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace {
@@ -54,9 +58,16 @@ int main(int argc, char** argv) {
         zarvo::RegisterFrameworkComponents();
         zarvo::RegisterMasterComponents();
         zarvo::RegisterWorldComponents();
+        zarvo::RegisterCreatureComponents();
+        zarvo::RegisterReplicationComponents();
         zarvo::RegisterZonesComponents();
+        zarvo::RegisterPresentationComponents();
+        zarvo::InstallPresentation();
 
         std::string error;
+        // A map server refuses to start on broken world content (tables, templates).
+        if (engine::Application::ArgumentValue("-kelLoadScene") && !zarvo::WorldContent::CheckAtStartup(error))
+            return Fail(error);
         const std::string scene = FirstScene(error);
         if (scene.empty()) return Fail(error.empty() ? "no scene to load" : error);
         if (!engine::SceneManager::LoadScene(scene, &error)) return Fail(error);

@@ -32,7 +32,7 @@
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
-#include "tests/support/LoopbackPorts.hpp"
+#include "engine/base/LoopbackPort.hpp"
 
 extern char** environ;
 
@@ -57,7 +57,7 @@ constexpr auto kSpread = std::chrono::milliseconds(250);
 inline double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-inline int FreePort() { return testsupport::FreeLoopbackPort(); }
+inline int FreePort() { return engine::FreeLoopbackPort(); }
 
 // The master process with its standard output and error read by a thread of ours, so
 // that its logging never blocks on a full pipe.

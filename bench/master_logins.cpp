@@ -51,7 +51,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/LoopbackPorts.hpp"
+#include "engine/base/LoopbackPort.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/client/KelSecurity.hpp"

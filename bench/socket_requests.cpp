@@ -37,7 +37,7 @@
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/sockets/ServerSocketWs.hpp"
-#include "tests/support/LoopbackPorts.hpp"
+#include "engine/base/LoopbackPort.hpp"
 
 extern char** environ;
 
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
     // The server's io threads: 0 is its default, half the cores it may use.
     const int ioThreads = argc > 5 ? std::atoi(argv[5]) : 0;
 
-    const std::uint16_t serverPort = testsupport::FreeLoopbackPort();
+    const std::uint16_t serverPort = engine::FreeLoopbackPort();
     const pid_t server = Spawn({"taskset", "-c", serverCores, argv[0], "--serve", std::to_string(serverPort),
                                 std::to_string(ioThreads)});
     std::string nodeFolder = InstallNodeWs();
@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
     if (nodeFolder.empty()) {
         std::printf("Node.js side skipped: npm or node is missing, or `npm install ws` failed\n");
     } else {
-        nodePort = testsupport::FreeLoopbackPort();
+        nodePort = engine::FreeLoopbackPort();
         node = Spawn({"taskset", "-c", nodeCores, "node", nodeFolder + "/server.js", std::to_string(nodePort)});
     }
     if (!Pin(clientCores)) std::printf("cannot pin the clients to %s\n", clientCores.c_str());

@@ -12,25 +12,18 @@
 #include <thread>
 #include <vector>
 
+#include "BenchArgs.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "engine/ws/WsServer.hpp"
 
 using namespace engine::ws;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-int Arg(int argc, char** argv, int index, int fallback) {
-    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    const int clientCount = Arg(argc, argv, 1, 200);
-    const int seconds = Arg(argc, argv, 2, 3);
-    const int window = Arg(argc, argv, 3, 8);
-    const auto frameBytes = static_cast<std::size_t>(Arg(argc, argv, 4, 32));
+    const int clientCount = bench::Arg(argc, argv, 1, 200);
+    const int seconds = bench::Arg(argc, argv, 2, 3);
+    const int window = bench::Arg(argc, argv, 3, 8);
+    const auto frameBytes = static_cast<std::size_t>(bench::Arg(argc, argv, 4, 32));
 
     WsServer server;
     if (const auto listening = server.Listen(0, "/w", "127.0.0.1"); !listening) {

@@ -3,11 +3,13 @@
 // DatabaseAccounts.cpp.
 #include "persistence/Database.hpp"
 
-#include "engine/sql/Database.hpp"
+#include "engine/sql/Connection.hpp"
 #include "persistence/DataFolder.hpp"
 #include "persistence/DatabaseLog.hpp"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace zarvo {
@@ -102,35 +104,57 @@ struct NamedPlayerHook {
     Database::PlayerHook hook;
 };
 
-struct State {
-    std::optional<engine::sql::Database> connection;
-    std::optional<Status> openFailure;
-    std::optional<std::filesystem::path> path;
-    std::map<std::string, Statement, std::less<>> statements;
+// What all threads share: which file, a remembered failure at opening, the hooks.
+struct Shared {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> path;  // guarded by mutex, as everything below
+    std::optional<StoreError> openFailure;
     bool announced = false;
     std::vector<NamedPlayerHook> loadHooks{{"CharacterLoad_Example", &Database::CharacterLoad_Example}};
     std::vector<NamedPlayerHook> saveHooks{{"CharacterSave_Example", &Database::CharacterSave_Example}};
+    // Grows whenever the file changes (OpenAt, ResetForTests): a thread's connection of
+    // an older generation is closed at its next use.
+    std::atomic<std::uint64_t> generation{0};
 };
 
-State& Current() {
-    static State state;
-    return state;
+// One thread's connection and its prepared statements.
+struct Session {
+    std::optional<engine::sql::Connection> connection;
+    std::map<std::string, Statement, std::less<>> statements;
+    std::uint64_t generation = 0;
+};
+
+Shared& Common() {
+    // Never destroyed: a thread may still close its connection while the process exits.
+    static Shared* shared = new Shared;
+    return *shared;
 }
 
-[[noreturn]] void Raise(const Status& status) { throw StoreError(status.Code(), status.Message()); }
+Session& ThisThread() {
+    thread_local Session session;
+    return session;
+}
 
-void Close(State& state) {
-    state.statements.clear();  // statements first: they share the connection
-    state.connection.reset();
+StoreError ErrorOf(const Status& status) { return StoreError(status.Kind(), status.Message()); }
+
+[[noreturn]] void Raise(const Status& status) { throw ErrorOf(status); }
+
+void Close(Session& session) {
+    session.statements.clear();  // statements first: they share the connection
+    session.connection.reset();
 }
 
 std::filesystem::path DefaultPath() { return DataFolder::Path() / kFileName; }
 
-[[noreturn]] void FailOpening(State& state, const Status& status) {
-    Close(state);
-    state.openFailure = status;
-    DatabaseLog::Error("cannot open database " + state.path->string() + ": " + status.Message());
-    Raise(status);
+[[noreturn]] void FailOpening(Session& session, const std::filesystem::path& path, const StoreError& error) {
+    Close(session);
+    {
+        Shared& shared = Common();
+        std::lock_guard lock(shared.mutex);
+        shared.openFailure = error;
+    }
+    DatabaseLog::Error("cannot open database " + path.string() + ": " + error.what());
+    throw error;
 }
 
 // A unique index that data already stored may contradict: the file stays usable and
@@ -139,41 +163,52 @@ void CreateUniqueIndex(const char* sql, std::string_view what) {
     try {
         Database::ExecuteNonQuery(sql);
     } catch (const StoreError& error) {
-        if (error.PrimaryCode() != SQLITE_CONSTRAINT) throw;
+        if (error.Kind() != StoreError::ErrorKind::UniqueViolation) throw;
         DatabaseLog::Error(std::string(what) + " differing only in letter case are stored already; " +
                            "they stay unique only as written: " + error.what());
     }
 }
 
-void Open(State& state) {
-    if (!state.path) state.path = DefaultPath();
-    auto opened = engine::sql::Database::Open(*state.path);
-    if (!opened) FailOpening(state, opened.Error());
-    state.connection = std::move(*opened);
+void Open(Session& session, const std::filesystem::path& path) {
+    auto opened = engine::sql::Connection::Open(path);
+    if (!opened) FailOpening(session, path, ErrorOf(opened.Error()));
+    session.connection = std::move(*opened);
     try {
         for (const char* sql : kTemplateSchema) Database::ExecuteNonQuery(sql);
         CreateUniqueIndex(kAccountNameIndex, "user names");
         for (const auto& entry : kInitializeHooks) entry.hook();
     } catch (const StoreError& error) {
-        FailOpening(state, Status(error.Code(), error.what()));
+        FailOpening(session, path, error);
     }
-    if (!state.announced) {
-        state.announced = true;
-        DatabaseLog::Info("connected to database");
+    bool first = false;
+    {
+        Shared& shared = Common();
+        std::lock_guard lock(shared.mutex);
+        first = !std::exchange(shared.announced, true);
     }
+    if (first) DatabaseLog::Info("connected to database");
 }
 
-engine::sql::Database& Connection() {
-    State& state = Current();
-    if (state.connection) return *state.connection;
-    if (state.openFailure) Raise(*state.openFailure);
-    Open(state);
-    return *state.connection;
+engine::sql::Connection& ThreadConnection() {
+    Session& session = ThisThread();
+    Shared& shared = Common();
+    if (session.connection && session.generation == shared.generation.load()) return *session.connection;
+    Close(session);
+    std::filesystem::path path;
+    {
+        std::lock_guard lock(shared.mutex);
+        if (shared.openFailure) throw *shared.openFailure;
+        if (!shared.path) shared.path = DefaultPath();
+        path = *shared.path;
+        session.generation = shared.generation.load();
+    }
+    Open(session, path);
+    return *session.connection;
 }
 
 Statement& Prepared(std::string_view sql) {
-    engine::sql::Database& db = Connection();
-    auto& cache = Current().statements;
+    engine::sql::Connection& db = ThreadConnection();
+    auto& cache = ThisThread().statements;
     if (auto it = cache.find(sql); it != cache.end()) return it->second;
     auto prepared = db.Prepare(sql);
     if (!prepared) Raise(prepared.Error());
@@ -225,7 +260,14 @@ DbValue Column(const Statement& statement, int column) {
     return {};
 }
 
-void RunHooks(const std::vector<NamedPlayerHook>& hooks, Player& player) {
+// The hooks are copied first: one may add hooks or run on another thread meanwhile.
+void RunHooks(std::vector<NamedPlayerHook> Shared::*list, Player& player) {
+    std::vector<NamedPlayerHook> hooks;
+    {
+        Shared& shared = Common();
+        std::lock_guard lock(shared.mutex);
+        hooks = shared.*list;
+    }
     for (const auto& entry : hooks) {
         try {
             entry.hook(player);
@@ -241,25 +283,35 @@ void RunHooks(const std::vector<NamedPlayerHook>& hooks, Player& player) {
 // --- File and connection ---
 
 std::filesystem::path Database::Path() {
-    const State& state = Current();
-    return state.path ? *state.path : DefaultPath();
+    Shared& shared = Common();
+    std::lock_guard lock(shared.mutex);
+    return shared.path ? *shared.path : DefaultPath();
 }
 
 void Database::OpenAt(const std::filesystem::path& file) {
-    State& state = Current();
-    Close(state);
-    state.openFailure.reset();
-    state.path = file;
-    Open(state);
+    {
+        Shared& shared = Common();
+        std::lock_guard lock(shared.mutex);
+        shared.openFailure.reset();
+        shared.path = file;
+        ++shared.generation;
+    }
+    ThreadConnection();
 }
 
 void Database::ResetForTests() {
-    State& state = Current();
-    Close(state);
-    state.openFailure.reset();
-    state.path.reset();
-    state.announced = false;
+    {
+        Shared& shared = Common();
+        std::lock_guard lock(shared.mutex);
+        shared.openFailure.reset();
+        shared.path.reset();
+        shared.announced = false;
+        ++shared.generation;
+    }
+    CloseThisThread();
 }
+
+void Database::CloseThisThread() { Close(ThisThread()); }
 
 // --- Statements ---
 
@@ -312,7 +364,7 @@ Database::Rows Database::ExecuteReader(std::string_view sql, std::span<const DbP
 // --- Transactions ---
 
 void Database::RunInTransaction(const std::function<void()>& body) {
-    engine::sql::Database& db = Connection();
+    engine::sql::Connection& db = ThreadConnection();
     if (db.InTransaction()) {
         body();
         return;
@@ -339,7 +391,7 @@ void Database::RunInTransaction(const std::function<void()>& body) {
     }
 }
 
-bool Database::InTransaction() { return Connection().InTransaction(); }
+bool Database::InTransaction() { return ThreadConnection().InTransaction(); }
 
 // --- Hooks ---
 
@@ -354,14 +406,18 @@ void Database::CharacterLoad_Example(Player&) {}
 void Database::CharacterSave_Example(Player&) {}
 
 void Database::AddCharacterLoadHook(std::string name, PlayerHook hook) {
-    Current().loadHooks.push_back({std::move(name), std::move(hook)});
+    Shared& shared = Common();
+    std::lock_guard lock(shared.mutex);
+    shared.loadHooks.push_back({std::move(name), std::move(hook)});
 }
 
 void Database::AddCharacterSaveHook(std::string name, PlayerHook hook) {
-    Current().saveHooks.push_back({std::move(name), std::move(hook)});
+    Shared& shared = Common();
+    std::lock_guard lock(shared.mutex);
+    shared.saveHooks.push_back({std::move(name), std::move(hook)});
 }
 
-void Database::RunCharacterLoadHooks(Player& player) { RunHooks(Current().loadHooks, player); }
-void Database::RunCharacterSaveHooks(Player& player) { RunHooks(Current().saveHooks, player); }
+void Database::RunCharacterLoadHooks(Player& player) { RunHooks(&Shared::loadHooks, player); }
+void Database::RunCharacterSaveHooks(Player& player) { RunHooks(&Shared::saveHooks, player); }
 
 }  // namespace zarvo

@@ -4,15 +4,22 @@
 // information, e-mail confirmation and password-reset codes, characters with their
 // items, skills, buffs, quests and saved map, guild notices and coin orders.
 //
-// The master and every map server on the machine open the same file. The connection is
-// opened at the first use of any operation and stays open for the life of the process;
-// it runs in write-ahead-log mode and waits a few seconds for the locks of other
-// processes. Write transactions begin IMMEDIATE and are rolled back and logged when any
-// of their statements fails, so one failure never blocks later writes.
+// The master and every map server on the machine open the same file. Each thread that
+// uses the facade has its own connection to it, opened at its first use and kept until
+// CloseThisThread or the end of the thread; SQLite's locks order the connections of
+// one process as they order those of several. The account stores run their statements
+// on the database worker's thread (DatabaseWorker), so the master's main loop runs
+// none of them. Connections run in write-ahead-log mode and wait a few seconds for the
+// locks of others. Write transactions begin IMMEDIATE and are rolled back and logged
+// when any of their statements fails, so one failure never blocks later writes; a
+// transaction belongs to the thread that began it.
 //
-// Every operation runs on the main loop. A database failure is raised as StoreError
-// (with SQLite's extended result code); a failure while opening makes every later call
-// raise that same error.
+// A database failure is raised as StoreError with its neutral kind (a taken name is
+// UniqueViolation); a failure while opening makes every later call, on any thread,
+// raise that same error until the file is opened anew (OpenAt).
+//
+// The queries are grouped by topic: accounts (DatabaseAccounts.cpp), codes
+// (DatabaseCodes.cpp), guilds (DatabaseGuilds.cpp), coin orders (DatabaseCoinOrders.cpp).
 #include "framework/master/accounts/StoreError.hpp"
 #include "persistence/DbValue.hpp"
 
@@ -44,12 +51,15 @@ public:
     // The file in use: the data folder joined with "Database.sqlite", or the file given
     // to OpenAt.
     static std::filesystem::path Path();
-    // Closes the connection, then opens `file` (used by tests and tools). A failure is
-    // raised and remembered as a failure at first use is.
+    // Switches every thread to `file` and opens it on this one (used by tests and tools).
+    // A failure is raised and remembered as a failure at first use is.
     static void OpenAt(const std::filesystem::path& file);
-    // Closes the connection and forgets the file, a remembered failure and the
-    // "connected" log line; the next use opens the default file again.
+    // Forgets the file, a remembered failure and the "connected" log line; every
+    // thread's connection is closed at its next use (this thread's at once), which opens
+    // the default file again.
     static void ResetForTests();
+    // Closes the calling thread's connection; its next use opens it again.
+    static void CloseThisThread();
 
     // --- Statements; parameters are bound by name ("@name") ---
 

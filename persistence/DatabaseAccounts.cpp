@@ -1,5 +1,5 @@
-// The database's queries on accounts and their information, e-mail confirmation and
-// password-reset codes, guild notices and coin orders.
+// The database's queries on accounts, their information and selected character, and the
+// single-server account check.
 #include "framework/security/PasswordHash.hpp"
 #include "framework/master/accounts/IAccountData.hpp"
 #include "world/Utils.hpp"
@@ -7,24 +7,12 @@
 #include "persistence/DatabaseLog.hpp"
 #include "persistence/TarnwellAccountData.hpp"
 
-#include <sqlite3.h>
-
 namespace zarvo {
 namespace {
 
 // Columns of the tables read with SELECT *, by position.
 constexpr std::size_t kAccountsColumns = 2;     // name, password
 constexpr std::size_t kAccountInfoColumns = 7;  // name, selected_character, email, token, three flags
-constexpr std::size_t kCodeColumns = 2;         // email, code
-
-// A row of a table with fewer columns than this code reads (a file written by other
-// software) is refused rather than read short.
-bool HasColumns(const DbRow& row, std::size_t columns, std::string_view table) {
-    if (row.Size() >= columns) return true;
-    DatabaseLog::Error("table " + std::string(table) + " has " + std::to_string(row.Size()) +
-                       " columns where " + std::to_string(columns) + " are read; row ignored");
-    return false;
-}
 
 // Absent texts (no token, no e-mail address) are stored as NULL, so that they never
 // match a lookup and never collide in a unique index.
@@ -40,28 +28,24 @@ void FillFromInfoRow(TarnwellAccountData& record, const DbRow& row) {
 
 // The account of an `account_info` lookup that must give exactly one row.
 std::shared_ptr<TarnwellAccountData> AccountFromInfoRows(const Database::Rows& rows) {
-    if (rows.size() != 1 || !HasColumns(rows[0], kAccountInfoColumns, "account_info")) return nullptr;
+    if (rows.size() != 1 || !rows[0].HasColumns(kAccountInfoColumns, "account_info")) return nullptr;
     const DbRow& info = rows[0];
     auto record = std::make_shared<TarnwellAccountData>();
     FillFromInfoRow(*record, info);
     const auto accounts = Database::ExecuteReader("SELECT * FROM accounts WHERE name=@name", {{"@name", info[0]}});
-    if (accounts.size() == 1 && HasColumns(accounts[0], kAccountsColumns, "accounts")) {
+    if (accounts.size() == 1 && accounts[0].HasColumns(kAccountsColumns, "accounts")) {
         record->SetUsername(accounts[0].Text(0));
         record->SetPassword(accounts[0].Text(1));
     }
     return record;
 }
 
-std::optional<std::string> CodeOf(const Database::Rows& rows, std::string_view table) {
-    if (rows.size() != 1 || !HasColumns(rows[0], kCodeColumns, table) || rows[0].IsNull(1)) return std::nullopt;
-    return rows[0].Text(1);
-}
 
 }  // namespace
 
 std::shared_ptr<TarnwellAccountData> Database::MultipleSceneAddOn_GetAccount(const std::string& username) {
     const auto rows = ExecuteReader("SELECT * FROM accounts WHERE name=@name", {{"@name", username}});
-    if (rows.size() != 1 || !HasColumns(rows[0], kAccountsColumns, "accounts")) return nullptr;
+    if (rows.size() != 1 || !rows[0].HasColumns(kAccountsColumns, "accounts")) return nullptr;
     auto record = std::make_shared<TarnwellAccountData>();
     record->SetUsername(rows[0].Text(0));
     record->SetPassword(rows[0].Text(1));
@@ -71,7 +55,7 @@ std::shared_ptr<TarnwellAccountData> Database::MultipleSceneAddOn_GetAccount(con
 std::shared_ptr<TarnwellAccountData> Database::MultipleSceneAddOn_GetAccountInfo(
     std::shared_ptr<TarnwellAccountData> record, const std::string& username) {
     const auto rows = ExecuteReader("SELECT * FROM account_info WHERE name=@name", {{"@name", username}});
-    if (record && rows.size() == 1 && HasColumns(rows[0], kAccountInfoColumns, "account_info")) {
+    if (record && rows.size() == 1 && rows[0].HasColumns(kAccountInfoColumns, "account_info")) {
         FillFromInfoRow(*record, rows[0]);
     }
     return record;
@@ -84,7 +68,9 @@ std::shared_ptr<TarnwellAccountData> Database::MultipleSceneAddOn_GetAccountByTo
 
 std::shared_ptr<TarnwellAccountData> Database::MultipleSceneAddOn_GetAccountByEmail(const std::string& email) {
     if (email.empty()) return nullptr;
-    return AccountFromInfoRows(ExecuteReader("SELECT * FROM account_info WHERE email=@email", {{"@email", email}}));
+    // Through the index on lower(email): addresses are compared without letter case.
+    return AccountFromInfoRows(
+        ExecuteReader("SELECT * FROM account_info WHERE lower(email)=lower(@email)", {{"@email", email}}));
 }
 
 void Database::MultipleSceneAddOn_InsertAccount(const IAccountData& record) {
@@ -120,62 +106,15 @@ void Database::MultipleSceneAddOn_UpdateAccount(const IAccountData& record) {
     });
 }
 
-std::optional<std::string> Database::MultipleSceneAddOn_GetEmailConfirmationCode(const std::string& email) {
-    return CodeOf(ExecuteReader("SELECT * FROM email_confirmation_codes WHERE email=@email", {{"@email", email}}),
-                  "email_confirmation_codes");
-}
-
-std::optional<std::string> Database::MultipleSceneAddOn_GetPasswordResetCode(const std::string& email) {
-    return CodeOf(ExecuteReader("SELECT * FROM password_reset_codes WHERE email=@email", {{"@email", email}}),
-                  "password_reset_codes");
-}
-
-void Database::MultipleSceneAddOn_SaveEmailConfirmationCode(const std::string& email, const std::string& code) {
-    ExecuteNonQuery("INSERT OR REPLACE INTO email_confirmation_codes VALUES (@email, @code)",
-                    {{"@email", email}, {"@code", code}});
-}
-
-void Database::MultipleSceneAddOn_SavePasswordResetCode(const std::string& email,
-                                                        const std::optional<std::string>& code) {
-    ExecuteNonQuery("INSERT OR REPLACE INTO password_reset_codes VALUES (@email, @code)",
-                    {{"@email", email}, {"@code", code}});
-}
-
 std::optional<std::string> Database::MultipleSceneAddOn_GetSelectedCharacter(const std::string& username) {
     const auto rows = ExecuteReader("SELECT * FROM account_info WHERE name=@name", {{"@name", username}});
-    if (rows.size() != 1 || !HasColumns(rows[0], kAccountInfoColumns, "account_info")) return std::nullopt;
+    if (rows.size() != 1 || !rows[0].HasColumns(kAccountInfoColumns, "account_info")) return std::nullopt;
     return rows[0].Text(1);
 }
 
 void Database::MultipleSceneAddOn_SaveSelectedCharacter(const std::string& username, const std::string& character) {
     ExecuteNonQuery("UPDATE account_info SET selected_character=@selected_character WHERE name=@name",
                     {{"@selected_character", character}, {"@name", username}});
-}
-
-bool Database::GuildExists(const std::string& guild) {
-    return ExecuteScalar("SELECT Count(*) FROM guild_info WHERE name=@name", {{"@name", guild}}).AsInt64() == 1;
-}
-
-void Database::RemoveGuild(const std::string& guild) {
-    RunInTransaction([&] { ExecuteNonQuery("DELETE FROM guild_info WHERE name=@name", {{"@name", guild}}); });
-}
-
-std::vector<std::int64_t> Database::GrabCharacterOrders(const std::string& characterName) {
-    // Reading and marking in one transaction: an order is handed out exactly once, even
-    // when two processes grab at the same time or the process stops halfway.
-    std::vector<std::int64_t> coins;
-    RunInTransaction([&] {
-        coins.clear();
-        const auto rows =
-            ExecuteReader("SELECT orderid, coins FROM character_orders WHERE character=@character AND processed=0",
-                          {{"@character", characterName}});
-        coins.reserve(rows.size());
-        for (const DbRow& row : rows) {
-            coins.push_back(row.Int64(1));
-            ExecuteNonQuery("UPDATE character_orders SET processed=1 WHERE orderid=@orderid", {{"@orderid", row[0]}});
-        }
-    });
-    return coins;
 }
 
 namespace {
@@ -210,7 +149,7 @@ bool Database::IsValidAccount(const std::string& account, const std::string& pas
             valid = true;
         } catch (const StoreError& error) {
             // The name is taken in another letter case.
-            if (error.PrimaryCode() != SQLITE_CONSTRAINT) throw;
+            if (error.Kind() != StoreError::ErrorKind::UniqueViolation) throw;
         }
     });
     return valid;

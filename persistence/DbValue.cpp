@@ -1,5 +1,6 @@
 #include "persistence/DbValue.hpp"
 
+#include "persistence/DatabaseLog.hpp"
 #include "world/Extensions.hpp"
 
 #include <charconv>
@@ -47,6 +48,13 @@ std::string DbValue::AsText() const {
 const DbValue& DbRow::operator[](std::size_t column) const {
     static const DbValue kNull;
     return column < values_.size() ? values_[column] : kNull;
+}
+
+bool DbRow::HasColumns(std::size_t columns, std::string_view table) const {
+    if (Size() >= columns) return true;
+    DatabaseLog::Error("table " + std::string(table) + " has " + std::to_string(Size()) + " columns where " +
+                       std::to_string(columns) + " are read; row ignored");
+    return false;
 }
 
 }  // namespace zarvo

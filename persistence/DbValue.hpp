@@ -74,6 +74,11 @@ public:
     const DbValue& operator[](std::size_t column) const;
     const std::vector<DbValue>& Values() const { return values_; }
 
+    // Whether the row has at least `columns` columns; a row of `table` with fewer (a file
+    // written by other software) is logged, so that the caller can refuse it rather than
+    // read it short.
+    bool HasColumns(std::size_t columns, std::string_view table) const;
+
     bool IsNull(std::size_t column) const { return (*this)[column].IsNull(); }
     std::int64_t Int64(std::size_t column) const { return (*this)[column].AsInt64(); }
     std::int32_t Int32(std::size_t column) const { return (*this)[column].AsInt32(); }

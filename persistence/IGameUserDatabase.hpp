@@ -1,6 +1,11 @@
 #pragma once
 // The game-user store: each account's selected character (the one last created or
-// chosen to enter the world).
+// chosen to enter the world). Like the account store (IAuthDatabase), every operation
+// but CreateObject calls its callback exactly once, later, on the main loop, in the
+// order of the calls, with a StoreResult that holds the error when the database failed.
+#include "framework/master/accounts/StoreResult.hpp"
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,15 +16,17 @@ template <class T>
 class IGameDatabase {
 public:
     using RecordPtr = std::shared_ptr<T>;
+    using RecordCallback = std::function<void(StoreResult<RecordPtr>)>;  // nullptr: no record
+    using FlagCallback = std::function<void(StoreResult<bool>)>;
+    using DoneCallback = std::function<void(StoreResult<>)>;
 
     virtual ~IGameDatabase() = default;
 
     virtual RecordPtr CreateObject() = 0;
-    virtual void Insert(const RecordPtr& record) = 0;
-    virtual bool Update(const RecordPtr& record) = 0;
-    virtual bool Delete(const std::string& id) = 0;
-    // nullptr when there is no record.
-    virtual RecordPtr Get(const std::string& id) = 0;
+    virtual void Insert(const RecordPtr& record, const DoneCallback& done) = 0;
+    virtual void Update(const RecordPtr& record, const FlagCallback& done) = 0;
+    virtual void Delete(const std::string& id, const FlagCallback& done) = 0;
+    virtual void Get(const std::string& id, const RecordCallback& callback) = 0;
 };
 
 class IGameUserDatabaseSchema {

@@ -3,76 +3,101 @@
 #include "persistence/Database.hpp"
 #include "persistence/TarnwellAccountData.hpp"
 
-#include <sqlite3.h>
-
 namespace zarvo {
 namespace {
 
-template <class Callback, class... Args>
-void Call(const Callback& callback, Args&&... args) {
-    if (callback) callback(std::forward<Args>(args)...);
+// The stored fields of a record as they are now: the worker writes this copy, so that
+// the caller may go on changing its record meanwhile.
+std::shared_ptr<const TarnwellAccountData> Snapshot(const TarnwellAccountData& record) {
+    auto copy = std::make_shared<TarnwellAccountData>();
+    copy->SetUsername(record.Username());
+    copy->SetPassword(record.Password());
+    copy->SetEmail(record.Email());
+    copy->SetToken(record.Token());
+    copy->SetIsAdmin(record.IsAdmin());
+    copy->SetIsGuest(record.IsGuest());
+    copy->SetIsEmailConfirmed(record.IsEmailConfirmed());
+    return copy;
 }
 
 }  // namespace
 
-TarnwellAccountData& TarnwellAuthDb::Own(const AccountPtr& account) {
-    auto* own = dynamic_cast<TarnwellAccountData*>(account.get());
-    if (own == nullptr) throw StoreError(SQLITE_MISUSE, "account record not made by this store");
-    return *own;
+TarnwellAuthDb::TarnwellAuthDb(std::shared_ptr<DatabaseWorker> worker) : worker_(std::move(worker)) {}
+
+TarnwellAccountData* TarnwellAuthDb::Own(const AccountPtr& account) {
+    return dynamic_cast<TarnwellAccountData*>(account.get());
+}
+
+void TarnwellAuthDb::RefuseForeign(const DoneCallback& done) {
+    // Through the worker, so that the refusal keeps its place among the answers.
+    worker_->Run<void>([] { throw StoreError(StoreError::ErrorKind::Other, "account record not made by this store"); },
+                       done);
+}
+
+void TarnwellAuthDb::Write(const AccountPtr& account, const DoneCallback& done,
+                           void (*write)(const IAccountData& record)) {
+    const TarnwellAccountData* own = Own(account);
+    if (own == nullptr) return RefuseForeign(done);
+    worker_->Run<void>([record = Snapshot(*own), write] { write(*record); }, done);
 }
 
 IAuthDatabase::AccountPtr TarnwellAuthDb::CreateAccountObject() { return std::make_shared<TarnwellAccountData>(); }
 
 void TarnwellAuthDb::GetAccount(const std::string& username, const AccountCallback& callback) {
-    Call(callback, Database::MultipleSceneAddOn_GetAccount(username));
+    worker_->Run<AccountPtr>([username] { return AccountPtr(Database::MultipleSceneAddOn_GetAccount(username)); },
+                             callback);
 }
 
 void TarnwellAuthDb::GetAccountByToken(const std::string& token, const AccountCallback& callback) {
-    Call(callback, Database::MultipleSceneAddOn_GetAccountByToken(token));
+    worker_->Run<AccountPtr>([token] { return AccountPtr(Database::MultipleSceneAddOn_GetAccountByToken(token)); },
+                             callback);
 }
 
 void TarnwellAuthDb::GetAccountByEmail(const std::string& email, const AccountCallback& callback) {
-    Call(callback, Database::MultipleSceneAddOn_GetAccountByEmail(email));
+    worker_->Run<AccountPtr>([email] { return AccountPtr(Database::MultipleSceneAddOn_GetAccountByEmail(email)); },
+                             callback);
 }
 
 void TarnwellAuthDb::SavePasswordResetCode(const AccountPtr& account, const std::optional<std::string>& code,
                                            const DoneCallback& done) {
-    Database::MultipleSceneAddOn_SavePasswordResetCode(Own(account).Email(), code);
-    Call(done);
+    const TarnwellAccountData* own = Own(account);
+    if (own == nullptr) return RefuseForeign(done);
+    worker_->Run<void>([email = own->Email(), code] { Database::MultipleSceneAddOn_SavePasswordResetCode(email, code); },
+                       done);
 }
 
 void TarnwellAuthDb::GetPasswordResetData(const std::string& email, const PasswordResetCallback& callback) {
-    auto record = std::make_shared<PasswordResetData>();
-    record->SetEmail(email);
-    record->SetCode(Database::MultipleSceneAddOn_GetPasswordResetCode(email));
-    Call(callback, std::move(record));
+    worker_->Run<std::shared_ptr<IPasswordResetData>>(
+        [email]() -> std::shared_ptr<IPasswordResetData> {
+            auto record = std::make_shared<PasswordResetData>();
+            record->SetEmail(email);
+            record->SetCode(Database::MultipleSceneAddOn_GetPasswordResetCode(email));
+            return record;
+        },
+        callback);
 }
 
 void TarnwellAuthDb::SaveEmailConfirmationCode(const std::string& email, const std::string& code,
                                                const DoneCallback& done) {
-    Database::MultipleSceneAddOn_SaveEmailConfirmationCode(email, code);
-    Call(done);
+    worker_->Run<void>([email, code] { Database::MultipleSceneAddOn_SaveEmailConfirmationCode(email, code); }, done);
 }
 
 void TarnwellAuthDb::GetEmailConfirmationCode(const std::string& email, const CodeCallback& callback) {
-    Call(callback, Database::MultipleSceneAddOn_GetEmailConfirmationCode(email));
+    worker_->Run<std::optional<std::string>>(
+        [email] { return Database::MultipleSceneAddOn_GetEmailConfirmationCode(email); }, callback);
 }
 
 void TarnwellAuthDb::UpdateAccount(const AccountPtr& account, const DoneCallback& done) {
-    Database::MultipleSceneAddOn_UpdateAccount(Own(account));
-    Call(done);
+    Write(account, done, &Database::MultipleSceneAddOn_UpdateAccount);
 }
 
 void TarnwellAuthDb::InsertNewAccount(const AccountPtr& account, const DoneCallback& done) {
-    Database::MultipleSceneAddOn_InsertAccount(Own(account));
-    Call(done);
+    Write(account, done, &Database::MultipleSceneAddOn_InsertAccount);
 }
 
 void TarnwellAuthDb::InsertToken(const AccountPtr& account, const std::string& token, const DoneCallback& done) {
-    TarnwellAccountData& own = Own(account);
-    own.SetToken(token);
-    Database::MultipleSceneAddOn_UpdateAccount(own);
-    Call(done);
+    if (TarnwellAccountData* own = Own(account)) own->SetToken(token);
+    Write(account, done, &Database::MultipleSceneAddOn_UpdateAccount);
 }
 
 }  // namespace zarvo

@@ -1,9 +1,13 @@
 #pragma once
-// The game's account store over the SQLite database. Every callback runs before the
-// operation returns; a database failure (a taken user name or e-mail address above all)
-// is raised as StoreError before any callback runs. The writing operations take only
-// records made by CreateAccountObject.
+// The game's account store over the SQLite database. Its statements run on the database
+// worker, whose callbacks arrive on the main loop in the order of the calls (see
+// IAuthDatabase); a database failure (a taken user name or e-mail address above all)
+// reaches the callback as a StoreError. The writing operations take only records made
+// by CreateAccountObject and write a copy of their fields taken at the call.
 #include "framework/master/accounts/IAuthDatabase.hpp"
+#include "persistence/DatabaseWorker.hpp"
+
+#include <memory>
 
 namespace zarvo {
 
@@ -22,6 +26,8 @@ public:
         std::string email_;
         std::optional<std::string> code_;
     };
+
+    explicit TarnwellAuthDb(std::shared_ptr<DatabaseWorker> worker);
 
     AccountPtr CreateAccountObject() override;
 
@@ -43,8 +49,14 @@ public:
     void InsertToken(const AccountPtr& account, const std::string& token, const DoneCallback& done) override;
 
 private:
-    // The account as this store's own record; StoreError for nullptr or another store's.
-    static TarnwellAccountData& Own(const AccountPtr& account);
+    // The account as this store's own record; nullptr for nullptr or another store's.
+    static TarnwellAccountData* Own(const AccountPtr& account);
+    // Answers `done` with the error of a record this store did not make.
+    void RefuseForeign(const DoneCallback& done);
+    // Runs `write` on a copy of the account's fields.
+    void Write(const AccountPtr& account, const DoneCallback& done, void (*write)(const IAccountData& record));
+
+    std::shared_ptr<DatabaseWorker> worker_;
 };
 
 }  // namespace zarvo

@@ -4,8 +4,8 @@
 #include "engine/core/SceneManager.hpp"
 #include "framework/hub/KelServer.hpp"
 #include "framework/hub/Kel.hpp"
-#include "persistence/Database.hpp"
 #include "persistence/DatabaseLog.hpp"
+#include "persistence/TarnwellGuildChannels.hpp"
 
 namespace zarvo {
 
@@ -31,9 +31,10 @@ void TarnwellDbFactoryBehaviour::Awake() {
 
 void TarnwellDbFactoryBehaviour::OnServerStarted() {
     factory_->OnHostStarted(Kel::Server().DbAccessors);
+    Kel::Server().DbAccessors.SetAccessor<IGuildChannels>(std::make_shared<TarnwellGuildChannels>(factory_->Worker()));
     // The master opens its database now, so that a file that cannot be opened fails the
     // start instead of every later request.
-    Database::ExecuteScalar("SELECT 1");
+    factory_->OpenNow();
 }
 
 void TarnwellDbFactoryBehaviour::OnDestroy() {

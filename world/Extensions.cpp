@@ -4,7 +4,15 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/base/Utf16.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/navigation/NavMesh.hpp"
+#include "engine/navigation/Navigation.hpp"
+#include "engine/physics2d/Collider2D.hpp"
+#include "framework/logging/Logs.hpp"
+#include "world/IStartPositions.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
+#include "world/navigation/NavMeshUtils2D.hpp"
 
 namespace zarvo {
 
@@ -16,69 +24,6 @@ engine::GameObject* Extensions::FindRecursively(engine::GameObject& root, std::s
 }
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes UTF-8 and hands every UTF-16 unit to `emit`. A malformed sequence is replaced
-// by one U+FFFD per maximal invalid subpart, as the Unicode standard recommends.
-template <typename Emit>
-void ForEachUtf16Unit(std::string_view text, Emit&& emit) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-            emit(static_cast<char16_t>(b));
-            ++i;
-            continue;
-        }
-        int need = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        char32_t cp = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            need = 1;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            cp = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;  // no overlong forms
-            if (b == 0xED) hi = 0x9F;  // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            cp = b & 0x07;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-        } else {
-            emit(static_cast<char16_t>(kReplacement));
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < need; ++k, ++j) {
-            const unsigned char c = j < n ? s[j] : 0;
-            if (j >= n || c < lo || c > hi) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        i = j;
-        if (!ok) {
-            emit(static_cast<char16_t>(kReplacement));
-        } else if (cp >= 0x10000) {
-            cp -= 0x10000;
-            emit(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            emit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            emit(static_cast<char16_t>(cp));
-        }
-    }
-}
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -112,16 +57,11 @@ std::int32_t Extensions::GetStableHashCode(std::u16string_view text) {
 
 std::int32_t Extensions::GetStableHashCode(std::string_view utf8) {
     std::uint32_t hash = 23;
-    ForEachUtf16Unit(utf8, [&hash](char16_t unit) { hash = hash * 31 + unit; });
+    Utf16::ForEachUnit(utf8, [&hash](char16_t unit) { hash = hash * 31 + unit; });
     return static_cast<std::int32_t>(hash);
 }
 
-std::u16string Extensions::ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    ForEachUtf16Unit(utf8, [&out](char16_t unit) { out.push_back(unit); });
-    return out;
-}
+std::u16string Extensions::ToUtf16(std::string_view utf8) { return Utf16::FromUtf8(utf8); }
 
 std::int32_t Extensions::ToInt(std::string_view value, std::int32_t errVal) {
     return ParseInteger<std::int32_t>(value, errVal);
@@ -129,6 +69,35 @@ std::int32_t Extensions::ToInt(std::string_view value, std::int32_t errVal) {
 
 std::int64_t Extensions::ToLong(std::string_view value, std::int64_t errVal) {
     return ParseInteger<std::int64_t>(value, errVal);
+}
+
+engine::Vector2 Extensions::NearestValidDestination(const NavMeshAgent2D& agent, engine::Vector2 destination) {
+    const engine::Vector2 own = agent.Owner().Position().XY();
+    NavMeshPath2D path;
+    if (agent.CalculatePath(destination, path) && !path.corners.empty()) return path.corners.back();
+    engine::NavMesh* mesh = engine::Navigation::Mesh();
+    if (!mesh) return own;
+    const auto found = mesh->SamplePosition(NavMeshUtils2D::ProjectTo3D(destination), 2 * agent.speed);
+    if (!found) return own;
+    if (!agent.CalculatePath(NavMeshUtils2D::ProjectTo2D(*found), path) || path.corners.empty()) return own;
+    return path.corners.back();
+}
+
+engine::Vector3 Extensions::GetNearestStartPosition(const IStartPositions& manager, engine::Vector3 from,
+                                                    engine::Vector3 configured) {
+    const std::vector<engine::Vector3> positions = manager.StartPositions();
+    if (positions.empty()) {
+        Logs::Error("Content error: no start position is registered in this scene; using the configured start position");
+        return configured;
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        if ((positions[i] - from).SqrMagnitude() < (positions[best] - from).SqrMagnitude()) best = i;
+    return positions[best];
+}
+
+engine::Vector2 Extensions::ClosestPointOnBounds(const engine::Collider2D& collider, engine::Vector2 position) {
+    return collider.Bounds().ClosestPoint(position);
 }
 
 }  // namespace zarvo

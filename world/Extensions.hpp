@@ -5,11 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Vector2.hpp"
+#include "engine/base/Vector3.hpp"
+
 namespace engine {
+class Collider2D;
 class GameObject;
 }
 
 namespace zarvo {
+
+class IStartPositions;
+class NavMeshAgent2D;
 
 class Extensions {
 public:
@@ -54,6 +61,18 @@ public:
         }
         return false;
     }
+
+    // A point the agent can reach near `destination`: the end of a complete path to it, else
+    // the end of a path to the mesh point nearest it within twice the agent's speed, else
+    // the agent's own position.
+    static engine::Vector2 NearestValidDestination(const NavMeshAgent2D& agent, engine::Vector2 destination);
+    // Of the registered start positions, the nearest to `from` (3D distance; the first
+    // registered among equals). With none registered, a content error is logged and
+    // `configured` (the configuration's start position) is returned.
+    static engine::Vector3 GetNearestStartPosition(const IStartPositions& manager, engine::Vector3 from,
+                                                   engine::Vector3 configured);
+    // The point of the collider's bounds nearest to the 2D position.
+    static engine::Vector2 ClosestPointOnBounds(const engine::Collider2D& collider, engine::Vector2 position);
 
     Extensions() = delete;
 };

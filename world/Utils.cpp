@@ -1,6 +1,11 @@
 #include "world/Utils.hpp"
 
+#include "engine/base/Hex.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/crypto/Pbkdf2.hpp"
+#include "engine/physics2d/Collider2D.hpp"
+#include "engine/physics2d/Physics2D.hpp"
+#include "world/IPlayerController.hpp"
 #include "world/Extensions.hpp"
 
 #include <algorithm>
@@ -106,14 +111,33 @@ std::string Utils::PBKDF2Hash(std::string_view text, std::string_view salt) {
     namespace crypto = engine::crypto;
     const auto digest = crypto::Pbkdf2::HmacSha1(crypto::AsBytes(text), crypto::AsBytes(salt), 10000, 20);
     if (!digest) return {};
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(digest->size() * 2);
-    for (std::uint8_t b : *digest) {
-        hex.push_back(kHex[b >> 4]);
-        hex.push_back(kHex[b & 0x0F]);
-    }
-    return hex;
+    return engine::Hex::Encode(*digest, engine::Hex::Case::Upper);
+}
+
+float Utils::ClosestDistance(const engine::Collider2D& a, const engine::Collider2D& b) {
+    const engine::Vector2 onA = a.Bounds().ClosestPoint(b.Owner().Position().XY());
+    const engine::Vector2 onB = b.Bounds().ClosestPoint(a.Owner().Position().XY());
+    return (onA - onB).Magnitude();
+}
+
+engine::RaycastHit2D Utils::Raycast2DWithout(engine::Vector3 origin, engine::Vector3 direction,
+                                             const engine::GameObject& ignore) {
+    // Inactive descendants have no colliders in the world, so the test by ancestry covers
+    // them too.
+    auto underIgnored = [&ignore](const engine::Collider2D& c) {
+        for (const engine::GameObject* o = &c.Owner(); o; o = o->Parent())
+            if (o == &ignore) return true;
+        return false;
+    };
+    return engine::Physics2D::GetRayIntersection(origin, direction, engine::Physics2D::Infinity,
+                                                 engine::LayerMask::DefaultRaycastLayers, underIgnored);
+}
+
+engine::GameObject* Utils::GetObjectFromPlayerControllers(const std::vector<const IPlayerController*>& controllers) {
+    for (const IPlayerController* controller : controllers)
+        if (controller)
+            if (engine::GameObject* object = controller->ControlledObject()) return object;
+    return nullptr;
 }
 
 }  // namespace zarvo

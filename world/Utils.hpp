@@ -9,9 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Vector3.hpp"
+#include "engine/physics2d/RaycastHit2D.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 
+namespace engine {
+class Collider2D;
+class GameObject;
+}  // namespace engine
+
 namespace zarvo {
+
+class IPlayerController;
 
 class Utils {
 public:
@@ -50,6 +59,16 @@ public:
     // PBKDF2-HMAC-SHA1 of the UTF-8 text with the UTF-8 salt, 10000 iterations, 20 bytes,
     // as 40 upper-case hexadecimal digits.
     static std::string PBKDF2Hash(std::string_view text, std::string_view salt);
+
+    // The distance between the point of a's bounds nearest to b's position and the point of
+    // b's bounds nearest to a's position.
+    static float ClosestDistance(const engine::Collider2D& a, const engine::Collider2D& b);
+    // The 2D ray hit (unlimited length, every layer but "Ignore Raycast") as if `ignore` and
+    // all its descendants, inactive ones included, were absent. Changes no layers.
+    static engine::RaycastHit2D Raycast2DWithout(engine::Vector3 origin, engine::Vector3 direction,
+                                                 const engine::GameObject& ignore);
+    // The object of the first controller in the list that has one; none otherwise.
+    static engine::GameObject* GetObjectFromPlayerControllers(const std::vector<const IPlayerController*>& controllers);
 
     Utils() = delete;
 };

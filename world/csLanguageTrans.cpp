@@ -2,6 +2,7 @@
 
 #include "framework/logging/Logs.hpp"
 #include "world/CSVReader.hpp"
+#include "world/GameConfig.hpp"
 
 namespace zarvo {
 
@@ -29,6 +30,28 @@ std::string csLanguageTrans::GetTransLang(std::string_view sid) {
     LoadCsvTable();
     auto it = data_.find(sid);
     return it != data_.end() ? it->second : std::string();
+}
+
+bool csLanguageTrans::NameContains(std::string_view name, std::string_view key) {
+    std::string word;
+    try {
+        word = GetTransLang(key);
+    } catch (const CSVReadError&) {
+        word.clear();  // logged by the reader
+    }
+    if (word.empty()) {
+        if (reportedMissing_.try_emplace(std::string(key), true).second)
+            Logs::Error("Content error: no translation of " + std::string(key) + " in " + std::string(Resource));
+        return false;
+    }
+    return name.find(word) != std::string_view::npos;
+}
+
+csLanguageTrans& csLanguageTrans::Shared() {
+    if (GameConfig* config = GameConfig::Instance())
+        if (auto* table = config->GetComponent<csLanguageTrans>()) return *table;
+    static csLanguageTrans own;
+    return own;
 }
 
 }  // namespace zarvo

@@ -25,6 +25,14 @@ public:
     // The "korean" text of the key (exact, case-sensitive); the empty text when no row has
     // it. Loads the table first when needed.
     std::string GetTransLang(std::string_view sid) override;
+    // Whether `name` contains the translation of `key`, the test by which item kinds,
+    // rarities and places are recognised. A key without a translation (no row, or an empty
+    // text) matches nothing, and is logged once per table.
+    bool NameContains(std::string_view name, std::string_view key);
+
+    // The table of the configuration object, or the process's own when there is none yet
+    // (a tool, a test, a server before its scene).
+    static csLanguageTrans& Shared();
 
     bool IsLoaded() const { return loaded_; }
     std::size_t Count() const { return data_.size(); }
@@ -40,6 +48,7 @@ private:
 
     std::unordered_map<std::string, std::string, TransparentHash, std::equal_to<>> data_;
     bool loaded_ = false;
+    std::unordered_map<std::string, bool, TransparentHash, std::equal_to<>> reportedMissing_;
 };
 
 }  // namespace zarvo

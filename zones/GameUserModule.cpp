@@ -3,7 +3,6 @@
 #include "framework/master/accounts/StoreError.hpp"
 #include "persistence/GameDatabaseFactory.hpp"
 
-#include <sqlite3.h>
 
 namespace zarvo {
 namespace {
@@ -20,7 +19,7 @@ std::shared_ptr<IGameUserDatabase> GameUserModule::Database() {
     if (cached) return cached;
     GameDatabaseFactory* factory = GameDatabaseFactory::Singleton();
     if (factory == nullptr) {
-        throw StoreError(SQLITE_MISUSE, "no database factory in this process: the scene must carry one");
+        throw StoreError(StoreError::ErrorKind::Other, "no database factory in this process: the scene must carry one");
     }
     cached = factory->GameUserDatabase();
     return cached;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/base/EngineLog.hpp"
+#include "engine/base/Guarded.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/base/MainLoopWake.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -34,6 +35,7 @@ struct AppState {
     std::vector<std::function<void()>> lateSteps;
     std::vector<std::function<void()>> quitSteps;
     std::function<void()> draw;
+    std::function<void()> physicsStep;
     std::shared_ptr<ManualClock> manualClock;
     std::int64_t framesRun = 0;
     double longestFrame = 0;
@@ -45,13 +47,7 @@ AppState& State() {
 }
 
 void RunGuarded(const std::function<void()>& step, const char* what) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        EngineLog::Error(std::string(what) + " threw: " + e.what());
-    } catch (...) {
-        EngineLog::Error(std::string(what) + " threw an unknown exception");
-    }
+    Guarded(EngineLog::Error, what, step, kThrewWording);
 }
 
 void RunSteps(std::vector<std::function<void()>>& steps, const char* what) {
@@ -106,6 +102,7 @@ void Application::AddLateStep(std::function<void()> step) {
     if (step) State().lateSteps.push_back(std::move(step));
 }
 void Application::SetDrawHook(std::function<void()> draw) { State().draw = std::move(draw); }
+void Application::SetPhysicsStep(std::function<void()> step) { State().physicsStep = std::move(step); }
 
 void Application::SetClock(std::shared_ptr<const RealClock> clock) {
     State().manualClock.reset();
@@ -136,7 +133,10 @@ void Application::RunFrame() {
     SceneManager::RunStarts();
     RoutineScheduler::Main().RunDue();
     DelayedCalls::Main().RunDue();
-    while (Time::NextFixedStep()) SceneManager::RunFixedUpdate();
+    while (Time::NextFixedStep()) {
+        SceneManager::RunFixedUpdate();
+        if (s.physicsStep) RunGuarded(s.physicsStep, "The physics step");
+    }
     Time::EndFixedSteps();
     SceneManager::RunUpdate();
     SceneManager::RunLateUpdate();

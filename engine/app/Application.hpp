@@ -6,7 +6,8 @@
 //   1. the early steps, in registration order (the framework's update runner and timer);
 //   2. Start of the components enabled since the last frame;
 //   3. routines and delayed calls that are due;
-//   4. FixedUpdate as often as the fixed step requires, then Update, then LateUpdate;
+//   4. FixedUpdate as often as the fixed step requires, each followed by the physics step,
+//      then Update, then LateUpdate;
 //   5. the late steps (UI rebuild) and the draw hook;
 //   6. deferred destructions, then scene loads requested during the frame.
 // Run then sleeps to the target frame rate (60 by default). A headless process sleeps
@@ -56,6 +57,10 @@ public:
     // Run first thing in Shutdown, in registration order (the framework tells its services).
     static void AddQuitStep(std::function<void()> step);
     static void SetDrawHook(std::function<void()> draw);
+    // The physics simulation, run after the components' FixedUpdate in every fixed step.
+    // Installed by the physics world when it is created; Reset keeps it, as the world
+    // outlives Reset.
+    static void SetPhysicsStep(std::function<void()> step);
 
     // Installs the real-time source of the loop and starts time again from zero.
     static void SetClock(std::shared_ptr<const RealClock> clock);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/base/EngineLog.hpp"
+#include "engine/base/PrivateFiles.hpp"
 
 namespace engine {
 namespace {
@@ -32,9 +33,8 @@ std::string Paths::PersistentDataPath() {
         folder = std::filesystem::path(home) / ".local" / "share" / "zarvo";
     else
         folder = "zarvo-data";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) EngineLog::Error("Persistent data folder " + folder.string() + " could not be created: " + ec.message());
+    if (const std::error_code ec = PrivateFiles::CreateFolders(folder))
+        EngineLog::Error("Persistent data folder " + folder.string() + " could not be created: " + ec.message());
     return folder.string();
 }
 

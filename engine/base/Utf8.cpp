@@ -43,6 +43,38 @@ std::size_t SequenceLength(std::span<const std::uint8_t> s, std::size_t i, std::
 
 }  // namespace
 
+char32_t Utf8::Next(std::span<const std::uint8_t> bytes, std::size_t& i) {
+    std::size_t bad = 0;
+    const std::size_t n = SequenceLength(bytes, i, bad);
+    if (n == 0) {
+        i += bad;
+        return kReplacement;
+    }
+    static constexpr std::uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = bytes[i] & kLeadBits[n];
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
+    i += n;
+    return c;
+}
+
+void Utf8::Append(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 bool Utf8::IsValid(std::span<const std::uint8_t> bytes) {
     std::size_t bad = 0;
     for (std::size_t i = 0; i < bytes.size();) {

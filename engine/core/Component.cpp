@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/base/EngineLog.hpp"
+#include "engine/base/Guarded.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
@@ -100,13 +101,9 @@ void Component::Deactivate(bool stopRoutines) {
 }
 
 void Component::Call(void (Component::*callback)(), const char* name) {
-    try {
-        (this->*callback)();
-    } catch (const std::exception& e) {
-        EngineLog::Error(std::string(name) + " of " + TypeName() + " on '" + Name() + "' threw: " + e.what());
-    } catch (...) {
-        EngineLog::Error(std::string(name) + " of " + TypeName() + " on '" + Name() + "' threw an unknown exception");
-    }
+    Guarded(
+        EngineLog::Error, [&] { return std::string(name) + " of " + TypeName() + " on '" + Name() + "'"; },
+        [&] { (this->*callback)(); }, kThrewWording);
 }
 
 }  // namespace engine

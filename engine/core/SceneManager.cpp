@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/base/EngineLog.hpp"
+#include "engine/base/Guarded.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneReader.hpp"
@@ -61,13 +62,9 @@ World& W();
 // Raises an event whose handlers are outside code: a throwing handler is logged.
 template <class E, class... A>
 void Raise(E& event, const char* what, A&&... args) {
-    try {
-        event.Invoke(std::forward<A>(args)...);
-    } catch (const std::exception& e) {
-        EngineLog::Error(std::string("A handler of ") + what + " threw: " + e.what());
-    } catch (...) {
-        EngineLog::Error(std::string("A handler of ") + what + " threw an unknown exception");
-    }
+    Guarded(
+        EngineLog::Error, [what] { return std::string("A handler of ") + what; },
+        [&] { event.Invoke(std::forward<A>(args)...); }, kThrewWording);
 }
 
 }  // namespace

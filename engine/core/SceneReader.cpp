@@ -1,10 +1,12 @@
 #include "engine/core/SceneReader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
+#include "engine/resources/Resources.hpp"
 
 namespace engine {
 namespace {
@@ -42,6 +46,8 @@ struct PendingReference {
     const FieldInfo* field;
     std::vector<std::optional<std::string>> names;
     std::string where;
+    GameObject* scope;  // the object built from the innermost template, searched first
+    std::string scopeName;  // that template's own name for its root object
 };
 
 }  // namespace
@@ -49,6 +55,11 @@ struct PendingReference {
 class SceneReader::Reader {
 public:
     explicit Reader(const std::string& source) : source_(source) {}
+
+    void ReadObjectInto(const Json& description, Scene& scene) {
+        ReadObject(description, scene, nullptr, "", 1);
+        ResolveReferences(scene);
+    }
 
     std::unique_ptr<Scene> Read(const std::string& sceneName, std::string_view text) {
         Json root;
@@ -83,14 +94,39 @@ private:
 
         auto owned = GameObject::Make(j["name"].get<std::string>());
         GameObject& object = *owned;
-        const std::string path = parentPath.empty() ? object.name_ : parentPath + "/" + object.name_;
-        const std::string where = "object '" + path + "'";
         object.parent_ = parent;
         object.scene_ = &scene;
         (parent ? parent->children_ : scene.roots_).push_back(std::move(owned));
+        BuildObject(j, object, scene, parentPath, depth);
+    }
+
+    // Applies an object description to a created object: its template first, when it names
+    // one, then its own keys (merging components into the template's of the same type).
+    void BuildObject(const Json& j, GameObject& object, Scene& scene, const std::string& parentPath, int depth) {
+        const std::string name = j["name"].get<std::string>();
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        const std::string where = "object '" + path + "'";
+        bool merge = false;
+        if (j.contains("template")) {
+            const Json& t = j["template"];
+            if (!t.is_string()) Fail(where, "\"template\": expected string, got " + Shown(t));
+            const Json& templ = Template(t.get<std::string>(), where);
+            if (!templ.contains("name") || !templ["name"].is_string())
+                Fail(where, "template '" + t.get<std::string>() + "': \"name\" must be a string");
+            if (std::find(expanding_.begin(), expanding_.end(), t.get<std::string>()) != expanding_.end())
+                Fail(where, "template '" + t.get<std::string>() + "' contains itself");
+            if (depth + 1 > kMaxDepth) Fail(where, "templates nested deeper than " + std::to_string(kMaxDepth));
+            expanding_.push_back(t.get<std::string>());
+            scope_.emplace_back(&object, templ["name"].get<std::string>());
+            BuildObject(templ, object, scene, parentPath, depth + 1);
+            scope_.pop_back();
+            expanding_.pop_back();
+            merge = true;
+        }
+        object.name_ = name;
 
         for (const auto& [key, value] : j.items()) {
-            if (key == "name") continue;
+            if (key == "name" || key == "template") continue;
             if (key == "tag") {
                 if (!value.is_string()) Fail(where, "\"tag\": expected string, got " + Shown(value));
                 object.tag_ = value.get<std::string>();
@@ -105,7 +141,7 @@ private:
                 object.localPosition_ = std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"position\""));
             } else if (key == "components") {
                 if (!value.is_array()) Fail(where, "\"components\": expected array, got " + Shown(value));
-                for (const Json& component : value) ReadComponent(component, object, where);
+                for (const Json& component : value) ReadComponent(component, object, where, merge);
             } else if (key == "children") {
                 if (!value.is_array()) Fail(where, "\"children\": expected array, got " + Shown(value));
                 for (const Json& child : value) ReadObject(child, scene, &object, path, depth + 1);
@@ -115,7 +151,25 @@ private:
         }
     }
 
-    void ReadComponent(const Json& j, GameObject& object, const std::string& objectWhere) {
+    const Json& Template(const std::string& name, const std::string& where) {
+        auto& cache = TemplateCache();
+        if (auto it = cache.find(name); it != cache.end()) return it->second;
+        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+            Fail(where, "invalid template name '" + name + "'");
+        std::string error;
+        auto text = Resources::ReadText(SceneReader::TemplatePath(name), &error);
+        if (!text) Fail(where, "template '" + name + "': " + error);
+        Json parsed;
+        try {
+            parsed = Json::parse(text->begin(), text->end());
+        } catch (const Json::parse_error& e) {
+            Fail(where, "template '" + name + "': invalid JSON: " + e.what());
+        }
+        if (!parsed.is_object()) Fail(where, "template '" + name + "': expected an object, got " + Shown(parsed));
+        return cache.emplace(name, std::move(parsed)).first->second;
+    }
+
+    void ReadComponent(const Json& j, GameObject& object, const std::string& objectWhere, bool merge) {
         if (!j.is_object()) Fail(objectWhere, "component: expected an object, got " + Shown(j));
         if (!j.contains("type") || !j["type"].is_string()) Fail(objectWhere, "component without a \"type\" string");
         const std::string typeName = j["type"].get<std::string>();
@@ -123,14 +177,21 @@ private:
         if (!type) Fail(objectWhere, "unknown component type '" + typeName + "'");
         const std::string where = objectWhere + ", component '" + typeName + "'";
 
-        std::unique_ptr<Component> created;
-        try {
-            created = type->create();
-        } catch (const std::exception& e) {
-            Fail(where, std::string("could not be created: ") + e.what());
+        Component* existing = nullptr;
+        if (merge)
+            for (auto& c : object.components_)
+                if (std::type_index(typeid(*c)) == type->type) existing = c.get();
+        if (!existing) {
+            std::unique_ptr<Component> created;
+            try {
+                created = type->create();
+            } catch (const std::exception& e) {
+                Fail(where, std::string("could not be created: ") + e.what());
+            }
+            existing = created.get();
+            object.Attach(std::move(created));  // not activated yet: nothing is called
         }
-        Component& component = *created;
-        object.Attach(std::move(created));  // the scene is not activated: nothing is called yet
+        Component& component = *existing;
 
         for (const auto& [key, value] : j.items()) {
             if (key == "type") continue;
@@ -154,7 +215,8 @@ private:
 
     void ReadField(Component& component, const FieldInfo& field, const Json& value, const std::string& where) {
         if (IsReference(field.type.kind)) {
-            PendingReference ref{&component, &field, {}, where};
+            PendingReference ref{&component, &field, {}, where, scope_.empty() ? nullptr : scope_.back().first,
+                                 scope_.empty() ? std::string() : scope_.back().second};
             auto name = [&](const Json& v, const std::string& at) -> std::optional<std::string> {
                 if (v.is_null()) return std::nullopt;
                 if (!v.is_string()) Fail(at, "expected the name of an object, got " + Shown(v));
@@ -259,6 +321,13 @@ private:
         for (auto& child : object.children_) IndexNames(*child, byName);
     }
 
+    static GameObject* FindInScope(GameObject& root, const std::string& name) {
+        if (root.name_ == name) return &root;
+        for (auto& child : root.children_)
+            if (GameObject* found = FindInScope(*child, name)) return found;
+        return nullptr;
+    }
+
     void ResolveReferences(Scene& scene) {
         if (references_.empty()) return;
         std::unordered_map<std::string, GameObject*> byName;
@@ -272,9 +341,13 @@ private:
                 GameObject* object = nullptr;
                 Component* component = nullptr;
                 if (ref.names[i]) {
-                    auto it = byName.find(*ref.names[i]);
-                    if (it == byName.end()) Fail(at, "no object named '" + *ref.names[i] + "' in the scene");
-                    object = it->second;
+                    if (ref.scope)
+                        object = *ref.names[i] == ref.scopeName ? ref.scope : FindInScope(*ref.scope, *ref.names[i]);
+                    if (!object) {
+                        auto it = byName.find(*ref.names[i]);
+                        if (it == byName.end()) Fail(at, "no object named '" + *ref.names[i] + "' in the scene");
+                        object = it->second;
+                    }
                     if (type.kind == FieldKind::Component) {
                         component = type.findComponent(*object);
                         if (!component) Fail(at, "object '" + *ref.names[i] + "' has no component of the field's type");
@@ -292,9 +365,53 @@ private:
         }
     }
 
+    static std::unordered_map<std::string, Json>& TemplateCache() {
+        static std::unordered_map<std::string, Json> cache;
+        return cache;
+    }
+
     const std::string& source_;
     std::vector<PendingReference> references_;
+    std::vector<std::string> expanding_;
+    std::vector<std::pair<GameObject*, std::string>> scope_;
 };
+
+std::string SceneReader::TemplatePath(const std::string& templateName) {
+    return "templates/objects/" + templateName + ".json";
+}
+
+GameObject* SceneReader::Instantiate(const std::string& templateName, Vector3 position, std::string& error,
+                                     GameObject* parent) {
+    // Built in a scratch scene, so that its references resolve inside the template alone.
+    const std::string source = Resources::ContentRoot() + "/" + TemplatePath(templateName);
+    Scene scratch(templateName);
+    try {
+        Reader reader(source);
+        Json description = {{"name", templateName}, {"template", templateName}};
+        reader.ReadObjectInto(description, scratch);
+    } catch (const ReadError& e) {
+        error = e.message;
+        return nullptr;
+    } catch (const std::exception& e) {
+        error = source + ": " + e.what();
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> owned = std::move(scratch.roots_.front());
+    scratch.roots_.clear();
+    GameObject& object = *owned;
+    if (parent) {
+        object.parent_ = parent;
+        object.SetSceneRecursive(parent->scene_);
+        parent->children_.push_back(std::move(owned));
+    } else {
+        Scene& active = SceneManager::ActiveScene();
+        object.SetSceneRecursive(&active);
+        active.roots_.push_back(std::move(owned));
+    }
+    object.SetPosition(position);
+    object.RefreshActive();
+    return &object;
+}
 
 std::unique_ptr<Scene> SceneReader::Read(const std::string& sceneName, std::string_view json,
                                          const std::string& source, std::string& error) {

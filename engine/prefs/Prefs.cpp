@@ -15,6 +15,7 @@
 
 #include "engine/base/EngineLog.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/base/PrivateFiles.hpp"
 
 namespace engine {
 namespace {
@@ -132,7 +133,7 @@ bool Prefs::Save() {
         ::unlink(temp.c_str());
         return false;
     };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = PrivateFiles::OpenForWriting(temp, O_WRONLY | O_TRUNC);
     if (fd < 0) return fail("open");
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;

@@ -1,10 +1,15 @@
 #include "engine/process/Process.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <utility>
 
@@ -50,18 +55,29 @@ ExitStatus ExitStatus::FromWaitStatus(int status) {
 }
 
 Process::Process(Process&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), reaped_(other.reaped_.load()), exit_(other.exit_) {}
+    : pid_(std::exchange(other.pid_, -1)),
+      output_(std::exchange(other.output_, -1)),
+      reaped_(other.reaped_.load()),
+      exit_(other.exit_),
+      usage_(other.usage_) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
+        if (output_ >= 0) ::close(output_);
         pid_ = std::exchange(other.pid_, -1);
+        output_ = std::exchange(other.output_, -1);
         reaped_.store(other.reaped_.load());
         exit_ = other.exit_;
+        usage_ = other.usage_;
     }
     return *this;
 }
 
-StartResult Process::Start(const std::string& program, const std::vector<std::string>& arguments) {
+Process::~Process() {
+    if (output_ >= 0) ::close(output_);
+}
+
+StartResult Process::Start(const std::string& program, const std::vector<std::string>& arguments, Output output) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -80,16 +96,24 @@ StartResult Process::Start(const std::string& program, const std::vector<std::st
     int rc = posix_spawnattr_setsigmask(&attributes.value, &none);
     if (rc == 0) rc = posix_spawnattr_setsigdefault(&attributes.value, &defaults);
     if (rc == 0) rc = posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    int pipe[2] = {-1, -1};
+    if (rc == 0 && output == Output::Capture) {
+        if (::pipe2(pipe, O_CLOEXEC) != 0) return Failure(program, errno);
+        rc = posix_spawn_file_actions_adddup2(&actions.value, pipe[1], STDOUT_FILENO);
+        if (rc == 0) rc = posix_spawn_file_actions_adddup2(&actions.value, pipe[1], STDERR_FILENO);
+    }
     // Sockets and files of this process that lack close-on-exec must not live on in
     // the child (a listening port, a connection the peer waits to see closed).
     if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions.value, 3);
-    if (rc != 0) return Failure(program, rc);
-
     pid_t pid = -1;
-    rc = posix_spawn(&pid, program.c_str(), &actions.value, &attributes.value, argv.data(), environ);
-    if (rc != 0) return Failure(program, rc);
+    if (rc == 0) rc = posix_spawn(&pid, program.c_str(), &actions.value, &attributes.value, argv.data(), environ);
+    if (pipe[1] >= 0) ::close(pipe[1]);  // the child holds the write end now
+    if (rc != 0) {
+        if (pipe[0] >= 0) ::close(pipe[0]);
+        return Failure(program, rc);
+    }
     StartResult result;
-    result.process = Process(pid);
+    result.process = Process(pid, pipe[0]);
     return result;
 }
 
@@ -97,12 +121,16 @@ std::optional<ExitStatus> Process::Collect(int options) {
     if (reaped_.load(std::memory_order_acquire)) return exit_;
     if (pid_ <= 0) return std::nullopt;
     int status = 0;
+    rusage usage{};
     pid_t rc;
     do {
-        rc = waitpid(pid_, &status, options);
+        rc = ::wait4(pid_, &status, options, &usage);
     } while (rc < 0 && errno == EINTR);
     if (rc <= 0) return std::nullopt;  // 0: still running (WNOHANG); -1: not our child
     exit_ = ExitStatus::FromWaitStatus(status);
+    usage_.userSeconds = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+    usage_.systemSeconds =
+        static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
     reaped_.store(true, std::memory_order_release);
     return exit_;
 }
@@ -114,6 +142,29 @@ std::optional<ExitStatus> Process::TryWait() { return Collect(WNOHANG); }
 bool Process::Kill(int signal) {
     if (pid_ <= 0 || reaped_.load(std::memory_order_acquire)) return false;
     return ::kill(pid_, signal) == 0;
+}
+
+std::optional<CpuTime> Process::Usage() const {
+    if (!reaped_.load(std::memory_order_acquire)) return std::nullopt;
+    return usage_;
+}
+
+ReadStatus Process::ReadOutput(std::string& into, std::chrono::milliseconds timeout) {
+    if (output_ < 0) return ReadStatus::Ended;
+    pollfd ready{output_, POLLIN, 0};
+    int rc;
+    do {
+        rc = ::poll(&ready, 1, static_cast<int>(timeout.count()));
+    } while (rc < 0 && errno == EINTR);
+    if (rc == 0) return ReadStatus::TimedOut;
+    char buffer[65536];
+    ssize_t n;
+    do {
+        n = ::read(output_, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return ReadStatus::Ended;
+    into.append(buffer, static_cast<std::size_t>(n));
+    return ReadStatus::Data;
 }
 
 bool FileExists(const std::filesystem::path& path) {

@@ -92,7 +92,10 @@ std::optional<std::string> Resources::ReadText(std::string_view path, std::strin
         if (error) *error = "resource file " + *file + " could not be read";
         return std::nullopt;
     }
-    return text.str();
+    std::string content = text.str();
+    // Editors often save text with a UTF-8 byte order mark; it is no part of the text.
+    if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
+    return content;
 }
 
 std::vector<std::string> Resources::List(std::string_view folder, std::string_view extension) {

@@ -21,6 +21,7 @@ public:
     static bool IsSafePath(std::string_view path, std::string* reason = nullptr);
     // The file of a resource: the path as given, else with ".csv", ".txt" or ".json" added.
     static std::optional<std::string> Locate(std::string_view path, std::string* error = nullptr);
+    // The text of a resource, without a leading UTF-8 byte order mark.
     static std::optional<std::string> ReadText(std::string_view path, std::string* error = nullptr);
     // The resource paths (with their extension) of every file below `folder`, subfolders
     // included, sorted; only those ending in `extension` when it is given. Hidden files are

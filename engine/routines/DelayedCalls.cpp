@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/base/EngineLog.hpp"
+#include "engine/base/Guarded.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 
@@ -80,15 +81,10 @@ void DelayedCalls::RunDue() {
         } else {
             Drop(calls_[i]);  // before the call, so that the method may invoke itself again
         }
-        try {
-            call.method->Call(call.self, {});
-        } catch (const std::exception& e) {
-            EngineLog::Error("Invoked method " + call.target->TypeName() + "." + call.method->Name() +
-                             " threw: " + e.what());
-        } catch (...) {
-            EngineLog::Error("Invoked method " + call.target->TypeName() + "." + call.method->Name() +
-                             " threw an unknown exception");
-        }
+        Guarded(
+            EngineLog::Error,
+            [&] { return "Invoked method " + call.target->TypeName() + "." + call.method->Name(); },
+            [&] { call.method->Call(call.self, {}); }, kThrewWording);
     }
     --running_;
     if (running_ == 0 && cancelled_ > 0) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/base/EngineLog.hpp"
+#include "engine/base/Guarded.hpp"
 #include "engine/time/Time.hpp"
 
 namespace engine {
@@ -13,16 +14,6 @@ namespace {
 std::string Describe(const Component* owner) {
     if (!owner) return "a routine";
     return "a routine of " + owner->TypeName() + " on '" + owner->Name() + "'";
-}
-
-std::string ErrorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown exception";
-    }
 }
 
 }  // namespace
@@ -101,7 +92,8 @@ void RoutineScheduler::Resume(std::uint64_t rootId, std::coroutine_handle<> leaf
     if (root->running > 0) return;
     if (root->handle.done()) {
         if (auto error = root->handle.promise().error)
-            EngineLog::Error(Describe(root->owner) + " ended with an error: " + ErrorText(error));
+            EngineLog::Error(Describe(root->owner) + " ended with an error: " +
+                             Failure::Of(error).Text("unknown exception"));
         Destroy(rootId);
     } else if (root->stopRequested) {
         Destroy(rootId);

@@ -1,5 +1,7 @@
 #include "engine/sql/Statement.hpp"
 
+#include <sqlite3.h>
+
 #include <string>
 
 namespace engine::sql {

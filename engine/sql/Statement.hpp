@@ -63,7 +63,7 @@ public:
     std::string_view Sql() const;
 
 private:
-    friend class Database;
+    friend class Connection;
     struct Finalize {
         void operator()(sqlite3_stmt* statement) const;
     };

@@ -1,5 +1,7 @@
 #include "engine/sql/Transaction.hpp"
 
+#include <sqlite3.h>
+
 #include <utility>
 
 namespace engine::sql {

@@ -25,7 +25,7 @@ public:
     bool IsActive() const { return active_; }
 
 private:
-    friend class Database;
+    friend class Connection;
     explicit Transaction(std::shared_ptr<sqlite3> db) : db_(std::move(db)), active_(true) {}
 
     std::shared_ptr<sqlite3> db_;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/base/Guarded.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/ws/WsEventQueue.hpp"
 
@@ -38,13 +39,8 @@ public:
     SharedIo() : work_(io_.get_executor()) {
         thread_ = std::thread([this] {
             // A handler that throws must not end the process or the other clients.
-            for (;;) {
-                try {
-                    io_.run();
-                    return;
-                } catch (const std::exception& e) {
-                    LogConsole::Write(LogSeverity::Error, std::string("WebSocket client: io thread: ") + e.what());
-                }
+            while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
+                            "WebSocket client: io thread", [this] { io_.run(); })) {
             }
         });
     }

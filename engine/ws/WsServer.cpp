@@ -22,6 +22,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/base/Guarded.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/base/LogThrottle.hpp"
 #include "engine/ws/WsEventQueue.hpp"
@@ -387,13 +388,8 @@ WsListenResult WsServer::Listen(std::uint16_t port, std::string path, std::strin
     for (int i = 0; i < threadCount; ++i) {
         impl.threads.emplace_back([&impl] {
             // A handler that throws must not end the process or the server.
-            for (;;) {
-                try {
-                    impl.io->run();
-                    return;
-                } catch (const std::exception& e) {
-                    LogConsole::Write(LogSeverity::Error, std::string("WebSocket server: io thread: ") + e.what());
-                }
+            while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
+                            "WebSocket server: io thread", [&impl] { impl.io->run(); })) {
             }
         });
     }

@@ -10,6 +10,7 @@
 #include "engine/crypto/ConstantTime.hpp"
 #include "engine/crypto/Pbkdf2.hpp"
 #include "engine/crypto/RsaKey.hpp"
+#include "engine/crypto/ThreadState.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/crypto/Sha256.hpp"
 #include "engine/base/Utf16.hpp"
@@ -79,7 +80,7 @@ KelSecurity::~KelSecurity() {
     for (auto& [socket, data] : encryptionData_) {
         if (auto connection = data->connection.lock()) connection->Disconnected().Unsubscribe(data->disconnectedToken);
     }
-    for (auto& worker : workers_) worker.wait();
+    keyWork_.reset();  // waits for a key pair under way and drops it
 }
 
 void KelSecurity::GetAesKey(AesKeyCallback callback, const std::shared_ptr<IClientSocket>& connection) {
@@ -129,22 +130,18 @@ void KelSecurity::StartKeyPair(const std::shared_ptr<EncryptionData>& data) {
 }
 
 void KelSecurity::GenerateOnWorker(int bits, std::function<void(KeyPair)> done) {
-    std::erase_if(workers_, [](const std::future<void>& worker) {
-        return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
     // Key generation takes a noticeable part of a second; only the finished key pair
-    // comes back to the main loop.
-    workers_.push_back(std::async(std::launch::async, [bits, done = std::move(done)]() mutable {
-        KeyPair keyPair;
-        try {
-            if (auto key = engine::crypto::RsaKey::Generate(bits)) {
-                keyPair = std::make_shared<const engine::crypto::RsaKey>(std::move(*key));
-            }
-        } catch (const std::exception&) {
-            keyPair = nullptr;
-        }
-        STimer::ExecuteOnMainThread([keyPair = std::move(keyPair), done = std::move(done)] { done(keyPair); });
-    }));
+    // comes back to the main loop (none when generation failed or threw).
+    if (!keyWork_) keyWork_ = std::make_unique<engine::work::WorkerPool>(&STimer::ExecuteOnMainThread, 1);
+    keyWork_->Run<KeyPair>(
+        [bits]() -> KeyPair {
+            auto key = engine::crypto::RsaKey::Generate(bits);
+            engine::crypto::ReleaseThreadState();  // the hub's pool lives until the process ends
+            return key ? std::make_shared<const engine::crypto::RsaKey>(std::move(*key)) : nullptr;
+        },
+        [done = std::move(done)](engine::work::WorkerPool::Outcome<KeyPair> outcome) {
+            done(outcome.value ? *std::move(outcome.value) : nullptr);
+        });
 }
 
 void KelSecurity::OnKeyPair(const std::shared_ptr<EncryptionData>& data, KeyPair keyPair) {

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Event.hpp"
+#include "engine/work/WorkerPool.hpp"
 #include "framework/client/KelBaseClient.hpp"
 #include "framework/security/Envelope.hpp"
 #include "framework/security/PasswordHash.hpp"
@@ -61,42 +61,22 @@ public:
     ~KelSecurity() override;
 
     // ---- Shared operations ----
-
-    // The salt of the AES key derivation. Client and master must agree on it; set it
-    // at start-up, before any envelope is made or opened.
+    // The envelope (Envelope::SetSalt, Salt, DeriveKey, Encrypt, Decrypt, EncryptString,
+    // DecryptString) and the password hash text (PasswordHash::CreateHash,
+    // ValidatePassword, SaltedSha256) under the security API's names; the contracts, the
+    // byte forms and the errors are theirs.
+    using EnvelopeKey = Envelope::Key;
     static void SetSalt(std::string_view salt);
     static std::string Salt();
-
-    // The AES key of the envelope, derived from a shared key text with the salt setting.
-    // Deriving it costs as much as a password check; a connection derives it once and
-    // keeps it.
-    using EnvelopeKey = Envelope::Key;
     static EnvelopeKey DeriveEnvelopeKey(std::string_view sharedSecret);
-
-    // The key-text forms derive the key and call the EnvelopeKey forms.
     static Bytes EncryptAES(ByteView rawData, std::string_view sharedSecret);
     static Bytes EncryptAES(ByteView rawData, const EnvelopeKey& key);
-    // Throws SecurityError for bytes shorter than the IV length ("Stream did not contain
-    // properly formatted byte array"), an IV shorter than announced ("Did not read byte
-    // array properly"), an IV length other than 16, or a body that does not decrypt
-    // under this secret (padding, or an inner length that disagrees with the size).
     static Bytes DecryptAES(ByteView encryptedData, std::string_view sharedSecret);
     static Bytes DecryptAES(ByteView encryptedData, const EnvelopeKey& key);
-
-    // The text envelope: IV length and IV as above, then the encrypted UTF-8 text
-    // without a length; the whole as Base64.
     static std::string EncryptStringAES(std::string_view plainText, std::string_view sharedSecret);
     static std::string DecryptStringAES(std::string_view cipherText, std::string_view sharedSecret);
-
-    // A new password hash text with a fresh salt from the cryptographic generator.
     static std::string CreateHash(std::string_view password);
-    // Constant-time check of a password against a hash text; a hash part that is not
-    // HASH_BYTE_SIZE bytes never matches. Throws SecurityError for a text that is not
-    // three ':'-separated parts, an iteration count that is not a positive decimal
-    // number, or bad Base64.
     static bool ValidatePassword(std::string_view password, std::string_view correctHash);
-
-    // SHA-256 of the value (a text as UTF-8) followed by the salt bytes.
     static Bytes Hash(std::string_view value, ByteView salt);
     static Bytes Hash(ByteView value, ByteView salt);
 
@@ -133,7 +113,7 @@ private:
     KeyPairGenerator generator_;
     std::map<const IClientSocket*, std::shared_ptr<EncryptionData>> encryptionData_;
     std::int32_t currentPermissionLevel_ = 0;
-    std::vector<std::future<void>> workers_;
+    std::unique_ptr<engine::work::WorkerPool> keyWork_;  // one worker, made on first use
     // Callbacks that outlive this object see it expired and do nothing.
     std::shared_ptr<KelSecurity*> self_;
 };

@@ -77,7 +77,7 @@ private:
     struct Apis {
         explicit Apis(const std::shared_ptr<IClientSocket>& connection)
             : client(connection, [this]() -> KelSecurity& { return security; }),
-              server(connection),
+              server(connection, Kel::Args().SpawnCode.has_value()),
               security(connection) {}
         KelClient client;
         KelServer server;

@@ -4,6 +4,10 @@
 
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelBaseClient.hpp"
+#include "framework/client/KelChatClient.hpp"
+#include "framework/client/KelProfilesClient.hpp"
+#include "framework/client/KelRoomsClient.hpp"
+#include "framework/client/KelSpawnersClient.hpp"
 
 namespace zarvo {
 
@@ -11,9 +15,18 @@ class KelClient : public KelBaseClient {
 public:
     explicit KelClient(std::shared_ptr<IClientSocket> connection,
                        KelAuthClient::SecurityProvider security)
-        : KelBaseClient(connection), Auth(connection, std::move(security)) {}
+        : KelBaseClient(connection),
+          Auth(connection, std::move(security)),
+          Chat(connection),
+          Profiles(connection),
+          Rooms(connection),
+          Spawners(connection) {}
 
     KelAuthClient Auth;
+    KelChatClient Chat;
+    KelProfilesClient Profiles;
+    KelRoomsClient Rooms;
+    KelSpawnersClient Spawners;
 };
 
 }  // namespace zarvo

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/messages/IMessage.hpp"
+#include "framework/messages/MessageHelper.hpp"
 #include "framework/sockets/IServerSocket.hpp"
 #include "framework/wire/ISerializablePacket.hpp"
 #include "framework/logging/LogLevel.hpp"
@@ -39,6 +40,10 @@ struct KelCreate {
     std::unique_ptr<IMessage> Message(std::int16_t opCode, std::vector<std::uint8_t> data) const;
     // Throws SerializationError when the packet cannot be written.
     std::unique_ptr<IMessage> Message(std::int16_t opCode, const ISerializablePacket& packet) const;
+    template <NetSerializable T>
+    std::unique_ptr<IMessage> Message(std::int16_t opCode, const T& message) const {
+        return MessageHelper::Create(opCode, message);
+    }
 };
 
 }  // namespace zarvo

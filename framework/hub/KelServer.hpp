@@ -5,16 +5,28 @@
 
 #include "framework/client/KelAuthServer.hpp"
 #include "framework/client/KelBaseClient.hpp"
+#include "framework/client/KelProfilesServer.hpp"
+#include "framework/client/KelRoomsServer.hpp"
+#include "framework/client/KelSpawnersServer.hpp"
 #include "framework/hub/KelDbAccessorFactory.hpp"
 
 namespace zarvo {
 
 class KelServer : public KelBaseClient {
 public:
-    explicit KelServer(std::shared_ptr<IClientSocket> connection) : KelBaseClient(connection), Auth(connection) {}
+    // `spawned`: this process was started by a spawner.
+    KelServer(std::shared_ptr<IClientSocket> connection, bool spawned)
+        : KelBaseClient(connection),
+          Auth(connection),
+          Profiles(connection),
+          Rooms(connection),
+          Spawners(connection, spawned) {}
 
     KelDbAccessorFactory DbAccessors;
     KelAuthServer Auth;
+    KelProfilesServer Profiles;
+    KelRoomsServer Rooms;
+    KelSpawnersServer Spawners;
 };
 
 }  // namespace zarvo

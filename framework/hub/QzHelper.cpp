@@ -1,5 +1,6 @@
 #include "framework/hub/QzHelper.hpp"
 
+#include "engine/base/Hex.hpp"
 #include "engine/crypto/Guid.hpp"
 
 #include <array>
@@ -12,20 +13,6 @@ namespace zarvo {
 namespace {
 
 constexpr int kGuidTextLength = 36;
-
-// The operating system's random source (non-deterministic on Linux), one per thread.
-std::uint8_t ToByte(float channel) {
-    if (!(channel > 0.0f)) return 0;
-    if (channel >= 1.0f) return 255;
-    return static_cast<std::uint8_t>(std::nearbyint(channel * 255.0f));  // half to even
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -43,28 +30,28 @@ std::string QzHelper::CreateRandomString(int length) {
     return text;
 }
 
-std::string QzHelper::ColorToHex(const Color& color) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(8);
-    for (float channel : {color.r, color.g, color.b, color.a}) {
-        const std::uint8_t byte = ToByte(channel);
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0F];
-    }
-    return text;
+std::string QzHelper::ColorToHex(const engine::Color& color) {
+    using engine::Color;
+    const std::uint8_t bytes[] = {Color::Byte(color.r), Color::Byte(color.g), Color::Byte(color.b), Color::Byte(color.a)};
+    return engine::Hex::Encode(bytes, engine::Hex::Case::Upper);
 }
 
-Color QzHelper::HexToColor(std::string_view text) {
+engine::Color QzHelper::HexToColor(std::string_view text) {
     if (text.size() < 6) throw std::invalid_argument("a colour needs six hexadecimal digits");
     float channels[3];
     for (int i = 0; i < 3; ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
+        const int high = engine::Hex::Digit(text[2 * i]);
+        const int low = engine::Hex::Digit(text[2 * i + 1]);
         if (high < 0 || low < 0) throw std::invalid_argument("a colour needs six hexadecimal digits");
         channels[i] = static_cast<float>(high * 16 + low) / 255.0f;
     }
-    return Color{channels[0], channels[1], channels[2], 1.0f};
+    return engine::Color{channels[0], channels[1], channels[2], 1.0f};
+}
+
+engine::net::TransportSettings QzHelper::CreateDefaultConnectionConfig() {
+    engine::net::TransportSettings settings;
+    settings.channels = {engine::net::ChannelKind::ReliableSequenced, engine::net::ChannelKind::UnreliableFragmented};
+    return settings;
 }
 
 }  // namespace zarvo

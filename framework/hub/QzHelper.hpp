@@ -1,9 +1,11 @@
 #pragma once
-// Small helpers: random GUID texts and colours as hexadecimal text.
+// Small helpers: random GUID texts, colours as hexadecimal text, and the framework's
+// default connection layout of the datagram transport.
 #include <string>
 #include <string_view>
 
-#include "framework/wire/Color.hpp"
+#include "engine/base/Color.hpp"
+#include "engine/net/Transport.hpp"
 
 namespace zarvo {
 
@@ -17,10 +19,14 @@ struct QzHelper {
     static std::string CreateRandomString(int length);
 
     // Red, green, blue and alpha as two upper-case hexadecimal digits each (0 to 255).
-    static std::string ColorToHex(const Color& color);
+    static std::string ColorToHex(const engine::Color& color);
     // Red, green and blue from the first six characters as hexadecimal pairs, alpha 1.
     // Throws std::invalid_argument when they are missing or not hexadecimal.
-    static Color HexToColor(std::string_view text);
+    static engine::Color HexToColor(std::string_view text);
+
+    // Two channels, reliable-sequenced then unreliable. Neither the game connection's
+    // layout nor the datagram sockets' (SkeinwardTopology) uses it.
+    static engine::net::TransportSettings CreateDefaultConnectionConfig();
 };
 
 }  // namespace zarvo

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 
 namespace zarvo {
@@ -51,13 +52,8 @@ bool EventsChannel::Fire(std::string_view name, const std::any& first, const std
             subscription->handler(first, second);
             continue;
         }
-        try {
-            subscription->handler(first, second);
-        } catch (const std::exception& e) {
-            Logs::Error("Handler of event " + std::string(name) + " failed: " + e.what());
-        } catch (...) {
-            Logs::Error("Handler of event " + std::string(name) + " failed: unknown error");
-        }
+        LogGuarded([&] { return "Handler of event " + std::string(name) + " failed"; },
+                   [&] { subscription->handler(first, second); });
     }
     return true;
 }

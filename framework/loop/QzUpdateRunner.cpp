@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 
 namespace zarvo {
@@ -49,13 +50,7 @@ void QzUpdateRunner::Update() {
     for (std::size_t i = 0; i < runnables_.size(); ++i) {
         IUpdatable* updatable = runnables_[i];
         if (!updatable) continue;
-        try {
-            updatable->Update();
-        } catch (const std::exception& e) {
-            Logs::Error(std::string("Update failed: ") + e.what());
-        } catch (...) {
-            Logs::Error("Update failed: unknown error");
-        }
+        LogGuarded("Update failed", [updatable] { updatable->Update(); });
     }
     updating_ = false;
     std::erase(runnables_, nullptr);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/MainLoopWake.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 
 namespace zarvo {
@@ -28,13 +29,7 @@ bool Later(const auto& a, const auto& b) {
 
 template <typename F>
 void Guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Logs::Error(std::string(what) + ": " + e.what());
-    } catch (...) {
-        Logs::Error(std::string(what) + ": unknown error");
-    }
+    LogGuarded(what, std::forward<F>(f));
 }
 
 }  // namespace

@@ -6,7 +6,21 @@
 
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
+#include "framework/master/accounts/SmtpMailer.hpp"
+#include "framework/master/chat/GameChatModule.hpp"
+#include "framework/master/filedb/FileDbFactory.hpp"
+#include "framework/master/mongodb/MongoDbFactory.hpp"
+#include "framework/master/profiles/SceneProfileFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
+#include "framework/master/rooms/RoomsModule.hpp"
+#include "framework/master/spawners/SpawnersModule.hpp"
+#include "framework/rooms/GameClientPort.hpp"
+#include "framework/rooms/GameServerPort.hpp"
+#include "framework/rooms/SpawnerBehaviour.hpp"
+#include "framework/rooms/VantricGameRoom.hpp"
+#include "framework/rooms/VantricGameTerminator.hpp"
+#include "framework/rooms/VantricRoomConnector.hpp"
+#include "framework/rooms/VantricServerStarter.hpp"
 
 namespace zarvo {
 namespace {
@@ -29,6 +43,22 @@ std::vector<ServerBehaviour::PermissionEntry> PermissionEntries(const std::vecto
         entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+template <class Module>
+void RegisterChatModule(const char* name) {
+    engine::ComponentRegistry::Register<Module>(name)
+        .Field("UseAuthModule", &Module::UseAuthModule)
+        .Field("ForbiddenWordsInChNames", &Module::ForbiddenWordsInChNames)
+        .Field("SetFirstChannelAsLocal", &Module::SetFirstChannelAsLocal)
+        .Field("SetLastChannelAsLocal", &Module::SetLastChannelAsLocal)
+        .Field("AllowUsernamePicking", &Module::AllowUsernamePicking)
+        .Field("MinChannelNameLength", &Module::MinChannelNameLength)
+        .Field("MaxChannelNameLength", &Module::MaxChannelNameLength)
+        .Field("MaxChannels", &Module::MaxChannels)
+        .Field("MaxMessageLength", &Module::MaxMessageLength)
+        .template Field<std::string>("LogLevel",
+                                     [](Module& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });
 }
 
 }  // namespace
@@ -64,7 +94,95 @@ void RegisterMasterComponents() {
         .Field<std::int32_t>("UsernameMaxChars",
                              [](AuthModule& module, std::int32_t value) { module.Config.UsernameMaxChars = value; })
         .Field<std::int32_t>("UsernameMinChars",
-                             [](AuthModule& module, std::int32_t value) { module.Config.UsernameMinChars = value; });
+                             [](AuthModule& module, std::int32_t value) { module.Config.UsernameMinChars = value; })
+        .Field("ActivationForm", &AuthModule::ActivationForm)
+        .Field("PasswordResetCode", &AuthModule::PasswordResetCode);
+
+    // The SMTP password is no scene field: it comes from the deployment's settings alone.
+    ComponentRegistry::Register<SmtpMailer>("SmtpMailer")
+        .Field("SmtpHost", &SmtpMailer::SmtpHost)
+        .Field("SmtpPort", &SmtpMailer::SmtpPort)
+        .Field("SmtpUsername", &SmtpMailer::SmtpUsername)
+        .Field("EmailFrom", &SmtpMailer::EmailFrom)
+        .Field("SenderDisplayName", &SmtpMailer::SenderDisplayName)
+        .Field("SmtpTimeoutSeconds", &SmtpMailer::SmtpTimeoutSeconds);
+
+    RegisterChatModule<ChatModule>("ChatModule");
+    RegisterChatModule<GameChatModule>("GameChatModule");
+
+    ComponentRegistry::Register<FileDbFactory>("FileDbFactory");
+    ComponentRegistry::Register<MongoDbFactory>("MongoDbFactory")
+        .Field("DefaultConnectionString", &MongoDbFactory::DefaultConnectionString)
+        .Field("DatabaseName", &MongoDbFactory::DatabaseName);
+
+    ComponentRegistry::Register<ProfilesModule>("ProfilesModule")
+        .Field("UnloadProfileAfter", &ProfilesModule::UnloadProfileAfter)
+        .Field("SaveProfileInterval", &ProfilesModule::SaveProfileInterval)
+        .Field("ClientUpdateInterval", &ProfilesModule::ClientUpdateInterval)
+        .Field("EditProfilePermissionLevel", &ProfilesModule::EditProfilePermissionLevel)
+        .Field("IgnoreProfileMissmatchError", &ProfilesModule::IgnoreProfileMissmatchError)
+        .Field<std::vector<std::string>>("Properties",
+                                         [](ProfilesModule& module, const std::vector<std::string>& entries) {
+                                             module.Factory = SceneProfileFactory(entries);
+                                         });
+
+    ComponentRegistry::Register<RoomsModule>("RoomsModule")
+        .Field("RegisterRoomPermissionLevel", &RoomsModule::RegisterRoomPermissionLevel);
+
+    ComponentRegistry::Register<SpawnersModule>("SpawnersModule")
+        .Field("CreateSpawnerPermissionLevel", &SpawnersModule::CreateSpawnerPermissionLevel)
+        .Field("QueueUpdateFrequency", &SpawnersModule::QueueUpdateFrequency)
+        .Field("EnableClientSpawnRequests", &SpawnersModule::EnableClientSpawnRequests)
+        .Field("AllowedScenes", &SpawnersModule::AllowedScenes)
+        .Field("SpawnScenesWhenSpawnerRegisters", &SpawnersModule::SpawnScenesWhenSpawnerRegisters)
+        .Field<std::string>("LogLevel", [](SpawnersModule& module, const std::string& name) {
+            module.Logger().SetLogLevel(LogLevelNamed(name));
+        });
+
+    // The scene components of rooms and spawners, which every role's scenes may hold.
+    ComponentRegistry::Register<SpawnerBehaviour>("SpawnerBehaviour")
+        .Field("DefaultMachineIp", &SpawnerBehaviour::DefaultMachineIp)
+        .Field("DefaultExePath", &SpawnerBehaviour::DefaultExePath)
+        .Field("DefaultSpawnInBatchmode", &SpawnerBehaviour::DefaultSpawnInBatchmode)
+        .Field("MaxSpawnedProcesses", &SpawnerBehaviour::MaxSpawnedProcesses)
+        .Field("SpawnWebglServers", &SpawnerBehaviour::SpawnWebglServers)
+        .Field("KillProcessesWhenSpawnerQuits", &SpawnerBehaviour::KillProcessesWhenSpawnerQuits)
+        .Field("AllowedScenes", &SpawnerBehaviour::AllowedScenes)
+        .Field<std::string>("LogLevel",
+                            [](SpawnerBehaviour& spawner, const std::string& name) { spawner.LogLevel = LogLevelNamed(name); })
+        .Field<std::string>("SpawnControllerLogLevel", [](SpawnerBehaviour& spawner, const std::string& name) {
+            spawner.SpawnControllerLogLevel = LogLevelNamed(name);
+        });
+    ComponentRegistry::Register<GameServerPort>("GameServerPort");
+    ComponentRegistry::Register<GameClientPort>("GameClientPort");
+    ComponentRegistry::Register<VantricServerStarter>("VantricServerStarter")
+        .Field("AutoStartSpawned", &VantricServerStarter::AutoStartSpawned)
+        .Field<std::string>("LogLevel", [](VantricServerStarter& starter, const std::string& name) {
+            starter.LogLevel = LogLevelNamed(name);
+        });
+    ComponentRegistry::Register<VantricGameRoom>("VantricGameRoom")
+        .Field("Name", &VantricGameRoom::Name)
+        .Field("MaxPlayers", &VantricGameRoom::MaxPlayers)
+        .Field("IsPublic", &VantricGameRoom::IsPublic)
+        .Field("Password", &VantricGameRoom::Password)
+        .Field("AllowUsersRequestAccess", &VantricGameRoom::AllowUsersRequestAccess)
+        .Field("MapName", &VantricGameRoom::MapName)
+        .Field("PublicIp", &VantricGameRoom::PublicIp)
+        .Field("QuitAppIfDisconnected", &VantricGameRoom::QuitAppIfDisconnected)
+        .Field<std::string>("LogLevel",
+                            [](VantricGameRoom& room, const std::string& name) { room.LogLevel = LogLevelNamed(name); });
+    ComponentRegistry::Register<VantricRoomConnector>("VantricRoomConnector")
+        .Field("ConnectionTimeout", &VantricRoomConnector::ConnectionTimeout)
+        .Field("SwitchScenesIfWrongScene", &VantricRoomConnector::SwitchScenesIfWrongScene)
+        .Field("ConnectionFailedScene", &VantricRoomConnector::ConnectionFailedScene)
+        .Field("DisconnectedScene", &VantricRoomConnector::DisconnectedScene)
+        .Field("AllowedScenes", &VantricRoomConnector::AllowedScenes);
+    ComponentRegistry::Register<VantricGameTerminator>("VantricGameTerminator")
+        .Field("FirstPlayerTimeoutSecs", &VantricGameTerminator::FirstPlayerTimeoutSecs)
+        .Field("RoomRegistrationTimeoutSecs", &VantricGameTerminator::RoomRegistrationTimeoutSecs)
+        .Field("TerminateEmptyOnIntervals", &VantricGameTerminator::TerminateEmptyOnIntervals)
+        .Field("TerminateIfNotConnected", &VantricGameTerminator::TerminateIfNotConnected)
+        .Field("TerminateWhenLastPlayerQuits", &VantricGameTerminator::TerminateWhenLastPlayerQuits);
 }
 
 }  // namespace zarvo

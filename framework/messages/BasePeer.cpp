@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/messages/IncommingMessage.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/loop/STimer.hpp"
@@ -159,11 +160,8 @@ void BasePeer::OnTick(std::int64_t tick) {
     // Requests end in the order they were made.
     std::sort(expired.begin(), expired.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [id, callback] : expired) {
-        try {
-            callback(ResponseStatus::Timeout, MakeTimeoutAnswer());
-        } catch (const std::exception& error) {
-            Logs::Error(std::string("Time-out callback of request ") + std::to_string(id) + " failed: " + error.what());
-        }
+        LogGuarded([id] { return "Time-out callback of request " + std::to_string(id) + " failed"; },
+                   [&] { callback(ResponseStatus::Timeout, MakeTimeoutAnswer()); });
     }
     UpdateTickSubscription();
 }

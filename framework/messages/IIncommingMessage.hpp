@@ -12,6 +12,7 @@
 
 #include "framework/wire/EndianBinaryReader.hpp"
 #include "framework/wire/ISerializablePacket.hpp"
+#include "framework/messages/NetMessage.hpp"
 #include "framework/messages/ResponseStatus.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 
@@ -47,6 +48,11 @@ public:
     virtual void Respond(std::string_view text, ResponseStatus status) = 0;
     void Respond(const char* text, ResponseStatus status) { Respond(std::string_view(text), status); }
     virtual void Respond(std::int32_t value, ResponseStatus status) = 0;
+    // A multiplayer-layer message's bytes.
+    template <NetSerializable T>
+    void Respond(const T& message, ResponseStatus status) {
+        Respond(NetMessage::ToBytes(message), status);
+    }
 
     virtual const std::vector<std::uint8_t>& AsBytes() const = 0;
     // The data as UTF-8 text (malformed sequences replaced).
@@ -63,6 +69,18 @@ public:
         EndianBinaryReader reader(AsBytes());
         packet.FromBinaryReader(reader);
         return packet;
+    }
+
+    // One multiplayer-layer message read with that layer's reader; every byte must be used
+    // (engine::NetEncodingError otherwise).
+    template <NetSerializable T>
+    T Deserialize() const {
+        return NetMessage::Read<T>(AsBytes());
+    }
+    // The layer reader's 4-byte count, then that many multiplayer-layer messages.
+    template <NetSerializable T>
+    std::vector<T> DeserializeList() const {
+        return NetMessage::ReadList<T>(AsBytes());
     }
 
     // An int32 count, then that many packets, each made by `creator()` and filled in place.

@@ -48,6 +48,20 @@ public:
                              int timeoutSecs = DefaultTimeoutSecs) {
         return Request(*MessageHelper::Create(opCode, packet), std::move(callback), timeoutSecs);
     }
+    // A multiplayer-layer message (NetMessage.hpp) in the frame's body.
+    template <NetSerializable T>
+    void SendMessage(std::int16_t opCode, const T& message) {
+        Send(*MessageHelper::Create(opCode, message));
+    }
+    template <NetSerializable T>
+    void SendMessage(std::int16_t opCode, const T& message, DeliveryMethod deliveryMethod) {
+        SendMessage(*MessageHelper::Create(opCode, message), deliveryMethod);
+    }
+    template <NetSerializable T>
+    std::int32_t SendMessage(std::int16_t opCode, const T& message, ResponseCallback callback,
+                             int timeoutSecs = DefaultTimeoutSecs) {
+        return Request(*MessageHelper::Create(opCode, message), std::move(callback), timeoutSecs);
+    }
     std::int32_t SendMessage(std::int16_t opCode, ResponseCallback callback) {
         return Request(*MessageHelper::Create(opCode), std::move(callback), DefaultTimeoutSecs);
     }

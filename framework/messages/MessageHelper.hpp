@@ -2,8 +2,8 @@
 // The one place through which code makes framework messages and parses frames. The
 // factory is shared by the process; replace it (SetFactory) at start-up, before traffic.
 //
-// Messages made from multiplayer-layer message objects (written with that layer's own
-// writer) are not offered yet: they come with that layer.
+// A message may also carry a multiplayer-layer message (NetMessage.hpp): its body is then
+// written with that layer's own writer.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +15,7 @@
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/IMessage.hpp"
 #include "framework/messages/IMessageFactory.hpp"
+#include "framework/messages/NetMessage.hpp"
 #include "framework/wire/ISerializablePacket.hpp"
 #include "framework/wire/SerializablePacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
@@ -39,6 +40,12 @@ public:
     }
     // 4 bytes, big-endian.
     static std::unique_ptr<IMessage> Create(std::int16_t opCode, std::int32_t value);
+    // A multiplayer-layer message's bytes; engine::NetEncodingError when it cannot be
+    // written (a text of 32768 bytes or more), in which case nothing is made.
+    template <NetSerializable T>
+    static std::unique_ptr<IMessage> Create(std::int16_t opCode, const T& message) {
+        return Create(opCode, NetMessage::ToBytes(message));
+    }
 
     // Parses a frame through the factory: null (and a log line) for a malformed frame.
     static std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,

@@ -67,7 +67,7 @@ struct OpCodeInfo {
     OP(KillSpawnedProcess,          32017, Packet,     Nothing,    Plain,  Anyone)          \
     OP(ProcessStarted,              32018, Packet,     Nothing,    Plain,  Anyone)          \
     OP(ProcessKilled,               32019, Int,        Nothing,    Plain,  Anyone)          \
-    OP(AbortSpawnRequest,           32020, Int,        Nothing,    Plain,  Anyone)          \
+    OP(AbortSpawnRequest,           32020, Bytes,      Nothing,    Plain,  Anyone)          \
     OP(GetSpawnFinalizationData,    32021, Int,        TextMap,    Plain,  Anyone)          \
     OP(UpdateSpawnerProcessesCount, 32022, Packet,     Nothing,    Plain,  Anyone)          \
     OP(FindGames,                   32023, TextMap,    PacketList, Plain,  Anyone)          \

@@ -5,19 +5,17 @@
 #include <utility>
 
 #include "framework/messages/IIncommingMessage.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
+#include "framework/loop/STimer.hpp"
 
 namespace zarvo {
 namespace {
 
 void AnswerError(IIncommingMessage& message) {
     if (!message.IsExpectingResponse()) return;
-    try {
-        message.Respond(ResponseStatus::Error);
-    } catch (const std::exception& error) {
-        Logs::Error(std::string("Failed to answer a message. OpCode: ") + std::to_string(message.OpCode()) + ": " +
-                    error.what());
-    }
+    LogGuarded([&] { return "Failed to answer a message. OpCode: " + std::to_string(message.OpCode()); },
+               [&] { message.Respond(ResponseStatus::Error); });
 }
 
 }  // namespace
@@ -56,17 +54,48 @@ void BaseClientSocket::HandleMessage(const std::shared_ptr<IIncommingMessage>& m
     }
     // A handler may replace or remove itself while it runs.
     const std::shared_ptr<IPacketHandler> handler = it->second;
-    try {
-        handler->Handle(message);
-    } catch (const std::exception& error) {
+    if (const auto failure = engine::Catching([&] { handler->Handle(message); })) {
         Logs::Error("Failed to handle a message. OpCode: " + std::to_string(opCode));
-        Logs::Error(error);
-        AnswerError(*message);
-    } catch (...) {
-        Logs::Error("Failed to handle a message. OpCode: " + std::to_string(opCode));
-        Logs::Error("unknown error");
+        Logs::Error(failure->Text());
         AnswerError(*message);
     }
 }
+
+void BaseClientSocket::WaitConnection(ConnectionCallback callback, double timeoutSeconds) {
+    if (!callback) return;
+    if (IsConnected()) {
+        callback(*this);
+        return;
+    }
+    struct Wait {
+        ConnectionCallback callback;
+        ListenerToken token = 0;
+        bool done = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->callback = std::move(callback);
+    wait->token = Connected().Subscribe([this, wait] {
+        if (wait->done) return;
+        wait->done = true;
+        Connected().Unsubscribe(wait->token);
+        std::exchange(wait->callback, {})(*this);
+    });
+    STimer::AfterSeconds(timeoutSeconds, [this, wait, alive = std::weak_ptr<char>(alive_)] {
+        if (wait->done || alive.expired()) return;
+        wait->done = true;
+        Connected().Unsubscribe(wait->token);
+        std::exchange(wait->callback, {})(*this);
+    });
+}
+
+IClientSocket::ListenerToken BaseClientSocket::AddConnectionListener(std::function<void()> callback,
+                                                                     bool invokeInstantlyIfConnected) {
+    if (!callback) return 0;
+    const ListenerToken token = Connected().Subscribe(callback);
+    if (invokeInstantlyIfConnected && IsConnected()) callback();
+    return token;
+}
+
+void BaseClientSocket::RemoveConnectionListener(ListenerToken token) { Connected().Unsubscribe(token); }
 
 }  // namespace zarvo

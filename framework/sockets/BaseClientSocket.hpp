@@ -1,6 +1,7 @@
 #pragma once
 // What the client sockets share: the current connection's peer, the sending forms
-// through it, and the dispatch of received messages to handlers by op code.
+// through it, the dispatch of received messages to handlers by op code, and the waits
+// and listeners on the socket's Connected event.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -23,6 +24,11 @@ public:
     std::int32_t SendMessage(IMessage& message, ResponseCallback callback, int timeoutSecs,
                              DeliveryMethod deliveryMethod) override;
 
+    using IClientSocket::WaitConnection;
+    void WaitConnection(ConnectionCallback callback, double timeoutSeconds) override;
+    ListenerToken AddConnectionListener(std::function<void()> callback, bool invokeInstantlyIfConnected = true) override;
+    void RemoveConnectionListener(ListenerToken token) override;
+
     using IClientSocket::SetHandler;
     std::shared_ptr<IPacketHandler> SetHandler(std::shared_ptr<IPacketHandler> handler) override;
     void RemoveHandler(const std::shared_ptr<IPacketHandler>& handler) override;
@@ -40,6 +46,8 @@ protected:
 private:
     std::shared_ptr<IPeer> peer_;
     std::unordered_map<std::int16_t, std::shared_ptr<IPacketHandler>> handlers_;
+    // Expires with the socket: pending WaitConnection time-outs check it.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace zarvo

@@ -148,41 +148,4 @@ void ClientSocketWs::Update() {
     if (IsCurrent(attempt)) peer->ReleaseHoldIfDue();
 }
 
-void ClientSocketWs::WaitConnection(ConnectionCallback callback, double timeoutSeconds) {
-    if (!callback) return;
-    if (isConnected_) {
-        callback(*this);
-        return;
-    }
-    struct Wait {
-        ConnectionCallback callback;
-        ListenerToken token = 0;
-        bool done = false;
-    };
-    auto wait = std::make_shared<Wait>();
-    wait->callback = std::move(callback);
-    wait->token = connected_.Subscribe([this, wait] {
-        if (wait->done) return;
-        wait->done = true;
-        connected_.Unsubscribe(wait->token);
-        std::exchange(wait->callback, {})(*this);
-    });
-    STimer::AfterSeconds(timeoutSeconds, [this, wait, alive = std::weak_ptr<char>(alive_)] {
-        if (wait->done || alive.expired()) return;
-        wait->done = true;
-        connected_.Unsubscribe(wait->token);
-        std::exchange(wait->callback, {})(*this);
-    });
-}
-
-IClientSocket::ListenerToken ClientSocketWs::AddConnectionListener(std::function<void()> callback,
-                                                                   bool invokeInstantlyIfConnected) {
-    if (!callback) return 0;
-    const ListenerToken token = connected_.Subscribe(callback);
-    if (invokeInstantlyIfConnected && isConnected_) callback();
-    return token;
-}
-
-void ClientSocketWs::RemoveConnectionListener(ListenerToken token) { connected_.Unsubscribe(token); }
-
 }  // namespace zarvo

@@ -58,11 +58,6 @@ public:
     void Reconnect() override;
     void Disconnect() override;
 
-    using IClientSocket::WaitConnection;
-    void WaitConnection(ConnectionCallback callback, double timeoutSeconds) override;
-    ListenerToken AddConnectionListener(std::function<void()> callback, bool invokeInstantlyIfConnected = true) override;
-    void RemoveConnectionListener(ListenerToken token) override;
-
     // The per-frame step: received frames first, then the connection's events.
     void Update() override;
 
@@ -92,8 +87,6 @@ private:
     engine::Event<ConnectionStatus> statusChanged_;
 
     std::vector<engine::ws::WsEvent> events_;
-    // Expires with the socket: pending WaitConnection time-outs check it.
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace zarvo

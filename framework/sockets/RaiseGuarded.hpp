@@ -5,22 +5,18 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/base/Event.hpp"
-#include "framework/logging/Logs.hpp"
+#include "framework/logging/LogGuarded.hpp"
 
 namespace zarvo {
 
 // Runs `raise`, logging what it throws.
 template <typename Raise>
 void RunGuarded(std::string_view what, Raise&& raise) {
-    try {
-        raise();
-    } catch (const std::exception& error) {
-        Logs::Error(std::string("A ") + std::string(what) + " handler failed: " + error.what());
-    } catch (...) {
-        Logs::Error(std::string("A ") + std::string(what) + " handler failed");
-    }
+    LogGuarded([what] { return "A " + std::string(what) + " handler failed"; }, std::forward<Raise>(raise),
+               {": ", ""});
 }
 
 template <typename... Args>

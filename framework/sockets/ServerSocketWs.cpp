@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/base/MainLoopWake.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
 #include "framework/sockets/RaiseGuarded.hpp"
@@ -160,11 +161,7 @@ void ServerSocketWs::RunActions() {
         running_.swap(actions_);
     }
     for (auto& action : running_) {
-        try {
-            action();
-        } catch (const std::exception& error) {
-            Logs::Error(std::string("A server socket action failed: ") + error.what());
-        }
+        LogGuarded("A server socket action failed", action);
     }
     running_.clear();
 }

@@ -5,8 +5,6 @@
 // engine.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,6 +21,7 @@
 #include "framework/hub/KelServer.hpp"
 #include "engine/base/Utf16.hpp"
 #include "framework/master/accounts/IAuthDatabase.hpp"
+#include "framework/master/accounts/UserExtension.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerBehaviour.hpp"
 #include "framework/sockets/IServerSocket.hpp"
@@ -126,7 +125,10 @@ public:
 };
 
 // Accounts in memory, unique by lower-cased name and e-mail like the game's store. Reads
-// hand out copies: a change to a record counts once it is written.
+// hand out copies: a change to a record counts once it is written. Like every store, it
+// answers later on the main loop, in the order of the calls: each operation takes
+// effect at the call and its callback is queued with STimer, so a main-loop step (a
+// client's settle) delivers it.
 class FakeAuthDatabase final : public IAuthDatabase {
 public:
     AccountPtr CreateAccountObject() override { return std::make_shared<FakeAccount>(); }
@@ -134,46 +136,61 @@ public:
     void GetAccount(const std::string& username, const AccountCallback& callback) override {
         ++reads;
         auto it = accounts.find(Lower(username));
-        callback(it != accounts.end() ? Record(it->second) : nullptr);
+        Reply(callback, StoreResult<AccountPtr>(it != accounts.end() ? Record(it->second) : nullptr));
     }
     void GetAccountByToken(const std::string& token, const AccountCallback& callback) override {
         ++reads;
+        AccountPtr found;
         for (const auto& [name, row] : accounts)
-            if (!token.empty() && row.token == token) return callback(Record(row));
-        callback(nullptr);
+            if (!token.empty() && row.token == token && !found) found = Record(row);
+        Reply(callback, StoreResult<AccountPtr>(found));
     }
     void GetAccountByEmail(const std::string& email, const AccountCallback& callback) override {
         ++reads;
+        AccountPtr found;
         for (const auto& [name, row] : accounts)
-            if (Lower(row.email) == Lower(email)) return callback(Record(row));
-        callback(nullptr);
+            if (Lower(row.email) == Lower(email) && !found) found = Record(row);
+        Reply(callback, StoreResult<AccountPtr>(found));
     }
     void SavePasswordResetCode(const AccountPtr& account, const std::optional<std::string>& code,
                                const DoneCallback& done) override {
         resets[Lower(account->Email())] = code;
-        done();
+        Reply(done, StoreResult<>());
     }
     void GetPasswordResetData(const std::string& email, const PasswordResetCallback& callback) override {
-        auto it = resets.find(Lower(email));
-        if (it == resets.end()) return callback(nullptr);
-        auto data = std::make_shared<FakeResetData>();
-        data->email = it->first;
-        data->code = it->second;
-        callback(data);
+        std::shared_ptr<IPasswordResetData> found;
+        if (auto it = resets.find(Lower(email)); it != resets.end()) {
+            auto data = std::make_shared<FakeResetData>();
+            data->email = it->first;
+            data->code = it->second;
+            found = data;
+        }
+        Reply(callback, StoreResult<std::shared_ptr<IPasswordResetData>>(found));
     }
-    void SaveEmailConfirmationCode(const std::string&, const std::string&, const DoneCallback& done) override { done(); }
-    void GetEmailConfirmationCode(const std::string&, const CodeCallback& callback) override { callback(std::nullopt); }
+    void SaveEmailConfirmationCode(const std::string& email, const std::string& code,
+                                   const DoneCallback& done) override {
+        confirmations[Lower(email)] = code;
+        Reply(done, StoreResult<>());
+    }
+    void GetEmailConfirmationCode(const std::string& email, const CodeCallback& callback) override {
+        const auto it = confirmations.find(Lower(email));
+        Reply(callback, StoreResult<std::optional<std::string>>(
+                            it != confirmations.end() ? std::optional<std::string>(it->second) : std::nullopt));
+    }
     void UpdateAccount(const AccountPtr& account, const DoneCallback& done) override {
         accounts[Lower(account->Username())] = static_cast<const FakeAccount&>(*account).row;
-        done();
+        Reply(done, StoreResult<>());
     }
     void InsertNewAccount(const AccountPtr& account, const DoneCallback& done) override {
-        if (insertFailure) throw StoreError(*insertFailure, "the database refused the insert");
+        if (insertFailure) return Reply(done, StoreResult<>(StoreError(*insertFailure, "the database refused the insert")));
         bool taken = accounts.contains(Lower(account->Username()));
         for (const auto& [name, row] : accounts) taken = taken || Lower(row.email) == Lower(account->Email());
-        if (taken) throw StoreError(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: accounts.name");
+        if (taken) {
+            return Reply(done, StoreResult<>(StoreError(StoreError::ErrorKind::UniqueViolation,
+                                                         "UNIQUE constraint failed: accounts.name")));
+        }
         accounts[Lower(account->Username())] = static_cast<const FakeAccount&>(*account).row;
-        done();
+        Reply(done, StoreResult<>());
     }
     void InsertToken(const AccountPtr& account, const std::string& token, const DoneCallback& done) override {
         account->SetToken(token);
@@ -199,12 +216,19 @@ public:
     }
 
     std::map<std::string, AccountRow> accounts;  // by lower-cased user name
-    std::map<std::string, std::optional<std::string>> resets;
-    std::optional<int> insertFailure;  // an extended result code every insert fails with
+    std::map<std::string, std::optional<std::string>> resets;  // by lower-cased e-mail
+    std::map<std::string, std::string> confirmations;          // by lower-cased e-mail
+    std::optional<StoreError::ErrorKind> insertFailure;  // the kind of error every insert fails with
     int reads = 0;
 
 private:
     static AccountPtr Record(const AccountRow& row) { return std::make_shared<FakeAccount>(row); }
+    template <class R>
+    static void Reply(const std::function<void(R)>& callback, R result) {
+        STimer::ExecuteOnMainThread([callback, result = std::move(result)]() mutable {
+            if (callback) callback(std::move(result));
+        });
+    }
 };
 
 // ---- Client end ----
@@ -236,7 +260,8 @@ struct Client {
     std::shared_ptr<LoopbackPeer> peer;       // the client's end
     std::shared_ptr<LoopbackPeer> serverEnd;  // the host's peer
     std::string key;                          // the connection key, after Exchange
-    // Lets the host's queued hashes finish and runs one main-loop step.
+    // Lets the host's queued hashes finish and runs one main-loop step (which delivers
+    // the store's answers).
     std::function<void()> settle;
 
     // Sends a request and delivers frames both ways until none is left; the answer is
@@ -293,6 +318,13 @@ struct Client {
     }
 };
 
+// A big-endian int32 body.
+inline std::vector<std::uint8_t> IntBody(std::int32_t value) {
+    EndianBinaryWriter writer;
+    writer.Write(value);
+    return writer.TakeBytes();
+}
+
 // ---- Fixture ----
 
 // A fresh engine and logging, the hub's server socket factory making FakeServerSockets, and
@@ -342,6 +374,16 @@ protected:
             hasher->RunQueued();
             STimer::Instance().Update(0.0);
         };
+        return client;
+    }
+    // A connection whose peer is logged in under the name (its user record attached).
+    Client LoggedIn(const ServerBehaviour& host, const std::string& name) {
+        Client client = Connect(host);
+        auto user = std::make_shared<UserExtension>(client.serverEnd);
+        auto account = std::make_shared<FakeAccount>();
+        account->row.username = name;
+        user->Load(account);
+        client.serverEnd->AddExtension<IUserExtension>(user);
         return client;
     }
     // Log lines of a logger at a level.

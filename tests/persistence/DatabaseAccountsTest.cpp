@@ -80,20 +80,14 @@ TEST_F(DatabaseAccountsTest, TakenNamesAndEmailsAreRefusedWithoutRegardToCaseAnd
     struct Case {
         const char* name;
         const char* email;
-        int code;
     };
-    const Case cases[] = {
-        {"Bob", "other@b.c", SQLITE_CONSTRAINT_UNIQUE},
-        {"bOB", "other@b.c", SQLITE_CONSTRAINT_UNIQUE},
-        {"Alice", "BOB@b.c", SQLITE_CONSTRAINT_UNIQUE},
-    };
+    const Case cases[] = {{"Bob", "other@b.c"}, {"bOB", "other@b.c"}, {"Alice", "BOB@b.c"}};
     for (const Case& c : cases) {
         try {
             Database::MultipleSceneAddOn_InsertAccount(Account(c.name, c.email));
             ADD_FAILURE() << c.name << " " << c.email;
         } catch (const StoreError& error) {
-            EXPECT_EQ(error.Code(), c.code) << c.name << " " << c.email;
-            EXPECT_EQ(error.PrimaryCode(), SQLITE_CONSTRAINT);
+            EXPECT_EQ(error.Kind(), StoreError::ErrorKind::UniqueViolation) << c.name << " " << c.email;
         }
     }
     EXPECT_EQ(Count("SELECT Count(*) FROM accounts"), 1);

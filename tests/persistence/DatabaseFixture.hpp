@@ -7,7 +7,6 @@
 #include "persistence/Database.hpp"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,10 @@
-#include "engine/sql/Database.hpp"
+#include "engine/sql/Connection.hpp"
 #include "tests/persistence/DatabaseFixture.hpp"
 #include "persistence/DataFolder.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <limits>
@@ -59,6 +61,18 @@ TEST_F(DatabaseTest, FirstUseCreatesTheFileWithEveryTableInOrderAndTheIndexes) {
     EXPECT_EQ(Database::ExecuteScalar("PRAGMA journal_mode").AsText(), "wal");
 }
 
+// The file holds password hashes and tokens: only the user who runs the game may read it.
+TEST_F(DatabaseTest, TheDataFolderAndTheFileArePrivate) {
+    const mode_t savedMask = ::umask(022);
+    Database::ExecuteScalar("SELECT 1");
+    ::umask(savedMask);
+    const auto permissions = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::mask;
+    };
+    EXPECT_EQ(permissions(folder_.Path()), std::filesystem::perms::owner_all);
+    EXPECT_EQ(permissions(File()), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(DatabaseTest, ConnectedIsLoggedOnceAtFirstUse) {
     EXPECT_EQ(CountLines("connected to database"), 0);
     Database::ExecuteScalar("SELECT 1");
@@ -78,7 +92,7 @@ TEST_F(DatabaseTest, ReopeningKeepsRows) {
 
 TEST_F(DatabaseTest, AnOlderFileGainsTheAddOnTablesAndKeepsItsOwn) {
     {
-        auto old = engine::sql::Database::Open(File());
+        auto old = engine::sql::Connection::Open(File());
         ASSERT_TRUE(old) << old.Error().Message();
         // An older characters table without the pk column, and no add-on tables.
         ASSERT_TRUE(old->Exec("CREATE TABLE characters(name TEXT NOT NULL PRIMARY KEY, account TEXT NOT NULL, "
@@ -94,7 +108,7 @@ TEST_F(DatabaseTest, AnOlderFileGainsTheAddOnTablesAndKeepsItsOwn) {
 
 TEST_F(DatabaseTest, AnOlderFileWithNamesDifferingInCaseStaysUsable) {
     {
-        auto old = engine::sql::Database::Open(File());
+        auto old = engine::sql::Connection::Open(File());
         ASSERT_TRUE(old);
         ASSERT_TRUE(old->Exec("CREATE TABLE accounts(name TEXT NOT NULL PRIMARY KEY, password TEXT NOT NULL, "
                               "banned INTEGER NOT NULL);"
@@ -131,23 +145,26 @@ TEST_F(DatabaseTest, ValuesRoundTripThroughBoundParameters) {
     EXPECT_EQ(Count("SELECT Count(*) FROM sqlite_schema WHERE name='accounts'"), 1);
 }
 
-TEST_F(DatabaseTest, FailedStatementsRaiseWithTheirCodeAndLeaveTheConnectionUsable) {
+TEST_F(DatabaseTest, FailedStatementsRaiseWithTheirKindAndLeaveTheConnectionUsable) {
+    using Kind = StoreError::ErrorKind;
     struct Case {
         const char* sql;
         const char* parameter;
-        int code;
+        Kind kind;
     };
     const Case cases[] = {
-        {"SELECT nothing FROM accounts", "@name", SQLITE_ERROR},
-        {"SELECT * FROM accounts WHERE name=@name", "@missing", SQLITE_RANGE},
-        {"INSERT INTO accounts VALUES (@name, NULL, 0)", "@name", SQLITE_CONSTRAINT_NOTNULL},
+        {"SELECT nothing FROM accounts", "@name", Kind::Other},
+        {"SELECT * FROM accounts WHERE name=@name", "@missing", Kind::Other},
+        {"INSERT INTO accounts VALUES (@name, NULL, 0)", "@name", Kind::Other},
+        {"INSERT INTO guild_info VALUES (@name, '')", "@name", Kind::None},
+        {"INSERT INTO guild_info VALUES (@name, '')", "@name", Kind::UniqueViolation},
     };
     for (const Case& c : cases) {
         try {
             Database::ExecuteReader(c.sql, {{c.parameter, "a"}});
-            ADD_FAILURE() << c.sql;
+            EXPECT_EQ(c.kind, Kind::None) << c.sql;
         } catch (const StoreError& error) {
-            EXPECT_EQ(error.Code(), c.code) << c.sql << ": " << error.what();
+            EXPECT_EQ(error.Kind(), c.kind) << c.sql << ": " << error.what();
         }
     }
     // The statement that failed mid-way holds no values or locks for its next use.
@@ -179,11 +196,11 @@ TEST_F(DatabaseTest, AFailedTransactionIsRolledBackAndLoggedAndTheNextOneWorks) 
 
 TEST_F(DatabaseTest, ATransactionTakesTheWriteLockAtItsStart) {
     Database::RunInTransaction([&] {
-        auto other = engine::sql::Database::Open(File(), {.busyTimeout = std::chrono::milliseconds(0)});
+        auto other = engine::sql::Connection::Open(File(), {.busyTimeout = std::chrono::milliseconds(0)});
         ASSERT_TRUE(other);
         auto begin = other->Begin(engine::sql::TransactionMode::Immediate);
         ASSERT_FALSE(begin);
-        EXPECT_EQ(begin.Error().PrimaryCode(), SQLITE_BUSY);
+        EXPECT_EQ(begin.Error().Kind(), engine::sql::ErrorKind::Busy);
     });
 }
 
@@ -198,7 +215,7 @@ TEST_F(DatabaseTest, AFailureAtOpeningIsRaisedByEveryLaterCall) {
             Database::ExecuteScalar("SELECT 1");
             ADD_FAILURE() << "opened a file that is no database";
         } catch (const StoreError& error) {
-            EXPECT_EQ(error.Code(), SQLITE_NOTADB);
+            EXPECT_EQ(error.Kind(), StoreError::ErrorKind::Corrupt);
         }
     }
     EXPECT_EQ(CountLines("[Error | Database] cannot open database"), 1);

@@ -2,19 +2,14 @@
 // A child process of a test (the real executable, most often) with its standard output and
 // error read through one pipe. Every wait is bounded; the destructor kills a child that is
 // still running.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "engine/process/Process.hpp"
 
 namespace testsupport {
 
@@ -23,29 +18,19 @@ inline constexpr int kTimeoutMs = 30000;  // generous: sanitizer builds start sl
 // A child process with its standard output and error in one pipe.
 class ChildProcess {
 public:
+    // args[0] is the program's path.
     explicit ChildProcess(std::vector<std::string> args) {
-        int fds[2];
-        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-        EXPECT_EQ(rc, 0) << "cannot start " << args[0];
-        if (rc != 0) pid_ = -1;
+        const std::string program = args.at(0);
+        args.erase(args.begin());
+        auto started = engine::process::Process::Start(program, args, engine::process::Output::Capture);
+        EXPECT_TRUE(started.Ok()) << started.message;
+        process_ = std::move(started.process);
     }
     ~ChildProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        if (process_.Valid() && !process_.TryWait()) {
+            process_.Kill(SIGKILL);
+            process_.Wait();
         }
-        ::close(out_);
     }
 
     // Reads until the output holds a full line; false on time-out or end of output.
@@ -60,32 +45,23 @@ public:
     int WaitForExit() {
         while (ReadSome()) {
         }
-        int status = 0;
-        if (!eof_) return -1;  // timed out: the destructor kills it
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (!ended_) return -1;  // timed out: the destructor kills it
+        const auto exit = process_.Wait();
+        if (!exit) return -1;
+        return exit->kind == engine::process::ExitStatus::Kind::Exited ? exit->value : 128 + exit->value;
     }
-    void Signal(int signal) const { ::kill(pid_, signal); }
+    void Signal(int signal) { process_.Kill(signal); }
     const std::string& Output() const { return output_; }
 
 private:
     bool ReadSome() {
-        pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, kTimeoutMs) <= 0) return false;
-        char buffer[4096];
-        ssize_t n = ::read(out_, buffer, sizeof buffer);
-        if (n <= 0) {
-            eof_ = true;
-            return false;
-        }
-        output_.append(buffer, static_cast<std::size_t>(n));
-        return true;
+        const auto status = process_.ReadOutput(output_, std::chrono::milliseconds(kTimeoutMs));
+        ended_ = ended_ || status == engine::process::ReadStatus::Ended;
+        return status == engine::process::ReadStatus::Data;
     }
 
-    pid_t pid_ = -1;
-    int out_ = -1;
-    bool eof_ = false;
+    engine::process::Process process_;
+    bool ended_ = false;
     std::string output_;
 };
 

@@ -9,19 +9,11 @@
 
 #include <cstdint>
 
+#include "engine/base/LoopbackPort.hpp"
+
 namespace testsupport {
 
-inline std::uint16_t FreeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t size = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
+inline std::uint16_t FreeLoopbackPort() { return engine::FreeLoopbackPort(); }
 
 class SilentListener {
 public:

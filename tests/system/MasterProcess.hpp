@@ -24,20 +24,33 @@ inline int FreePort() { return testsupport::FreeLoopbackPort(); }
 
 class MasterProcess {
 public:
-    MasterProcess() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-master-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) dataDir_ = pattern;
+    // `extraArgs` follow the usual ones; with `dataDir` the master uses that folder and
+    // leaves it in place (a later master of the same test reads it again).
+    explicit MasterProcess(const std::vector<std::string>& extraArgs = {}, std::filesystem::path dataDir = {})
+        : ownsData_(dataDir.empty()) {
+        if (ownsData_) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "zarvo-master-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) != nullptr) dataDir = pattern;
+        }
+        dataDir_ = std::move(dataDir);
         EXPECT_FALSE(dataDir_.empty()) << "cannot make a data folder";
         ::setenv("ZARVO_DATA_DIR", dataDir_.c_str(), 1);
-        port_ = FreePort();
-        process_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-            ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort", std::to_string(port_)});
-        started_ = process_->WaitForOutput("Started on port: " + std::to_string(port_));
+        // A port that was free a moment ago may be taken meanwhile (by any process on the
+        // machine); the master then refuses to start, and another port is tried.
+        for (int attempt = 0; attempt < 5 && !started_; ++attempt) {
+            port_ = FreePort();
+            std::vector<std::string> args{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort",
+                                          std::to_string(port_)};
+            args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+            process_ = std::make_unique<testsupport::ChildProcess>(args);
+            started_ = process_->WaitForOutput("Started on port: " + std::to_string(port_));
+            if (!started_ && process_->Output().find("Address already in use") == std::string::npos) break;
+        }
     }
     ~MasterProcess() {
         process_.reset();  // kills a master that is still running
         std::error_code ec;
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
+        if (ownsData_ && !dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
     }
     MasterProcess(const MasterProcess&) = delete;
     MasterProcess& operator=(const MasterProcess&) = delete;
@@ -56,6 +69,7 @@ public:
     const std::string& Output() const { return process_->Output(); }
 
 private:
+    bool ownsData_ = true;
     std::filesystem::path dataDir_;
     int port_ = 0;
     std::unique_ptr<testsupport::ChildProcess> process_;

@@ -46,10 +46,16 @@ protected:
     // The master of the scene, asked to start; its exit code.
     int RunMaster(const std::string& scene) {
         Write("content/scenes/Start.json", scene);
-        port_ = FreePort();
-        process_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-            ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort", std::to_string(port_)});
-        return process_->WaitForExit();
+        // A port that was free a moment ago may be taken meanwhile; another one is tried.
+        int code = -1;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port_ = FreePort();
+            process_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+                ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort", std::to_string(port_)});
+            code = process_->WaitForExit();
+            if (Output().find("Address already in use") == std::string::npos) break;
+        }
+        return code;
     }
 
     const std::string& Output() const { return process_->Output(); }

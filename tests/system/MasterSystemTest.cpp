@@ -17,7 +17,7 @@
 
 #include "engine/crypto/Base64.hpp"
 #include "engine/crypto/RsaKey.hpp"
-#include "engine/sql/Database.hpp"
+#include "engine/sql/Connection.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "framework/client/KelSecurity.hpp"
@@ -299,7 +299,7 @@ TEST(MasterShutdownTest, SigtermEndsTheMasterCleanlyAndTheFileHoldsOnlyThePasswo
     EXPECT_EQ(master.Stop(), 0) << master.Output();
     EXPECT_NE(master.Output().find("[Info | Application] frames: "), std::string::npos) << master.Output();
 
-    auto db = engine::sql::Database::Open(master.DatabaseFile());
+    auto db = engine::sql::Connection::Open(master.DatabaseFile());
     ASSERT_TRUE(db) << db.Error().Message();
     auto rows = db->Prepare("SELECT name, password FROM accounts");
     ASSERT_TRUE(rows) << rows.Error().Message();

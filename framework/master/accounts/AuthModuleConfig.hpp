@@ -15,6 +15,9 @@ struct AuthModuleConfig {
     // Limits in UTF-16 text units.
     std::int32_t UsernameMaxChars = 12;
     std::int32_t UsernameMinChars = 3;
+    // The fewest characters (UTF-16 text units) of a new password set with a reset code:
+    // the registration screen's rule.
+    std::int32_t PasswordMinChars = 4;
 };
 
 }  // namespace zarvo

@@ -3,6 +3,7 @@
 // code (none after a used code was cleared) never matches any code.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zarvo {
 
@@ -14,6 +15,10 @@ public:
     virtual void SetEmail(std::string value) = 0;
     virtual const std::optional<std::string>& Code() const = 0;
     virtual void SetCode(std::optional<std::string> value) = 0;
+
+    // Whether `code` is this record's code. Stores that keep a digest of the code
+    // compare digests; the plain comparison runs in time independent of the texts.
+    virtual bool Matches(std::string_view code) const;
 };
 
 }  // namespace zarvo

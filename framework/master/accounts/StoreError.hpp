@@ -1,8 +1,10 @@
 #pragma once
-// The error a store raises to its caller when the database refuses an operation, e.g.
-// the insert of an account whose user name is taken. It keeps the database's extended
-// result code (SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY, SQLITE_BUSY, ...)
-// so that callers can tell a taken name from a broken file.
+// The error with which a store reports that the database refused an operation, e.g.
+// the insert of an account whose user name is taken. Its kind tells a taken name
+// (UniqueViolation) from a lock held too long (Busy), a damaged file (Corrupt) and any
+// other failure, without the database library; the text is the database's message.
+#include "engine/sql/ErrorKind.hpp"
+
 #include <stdexcept>
 #include <string>
 
@@ -10,15 +12,14 @@ namespace zarvo {
 
 class StoreError : public std::runtime_error {
 public:
-    StoreError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+    using ErrorKind = engine::sql::ErrorKind;
 
-    // Extended result code of the database.
-    int Code() const { return code_; }
-    // The primary result code (the low byte of the extended one).
-    int PrimaryCode() const { return code_ & 0xFF; }
+    StoreError(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+
+    ErrorKind Kind() const { return kind_; }
 
 private:
-    int code_;
+    ErrorKind kind_;
 };
 
 }  // namespace zarvo

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/Application.hpp"
+#include "engine/base/Guarded.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -116,11 +117,8 @@ bool MasterServerBehaviour::StartServer(int port) {
 
     OnStarted();
     State().running = IsRunning();
-    try {
-        MasterStarted().Invoke(*this);
-    } catch (const std::exception& error) {
-        MasterLogger().Error(std::string("Error in a MasterStarted handler: ") + error.what());
-    }
+    engine::Guarded([this](std::string_view line) { MasterLogger().Error(line); }, "Error in a MasterStarted handler",
+                    [this] { MasterStarted().Invoke(*this); });
     return true;
 }
 

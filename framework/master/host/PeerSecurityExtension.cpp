@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/crypto/Guid.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 
 namespace zarvo {
@@ -36,16 +37,7 @@ std::optional<PeerSecurityExtension::Guid> PeerSecurityExtension::NewGuid() {
 }
 
 std::string PeerSecurityExtension::GuidText(const Guid& guid) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const Guid textOrder = SwapFields(guid);
-    std::string text;
-    text.reserve(36);
-    for (std::size_t i = 0; i < textOrder.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
-        text.push_back(kHex[textOrder[i] >> 4]);
-        text.push_back(kHex[textOrder[i] & 0x0F]);
-    }
-    return text;
+    return engine::crypto::Guid::Text(SwapFields(guid));
 }
 
 }  // namespace zarvo

@@ -12,6 +12,7 @@
 #include "engine/crypto/ConstantTime.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/crypto/SecureRandom.hpp"
+#include "engine/base/Hex.hpp"
 #include "engine/base/Utf16.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/master/host/OpCodeHandler.hpp"
@@ -19,6 +20,7 @@
 #include "framework/master/host/ServerModuleBehaviour.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/messages/PacketHandler.hpp"
 
@@ -37,14 +39,7 @@ bool SameSecret(std::string_view a, std::string_view b) {
 std::string NewAesKeyText() {
     std::array<std::uint8_t, kAesKeyBytes> bytes{};
     if (!engine::crypto::SecureRandom::Fill(bytes)) throw std::runtime_error("the secure random source failed");
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * kAesKeyBytes);
-    for (std::uint8_t b : bytes) {
-        text.push_back(kHex[b >> 4]);
-        text.push_back(kHex[b & 0x0F]);
-    }
-    return text;
+    return engine::Hex::Encode(bytes);
 }
 
 // Every ServerModuleBehaviour on `object` and below it, depth-first, on active objects.
@@ -302,12 +297,11 @@ void ServerBehaviour::HandlePeerConnected(const std::shared_ptr<IPeer>& peer) {
     security->UniqueGuid = *guid;
     peer->AddExtension<PeerSecurityExtension>(security);
     peersByGuid_[*guid] = peer;
-    try {
-        PeerConnected.Invoke(peer);
-        OnPeerConnected(peer);
-    } catch (const std::exception& error) {
-        Logger().Error(std::string("Error in a peer-connected handler: ") + error.what());
-    }
+    engine::Guarded([this](std::string_view line) { Logger().Error(line); }, "Error in a peer-connected handler",
+                    [&] {
+                        PeerConnected.Invoke(peer);
+                        OnPeerConnected(peer);
+                    });
 }
 
 void ServerBehaviour::HandlePeerDisconnected(const std::shared_ptr<IPeer>& peer) {
@@ -322,12 +316,11 @@ void ServerBehaviour::HandlePeerDisconnected(const std::shared_ptr<IPeer>& peer)
         auto it = peersByGuid_.find(security->UniqueGuid);
         if (it != peersByGuid_.end() && it->second == peer) peersByGuid_.erase(it);
     }
-    try {
-        PeerDisconnected.Invoke(peer);
-        OnPeerDisconnected(peer);
-    } catch (const std::exception& error) {
-        Logger().Error(std::string("Error in a peer-disconnected handler: ") + error.what());
-    }
+    engine::Guarded([this](std::string_view line) { Logger().Error(line); }, "Error in a peer-disconnected handler",
+                    [&] {
+                        PeerDisconnected.Invoke(peer);
+                        OnPeerDisconnected(peer);
+                    });
 }
 
 void ServerBehaviour::OnApplicationQuit() {
@@ -351,36 +344,25 @@ void ServerBehaviour::OnMessageReceived(const std::shared_ptr<IIncommingMessage>
     auto it = handlers_.find(opCode);
     std::string note;
     if (it == handlers_.end()) {
-        try {
+        LogGuarded("", [&] {
             if (AllowRequestLog(message->Peer(), note)) {
                 Logger().Warn("Handler for OpCode " + std::to_string(opCode) + " does not exist" + note);
             }
             if (message->IsExpectingResponse()) message->Respond(InternalServerErrorMessage, ResponseStatus::NotHandled);
-        } catch (const std::exception& error) {
-            Logs::Error(error);
-        }
+        }, engine::kBareWording);
         return;
     }
     // Held here, so that a handler that replaces itself keeps running.
     const std::shared_ptr<IPacketHandler> handler = it->second;
-    std::string failure;
-    try {
-        handler->Handle(message);
-        return;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "unknown error";
-    }
-    try {
+    const auto failure = engine::Catching([&] { handler->Handle(message); });
+    if (!failure) return;
+    LogGuarded("", [&] {
         if (AllowRequestLog(message->Peer(), note)) {
             Logger().Error("Error while handling a message from Client. OpCode: " + std::to_string(opCode) + note);
-            Logger().Error(failure);
+            Logger().Error(failure->Text());
         }
         if (message->IsExpectingResponse()) message->Respond(InternalServerErrorMessage, ResponseStatus::Error);
-    } catch (const std::exception& error) {
-        Logs::Error(error);
-    }
+    }, engine::kBareWording);
 }
 
 bool ServerBehaviour::AllowRequestLog(const std::shared_ptr<IPeer>& peer, std::string& note) {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/core/SceneReader.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/resources/Resources.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
@@ -196,6 +197,49 @@ TEST_F(SceneReaderTest, SceneFilesAreFoundUnderTheContentRootAndNamedInErrors) {
     EXPECT_FALSE(SceneManager::LoadScene("../Village", &error));
     EXPECT_NE(error.find("refused"), std::string::npos) << error;
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Village");
+
+    engine::Resources::SetContentRoot(previousRoot);
+}
+
+TEST_F(SceneReaderTest, ObjectsBuiltFromTemplatesWithTheirOwnValuesOnTop) {
+    TempFolder content;
+    // The template's reference names its own root and child, whatever the instance is called.
+    content.Write("templates/objects/ReaderWolf.json", R"({"name": "ReaderWolf", "tag": "Monster",
+        "components": [{"type": "Settings", "fields": {"count": 3, "title": "wolf", "target": "Ears"}}],
+        "children": [{"name": "Ears", "components": [{"type": "Probe"}]}]})");
+    content.Write("templates/objects/ReaderLoop.json", R"({"name": "ReaderLoop", "template": "ReaderLoop"})");
+    const std::string previousRoot = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(content.Path().string());
+
+    const char* scene = R"({"objects": [
+      {"name": "Wolf 1", "template": "ReaderWolf", "position": [4, 5],
+       "components": [{"type": "Settings", "fields": {"count": 9}}, {"type": "Probe"}]},
+      {"name": "Wolf 2", "template": "ReaderWolf"}]})";
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneFromText("Templates", scene, &error)) << error;
+    GameObject* first = SceneManager::FindObject("Wolf 1");
+    GameObject* second = SceneManager::FindObject("Wolf 2");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Tag(), "Monster");
+    EXPECT_EQ(first->Position(), (Vector3{4, 5, 0}));
+    EXPECT_EQ(first->GetComponents<Settings>().size(), 1u);  // merged into the template's component
+    EXPECT_EQ(first->GetComponent<Settings>()->count, 9);
+    EXPECT_EQ(first->GetComponent<Settings>()->title, "wolf");
+    EXPECT_NE(first->GetComponent<Probe>(), nullptr);  // added
+    EXPECT_EQ(first->GetComponent<Settings>()->target, first->Find("Ears"));
+    EXPECT_EQ(second->GetComponent<Settings>()->target, second->Find("Ears"));
+
+    GameObject* made = engine::SceneReader::Instantiate("ReaderWolf", {1, 2, 0}, error);
+    ASSERT_NE(made, nullptr) << error;
+    EXPECT_TRUE(made->ActiveInHierarchy());
+    EXPECT_EQ(made->Position(), (Vector3{1, 2, 0}));
+    EXPECT_EQ(made->GetComponent<Settings>()->target, made->Find("Ears"));
+
+    EXPECT_EQ(engine::SceneReader::Instantiate("ReaderNone", {}, error), nullptr);
+    EXPECT_NE(error.find("ReaderNone"), std::string::npos) << error;
+    EXPECT_EQ(engine::SceneReader::Instantiate("ReaderLoop", {}, error), nullptr);
+    EXPECT_NE(error.find("contains itself"), std::string::npos) << error;
+    EXPECT_EQ(engine::SceneReader::Instantiate("../ReaderWolf", {}, error), nullptr);
 
     engine::Resources::SetContentRoot(previousRoot);
 }

@@ -3,6 +3,7 @@
 #include "tests/engine/crypto/TestHex.hpp"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 
@@ -33,6 +34,33 @@ TEST(Pbkdf2, MatchesRfc6070Vectors) {
         const auto key = Pbkdf2::HmacSha1(AsBytes(c.password), AsBytes(c.salt), c.iterations, c.length);
         ASSERT_TRUE(key) << c.iterations;
         EXPECT_EQ(ToHex(*key), c.expected) << c.iterations;
+    }
+}
+
+// The library's own derivation as the reference: every output length that ends inside,
+// at and past a digest block, and keys shorter than, equal to and longer than the HMAC
+// block (a long key is hashed first).
+TEST(Pbkdf2, MatchesTheLibraryDerivation) {
+    const std::string passwords[] = {"", "pw", std::string(64, 'k'), std::string(65, 'k') + "\xEA\xB2\x80"};
+    const std::string salts[] = {"", "salt of twenty-four byt"};
+    for (const auto& password : passwords) {
+        for (const auto& salt : salts) {
+            for (const std::size_t length : {20u, 24u, 32u, 41u}) {
+                for (const int iterations : {1, 2, 1000}) {
+                    Bytes expected(length);
+                    ASSERT_EQ(PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                                                reinterpret_cast<const unsigned char*>(salt.data()),
+                                                static_cast<int>(salt.size()), iterations, EVP_sha1(),
+                                                static_cast<int>(length), expected.data()),
+                              1);
+                    const auto key = Pbkdf2::HmacSha1(AsBytes(password), AsBytes(salt),
+                                                      static_cast<std::uint32_t>(iterations), length);
+                    ASSERT_TRUE(key);
+                    EXPECT_EQ(ToHex(*key), ToHex(expected))
+                        << password.size() << " " << salt.size() << " " << length << " " << iterations;
+                }
+            }
+        }
     }
 }
 

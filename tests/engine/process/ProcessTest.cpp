@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +122,31 @@ TEST(Process, FileExistsOnlyForFiles) {
     EXPECT_FALSE(FileExists("/tmp"));
     EXPECT_FALSE(FileExists("/nonexistent/zarvo-missing"));
     EXPECT_FALSE(FileExists(""));
+}
+
+TEST(Process, CapturedOutputHoldsBothStreamsUntilTheChildEnds) {
+    auto started = Process::Start("/bin/sh", {"-c", "echo out; echo err >&2; exec /bin/sleep 30"},
+                                  Output::Capture);
+    ASSERT_TRUE(started.Ok()) << started.message;
+    Process& child = started.process;
+    std::string output;
+    while (output.find("err\n") == std::string::npos)
+        ASSERT_EQ(child.ReadOutput(output, std::chrono::seconds(30)), ReadStatus::Data);
+    EXPECT_EQ(output, "out\nerr\n");
+    EXPECT_EQ(child.ReadOutput(output, std::chrono::milliseconds(0)), ReadStatus::TimedOut);  // quiet while it runs
+    EXPECT_FALSE(child.Usage());
+    ASSERT_TRUE(child.Kill(SIGTERM));
+    ReadStatus status;
+    while ((status = child.ReadOutput(output, std::chrono::seconds(30))) == ReadStatus::Data) {
+    }
+    EXPECT_EQ(status, ReadStatus::Ended);
+    EXPECT_EQ(output, "out\nerr\n");
+    ASSERT_TRUE(child.Wait());
+    EXPECT_TRUE(child.Usage());
+    Process inherited = Process::Start("/bin/true", {}).process;
+    std::string none;
+    EXPECT_EQ(inherited.ReadOutput(none, std::chrono::milliseconds(0)), ReadStatus::Ended);
+    inherited.Wait();
 }
 
 }  // namespace

@@ -51,6 +51,15 @@ TEST_F(ResourcesTest, TextIsFoundWithOrWithoutItsExtension) {
     EXPECT_FALSE(Resources::ReadText("csv", &error));  // a folder is not a resource
 }
 
+TEST_F(ResourcesTest, ALeadingByteOrderMarkIsNoPartOfTheText) {
+    content.Write("csv/marked.csv", "\xEF\xBB\xBFid,korean\nA,가\n");
+    content.Write("templates/marked.json", "\xEF\xBB\xBF{\"name\": \"x\"}");
+    EXPECT_EQ(engine::Resources::ReadText("csv/marked"), "id,korean\nA,가\n");
+    auto json = engine::JsonResources::Read("templates/marked");
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["name"], "x");
+}
+
 TEST_F(ResourcesTest, ListingAndJson) {
     EXPECT_EQ(Resources::List("templates/items", ".json"),
               (std::vector<std::string>{"templates/items/Broken.json", "templates/items/Sword.json",

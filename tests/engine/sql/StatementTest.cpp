@@ -1,6 +1,7 @@
-#include "engine/sql/Database.hpp"
+#include "engine/sql/Connection.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>  // the wrapper keeps the library's extended result codes
 
 #include <limits>
 
@@ -10,7 +11,7 @@ namespace {
 class StatementTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto opened = Database::Open(":memory:");
+        auto opened = Connection::Open(":memory:");
         ASSERT_TRUE(opened) << opened.Error().Message();
         db_.emplace(std::move(*opened));
         ASSERT_TRUE(db_->Exec("CREATE TABLE characters (name TEXT NOT NULL PRIMARY KEY, account TEXT, "
@@ -22,7 +23,7 @@ protected:
         EXPECT_TRUE(st) << st.Error().Message();
         return std::move(st).Value();
     }
-    std::optional<Database> db_;
+    std::optional<Connection> db_;
 };
 
 TEST_F(StatementTest, BoundTextStaysDataEvenWhenShapedLikeSql) {
@@ -127,7 +128,7 @@ TEST_F(StatementTest, RefusesUnknownParametersAndStatementText) {
     EXPECT_EQ(db_->Prepare("SELECT * FROM missing").Error().Message(), "no such table: missing");
 }
 
-TEST_F(StatementTest, StatementsOutliveTheirDatabaseObject) {
+TEST_F(StatementTest, StatementsOutliveTheirConnectionObject) {
     auto select = Prepare("SELECT 7");
     db_.reset();  // the connection stays open while the statement needs it
     auto row = select.Step();

@@ -1,22 +1,23 @@
-#include "engine/sql/Database.hpp"
+#include "engine/sql/Connection.hpp"
 
 #include "tests/engine/sql/TempFolder.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>  // the wrapper keeps the library's extended result codes
 
 namespace engine::sql {
 namespace {
 
 using std::chrono::milliseconds;
 
-std::int64_t Count(Database& db, const char* table) {
+std::int64_t Count(Connection& db, const char* table) {
     auto st = db.Prepare(std::string("SELECT count(*) FROM ") + table);
     if (!st) return -1;
     auto row = st->Step();
     return row && *row ? st->GetInt64(0) : -1;
 }
 
-Status Insert(Database& db, const std::string& name) {
+Status Insert(Connection& db, const std::string& name) {
     auto st = db.Prepare("INSERT INTO saves (name) VALUES (@name)");
     if (!st) return st.Error();
     if (Status s = st->BindText("@name", name); !s) return s;
@@ -30,14 +31,14 @@ protected:
         ASSERT_TRUE(db_);
         ASSERT_TRUE(db_->Exec("CREATE TABLE IF NOT EXISTS saves (name TEXT NOT NULL PRIMARY KEY)"));
     }
-    std::optional<Database> Open(milliseconds busy = milliseconds(5000)) {
-        auto db = Database::Open(folder_.Path() / "Database.sqlite", OpenOptions{.busyTimeout = busy});
+    std::optional<Connection> Open(milliseconds busy = milliseconds(5000)) {
+        auto db = Connection::Open(folder_.Path() / "Database.sqlite", OpenOptions{.busyTimeout = busy});
         EXPECT_TRUE(db) << db.Error().Message();
         if (!db) return std::nullopt;
         return std::move(db).Value();
     }
     test::TempFolder folder_;
-    std::optional<Database> db_;
+    std::optional<Connection> db_;
 };
 
 TEST_F(TransactionTest, RollsBackUnlessCommitted) {

@@ -42,7 +42,7 @@ TEST(QzHelperTest, CreateRandomStringTakesThePrefixOfAGuid) {
 TEST(QzHelperTest, ColorToHex) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
-        Color color;
+        engine::Color color;
         const char* hex;
     } cases[] = {
         {{1, 0, 0, 1}, "FF0000FF"},
@@ -54,8 +54,8 @@ TEST(QzHelperTest, ColorToHex) {
 }
 
 TEST(QzHelperTest, HexToColorReadsRedGreenBlueWithFullAlpha) {
-    EXPECT_EQ(QzHelper::HexToColor("FF8000"), (Color{1.0f, 128.0f / 255, 0.0f, 1.0f}));
-    EXPECT_EQ(QzHelper::HexToColor("00ff0000"), (Color{0.0f, 1.0f, 0.0f, 1.0f}));  // alpha ignored
+    EXPECT_EQ(QzHelper::HexToColor("FF8000"), (engine::Color{1.0f, 128.0f / 255, 0.0f, 1.0f}));
+    EXPECT_EQ(QzHelper::HexToColor("00ff0000"), (engine::Color{0.0f, 1.0f, 0.0f, 1.0f}));  // alpha ignored
     EXPECT_EQ(QzHelper::ColorToHex(QzHelper::HexToColor("12ABEF")), "12ABEFFF");
     EXPECT_THROW(QzHelper::HexToColor("FF80"), std::invalid_argument);
     EXPECT_THROW(QzHelper::HexToColor("GG0000"), std::invalid_argument);

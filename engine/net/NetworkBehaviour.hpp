@@ -1,0 +1,63 @@
+#pragma once
+// The base of every networked component: the state that the server owns and observing
+// clients mirror. A component numbers its synchronised fields with one bit each in the
+// dirty mask (one mask for the whole class chain); setters mark bits, the layer writes
+// the component's part of each state message and clears the mask of a due component
+// whose part reported something to send.
+//
+//   OnSerialize(writer, initial)   server: the first state (initial) or an update part;
+//                                  true when there is something to send
+//   OnDeserialize(reader, initial) client: the mirror of OnSerialize
+//   OnResolveReferences()          client: once, after the object's first state and those
+//                                  of the objects that arrived with it, before it starts
+//
+// A component is due when its mask is not 0 and more than its send interval has passed
+// since its last send; it then sends on its channel. Main loop only.
+#include <cstdint>
+#include <limits>
+
+#include "engine/core/Component.hpp"
+#include "engine/net/NetworkReader.hpp"
+#include "engine/net/NetworkWriter.hpp"
+
+namespace engine::net {
+
+class NetworkIdentity;
+
+class NetworkBehaviour : public Component {
+public:
+    // Seconds between two sends of this component at the most often.
+    float syncInterval = 0.1f;
+    // The channel of its state updates.
+    std::uint8_t syncChannel = 0;
+
+    std::uint32_t DirtyMask() const { return dirty_; }
+    void SetDirtyBits(std::uint32_t bits) { dirty_ |= bits; }
+
+    bool IsDue(double now) const { return dirty_ != 0 && now - lastSend_ > syncInterval; }
+    // After its part went out in a due message that it reported true for.
+    void MarkSent(double now) {
+        dirty_ = 0;
+        lastSend_ = now;
+    }
+
+    virtual bool OnSerialize(engine::NetworkWriter& writer, bool initialState) {
+        (void)writer;
+        (void)initialState;
+        return false;
+    }
+    virtual void OnDeserialize(engine::NetworkReader& reader, bool initialState) {
+        (void)reader;
+        (void)initialState;
+    }
+    virtual void OnResolveReferences() {}
+
+    // The identity of the object, none before the object is spawned.
+    NetworkIdentity* Identity() const;
+
+private:
+    std::uint32_t dirty_ = 0;
+    double lastSend_ = -std::numeric_limits<double>::infinity();
+};
+
+}  // namespace engine::net

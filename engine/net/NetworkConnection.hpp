@@ -1,0 +1,54 @@
+#pragma once
+// One connection of the multiplayer layer as either end sees it: a remote peer over the
+// datagram transport, or the in-process link between a host's server and its own client.
+// Sending frames one message (MessageFrame) and hands it to the link on a channel; the
+// link refuses what cannot be sent. Main loop only.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::net {
+
+class NetworkConnection {
+public:
+    // Hands one framed message to the link on a channel; false when it cannot be sent.
+    using SendFrame = std::function<bool(std::uint8_t channel, std::vector<std::uint8_t> frame)>;
+    using Close = std::function<void()>;
+
+    NetworkConnection(std::uint32_t id, std::string address, bool local, SendFrame send, Close close)
+        : id_(id), address_(std::move(address)), local_(local), send_(std::move(send)), close_(std::move(close)) {}
+
+    // Unique per server (the client's connection to its server has the id the transport gave it).
+    std::uint32_t Id() const { return id_; }
+    const std::string& Address() const { return address_; }
+    // The link between a host's server and its own client, inside one process.
+    bool IsLocal() const { return local_; }
+    // Ready: the client has loaded its scene and takes spawns and state (set by the layer).
+    bool IsReady() const { return ready_; }
+    void SetReady(bool ready) { ready_ = ready; }
+    bool IsOpen() const { return open_; }
+
+    // Frames and sends one message; false for a payload above the frame's limit, a closed
+    // connection or a link that refuses it.
+    bool Send(std::uint16_t type, std::span<const std::uint8_t> payload, std::uint8_t channel = 0);
+    // Ends the connection after what was sent so far: nothing more is sent or handled on
+    // it, and the owner's Disconnected follows.
+    void Disconnect();
+
+    // The owner marks the connection gone when its end was reported.
+    void MarkClosed() { open_ = false; }
+
+private:
+    std::uint32_t id_;
+    std::string address_;
+    bool local_;
+    bool ready_ = false;
+    bool open_ = true;
+    SendFrame send_;
+    Close close_;
+};
+
+}  // namespace engine::net

@@ -1,0 +1,143 @@
+#include "engine/net/NetworkServer.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/EngineLog.hpp"
+#include "engine/net/LocalLink.hpp"
+#include "engine/net/NetworkClient.hpp"
+
+namespace engine::net {
+namespace {
+
+constexpr std::uint32_t kLocalConnection = 0;
+
+}  // namespace
+
+NetworkServer::NetworkServer(TransportSettings settings) : transport_(std::move(settings)) {
+    handlers_.Register(LayerMessage::Ready, [this](NetworkConnection& from, std::span<const std::uint8_t>) {
+        if (from.IsReady()) return;
+        from.SetReady(true);
+        Ready.Invoke(from);
+    });
+}
+
+NetworkServer::~NetworkServer() {
+    // Without events: their handlers may belong to objects already gone.
+    if (local_) local_->open = false;
+    connections_.clear();
+    transport_.Close();
+}
+
+TransportResult NetworkServer::Listen(std::uint16_t port, const std::string& address) {
+    return transport_.Listen(port, address);
+}
+
+void NetworkServer::Stop() {
+    if (local_) local_->open = false;
+    while (!connections_.empty()) Remove(connections_.begin()->first);
+    local_.reset();
+    transport_.Close();
+}
+
+bool NetworkServer::IsActive() const { return transport_.IsOpen(); }
+
+std::uint16_t NetworkServer::Port() const { return transport_.Port(); }
+
+bool NetworkServer::ConnectLocalClient(NetworkClient& client) {
+    if (local_ || !IsActive() || client.Connection()) return false;
+    local_ = std::make_shared<LocalLink>();
+    client.Link(local_);
+    return true;
+}
+
+NetworkConnection* NetworkServer::Find(std::uint32_t connection) {
+    const auto it = connections_.find(connection);
+    return it == connections_.end() ? nullptr : it->second.get();
+}
+
+NetworkConnection& NetworkServer::Add(std::uint32_t id, std::string address, bool local) {
+    NetworkConnection::SendFrame send;
+    NetworkConnection::Close close;
+    if (local) {
+        std::weak_ptr<LocalLink> link = local_;
+        send = [link](std::uint8_t, std::vector<std::uint8_t> frame) {
+            const auto l = link.lock();
+            if (!l || !l->open) return false;
+            l->toClient.push_back(std::move(frame));
+            return true;
+        };
+        close = [link] {
+            if (const auto l = link.lock()) l->open = false;
+        };
+    } else {
+        send = [this, id](std::uint8_t channel, std::vector<std::uint8_t> frame) {
+            return transport_.Send(id, channel, frame);
+        };
+        close = [this, id] { transport_.Disconnect(id); };
+    }
+    auto connection = std::make_unique<NetworkConnection>(id, std::move(address), local, std::move(send),
+                                                          std::move(close));
+    NetworkConnection& added = *connection;
+    connections_[id] = std::move(connection);
+    return added;
+}
+
+void NetworkServer::Remove(std::uint32_t id) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    std::unique_ptr<NetworkConnection> gone = std::move(it->second);
+    connections_.erase(it);
+    handlers_.Forget(id);
+    gone->MarkClosed();
+    Disconnected.Invoke(*gone);
+}
+
+void NetworkServer::Update(std::uint32_t waitMs) {
+    if (local_) {
+        if (!local_->serverSawOpen && local_->open) {
+            local_->serverSawOpen = true;
+            Connected.Invoke(Add(kLocalConnection, "localhost", true));
+        }
+        while (local_ && !local_->toServer.empty()) {
+            const std::vector<std::uint8_t> payload = std::move(local_->toServer.front());
+            local_->toServer.pop_front();
+            if (NetworkConnection* connection = Find(kLocalConnection)) handlers_.Dispatch(*connection, payload);
+        }
+        if (local_ && !local_->open) {
+            Remove(kLocalConnection);
+            local_.reset();
+        }
+    }
+    for (TransportEvent& event : transport_.Service(waitMs)) {
+        switch (event.kind) {
+            case TransportEventKind::Connected:
+                Connected.Invoke(Add(event.connection, event.address, false));
+                break;
+            case TransportEventKind::Message: {
+                NetworkConnection* connection = Find(event.connection);
+                if (!connection || !connection->IsOpen()) break;
+                if (!handlers_.Dispatch(*connection, event.data)) {
+                    EngineLog::Warn("Malformed network message from connection " + std::to_string(event.connection) +
+                                    "; disconnecting it");
+                    connection->Disconnect();
+                }
+                break;
+            }
+            case TransportEventKind::Disconnected:
+                Remove(event.connection);
+                break;
+        }
+    }
+}
+
+std::size_t NetworkServer::SendToReady(std::uint16_t type, std::span<const std::uint8_t> payload,
+                                       std::uint8_t channel) {
+    std::size_t sent = 0;
+    for (const auto& [id, connection] : connections_)
+        if (connection->IsReady() && connection->Send(type, payload, channel)) ++sent;
+    return sent;
+}
+
+}  // namespace engine::net

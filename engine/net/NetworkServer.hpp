@@ -1,0 +1,78 @@
+#pragma once
+// The server end of the multiplayer layer: accepts connections on a datagram port (and,
+// in host mode, the in-process link to its own client), dispatches their messages to the
+// handlers by message type, and sends to one connection or to every ready one.
+//
+// Layer messages of its own: type 1 (Ready, from a client, no payload) marks the
+// connection ready and raises Ready. A payload that is not made of whole frames ends its
+// connection. Connection ids: the host's own client has id 0, remote connections count up
+// from 1 and are never reused. Events per connection: Connected, then Ready (at most
+// once), then exactly one Disconnected, after which the connection object is gone.
+//
+// Update() must run every frame on the main loop; everything here belongs to it. The
+// destructor ends every connection without raising events (Stop raises them).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+
+#include "engine/base/Event.hpp"
+#include "engine/net/MessageHandlers.hpp"
+#include "engine/net/NetworkConnection.hpp"
+#include "engine/net/Transport.hpp"
+
+namespace engine::net {
+
+class NetworkClient;
+struct LocalLink;
+
+// The layer's own message types; the game's types start above them.
+struct LayerMessage {
+    static constexpr std::uint16_t Ready = 1;
+};
+
+class NetworkServer {
+public:
+    explicit NetworkServer(TransportSettings settings = {});
+    ~NetworkServer();
+    NetworkServer(const NetworkServer&) = delete;
+    NetworkServer& operator=(const NetworkServer&) = delete;
+
+    // Binds the game port (0 picks a free one, see Port()).
+    TransportResult Listen(std::uint16_t port, const std::string& address = "0.0.0.0");
+    // Ends every connection (each gets its Disconnected) and closes the port.
+    void Stop();
+    bool IsActive() const;
+    std::uint16_t Port() const;
+
+    // Host mode: links `client` to this server inside the process. The Connected events
+    // of both ends follow from their next Update. False when a local client is linked
+    // already or the server is not active.
+    bool ConnectLocalClient(NetworkClient& client);
+
+    // Receives and dispatches what arrived (waiting up to `waitMs` for the first
+    // datagram) and raises the connection events.
+    void Update(std::uint32_t waitMs = 0);
+
+    MessageHandlers& Handlers() { return handlers_; }
+    NetworkConnection* Find(std::uint32_t connection);
+    const std::map<std::uint32_t, std::unique_ptr<NetworkConnection>>& Connections() const { return connections_; }
+
+    // Sends to every ready connection; the number it was handed to.
+    std::size_t SendToReady(std::uint16_t type, std::span<const std::uint8_t> payload, std::uint8_t channel = 0);
+
+    Event<NetworkConnection&> Connected;
+    Event<NetworkConnection&> Ready;
+    Event<NetworkConnection&> Disconnected;
+
+private:
+    NetworkConnection& Add(std::uint32_t id, std::string address, bool local);
+    void Remove(std::uint32_t id);
+
+    Transport transport_;
+    MessageHandlers handlers_;
+    std::map<std::uint32_t, std::unique_ptr<NetworkConnection>> connections_;
+    std::shared_ptr<LocalLink> local_;
+};
+
+}  // namespace engine::net

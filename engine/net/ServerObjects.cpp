@@ -1,0 +1,153 @@
+#include "engine/net/ServerObjects.hpp"
+
+#include <set>
+#include <string>
+
+#include "engine/base/EngineLog.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/net/NetworkBehaviour.hpp"
+#include "engine/net/NetworkProximityChecker.hpp"
+
+namespace engine::net {
+
+ServerObjects::ServerObjects(NetworkServer& server) : server_(server) {
+    readyToken_ = server_.Ready.Subscribe([this](NetworkConnection& connection) {
+        for (const auto& [id, identity] : objects_) {
+            NetworkProximityChecker* checker = identity->GetComponent<NetworkProximityChecker>();
+            if (checker ? checker->OnCheckObserver(*this, connection) : (!rule_ || rule_(*identity, connection)))
+                AddObserver(*identity, connection);
+        }
+    });
+    goneToken_ = server_.Disconnected.Subscribe([this](NetworkConnection& connection) {
+        for (const auto& [id, identity] : objects_) identity->observers_.erase(connection.Id());
+        players_.erase(connection.Id());
+    });
+}
+
+ServerObjects::~ServerObjects() {
+    server_.Ready.Unsubscribe(readyToken_);
+    server_.Disconnected.Unsubscribe(goneToken_);
+}
+
+std::vector<std::uint8_t> ServerObjects::SpawnPayload(NetworkIdentity& identity, bool forOwner) {
+    engine::NetworkWriter writer;
+    writer.WritePackedUInt32(identity.NetId());
+    writer.WriteText(identity.assetId);
+    writer.WriteBool(forOwner);
+    const Vector3 position = identity.Owner().Position();
+    writer.WriteFloat(position.x);
+    writer.WriteFloat(position.y);
+    writer.WriteFloat(position.z);
+    for (NetworkBehaviour* behaviour : identity.Behaviours()) {
+        engine::NetworkWriter part;
+        behaviour->OnSerialize(part, true);
+        if (part.Bytes().size() > 0xFFFF)
+            throw engine::NetEncodingError("first state of " + behaviour->TypeName() + " above 65535 bytes");
+        writer.WriteUInt16(static_cast<std::uint16_t>(part.Bytes().size()));
+        for (std::uint8_t byte : part.Bytes()) writer.WriteByte(byte);
+    }
+    return writer.TakeBytes();
+}
+
+std::uint32_t ServerObjects::Spawn(NetworkIdentity& identity, std::optional<std::uint32_t> owner) {
+    if (identity.netId_ != 0) return 0;
+    identity.netId_ = nextId_++;
+    identity.owner_ = owner;
+    objects_[identity.netId_] = &identity;
+    RebuildObservers(identity, true);
+    return identity.netId_;
+}
+
+void ServerObjects::RebuildObservers(NetworkIdentity& identity, bool initialize) {
+    std::set<std::uint32_t> wanted;
+    NetworkProximityChecker* checker = identity.GetComponent<NetworkProximityChecker>();
+    if (!checker || !checker->OnRebuildObservers(*this, wanted, initialize)) {
+        if (!initialize) return;
+        for (const auto& [id, connection] : server_.Connections())
+            if (connection->IsReady() && (!rule_ || rule_(identity, *connection))) AddObserver(identity, *connection);
+        return;
+    }
+    const std::set<std::uint32_t> old = identity.observers_;
+    for (std::uint32_t id : old)
+        if (wanted.count(id) == 0) RemoveObserver(identity, id);
+    for (std::uint32_t id : wanted)
+        if (NetworkConnection* connection = server_.Find(id)) AddObserver(identity, *connection);
+}
+
+void ServerObjects::SetPlayerObject(std::uint32_t connection, NetworkIdentity* identity) {
+    if (identity) {
+        players_[connection] = identity;
+    } else {
+        players_.erase(connection);
+    }
+}
+
+NetworkIdentity* ServerObjects::PlayerObject(std::uint32_t connection) const {
+    const auto it = players_.find(connection);
+    return it == players_.end() ? nullptr : it->second;
+}
+
+void ServerObjects::Unspawn(NetworkIdentity& identity) {
+    if (objects_.erase(identity.netId_) == 0) return;
+    std::erase_if(players_, [&](const auto& entry) { return entry.second == &identity; });
+    engine::NetworkWriter writer;
+    writer.WritePackedUInt32(identity.netId_);
+    for (std::uint32_t observer : identity.observers_)
+        if (NetworkConnection* connection = server_.Find(observer))
+            connection->Send(ObjectMessage::Destroy, writer.Bytes());
+    identity.observers_.clear();
+}
+
+NetworkIdentity* ServerObjects::Find(std::uint32_t netId) const {
+    const auto it = objects_.find(netId);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+void ServerObjects::AddObserver(NetworkIdentity& identity, NetworkConnection& connection) {
+    if (identity.netId_ == 0 || !connection.IsReady() || !identity.observers_.insert(connection.Id()).second) return;
+    const bool owned = identity.owner_ && *identity.owner_ == connection.Id();
+    if (!connection.Send(ObjectMessage::Spawn, SpawnPayload(identity, owned)))
+        EngineLog::Error("Spawn message of " + identity.assetId + " could not be sent to connection " +
+                         std::to_string(connection.Id()));
+}
+
+void ServerObjects::RemoveObserver(NetworkIdentity& identity, std::uint32_t connection) {
+    if (identity.observers_.erase(connection) == 0) return;
+    engine::NetworkWriter writer;
+    writer.WritePackedUInt32(identity.netId_);
+    if (NetworkConnection* c = server_.Find(connection)) c->Send(ObjectMessage::Destroy, writer.Bytes());
+}
+
+void ServerObjects::Update(double now) {
+    for (const auto& [netId, identity] : objects_) {
+        NetworkProximityChecker* checker = identity->GetComponent<NetworkProximityChecker>();
+        if (checker && checker->IsRebuildDue(now)) {
+            checker->MarkRebuilt(now);
+            RebuildObservers(*identity, false);
+        }
+    }
+    for (const auto& [netId, identity] : objects_) {
+        if (identity->observers_.empty()) continue;
+        const std::vector<NetworkBehaviour*> behaviours = identity->Behaviours();
+        std::set<std::uint8_t> channels;
+        for (NetworkBehaviour* b : behaviours)
+            if (b->IsDue(now)) channels.insert(b->syncChannel);
+        for (std::uint8_t channel : channels) {
+            engine::NetworkWriter writer;
+            writer.WritePackedUInt32(netId);
+            std::vector<NetworkBehaviour*> sent;
+            for (NetworkBehaviour* b : behaviours) {
+                const bool reported = b->OnSerialize(writer, false);
+                if (reported && b->IsDue(now) && b->syncChannel == channel) sent.push_back(b);
+            }
+            if (sent.empty()) continue;
+            for (NetworkBehaviour* b : sent) b->MarkSent(now);
+            for (std::uint32_t observer : identity->observers_) {
+                NetworkConnection* connection = server_.Find(observer);
+                if (connection && connection->IsReady()) connection->Send(ObjectMessage::State, writer.Bytes(), channel);
+            }
+        }
+    }
+}
+
+}  // namespace engine::net

@@ -1,0 +1,96 @@
+#pragma once
+// The server's networked objects: spawning and destroying them on the observing clients
+// and sending their state.
+//
+// Spawn gives an object its network id (counting up from 1, never reused) and shows it to
+// every connection the observer rule admits; a connection that becomes ready is shown every
+// object it may observe, and a connection that ends leaves every observer set. An object
+// with a proximity component (NetworkProximityChecker) has its observers decided by it
+// instead of the rule: rebuilt at spawn and, from Update, every visUpdateInterval seconds
+// (connections that entered are shown the object, those that left get its destroy), and
+// asked about each connection that becomes ready. Each connection may have one player
+// object (SetPlayerObject), which the proximity rules measure from. Update runs
+// the state schedule once per frame: for every channel on which one of an object's
+// components is due, one state message (type 8: packed network id, then every component's
+// update part in component order) goes to the object's ready observers when a due
+// component reported something; those components' masks are cleared.
+//
+// Messages (payloads after the frame header):
+//   10 Spawn    packed net id, asset id text, owner flag (1 byte), position (3 floats),
+//               then per networked component: u16 byte count and its first state
+//   11 Destroy  packed net id
+//    8 State    packed net id, then the update parts
+// Main loop only. The objects must call Unspawn before they are destroyed.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "engine/net/NetworkConnection.hpp"
+#include "engine/net/NetworkIdentity.hpp"
+#include "engine/net/NetworkServer.hpp"
+
+namespace engine::net {
+
+struct ObjectMessage {
+    static constexpr std::uint16_t State = 8;
+    static constexpr std::uint16_t Spawn = 10;
+    static constexpr std::uint16_t Destroy = 11;
+};
+
+class ServerObjects {
+public:
+    // Whether a connection observes an object; by default every ready connection
+    // observes every object (a proximity rule replaces it).
+    using ObserverRule = std::function<bool(const NetworkIdentity&, const NetworkConnection&)>;
+
+    explicit ServerObjects(NetworkServer& server);
+    ~ServerObjects();
+    ServerObjects(const ServerObjects&) = delete;
+    ServerObjects& operator=(const ServerObjects&) = delete;
+
+    void SetObserverRule(ObserverRule rule) { rule_ = std::move(rule); }
+
+    NetworkServer& Server() const { return server_; }
+
+    // The player object of a connection (what proximity is measured from); null clears it.
+    // Forgotten when the object is unspawned or the connection ends.
+    void SetPlayerObject(std::uint32_t connection, NetworkIdentity* identity);
+    NetworkIdentity* PlayerObject(std::uint32_t connection) const;
+
+    // Gives the object its network id and shows it to its observers; the id, or 0 when
+    // the identity is spawned already.
+    std::uint32_t Spawn(NetworkIdentity& identity, std::optional<std::uint32_t> owner = std::nullopt);
+    // Destroys it on its observers and forgets it.
+    void Unspawn(NetworkIdentity& identity);
+
+    NetworkIdentity* Find(std::uint32_t netId) const;
+    std::size_t Count() const { return objects_.size(); }
+
+    // Shows or hides one object to one ready connection (a proximity rule's rebuild).
+    void AddObserver(NetworkIdentity& identity, NetworkConnection& connection);
+    void RemoveObserver(NetworkIdentity& identity, std::uint32_t connection);
+    // Asks the object's proximity component for its observers and shows or hides the object
+    // to match; without one (or when it decides nothing) an initial rebuild applies the rule
+    // and a later one changes nothing.
+    void RebuildObservers(NetworkIdentity& identity, bool initialize);
+
+    // Rebuilds the observers of the objects whose proximity interval has passed, then sends
+    // the state of every object whose components are due at `now` (seconds).
+    void Update(double now);
+
+    // The first state message of an object (what a new observer receives).
+    static std::vector<std::uint8_t> SpawnPayload(NetworkIdentity& identity, bool forOwner);
+
+private:
+    NetworkServer& server_;
+    ObserverRule rule_;
+    std::map<std::uint32_t, NetworkIdentity*> objects_;
+    std::map<std::uint32_t, NetworkIdentity*> players_;
+    std::uint32_t nextId_ = 1;
+    engine::Event<NetworkConnection&>::Token readyToken_ = 0;
+    engine::Event<NetworkConnection&>::Token goneToken_ = 0;
+};
+
+}  // namespace engine::net

@@ -1,0 +1,215 @@
+#include "engine/net/Transport.hpp"
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+namespace engine::net {
+namespace {
+
+// Datagrams handled in one Service call at most, so that a flood cannot hold the frame.
+constexpr int kMaxEventsPerService = 4096;
+
+bool InitialiseLibrary() {
+    static const bool ok = [] { return enet_initialize() == 0; }();
+    return ok;
+}
+
+std::uint32_t IdOf(const ENetPeer* peer) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(peer->data));
+}
+
+void SetId(ENetPeer* peer, std::uint32_t id) {
+    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+std::string AddressText(const ENetAddress& address) {
+    char text[64] = {};
+    if (enet_address_get_host_ip(&address, text, sizeof text) != 0) return {};
+    return text;
+}
+
+TransportEvent MakeEvent(TransportEventKind kind, std::uint32_t connection, std::uint8_t channel = 0) {
+    TransportEvent event;
+    event.kind = kind;
+    event.connection = connection;
+    event.channel = channel;
+    return event;
+}
+
+enet_uint32 PacketFlags(ChannelKind kind) {
+    switch (kind) {
+        case ChannelKind::ReliableFragmented:
+        case ChannelKind::ReliableSequenced: return ENET_PACKET_FLAG_RELIABLE;
+        case ChannelKind::UnreliableFragmented: return ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    }
+    return ENET_PACKET_FLAG_RELIABLE;
+}
+
+}  // namespace
+
+struct Transport::Impl {
+    TransportSettings settings;
+    ENetHost* host = nullptr;
+    bool server = false;
+    std::uint32_t nextId = 1;
+    std::unordered_map<std::uint32_t, ENetPeer*> peers;  // every connection not yet reported gone
+    std::vector<TransportEvent> pending;                 // Disconnected events of local disconnects
+
+    TransportResult Open(const ENetAddress* bindTo, std::size_t peerCount) {
+        if (host) return {false, "the transport is open already"};
+        if (settings.channels.empty()) return {false, "a transport needs at least one channel"};
+        if (!InitialiseLibrary()) return {false, "the datagram library could not be initialised"};
+        host = enet_host_create(bindTo, peerCount, settings.channels.size(), 0, 0);
+        if (!host) return {false, "the datagram host could not be created (address in use?)"};
+        host->maximumPacketSize = settings.maxPayloadBytes;
+        return {true, {}};
+    }
+
+    std::uint32_t Adopt(ENetPeer* peer) {
+        const std::uint32_t id = nextId++;
+        SetId(peer, id);
+        peers[id] = peer;
+        enet_peer_timeout(peer, 0, settings.timeoutMs, settings.timeoutMs);
+        return id;
+    }
+
+    void Handle(ENetEvent& event, std::vector<TransportEvent>& out) {
+        switch (event.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                // A client's own connection has its id from Connect; a server's is new.
+                const std::uint32_t id = IdOf(event.peer) != 0 ? IdOf(event.peer) : Adopt(event.peer);
+                TransportEvent e = MakeEvent(TransportEventKind::Connected, id);
+                e.address = AddressText(event.peer->address);
+                e.port = event.peer->address.port;
+                out.push_back(std::move(e));
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const std::uint32_t id = IdOf(event.peer);
+                if (id != 0 && peers.count(id) != 0 && event.packet->dataLength <= settings.maxPayloadBytes) {
+                    TransportEvent e = MakeEvent(TransportEventKind::Message, id, event.channelID);
+                    e.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                    out.push_back(std::move(e));
+                }
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                const std::uint32_t id = IdOf(event.peer);
+                SetId(event.peer, 0);
+                if (id != 0 && peers.erase(id) != 0) out.push_back(MakeEvent(TransportEventKind::Disconnected, id));
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+};
+
+Transport::Transport(TransportSettings settings) : impl_(std::make_unique<Impl>()) {
+    impl_->settings = std::move(settings);
+}
+
+Transport::~Transport() { Close(); }
+
+TransportResult Transport::Listen(std::uint16_t port, const std::string& address) {
+    ENetAddress bindTo{};
+    if (enet_address_set_host_ip(&bindTo, address.c_str()) != 0) return {false, "not an IPv4 address: " + address};
+    bindTo.port = port;
+    auto result = impl_->Open(&bindTo, impl_->settings.maxConnections);
+    impl_->server = result.ok;
+    return result;
+}
+
+TransportResult Transport::Connect(const std::string& address, std::uint16_t port) {
+    ENetAddress to{};
+    if (!InitialiseLibrary()) return {false, "the datagram library could not be initialised"};
+    if (enet_address_set_host(&to, address.c_str()) != 0) return {false, "unknown host: " + address};
+    to.port = port;
+    auto result = impl_->Open(nullptr, 1);
+    if (!result) return result;
+    ENetPeer* peer = enet_host_connect(impl_->host, &to, impl_->settings.channels.size(), 0);
+    if (!peer) {
+        Close();
+        return {false, "no connection could be started"};
+    }
+    result.connection = impl_->Adopt(peer);
+    return result;
+}
+
+bool Transport::IsOpen() const { return impl_->host != nullptr; }
+
+std::uint16_t Transport::Port() const {
+    if (!impl_->host || !impl_->server) return 0;
+    ENetAddress bound{};
+    if (enet_socket_get_address(impl_->host->socket, &bound) != 0) return 0;
+    return bound.port;
+}
+
+std::size_t Transport::ConnectionCount() const {
+    std::size_t up = 0;
+    for (const auto& [id, peer] : impl_->peers) up += peer->state == ENET_PEER_STATE_CONNECTED ? 1 : 0;
+    return up;
+}
+
+bool Transport::Send(std::uint32_t connection, std::uint8_t channel, std::span<const std::uint8_t> payload) {
+    const auto it = impl_->peers.find(connection);
+    if (it == impl_->peers.end() || it->second->state != ENET_PEER_STATE_CONNECTED) return false;
+    if (channel >= impl_->settings.channels.size() || payload.size() > impl_->settings.maxPayloadBytes) return false;
+    ENetPacket* packet =
+        enet_packet_create(payload.data(), payload.size(), PacketFlags(impl_->settings.channels[channel]));
+    if (!packet) return false;
+    if (enet_peer_send(it->second, channel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+void Transport::Disconnect(std::uint32_t connection, bool now) {
+    const auto it = impl_->peers.find(connection);
+    if (it == impl_->peers.end()) return;
+    if (!now) {
+        enet_peer_disconnect_later(it->second, 0);
+        return;
+    }
+    // The library reports no event for a disconnect made here at once.
+    SetId(it->second, 0);
+    enet_peer_disconnect_now(it->second, 0);
+    impl_->peers.erase(it);
+    impl_->pending.push_back(MakeEvent(TransportEventKind::Disconnected, connection));
+}
+
+std::vector<TransportEvent> Transport::Service(std::uint32_t waitMs) {
+    std::vector<TransportEvent> out = std::move(impl_->pending);
+    impl_->pending.clear();
+    if (!impl_->host) return out;
+    ENetEvent event{};
+    int got = enet_host_service(impl_->host, &event, out.empty() ? waitMs : 0);
+    for (int handled = 0; got > 0 && handled < kMaxEventsPerService; ++handled) {
+        impl_->Handle(event, out);
+        got = enet_host_service(impl_->host, &event, 0);
+    }
+    if (got > 0) impl_->Handle(event, out);
+    enet_host_flush(impl_->host);
+    return out;
+}
+
+void Transport::Close() {
+    if (!impl_->host) return;
+    for (auto& [id, peer] : impl_->peers) {
+        SetId(peer, 0);
+        enet_peer_disconnect_now(peer, 0);
+    }
+    impl_->peers.clear();
+    impl_->pending.clear();
+    enet_host_flush(impl_->host);
+    enet_host_destroy(impl_->host);
+    impl_->host = nullptr;
+    impl_->server = false;
+}
+
+}  // namespace engine::net

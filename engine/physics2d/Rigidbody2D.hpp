@@ -1,0 +1,42 @@
+#pragma once
+// A body that carries the colliders of its object and its descendants. Dynamic and
+// kinematic bodies move only through MovePosition (or by moving their object); there is no
+// gravity and no collision response. Both kinds are dynamic in the underlying engine, so a
+// kinematic body still meets static triggers (a kinematic or static body against a static
+// sensor would report nothing). A static body never moves on its own.
+#include <optional>
+#include <utility>
+
+#include "engine/core/Component.hpp"
+#include "engine/base/Vector2.hpp"
+
+namespace engine {
+
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+
+class Rigidbody2D : public Component {
+public:
+    RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+
+    bool IsKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
+    void SetKinematic(bool kinematic) {
+        bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
+    }
+    // The object's 2D position.
+    Vector2 Position() const;
+    // Moves the body (and its object) to `position` in the next physics step, where the
+    // colliders' trigger reports see it. The last call before the step wins.
+    void MovePosition(Vector2 position) { pendingMove_ = position; }
+    std::optional<Vector2> PendingMove() const { return pendingMove_; }
+    // The pending move, now forgotten (the physics step applies it).
+    std::optional<Vector2> TakePendingMove() { return std::exchange(pendingMove_, std::nullopt); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::optional<Vector2> pendingMove_;
+};
+
+}  // namespace engine

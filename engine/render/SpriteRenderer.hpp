@@ -1,0 +1,25 @@
+#pragma once
+// Draws one sprite at its object's position, tinted by `color` times the material's
+// "_Color", optionally flipped, turned about z and scaled.
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Sprite.hpp"
+
+namespace engine {
+
+class SpriteRenderer : public Renderer {
+public:
+    SpriteRef sprite;
+    Color color = Color::White();
+    bool flipX = false;
+    bool flipY = false;
+    float rotation = 0;  // degrees about z
+    Vector2 scale{1, 1};
+
+    // Scene setter: "sprite" is "resource#name" (an atlas entry) or a resource path alone.
+    void SetSpriteByPath(const std::string& path);
+
+    Bounds GetBounds() const override;
+    void Draw(const DrawContext& context) override;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "framework/master/chat/GameChatModule.hpp"
+
+#include "framework/hub/Kel.hpp"
+#include "framework/hub/KelServer.hpp"
+#include "framework/logging/QzLogger.hpp"
+#include "framework/master/chat/IGuildChannels.hpp"
+
+namespace zarvo {
+
+void GameChatModule::Initialize(IServer& server) {
+    ChatModule::Initialize(server);
+    if (!Kel::Server().DbAccessors.GetAccessor<IGuildChannels>())
+        Logger().Warn("No guild store is registered: guild channels are open to every user");
+}
+
+ChatChannel* GameChatModule::GetOrCreateChannel(const std::string& name) {
+    return ChatModule::GetOrCreateChannel(name, true);
+}
+
+void GameChatModule::CheckJoin(const ChatUserExtension& user, const ChatChannel& channel,
+                               std::function<void(bool)> done) {
+    auto guilds = Kel::Server().DbAccessors.GetAccessor<IGuildChannels>();
+    if (!guilds) return done(true);
+    QzLogger* logger = &Logger();
+    guilds->MayJoin(user.Username, channel.Name(), [logger, done = std::move(done)](StoreResult<bool> result) {
+        if (!result) {
+            logger->Error(std::string("The guild check of a chat channel failed: ") + result.Error().what());
+            return done(false);
+        }
+        done(result.Value());
+    });
+}
+
+}  // namespace zarvo

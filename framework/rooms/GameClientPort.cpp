@@ -1,0 +1,34 @@
+#include "framework/rooms/GameClientPort.hpp"
+
+#include "framework/logging/Logs.hpp"
+#include "framework/rooms/GameAccessMessage.hpp"
+
+namespace zarvo {
+
+GameClientPort::GameClientPort() {
+    client_.Disconnected.Subscribe([this](engine::net::NetworkConnection&) { active_ = false; });
+}
+
+void GameClientPort::Connect(const std::string& address, std::int32_t port) {
+    address_ = address;
+    port_ = port;
+    if (port < 0 || port > 65535) {
+        Logs::Error("The game server's port " + std::to_string(port) + " is not a port number");
+        return;
+    }
+    const auto result = client_.Connect(address, static_cast<std::uint16_t>(port));
+    if (!result) return Logs::Error("Cannot connect to the game server: " + result.error);
+    active_ = true;
+}
+
+void GameClientPort::Stop() {
+    if (!active_) return;
+    active_ = false;
+    client_.Disconnect();
+}
+
+void GameClientPort::SendAccess(const std::string& token) {
+    if (auto* connection = client_.Connection()) connection->Send(GameAccessMessage::Type, GameAccessMessage::Payload(token));
+}
+
+}  // namespace zarvo

@@ -1,0 +1,45 @@
+#pragma once
+// The game port of a map server as the room sees it (IGameServerLayer), over the engine's
+// multiplayer server: connections accepted and closed, and their access messages (type
+// 3000, one text: the token; a malformed one closes its connection). It runs the server's
+// per-frame step itself unless the scene's network manager owns the server (UseServer).
+// There is no WebSocket transport for the game port: a request for one listens on the
+// datagram port with a warning. Main loop only.
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/core/Component.hpp"
+#include "engine/net/NetworkServer.hpp"
+#include "framework/rooms/GameServerLayer.hpp"
+
+namespace zarvo {
+
+class GameServerPort : public engine::Component, public IGameServerLayer {
+public:
+    GameServerPort();
+    ~GameServerPort() override;
+
+    // Serve through another owner's server (which runs its Update); before StartServer.
+    void UseServer(engine::net::NetworkServer& server);
+    engine::net::NetworkServer& Server() { return *server_; }
+
+    bool StartServer(std::int32_t port, bool webSocket) override;
+    std::int32_t Port() const override { return server_->Port(); }
+
+protected:
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    class Connection;
+    void Attach();
+    void Detach();
+
+    std::unique_ptr<engine::net::NetworkServer> owned_;
+    engine::net::NetworkServer* server_ = nullptr;
+    std::map<std::uint32_t, std::shared_ptr<Connection>> connections_;
+    engine::Event<engine::net::NetworkConnection&>::Token connectedToken_ = 0, disconnectedToken_ = 0;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,222 @@
+#include "presentation/CullingService.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
+
+#include <algorithm>
+
+#include "engine/app/Application.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/audio/AudioSource.hpp"
+#include "engine/base/EngineLog.hpp"
+#include "engine/reflect/ComponentRegistry.hpp"
+#include "engine/reflect/MethodRegistry.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/widgets/EventSystem.hpp"
+#include "presentation/AudioPlayer.hpp"
+#include "presentation/CameraMMO2D.hpp"
+#include "presentation/DemoWanderer.hpp"
+#include "presentation/Ovra_CullingBox2D.hpp"
+#include "presentation/Ovra_DynaCull2D.hpp"
+#include "presentation/Ovra_FadeManager.hpp"
+#include "presentation/csMaps.hpp"
+#include "presentation/Area_Dialogue.hpp"
+#include "presentation/Attack_Timer.hpp"
+#include "presentation/CopyPosition.hpp"
+#include "presentation/CustomOutline.hpp"
+#include "presentation/DestroyAfter.hpp"
+#include "presentation/Dialogue.hpp"
+#include "presentation/Eight_Direction_Movement.hpp"
+#include "presentation/Mob.hpp"
+#include "presentation/OrderInLayer_Moving.hpp"
+#include "presentation/Ovra_AutoDestroyObject.hpp"
+#include "presentation/Ovra_CullingDemo.hpp"
+#include "presentation/Ovra_CullingSphere.hpp"
+#include "presentation/Ovra_CullingSphere2D.hpp"
+#include "presentation/Sound.hpp"
+#include "presentation/SubAnimation.hpp"
+#include "presentation/TextMeshUtilities.hpp"
+
+namespace zarvo {
+namespace {
+
+// The culling fields shared by every culler.
+template <class T>
+engine::ComponentRegistry::Builder<T>& CullerFields(engine::ComponentRegistry::Builder<T>& b) {
+    return b.Field("m_parentRootTransform", &T::m_parentRootTransform)
+        .Field("m_tagsToCull", &T::m_tagsToCull)
+        .Field("m_layerMask", &T::m_layerMask)
+        .Field("m_cullingCheckRateInSeconds", &T::m_cullingCheckRateInSeconds)
+        .Field("m_enableFading", &T::m_enableFading)
+        .Field("m_fadingInSpeed", &T::m_fadingInSpeed)
+        .Field("m_fadingOutSpeed", &T::m_fadingOutSpeed)
+        .Field("m_disableObject", &T::m_disableObject);
+}
+
+template <class F>
+void ResizeMaps(csMaps& m, std::size_t n, F set) {
+    if (m.maps.size() < n) m.maps.resize(n);
+    for (std::size_t i = 0; i < n; ++i) set(m.maps[i], i);
+}
+
+}  // namespace
+
+void RegisterPresentationComponents() {
+    auto box = engine::ComponentRegistry::Register<Ovra_CullingBox2D>("Ovra_CullingBox2D");
+    CullerFields(box)
+        .Field("disableAnimator", &Ovra_CullingBox2D::disableAnimator)
+        .Field("m_size", &Ovra_CullingBox2D::m_size)
+        .Field("m_maxOrthoCameraSize", &Ovra_CullingBox2D::m_maxOrthoCameraSize);
+    engine::MethodRegistry::Register<Ovra_CullingBox2D>().Method("UpdateCull", &Ovra_CullingBox2D::UpdateCull);
+    auto sphere = engine::ComponentRegistry::Register<Ovra_CullingSphere>("Ovra_CullingSphere");
+    CullerFields(sphere)
+        .Field("m_cullingRadius", &Ovra_CullingSphere::m_cullingRadius)
+        .Field("m_offsetY", &Ovra_CullingSphere::m_offsetY)
+        .Field("m_useOrthoCamera", &Ovra_CullingSphere::m_useOrthoCamera)
+        .Field("m_useAdditionalCameras", &Ovra_CullingSphere::m_useAdditionalCameras)
+        .Field("m_additionalCamera", &Ovra_CullingSphere::m_additionalCamera);
+    engine::MethodRegistry::Register<Ovra_CullingSphere>().Method("UpdateCull", &Ovra_CullingSphere::UpdateCull);
+    auto sphere2D = engine::ComponentRegistry::Register<Ovra_CullingSphere2D>("Ovra_CullingSphere2D");
+    CullerFields(sphere2D)
+        .Field("m_cullingRadius", &Ovra_CullingSphere2D::m_cullingRadius)
+        .Field("m_FOV", &Ovra_CullingSphere2D::m_FOV);
+    engine::MethodRegistry::Register<Ovra_CullingSphere2D>().Method("UpdateCull", &Ovra_CullingSphere2D::UpdateCull);
+    engine::ComponentRegistry::Register<Ovra_AutoDestroyObject>("Ovra_AutoDestroyObject")
+        .Field("destroyAfterSeconds", &Ovra_AutoDestroyObject::destroyAfterSeconds);
+    engine::MethodRegistry::Register<Ovra_AutoDestroyObject>().Method("DestroyObject",
+                                                                      &Ovra_AutoDestroyObject::DestroyObject);
+    engine::ComponentRegistry::Register<Ovra_AutoDestroyObject2D>("Ovra_AutoDestroyObject2D")
+        .Field("destroyAfterSeconds", &Ovra_AutoDestroyObject2D::destroyAfterSeconds);
+    engine::MethodRegistry::Register<Ovra_AutoDestroyObject2D>().Method("DestroyObject",
+                                                                        &Ovra_AutoDestroyObject2D::DestroyObject);
+    engine::ComponentRegistry::Register<Ovra_MoveObject>("Ovra_MoveObject")
+        .Field("moveSpeed", &Ovra_MoveObject::moveSpeed);
+    engine::ComponentRegistry::Register<Ovra_Player2D>("Ovra_Player2D")
+        .Field("acceleration", &Ovra_Player2D::acceleration);
+    engine::ComponentRegistry::Register<Ovra_UnregisterAfterTime>("Ovra_UnregisterAfterTime")
+        .Field("selfDestroyAfterSecs", &Ovra_UnregisterAfterTime::selfDestroyAfterSecs)
+        .Field("cullingSphere2D", &Ovra_UnregisterAfterTime::cullingSphere2D)
+        .Field("cullingSphere3D", &Ovra_UnregisterAfterTime::cullingSphere3D)
+        .Field("cullingBox2D", &Ovra_UnregisterAfterTime::cullingBox2D)
+        .Field<std::int32_t>("spawnMode", [](Ovra_UnregisterAfterTime& u, std::int32_t m) {
+            if (m >= 0 && m <= 2) u.spawnMode = static_cast<OvraSpawnMode>(m);
+            else engine::EngineLog::Warn("spawnMode " + std::to_string(m) + " is not 0, 1 or 2; kept");
+        });
+    engine::MethodRegistry::Register<Ovra_UnregisterAfterTime>().Method("SelfDestroy",
+                                                                        &Ovra_UnregisterAfterTime::SelfDestroy);
+    engine::ComponentRegistry::Register<Ovra_UI_Manager>("Ovra_UI_Manager")
+        .Field<std::int32_t>("demo", [](Ovra_UI_Manager& u, std::int32_t d) {
+            if (d >= 0 && d <= 2) u.demo = static_cast<Ovra_UI_Manager::Demo>(d);
+            else engine::EngineLog::Warn("demo " + std::to_string(d) + " is not 0, 1 or 2; kept");
+        })
+        .Field("sliderFOV", &Ovra_UI_Manager::sliderFOV)
+        .Field("sliderFIN", &Ovra_UI_Manager::sliderFIN)
+        .Field("sliderFOUT", &Ovra_UI_Manager::sliderFOUT)
+        .Field("sliderRAD", &Ovra_UI_Manager::sliderRAD)
+        .Field("textFOV", &Ovra_UI_Manager::textFOV)
+        .Field("textFIN", &Ovra_UI_Manager::textFIN)
+        .Field("textFOUT", &Ovra_UI_Manager::textFOUT)
+        .Field("textRAD", &Ovra_UI_Manager::textRAD);
+    engine::ComponentRegistry::Register<Ovra_FadeManager>("Ovra_FadeManager");
+    engine::ComponentRegistry::Register<Ovra_DynaCull2D>("Ovra_DynaCull2D");
+
+    engine::ComponentRegistry::Register<AudioPlayer>("AudioPlayer")
+        .Field("bgm_Intro", &AudioPlayer::bgm_Intro)
+        .Field("bgm_village", &AudioPlayer::bgm_village)
+        .Field("bgm_battle1", &AudioPlayer::bgm_battle1)
+        .Field("AudioSources", &AudioPlayer::AudioSources)
+        .Field<std::vector<std::string>>("Effects",
+                                         [](AudioPlayer& p, const std::vector<std::string>& n) { p.SetEffectNames(n); });
+
+    engine::ComponentRegistry::Register<CameraMMO2D>("CameraMMO2D")
+        .Field<engine::GameObject*>("target", [](CameraMMO2D& c, engine::GameObject* t) { c.SetTarget(t); })
+        .Field("offset", &CameraMMO2D::offset)
+        .Field("damp", &CameraMMO2D::damp);
+    engine::ComponentRegistry::Register<PixelDensityCamera>("PixelDensityCamera")
+        .Field("pixelsToUnits", &PixelDensityCamera::pixelsToUnits)
+        .Field("zoom", &PixelDensityCamera::zoom);
+    // The area table as three parallel lists: names, centres and sizes.
+    engine::ComponentRegistry::Register<csMaps>("csMaps")
+        .Field<std::vector<std::string>>("names",
+                                         [](csMaps& m, const std::vector<std::string>& v) {
+                                             ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.name = v[k]; });
+                                         })
+        .Field<std::vector<engine::Vector2>>("centers",
+                                             [](csMaps& m, const std::vector<engine::Vector2>& v) {
+                                                 ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) {
+                                                     i.box.center = engine::Vector3(v[k]);
+                                                 });
+                                             })
+        .Field<std::vector<engine::Vector2>>("sizes", [](csMaps& m, const std::vector<engine::Vector2>& v) {
+            ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.box.extents = engine::Vector3(v[k] * 0.5f); });
+        });
+
+    engine::ComponentRegistry::Register<Vexa::Sound>("Sound");
+    engine::ComponentRegistry::Register<Vexa::BGM>("BGM")
+        .Field<std::string>("lobby", [](Vexa::BGM& b, const std::string& n) { b.lobby = engine::AudioClip::Find(n); })
+        .Field<std::string>("village",
+                            [](Vexa::BGM& b, const std::string& n) { b.village = engine::AudioClip::Find(n); });
+
+    engine::ComponentRegistry::Register<Mossgate::Dialogue>("Dialogue");
+    engine::ComponentRegistry::Register<Mossgate::Area_Dialogue>("Area_Dialogue")
+        .Field("dialogueBox", &Mossgate::Area_Dialogue::dialogueBox)
+        .Field("inactiveTime", &Mossgate::Area_Dialogue::inactiveTime)
+        .Field("multipleTransitions", &Mossgate::Area_Dialogue::multipleTransitions)
+        .Field("chatDuration", &Mossgate::Area_Dialogue::chatDuration)
+        .Field("isInstantDialogue", &Mossgate::Area_Dialogue::isInstantDialogue)
+        .Field("isFadeDialogue", &Mossgate::Area_Dialogue::isFadeDialogue)
+        .Field("fadeTime", &Mossgate::Area_Dialogue::fadeTime)
+        .Field("isGrowShrinkDialogue", &Mossgate::Area_Dialogue::isGrowShrinkDialogue)
+        .Field("growShrinkTime", &Mossgate::Area_Dialogue::growShrinkTime)
+        .Field("instantText", &Mossgate::Area_Dialogue::instantText)
+        .Field("fadeText", &Mossgate::Area_Dialogue::fadeText)
+        .Field("textFadeTime", &Mossgate::Area_Dialogue::textFadeTime)
+        .Field("typedText", &Mossgate::Area_Dialogue::typedText)
+        .Field("dialogueTextPause", &Mossgate::Area_Dialogue::dialogueTextPause)
+        .Field("dialogue", &Mossgate::Area_Dialogue::dialogue);
+
+    engine::ComponentRegistry::Register<Mob>("Mob").Field("Skin", &Mob::Skin);
+    engine::ComponentRegistry::Register<SubAnimation>("SubAnimation")
+        .Field("sourceAnimation", &SubAnimation::sourceAnimation)
+        .Field("renderer", &SubAnimation::renderer);
+    engine::ComponentRegistry::Register<Attack_Timer>("Attack_Timer");
+    engine::MethodRegistry::Register<Attack_Timer>().Method("AttackTimer", &Attack_Timer::AttackTimer);
+    engine::ComponentRegistry::Register<Eight_Direction_Movement>("Eight_Direction_Movement")
+        .Field("playerAnimatior", &Eight_Direction_Movement::playerAnimatior);
+    engine::ComponentRegistry::Register<OrderInLayer_Moving>("OrderInLayer_Moving")
+        .Field("spriteRend", &OrderInLayer_Moving::spriteRend);
+    engine::ComponentRegistry::Register<CopyPosition>("CopyPosition")
+        .Field("x", &CopyPosition::x)
+        .Field("y", &CopyPosition::y)
+        .Field("z", &CopyPosition::z)
+        .Field<engine::GameObject*>("target", [](CopyPosition& c, engine::GameObject* t) { c.SetTarget(t); });
+    engine::ComponentRegistry::Register<DestroyAfter>("DestroyAfter").Field("time", &DestroyAfter::time);
+    engine::ComponentRegistry::Register<TextMeshCopyText>("TextMeshCopyText")
+        .Field("source", &TextMeshCopyText::source)
+        .Field("destination", &TextMeshCopyText::destination);
+    engine::ComponentRegistry::Register<TextMeshFadeAlpha>("TextMeshFadeAlpha")
+        .Field("textMesh", &TextMeshFadeAlpha::textMesh)
+        .Field("delay", &TextMeshFadeAlpha::delay)
+        .Field("duration", &TextMeshFadeAlpha::duration);
+    engine::ComponentRegistry::Register<CustomOutline>("CustomOutline")
+        .Field("m_size", &CustomOutline::m_size)
+        .Field("glintEffect", &CustomOutline::glintEffect)
+        .Field("glintVertex", &CustomOutline::glintVertex)
+        .Field("glintWidth", &CustomOutline::glintWidth);
+
+    engine::ComponentRegistry::Register<DemoWanderer>("DemoWanderer")
+        .Field("speed", &DemoWanderer::speed)
+        .Field("range", &DemoWanderer::range)
+        .Field("followedByCamera", &DemoWanderer::followedByCamera)
+        .Field("seed", &DemoWanderer::seed)
+        .Field("arrivalSound", &DemoWanderer::arrivalSound)
+        .Field("villageArea", &DemoWanderer::villageArea);
+}
+
+void InstallPresentation() {
+    if (engine::Application::IsHeadless()) return;
+    engine::Graphics::Install();
+    engine::AudioSystem::Install(true);
+    engine::EventSystem::Install();
+    CullingService::Install();
+}
+
+}  // namespace zarvo

@@ -1,0 +1,32 @@
+#include "replication/RegisterReplicationComponents.hpp"
+
+#include "engine/reflect/ComponentRegistry.hpp"
+#include "replication/NetworkName.hpp"
+#include "replication/NetworkNavMeshAgent2D.hpp"
+#include "replication/NetworkProximityCheckerCustom.hpp"
+#include "replication/NetworkStartPositionForClass.hpp"
+#include "replication/NetworkTime.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
+
+namespace zarvo {
+
+void RegisterReplicationComponents() {
+    using engine::ComponentRegistry;
+    using Checker = engine::net::NetworkProximityChecker;
+    ComponentRegistry::Register<NetworkTime>("NetworkTime");
+    ComponentRegistry::Register<NetworkName>("NetworkName");
+    ComponentRegistry::Register<NetworkProximityCheckerCustom>("NetworkProximityCheckerCustom")
+        .Field("visRange", &Checker::visRange)
+        .Field("visUpdateInterval", &Checker::visUpdateInterval)
+        .Field("checkMethod", &Checker::checkMethod)
+        .Field("forceHidden", &Checker::forceHidden)
+        .Field("castLayers", &Checker::castLayers);
+    // The layer's plain start position has no registration of its own in the engine.
+    ComponentRegistry::Register<engine::net::NetworkStartPosition>("NetworkStartPosition");
+    ComponentRegistry::Register<NetworkStartPositionForClass>("NetworkStartPositionForClass")
+        .Field("playerTemplate", &NetworkStartPositionForClass::playerTemplate);
+    ComponentRegistry::Register<NetworkNavMeshAgent2D>("NetworkNavMeshAgent2D")
+        .Field("agent", &NetworkNavMeshAgent2D::agent);
+}
+
+}  // namespace zarvo

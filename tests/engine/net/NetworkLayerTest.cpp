@@ -1,0 +1,175 @@
+// The multiplayer layer's server and client over real loopback UDP and over the host's
+// in-process link: connection events, messages by type both ways, the ready state,
+// malformed payloads and failing handlers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/net/MessageFrame.hpp"
+#include "engine/net/NetworkClient.hpp"
+#include "engine/net/NetworkServer.hpp"
+#include "engine/net/Transport.hpp"
+
+namespace engine::net {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t kPing = 100;
+constexpr std::uint16_t kPong = 101;
+
+// Updates the given ends until `done` holds; a generous bound of real time that only a
+// broken layer reaches.
+bool Until(const std::function<void()>& step, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        step();
+    }
+    return true;
+}
+
+struct Layer : ::testing::Test {
+    std::vector<std::string> log;  // first, so that it outlives the ends' last events
+    NetworkServer server;
+    NetworkClient client;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
+        server.Connected.Subscribe([this](NetworkConnection& c) { log.push_back("server+" + std::to_string(c.Id())); });
+        server.Ready.Subscribe([this](NetworkConnection& c) { log.push_back("ready" + std::to_string(c.Id())); });
+        server.Disconnected.Subscribe([this](NetworkConnection& c) { log.push_back("server-" + std::to_string(c.Id())); });
+        client.Connected.Subscribe([this](NetworkConnection&) { log.push_back("client+"); });
+        client.Disconnected.Subscribe([this](NetworkConnection&) { log.push_back("client-"); });
+        // The server answers each ping with the same bytes.
+        server.Handlers().Register(kPing, [](NetworkConnection& from, std::span<const std::uint8_t> payload) {
+            from.Send(kPong, payload, 1);
+        });
+    }
+
+    void Step() {
+        server.Update(1);
+        client.Update(1);
+    }
+    bool Until(const std::function<bool()>& done) {
+        return engine::net::Until([this] { Step(); }, done);
+    }
+    bool Has(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
+    // The entries of one end, in order (the two ends' events interleave by timing).
+    std::vector<std::string> Of(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& e : log)
+            if (e.rfind(prefix, 0) == 0) out.push_back(e);
+        return out;
+    }
+};
+
+TEST_F(Layer, MessagesReachTheirHandlersBothWaysAndReadyIsTold) {
+    std::vector<Bytes> pongs;
+    client.Handlers().Register(kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) {
+        pongs.emplace_back(p.begin(), p.end());
+    });
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(Until([&] { return client.IsConnected() && server.Connections().size() == 1; }));
+
+    EXPECT_EQ(server.SendToReady(kPong, Bytes{1}), 0u) << "not ready yet";
+    ASSERT_TRUE(client.Connection()->Send(kPing, Bytes{1, 2, 3}));
+    ASSERT_TRUE(client.SetReady());
+    ASSERT_TRUE(Until([&] { return pongs.size() == 1 && server.Connections().begin()->second->IsReady(); }));
+    EXPECT_EQ(pongs[0], (Bytes{1, 2, 3}));
+    EXPECT_EQ(server.SendToReady(kPong, Bytes{4}), 1u);
+    ASSERT_TRUE(Until([&] { return pongs.size() == 2; }));
+
+    client.Disconnect();
+    ASSERT_TRUE(Until([&] { return Has("client-") && Has("server-1"); }));
+    EXPECT_EQ(Of("server"), (std::vector<std::string>{"server+1", "server-1"}));
+    EXPECT_EQ(Of("client"), (std::vector<std::string>{"client+", "client-"}));
+    EXPECT_TRUE(Has("ready1"));
+    EXPECT_TRUE(server.Connections().empty());
+}
+
+TEST_F(Layer, AMalformedPayloadEndsOnlyItsConnection) {
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    Transport raw;
+    const auto rawConnection = raw.Connect("127.0.0.1", server.Port()).connection;
+    bool rawUp = false, rawDown = false;
+    auto stepRaw = [&] {
+        for (const auto& e : raw.Service(1)) {
+            rawUp |= e.kind == TransportEventKind::Connected;
+            rawDown |= e.kind == TransportEventKind::Disconnected;
+        }
+    };
+    ASSERT_TRUE(Until([&] { stepRaw(); return rawUp && client.IsConnected(); }));
+    raw.Send(rawConnection, 0, Bytes{5, 0, 2, 0, 1});  // announces 5 payload bytes, holds 1
+    ASSERT_TRUE(Until([&] {
+        stepRaw();
+        return rawDown && server.Connections().size() == 1;
+    }));
+    EXPECT_TRUE(client.IsConnected());
+    EXPECT_EQ(server.Connections().size(), 1u);
+}
+
+TEST_F(Layer, UnhandledTypesAndFailingHandlersLeaveTheNextMessageHandled) {
+    int handled = 0;
+    server.Handlers().Register(7, [](NetworkConnection&, std::span<const std::uint8_t>) {
+        throw std::runtime_error("broken handler");
+    });
+    server.Handlers().Register(8, [&](NetworkConnection&, std::span<const std::uint8_t>) { ++handled; });
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(Until([&] { return client.IsConnected(); }));
+    client.Connection()->Send(999, Bytes{});
+    client.Connection()->Send(7, Bytes{});
+    client.Connection()->Send(8, Bytes{});
+    ASSERT_TRUE(Until([&] { return handled == 1; }));
+    EXPECT_EQ(server.Connections().size(), 1u);
+}
+
+TEST_F(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
+    std::vector<Bytes> pongs;
+    client.Handlers().Register(kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) {
+        pongs.emplace_back(p.begin(), p.end());
+    });
+    ASSERT_TRUE(server.ConnectLocalClient(client));
+    EXPECT_FALSE(server.ConnectLocalClient(client)) << "one local client";
+    ASSERT_TRUE(Until([&] { return client.IsConnected(); }));
+    EXPECT_TRUE(client.IsLocal());
+    ASSERT_NE(server.Find(0), nullptr);
+    EXPECT_TRUE(server.Find(0)->IsLocal());
+
+    ASSERT_TRUE(client.Connection()->Send(kPing, Bytes{9}));
+    ASSERT_TRUE(client.SetReady());
+    ASSERT_TRUE(Until([&] { return pongs.size() == 1; }));
+    EXPECT_TRUE(server.Find(0)->IsReady());
+
+    server.Stop();
+    ASSERT_TRUE(Until([&] { return Has("client-"); }));
+    EXPECT_EQ(Of("server"), (std::vector<std::string>{"server+0", "server-0"}));
+    EXPECT_EQ(Of("client"), (std::vector<std::string>{"client+", "client-"}));
+    EXPECT_TRUE(Has("ready0"));
+}
+
+TEST(NetworkClientTest, AFailedAttemptEndsWithOneDisconnected) {
+    TransportSettings quick;
+    quick.timeoutMs = 200;
+    NetworkClient client(quick);
+    int connected = 0, disconnected = 0;
+    client.Connected.Subscribe([&](NetworkConnection&) { ++connected; });
+    client.Disconnected.Subscribe([&](NetworkConnection&) { ++disconnected; });
+    // A bound UDP port with nothing serving it: the attempt times out.
+    Transport silent;
+    ASSERT_TRUE(silent.Listen(0, "127.0.0.1"));
+    const std::uint16_t port = silent.Port();
+    silent.Close();
+    ASSERT_TRUE(client.Connect("127.0.0.1", port));
+    EXPECT_FALSE(client.Connect("127.0.0.1", port)) << "one connection at a time";
+    ASSERT_TRUE(Until([&] { client.Update(5); }, [&] { return disconnected == 1; }));
+    EXPECT_EQ(connected, 0);
+    EXPECT_FALSE(client.SetReady());
+    EXPECT_EQ(client.Connection(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::net

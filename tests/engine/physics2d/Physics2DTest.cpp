@@ -1,0 +1,266 @@
+#include "engine/physics2d/Physics2D.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/physics2d/BoxCollider2D.hpp"
+#include "engine/physics2d/CircleCollider2D.hpp"
+#include "engine/physics2d/ITriggerListener2D.hpp"
+#include "engine/physics2d/PolygonCollider2D.hpp"
+#include "engine/physics2d/Rigidbody2D.hpp"
+#include "engine/time/Time.hpp"
+#include "tests/engine/EngineTestSupport.hpp"
+
+namespace enginetest {
+namespace {
+
+using engine::BoxCollider2D;
+using engine::CircleCollider2D;
+using engine::Collider2D;
+using engine::GameObject;
+using engine::Physics2D;
+using engine::Rigidbody2D;
+using engine::Vector2;
+
+// Writes "<object> Enter|Stay|Exit <other object>" for every trigger report it hears.
+class TriggerJournal : public engine::Component, public engine::ITriggerListener2D {
+public:
+    std::vector<std::string>* out = nullptr;
+    void OnTriggerEnter2D(Collider2D& other) override { Note("Enter", other); }
+    void OnTriggerStay2D(Collider2D& other) override { Note("Stay", other); }
+    void OnTriggerExit2D(Collider2D& other) override { Note("Exit", other); }
+
+private:
+    void Note(const char* what, Collider2D& other) { out->push_back(Name() + " " + what + " " + other.Name()); }
+};
+
+class Physics2DTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Physics2D::ResetSettings();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Physics2D::ResetSettings();
+    }
+    // One physics step per frame.
+    void Steps(int count) { Frames(count, engine::Time::FixedDeltaTime()); }
+
+    GameObject& Creature(const std::string& name, Vector2 at, bool kinematic = false) {
+        auto& o = GameObject::Create(name);
+        o.SetPosition({at.x, at.y, 0});
+        o.AddComponent<Rigidbody2D>().SetKinematic(kinematic);
+        o.AddComponent<CircleCollider2D>().radius = 0.5f;
+        o.AddComponent<TriggerJournal>().out = &reports;
+        return o;
+    }
+    BoxCollider2D& Trigger(const std::string& name, Vector2 at, Vector2 size) {
+        auto& o = GameObject::Create(name);
+        o.SetPosition({at.x, at.y, 0});
+        o.AddComponent<TriggerJournal>().out = &reports;
+        auto& box = o.AddComponent<BoxCollider2D>();
+        box.size = size;
+        box.isTrigger = true;
+        return box;
+    }
+    std::vector<std::string> Take() { return std::exchange(reports, {}); }
+
+    std::vector<std::string> reports;
+};
+
+TEST_F(Physics2DTest, TriggerReportsEnterEveryStepStayThenExitToBothSides) {
+    Trigger("Coin", {0, 0}, {1, 1});
+    auto& player = Creature("Player", {5, 0});
+    Steps(1);
+    EXPECT_TRUE(Take().empty());
+
+    player.GetComponent<Rigidbody2D>()->MovePosition({0.5f, 0});
+    Steps(1);
+    EXPECT_EQ(player.Position().x, 0.5f);  // moved in the step
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Enter Player", "Player Enter Coin"}));
+    Steps(2);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Stay Player", "Player Stay Coin", "Coin Stay Player",
+                                                "Player Stay Coin"}));
+
+    player.SetPosition({5, 0, 0});  // moving the object itself counts as well
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Exit Player", "Player Exit Coin"}));
+    Steps(1);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(Physics2DTest, TriggerSwitchedOnLaterReportsWhatAlreadyOverlapsIt) {
+    // A kinematic body resting on a static trigger still meets it.
+    auto& box = Trigger("Drop", {0, 0}, {1, 1});
+    box.SetEnabled(false);
+    Creature("Player", {0.2f, 0}, /*kinematic=*/true);
+    Steps(5);
+    EXPECT_TRUE(Take().empty());
+
+    box.SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Drop Enter Player", "Player Enter Drop"}));
+
+    box.SetEnabled(false);  // switched off again: the other side hears Exit at once
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Player Exit Drop", "Drop Exit Player"}));
+    Steps(1);
+    EXPECT_TRUE(Take().empty());
+}
+
+// Throws from every report, to show that one failing listener stops neither the others nor
+// the step.
+class Faulty : public engine::Component, public engine::ITriggerListener2D {
+public:
+    void OnTriggerEnter2D(Collider2D&) override { throw std::runtime_error("broken pickup"); }
+};
+
+TEST_F(Physics2DTest, DestroyedPartnersAndFailingListenersLeaveTheOthersReported) {
+    auto& coin = GameObject::Create("Coin");
+    coin.AddComponent<Faulty>();
+    coin.AddComponent<TriggerJournal>().out = &reports;  // after the faulty one
+    auto& box = coin.AddComponent<BoxCollider2D>();
+    box.isTrigger = true;
+    auto& player = Creature("Player", {0, 0});
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Enter Player", "Player Enter Coin"}));
+    EXPECT_TRUE(Logged("broken pickup"));
+
+    engine::Destroy(coin);  // taken: both sides hear Exit when it goes at the frame's end
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Stay Player", "Player Stay Coin", "Player Exit Coin",
+                                                "Coin Exit Player"}));
+    Steps(2);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), player.GetComponent<Collider2D>());
+}
+
+TEST_F(Physics2DTest, NonTriggersIgnoredLayersAndIgnoredPairsReportNothing) {
+    auto& a = Creature("A", {0, 0});
+    auto& b = Creature("B", {0.3f, 0});
+    Steps(2);
+    EXPECT_TRUE(Take().empty()) << "two solid colliders are no trigger pair";
+
+    auto& area = Trigger("Area", {0, 0}, {4, 4});
+    a.SetLayer(8);
+    Physics2D::IgnoreLayerCollision(8, 0);
+    Physics2D::IgnoreCollision(area, *b.GetComponent<Collider2D>());
+    Steps(1);
+    EXPECT_TRUE(Take().empty());
+
+    Physics2D::IgnoreLayerCollision(8, 0, false);
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A Enter Area", "Area Enter A"}));
+
+    a.GetComponent<Collider2D>()->isTrigger = true;  // a solid collider made a trigger later
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"A Enter B", "B Enter A", "A Stay Area", "Area Stay A"}));
+}
+
+TEST_F(Physics2DTest, ChildColliderMovesWithTheParentBodyAndReportsToItsOwnObject) {
+    auto& monster = Creature("Monster", {0, 0});
+    auto& aggro = GameObject::Create("AggroArea", &monster);
+    aggro.AddComponent<TriggerJournal>().out = &reports;
+    auto& area = aggro.AddComponent<CircleCollider2D>();
+    area.radius = 3;
+    area.isTrigger = true;
+    Creature("Player", {6, 0});
+    Steps(1);
+    EXPECT_EQ(area.AttachedRigidbody(), monster.GetComponent<Rigidbody2D>());
+    EXPECT_TRUE(Take().empty()) << "the monster's own collider shares its body";
+
+    monster.GetComponent<Rigidbody2D>()->MovePosition({3, 0});
+    Steps(1);
+    const auto got = Take();
+    EXPECT_NE(std::find(got.begin(), got.end(), "AggroArea Enter Player"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "Player Enter AggroArea"), got.end());
+}
+
+TEST_F(Physics2DTest, RayHitsTheNearestColliderAndPassesOverSkippedOnes) {
+    auto& near = Trigger("Near", {3, 0}, {1, 1});
+    auto& child = GameObject::Create("NearChild", &near.Owner());
+    child.SetLocalPosition({1.5f, 0, 0});
+    child.AddComponent<CircleCollider2D>().radius = 0.25f;
+    auto& far = Trigger("Far", {8, 0}, {1, 1});
+    far.Owner().SetLayer(engine::LayerMask::IgnoreRaycastLayer);
+    Trigger("Farther", {12, 0}, {2, 2});
+
+    auto hit = Physics2D::Raycast({0, 0}, {2, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider, &near);
+    EXPECT_NEAR(hit.distance, 2.5f, 0.02f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-4);
+
+    // Skipping Near's whole hierarchy; Far is on "Ignore Raycast".
+    auto skipNear = [&](const Collider2D& c) {
+        for (const GameObject* o = &c.Owner(); o; o = o->Parent())
+            if (o == &near.Owner()) return true;
+        return false;
+    };
+    hit = Physics2D::Raycast({0, 0}, {1, 0}, Physics2D::Infinity, engine::LayerMask::DefaultRaycastLayers, skipNear);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider->Name(), "Farther");
+    EXPECT_NEAR(hit.distance, 11, 0.02f);
+
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 2.0f)) << "short of Near";
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}));
+    hit = Physics2D::Raycast({3, 0}, {1, 0});  // starts inside Near
+    EXPECT_EQ(hit.collider, &near);
+    EXPECT_EQ(hit.distance, 0);
+
+    // A camera ray across the plane finds what lies under its crossing point.
+    hit = Physics2D::GetRayIntersection({4.5f, 0, -10}, {0, 0, 1});
+    EXPECT_EQ(hit.collider, child.GetComponent<Collider2D>());
+    EXPECT_FALSE(Physics2D::GetRayIntersection({4.5f, 0, -10}, {0, 0, 1}, Physics2D::Infinity,
+                                               engine::LayerMask::DefaultRaycastLayers, skipNear));
+}
+
+TEST_F(Physics2DTest, OverlapQueriesAreExactOrderedAndFollowMovedObjects) {
+    auto& box = Trigger("Box", {0, 0}, {2, 2});
+    auto& poly = GameObject::Create("L");
+    auto& l = poly.AddComponent<engine::PolygonCollider2D>();  // concave: cut into triangles
+    l.points = {{4, 0}, {8, 0}, {8, 1}, {5, 1}, {5, 4}, {4, 4}};
+    auto& circle = GameObject::Create("Circle");
+    circle.SetPosition({0, 5, 0});
+    circle.AddComponent<CircleCollider2D>().radius = 1;
+    circle.SetLayer(9);
+
+    EXPECT_EQ(Physics2D::OverlapPoint({0.9f, 0.9f}), &box);
+    EXPECT_EQ(Physics2D::OverlapPoint({4.5f, 3.5f}), &l);
+    EXPECT_EQ(Physics2D::OverlapPoint({6, 3}), nullptr) << "inside the L's bounds, outside the L";
+    EXPECT_EQ(Physics2D::OverlapCircleAll({2, 2.5f}, 2.6f),
+              (std::vector<Collider2D*>{&box, &l, circle.GetComponent<Collider2D>()}));
+    EXPECT_EQ(Physics2D::OverlapCircleAll({2, 2.5f}, 2.6f, ~(1 << 9)), (std::vector<Collider2D*>{&box, &l}));
+    EXPECT_EQ(Physics2D::OverlapCircleAll({2.6f, 2.6f}, 0.5f).size(), 0u) << "the box's corner is 2.26 away";
+    EXPECT_EQ(Physics2D::OverlapBoxAll({6, 0.5f}, {1, 1}), (std::vector<Collider2D*>{&l}));
+
+    box.Owner().SetPosition({20, 0, 0});
+    EXPECT_EQ(Physics2D::OverlapPoint({0.9f, 0.9f}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({20.9f, 0.9f}), &box);
+}
+
+TEST_F(Physics2DTest, BoundsAndClosestPoints) {
+    auto& box = Trigger("Box", {2, 1}, {2, 4});
+    box.offset = {1, 0};
+    const auto b = box.Bounds();
+    EXPECT_EQ(b.min, (Vector2{2, -1}));
+    EXPECT_EQ(b.max, (Vector2{4, 3}));
+    EXPECT_EQ(b.ClosestPoint({10, 10}), (Vector2{4, 3}));
+    EXPECT_EQ(box.ClosestPoint({3, 0}), (Vector2{3, 0})) << "inside";
+
+    auto& c = GameObject::Create("Circle");
+    auto& circle = c.AddComponent<CircleCollider2D>();
+    circle.radius = 2;
+    const Vector2 p = circle.ClosestPoint({10, 0});
+    EXPECT_NEAR(p.x, 2, 1e-3);
+    EXPECT_NEAR(p.y, 0, 1e-3);
+    circle.SetEnabled(false);
+    EXPECT_EQ(circle.ClosestPoint({10, 0}), (Vector2{10, 0})) << "not in the world";
+    EXPECT_EQ(circle.Bounds().max, (Vector2{2, 2})) << "bounds need no world";
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,227 @@
+// The widget toolkit driven through the input layer: drag and drop between two widgets,
+// click versus drag, the topmost widget taking the pointer, values set without notifying,
+// the input field's text entry with an input method, and the pooled scroll view.
+#include "engine/core/SceneManager.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/widgets/Button.hpp"
+#include "engine/widgets/Canvas.hpp"
+#include "engine/widgets/Dropdown.hpp"
+#include "engine/widgets/EventSystem.hpp"
+#include "engine/widgets/Image.hpp"
+#include "engine/widgets/InputField.hpp"
+#include "engine/widgets/RectTransform.hpp"
+#include "engine/widgets/ScrollView.hpp"
+#include "engine/widgets/Slider.hpp"
+#include "engine/widgets/Toggle.hpp"
+#include "tests/engine/EngineTestSupport.hpp"
+
+namespace enginetest {
+namespace {
+
+using namespace engine;
+
+// A slot that can be dragged and that takes drops, writing what it receives.
+class Slot : public Component, public PointerHandler {
+public:
+    std::vector<std::string>* events = nullptr;
+    std::uint32_t Handles() const override {
+        return kPointerEnter | kPointerExit | kPointerDown | kPointerUp | kPointerClick | kBeginDrag | kDrag |
+               kEndDrag | kDrop;
+    }
+    void Note(const std::string& what) { events->push_back(Name() + "." + what); }
+    void OnPointerEnter(PointerEventData&) override { Note("enter"); }
+    void OnPointerExit(PointerEventData&) override { Note("exit"); }
+    void OnPointerDown(PointerEventData&) override { Note("down"); }
+    void OnPointerUp(PointerEventData&) override { Note("up"); }
+    void OnPointerClick(PointerEventData&) override { Note("click"); }
+    void OnBeginDrag(PointerEventData&) override { Note("begin"); }
+    void OnDrag(PointerEventData&) override { ++drags; }
+    void OnEndDrag(PointerEventData&) override { Note("end"); }
+    void OnDrop(PointerEventData& e) override { Note("drop from " + e.pointerDrag->Name()); }
+    int drags = 0;
+};
+
+class WidgetsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::Reset();
+        Graphics::Reset();  // the null back end: 1280×720
+        auto& root = GameObject::Create("Canvas");
+        canvas = &root.AddComponent<Canvas>();
+        canvas->referenceResolution = {640, 360};  // scale 2 on the 1280×720 screen
+    }
+    void TearDown() override {
+        EventSystem::Reset();
+        Input::Reset();
+        EngineTest::TearDown();
+    }
+
+    GameObject& Widget(const std::string& name, Vector2 at, Vector2 size, GameObject* parent = nullptr) {
+        auto& o = GameObject::Create(name, parent ? parent : &canvas->Owner());
+        o.AddComponent<RectTransform>().SetTopLeft(at, size);
+        o.AddComponent<engine::Image>();
+        return o;
+    }
+    Slot& SlotAt(const std::string& name, Vector2 at) {
+        auto& s = Widget(name, at, {50, 50}).AddComponent<Slot>();
+        s.events = &events;
+        return s;
+    }
+    // One frame of pointer input (screen pixels), delivered as the window would.
+    void Pointer(Vector2 at, int button = -1, bool down = false) {
+        Input::BeginFrame();
+        Input::FeedMouseMove(at);
+        if (button >= 0) Input::FeedMouseButton(button, down);
+        EventSystem::Process();
+    }
+
+    Canvas* canvas = nullptr;
+    std::vector<std::string> events;
+};
+
+TEST_F(WidgetsTest, DragFromOneSlotDropsOnTheOther) {
+    SlotAt("A", {10, 10});
+    SlotAt("B", {100, 10});  // canvas units: B spans 200..300 pixels
+    Pointer({40, 40});
+    Pointer({40, 40}, 0, true);
+    Pointer({120, 40});
+    Pointer({250, 40});
+    Pointer({250, 40}, 0, false);
+    EXPECT_EQ(events, (std::vector<std::string>{"A.enter", "A.down", "A.exit", "A.begin", "B.enter", "A.up",
+                                                "B.drop from A", "A.end"}));
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "A.click") == events.end()) << "a drag is not a click";
+}
+
+TEST_F(WidgetsTest, PressAndReleaseInPlaceClicksTheTopmostWidget) {
+    SlotAt("Under", {10, 10});
+    auto& over = SlotAt("Over", {20, 20});  // later sibling: drawn on top
+    Pointer({60, 60}, 0, true);
+    Pointer({62, 61}, 0, false);  // under the drag threshold
+    EXPECT_EQ(events, (std::vector<std::string>{"Over.enter", "Over.down", "Over.up", "Over.click"}));
+    EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
+    Pointer({1000, 600});
+    EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+    // A destroyed widget under a held pointer is forgotten, not called.
+    Pointer({60, 60}, 0, true);
+    Destroy(over.Owner());
+    Frames(1, 0.02);
+    events.clear();
+    Pointer({60, 60}, 0, false);
+    EXPECT_EQ(events, (std::vector<std::string>{"Under.enter"}));
+}
+
+TEST_F(WidgetsTest, ValuesSetWithoutNotifyRaiseNoEvent) {
+    int raised = 0;
+    auto& toggle = Widget("Toggle", {0, 0}, {20, 20}).AddComponent<Toggle>();
+    toggle.onValueChanged.Subscribe([&](bool) { ++raised; });
+    auto& slider = Widget("Slider", {0, 40}, {100, 20}).AddComponent<Slider>();
+    slider.maxValue = 10;
+    slider.wholeNumbers = true;
+    slider.onValueChanged.Subscribe([&](float) { ++raised; });
+    auto& dropdown = Widget("Drop", {200, 0}, {100, 20}).AddComponent<Dropdown>();
+    dropdown.options = {"하나", "둘", "셋"};
+    dropdown.onValueChanged.Subscribe([&](int) { ++raised; });
+
+    toggle.SetIsOnWithoutNotify(true);
+    slider.SetValueWithoutNotify(7.4f);
+    dropdown.SetValueWithoutNotify(2);
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(toggle.IsOn());
+    EXPECT_EQ(slider.Value(), 7);
+    EXPECT_EQ(dropdown.text, "셋");
+
+    Pointer({10, 10}, 0, true);
+    Pointer({10, 10}, 0, false);  // click: toggle off
+    Pointer({150, 100}, 0, true);  // press at 3/4 of the slider
+    Pointer({150, 100}, 0, false);
+    Pointer({450, 20}, 0, true);   // open the list
+    Pointer({450, 20}, 0, false);
+    EXPECT_TRUE(dropdown.IsExpanded());
+    Pointer({450, 60}, 0, true);   // the first option, below the box
+    Pointer({450, 60}, 0, false);
+    EXPECT_FALSE(toggle.IsOn());
+    EXPECT_EQ(slider.Value(), 8);  // 7.5 rounds to 8
+    EXPECT_EQ(dropdown.Value(), 0);
+    EXPECT_EQ(raised, 3);
+}
+
+TEST_F(WidgetsTest, InputFieldTakesComposedKoreanAndRemovesWholeCodePoints) {
+    auto& field = Widget("Name", {10, 10}, {200, 30}).AddComponent<InputField>();
+    field.characterLimit = 4;
+    std::vector<std::string> changes, ends;
+    field.onValueChanged.Subscribe([&](const std::string& t) { changes.push_back(t); });
+    field.onEndEdit.Subscribe([&](const std::string& t) { ends.push_back(t); });
+    Pointer({40, 40}, 0, true);
+    Pointer({40, 40}, 0, false);
+    ASSERT_TRUE(field.IsFocused());
+
+    Input::BeginFrame();
+    Input::FeedComposition("하");  // composing: not yet text
+    Frames(1, 0.02);
+    EXPECT_EQ(field.Text(), "");
+    Input::BeginFrame();
+    Input::FeedText("한글");
+    Input::FeedText("abc");  // over the limit of four code points
+    Frames(1, 0.02);
+    EXPECT_EQ(field.Text(), "한글ab");
+    Input::BeginFrame();
+    Input::FeedKey(Key::Backspace, true);
+    Frames(1, 0.02);
+    Input::FeedKey(Key::Backspace, false);
+    Input::BeginFrame();
+    Input::FeedKey(Key::Backspace, true);
+    Frames(1, 0.02);
+    EXPECT_EQ(field.Text(), "한글");
+    Input::BeginFrame();
+    Input::FeedKey(Key::Return, true);
+    Frames(1, 0.02);
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(changes, (std::vector<std::string>{"한글ab", "한글a", "한글"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"한글"}));
+}
+
+TEST_F(WidgetsTest, ScrollViewPoolsRowsAndRebindsThemWhileScrolling) {
+    auto& view = Widget("List", {0, 0}, {200, 100});
+    auto& scroll = view.AddComponent<ScrollView>();
+    scroll.itemHeight = 20;
+    int made = 0;
+    std::map<const GameObject*, int> shown;
+    scroll.makeRow = [&](GameObject& parent) -> GameObject& {
+        ++made;
+        return GameObject::Create("Row" + std::to_string(made), &parent);
+    };
+    scroll.bindRow = [&](GameObject& row, int index) { shown[&row] = index; };
+    scroll.SetItemCount(1000);
+    EXPECT_EQ(scroll.PooledRows(), 6u);  // five fit, one more for the partly shown row
+    Pointer({100, 100});
+    Input::BeginFrame();
+    Input::FeedScroll({0, -3});  // three items down per step of sensitivity 1
+    EventSystem::Process();
+    EXPECT_EQ(scroll.ScrollPosition(), 60);
+    std::vector<int> indices;
+    for (auto& [row, index] : shown) indices.push_back(index);
+    std::sort(indices.begin(), indices.end());
+    EXPECT_EQ(indices, (std::vector<int>{3, 4, 5, 6, 7, 8}));
+    scroll.SetScrollPosition(1e9f);
+    EXPECT_EQ(scroll.ScrollPosition(), 1000 * 20 - 100);
+    EXPECT_EQ(made, 6);
+}
+
+TEST_F(WidgetsTest, CanvasScalesAnchoredRectanglesToTheScreen) {
+    auto& o = GameObject::Create("Corner", &canvas->Owner());
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {1, 1};  // bottom-right corner
+    rt.pivot = {1, 1};
+    rt.anchoredPosition = {-10, -10};
+    rt.sizeDelta = {100, 50};
+    const RectF r = rt.ScreenRect();
+    EXPECT_FLOAT_EQ(r.x, 1280 - 20 - 200);
+    EXPECT_FLOAT_EQ(r.y, 720 - 20 - 100);
+    EXPECT_FLOAT_EQ(r.w, 200);
+    EXPECT_FLOAT_EQ(r.h, 100);
+}
+
+}  // namespace
+}  // namespace enginetest

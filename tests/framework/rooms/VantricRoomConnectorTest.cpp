@@ -1,0 +1,127 @@
+// The room connector over a stand-in game client on a manual clock: the token goes out
+// once when the connection is up, a connection that never comes stops the client after
+// the time-out, another server is left first, and an access never loads a scene that is
+// not the game's. Also the access message's bytes.
+#include "framework/rooms/VantricRoomConnector.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.hpp"
+#include "engine/core/GameObject.hpp"
+#include "framework/rooms/GameAccessMessage.hpp"
+#include "tests/framework/ByteFixtures.hpp"
+#include "tests/framework/LogCapture.hpp"
+
+namespace zarvo {
+namespace {
+
+class StandInClient final : public IGameClientLayer {
+public:
+    void Connect(const std::string& address, std::int32_t port) override {
+        address_ = address;
+        port_ = port;
+        active = true;
+        log.push_back("connect " + address + ":" + std::to_string(port));
+    }
+    void Stop() override {
+        active = false;
+        connected = false;
+        log.push_back("stop");
+    }
+    bool IsConnected() const override { return connected; }
+    bool IsActive() const override { return active; }
+    const std::string& Address() const override { return address_; }
+    std::int32_t Port() const override { return port_; }
+    void SendAccess(const std::string& token) override { log.push_back("token " + token); }
+
+    bool active = false, connected = false;
+    std::vector<std::string> log;
+
+private:
+    std::string address_;
+    std::int32_t port_ = 0;
+};
+
+class VantricRoomConnectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::Reset();
+        engine::Application::UseManualClock();
+        connector = &engine::GameObject::Create("Connector").AddComponent<VantricRoomConnector>();
+        connector->UseLayer(&client);
+        connector->SwitchScenesIfWrongScene = false;
+        access.RoomIp = "10.0.0.5";
+        access.RoomPort = 1500;
+        access.Token = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    }
+    void TearDown() override {
+        VantricRoomConnector::RoomAccess.reset();
+        engine::Application::Reset();
+    }
+
+    test::LogCapture logs;
+    StandInClient client;
+    VantricRoomConnector* connector = nullptr;
+    RoomAccessPacket access;
+};
+
+TEST_F(VantricRoomConnectorTest, TheTokenGoesOutOnceTheConnectionIsUp) {
+    connector->ConnectToGame(access);
+    engine::Application::RunFrames(3, 0.1);
+    client.connected = true;
+    engine::Application::RunFrames(3, 0.1);
+    EXPECT_EQ(client.log, (std::vector<std::string>{"connect 10.0.0.5:1500", "token " + access.Token}));
+}
+
+TEST_F(VantricRoomConnectorTest, NoConnectionWithinTheTimeOutStopsTheClient) {
+    connector->ConnectToGame(access);
+    engine::Application::RunFrames(49, 0.1);
+    EXPECT_TRUE(client.active);
+    engine::Application::RunFrames(3, 0.1);
+    EXPECT_FALSE(client.active);
+    EXPECT_EQ(client.log.back(), "stop");
+    const auto warnings = logs.Messages("VantricRoomConnector", LogLevel::Warn);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].find(access.Token), std::string::npos);
+}
+
+TEST_F(VantricRoomConnectorTest, AnotherServerIsLeftFirstAndOnlyTheLastWaitRuns) {
+    client.Connect("10.0.0.9", 1600);
+    client.connected = true;
+    connector->ConnectToGame(access);
+    connector->ConnectToGame(access);
+    client.connected = true;
+    engine::Application::RunFrames(2, 0.1);
+    EXPECT_EQ(client.log, (std::vector<std::string>{"connect 10.0.0.9:1600", "stop", "connect 10.0.0.5:1500",
+                                                    "token " + access.Token}));
+}
+
+TEST_F(VantricRoomConnectorTest, AnAccessNeverLoadsASceneThatIsNotTheGames) {
+    connector->SwitchScenesIfWrongScene = true;
+    connector->AllowedScenes = {"Village"};
+    access.SceneName = "../../etc/passwd";
+    connector->ConnectToGame(access);
+    EXPECT_TRUE(client.log.empty());
+    EXPECT_EQ(logs.Messages("VantricRoomConnector", LogLevel::Error),
+              std::vector<std::string>{"Refused to load a scene that is not one of the game's scenes"});
+}
+
+TEST(GameAccessMessageTest, TheTokenMessageBytes) {
+    const std::string token = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const auto bytes = GameAccessMessage::Encode(token);
+    const std::vector<std::uint8_t> head{0x26, 0x00, 0xB8, 0x0B, 0x24, 0x00};
+    ASSERT_EQ(bytes.size(), 42u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 6), head);
+    EXPECT_EQ(std::string(bytes.begin() + 6, bytes.end()), token);
+    EXPECT_EQ(GameAccessMessage::Decode(bytes), token);
+    auto wrongType = bytes;
+    wrongType[2] = 0xB9;
+    EXPECT_FALSE(GameAccessMessage::Decode(wrongType));
+    EXPECT_FALSE(GameAccessMessage::Decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1)));
+}
+
+}  // namespace
+}  // namespace zarvo

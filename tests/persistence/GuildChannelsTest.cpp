@@ -1,0 +1,53 @@
+// The game's guild rule for chat channels over a real database file: a guild's channel
+// admits the accounts with a character in it, letter case ignored on both names.
+#include "persistence/TarnwellGuildChannels.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/persistence/DatabaseFixture.hpp"
+
+namespace zarvo::test {
+namespace {
+
+class GuildChannelsTest : public DatabaseFixture {
+protected:
+    void AddCharacter(const std::string& name, const std::string& account, const std::string& guild, int deleted = 0) {
+        Database::ExecuteNonQuery(
+            "INSERT INTO characters VALUES (@name, @account, 'Warrior', 0, 0, 1, 10, 10, 1, 1, 0, 0, 0, 0, 0, @guild, "
+            "0, '', @deleted)",
+            {{"@name", name}, {"@account", account}, {"@guild", guild}, {"@deleted", deleted}});
+    }
+    bool MayJoin(const std::string& user, const std::string& channel) {
+        std::optional<bool> answer;
+        guilds.MayJoin(user, channel, [&](StoreResult<bool> result) { answer = result.Value(); });
+        worker->WaitIdle();
+        for (auto& action : handed) action();
+        handed.clear();
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(false);
+    }
+
+    std::vector<std::function<void()>> handed;  // the worker hands over once it is idle
+    std::shared_ptr<DatabaseWorker> worker =
+        std::make_shared<DatabaseWorker>([this](std::function<void()> action) { handed.push_back(std::move(action)); });
+    TarnwellGuildChannels guilds{worker};
+};
+
+TEST_F(GuildChannelsTest, GuildChannelsAdmitOnlyTheGuildsAccounts) {
+    Database::ExecuteNonQuery("INSERT INTO guild_info VALUES ('Knights', '')");
+    Database::ExecuteNonQuery("INSERT INTO guild_info VALUES ('용사들', '')");
+    AddCharacter("Arthur", "bob", "Knights");
+    AddCharacter("Gone", "lee", "용사들", 1);
+    const struct {
+        const char* user;
+        const char* channel;
+        bool allowed;
+    } cases[] = {
+        {"Bob", "knights", true},  {"kim", "Knights", false}, {"lee", "용사들", false},
+        {"kim", "Global", true},   {"bob", "KNIGHTS", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MayJoin(c.user, c.channel), c.allowed) << c.user << " " << c.channel;
+}
+
+}  // namespace
+}  // namespace zarvo::test

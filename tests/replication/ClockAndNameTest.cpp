@@ -1,0 +1,110 @@
+// The network clock and the name component over a map server's layer: their wire parts,
+// the clock's schedule and the offset a client takes from it.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/net/NetworkIdentity.hpp"
+#include "replication/NetworkName.hpp"
+#include "replication/NetworkTime.hpp"
+#include "tests/replication/ReplicationTestSupport.hpp"
+
+namespace zarvo::test {
+namespace {
+
+using engine::GameObject;
+using engine::net::NetworkIdentity;
+
+class ClockAndNameTest : public MapServerTest {
+protected:
+    void TearDown() override {
+        NetworkTime::ResetOffset();
+        MapServerTest::TearDown();
+    }
+    NetworkIdentity& Spawn(GameObject& object) {
+        auto& identity = *object.GetComponent<NetworkIdentity>();
+        objects.Spawn(identity);
+        Step();
+        return identity;
+    }
+};
+
+TEST_F(ClockAndNameTest, TheClockSendsTheServerTimeAsOneFloatEveryFiveSeconds) {
+    clock->Set(0);
+    Frames(8, 0.25);  // game time 2.0
+    GameObject& object = GameObject::Create("Clock");
+    object.AddComponent<NetworkIdentity>().assetId = "clock";
+    object.AddComponent<NetworkTime>();
+    Spawn(object);
+    ASSERT_EQ(hostReceived.spawns.size(), 1u);
+    EXPECT_EQ(SpawnParts(hostReceived.spawns[0]), std::vector<Bytes>{FloatBytes(2.0f)});
+
+    // Dirty every frame; the first update goes out at once, the next after more than 5 s.
+    std::vector<double> sentAt;
+    for (int i = 0; i < 48; ++i) {  // 12 s
+        const std::size_t before = hostReceived.states.size();
+        Frame(0.25);
+        if (hostReceived.states.size() > before) sentAt.push_back(engine::Time::GameTime());
+    }
+    ASSERT_EQ(sentAt, (std::vector<double>{2.25, 7.5, 12.75}));
+    EXPECT_EQ(StateParts(hostReceived.states[1]), FloatBytes(7.5f));
+    EXPECT_EQ(NetworkTime::offset(), 0) << "the server keeps its own clock";
+    EXPECT_EQ(NetworkTime::time(), engine::Time::GameTime());
+}
+
+TEST_F(ClockAndNameTest, AClientTakesTheOffsetAtEachReceptionWithoutTravelTime) {
+    engine::net::NetworkSides::Current() = {nullptr, nullptr, &host, nullptr};
+    clock->Set(0);
+    Frames(8, 0.25);  // local game time 2.0
+    GameObject& object = GameObject::Create("Clock");
+    auto& time = object.AddComponent<NetworkTime>();
+    const Bytes sent = FloatBytes(1000.5f);
+    engine::NetworkReader reader(sent);
+    time.OnDeserialize(reader, false);
+    EXPECT_EQ(NetworkTime::offset(), 998.5);
+    EXPECT_EQ(NetworkTime::time(), 1000.5) << "right after a reception the client sees the sent time";
+    Frames(4, 0.25);
+    EXPECT_EQ(NetworkTime::time(), 1001.5);
+
+    // A host reads its own clock's state and keeps offset 0.
+    engine::net::NetworkSides::Current() = {&server, &objects, &host, nullptr};
+    engine::NetworkReader again(sent);
+    time.OnDeserialize(again, true);
+    EXPECT_EQ(NetworkTime::offset(), 998.5) << "unchanged by a host's own state";
+    NetworkTime::ResetOffset();
+    engine::NetworkReader third(sent);
+    time.OnDeserialize(third, true);
+    EXPECT_EQ(NetworkTime::offset(), 0);
+}
+
+TEST_F(ClockAndNameTest, TheNameTravelsInTheFirstStateAndInEveryUpdateOfItsObject) {
+    GameObject& object = GameObject::Create("오크 전사");
+    object.AddComponent<NetworkIdentity>().assetId = "monster";
+    object.AddComponent<NetworkName>();
+    auto& marker = object.AddComponent<Marker>();
+    Spawn(object);
+    engine::NetworkWriter name;
+    name.WriteText("오크 전사");
+    ASSERT_EQ(hostReceived.spawns.size(), 1u);
+    EXPECT_EQ(SpawnParts(hostReceived.spawns[0]), (std::vector<Bytes>{name.Bytes(), {}}));
+
+    Frame();
+    EXPECT_TRUE(hostReceived.states.empty()) << "the name alone is never due";
+    object.SetName("오크 대장");
+    marker.SetDirtyBits(0x4);
+    Frame();
+    ASSERT_EQ(hostReceived.states.size(), 1u);
+    engine::NetworkWriter update;
+    update.WriteText("오크 대장");
+    update.WritePackedUInt32(0x4);
+    EXPECT_EQ(StateParts(hostReceived.states[0]), update.Bytes());
+
+    // A client copy takes the name it reads.
+    GameObject& copy = GameObject::Create("copy");
+    auto& mirror = copy.AddComponent<NetworkName>();
+    engine::NetworkReader reader(name.Bytes());
+    mirror.OnDeserialize(reader, true);
+    EXPECT_EQ(copy.Name(), "오크 전사");
+}
+
+}  // namespace
+}  // namespace zarvo::test

@@ -1,0 +1,167 @@
+// Visibility by proximity over loopback UDP: who observes a creature after spawn, after
+// each rebuild interval, with the 2D rule's circle and layers, the 3D rule, hidden by
+// force, and the component's wire parts. Start positions per class.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/net/NetworkIdentity.hpp"
+#include "engine/physics2d/CircleCollider2D.hpp"
+#include "replication/NetworkProximityCheckerCustom.hpp"
+#include "replication/NetworkStartPositionForClass.hpp"
+#include "tests/replication/ReplicationTestSupport.hpp"
+
+namespace zarvo::test {
+namespace {
+
+using engine::GameObject;
+using engine::net::NetworkIdentity;
+using Observers = std::set<std::uint32_t>;
+
+constexpr int kPlayerLayer = 8;
+
+class ProximityTest : public MapServerTest {
+protected:
+    void SetUp() override {
+        MapServerTest::SetUp();
+        a = &AddRemote();
+        b = &AddRemote();
+    }
+
+    // A client's player object: its collider on the player layer, spawned as its own.
+    GameObject& Player(Remote& remote, engine::Vector3 at, bool collider = true) {
+        GameObject& object = GameObject::Create("player");
+        object.SetPosition(at);
+        object.SetLayer(kPlayerLayer);
+        auto& identity = object.AddComponent<NetworkIdentity>();
+        identity.assetId = "player";
+        if (collider) object.AddComponent<engine::CircleCollider2D>().radius = 0.5f;
+        objects.Spawn(identity, remote.id);
+        objects.SetPlayerObject(remote.id, &identity);
+        return object;
+    }
+    NetworkProximityCheckerCustom& Monster(engine::Vector3 at, int method = 1) {
+        GameObject& object = GameObject::Create("monster");
+        object.SetPosition(at);
+        object.AddComponent<NetworkIdentity>().assetId = "monster";
+        auto& checker = object.AddComponent<NetworkProximityCheckerCustom>();
+        checker.checkMethod = method;
+        checker.castLayers = 1 << kPlayerLayer;
+        return checker;
+    }
+    static const Observers& Of(NetworkProximityCheckerCustom& checker) { return checker.Identity()->Observers(); }
+    void Spawn(NetworkProximityCheckerCustom& checker) { objects.Spawn(*checker.Identity()); }
+
+    Remote* a = nullptr;
+    Remote* b = nullptr;
+};
+
+TEST_F(ProximityTest, ObserversFollowTheCircleOnEachRebuildInterval) {
+    Player(*a, {5, 0, 0});
+    GameObject& far = Player(*b, {20, 0, 0});
+    auto& monster = Monster({0, 0, 0});
+    EXPECT_EQ(monster.visRange, 10);
+    EXPECT_EQ(monster.visUpdateInterval, 1.0f);
+    Spawn(monster);
+    EXPECT_EQ(Of(monster), (Observers{a->id}));
+    EXPECT_EQ(monster.ObserverCount(), 1u);
+
+    Frame(0.25);  // the first rebuild after spawn
+    far.SetPosition({3, 0, 0});
+    Advance(0.75);
+    EXPECT_EQ(Of(monster), (Observers{a->id})) << "no rebuild within the interval";
+    Advance(0.5);
+    EXPECT_EQ(Of(monster), (Observers{a->id, b->id}));
+    ASSERT_TRUE(Until([&] { return b->received.spawns.size() == 3; })) << "b's player, a's player, the monster";
+
+    // On a layer outside castLayers, b leaves at the next rebuild and gets the destroy.
+    far.SetLayer(kPlayerLayer + 1);
+    Advance(1.25);
+    EXPECT_EQ(Of(monster), (Observers{a->id}));
+    ASSERT_TRUE(Until([&] { return b->received.destroys.size() == 1; }));
+}
+
+TEST_F(ProximityTest, TheTwoDimensionalRuleLooksAtCollidersNotAtObjects) {
+    // a stands near in 3D but its collider lies outside the circle; b's object is far
+    // above the plane but its collider is inside, on a child without an identity.
+    GameObject& near = Player(*a, {2, 0, 0});
+    near.GetComponent<engine::CircleCollider2D>()->offset = {15, 0};
+    GameObject& above = Player(*b, {0, 0, 50}, false);
+    GameObject& child = GameObject::Create("feet", &above);
+    child.SetLayer(kPlayerLayer);
+    child.AddComponent<engine::CircleCollider2D>().radius = 0.5f;
+    auto& monster = Monster({0, 0, 0});
+    Spawn(monster);
+    EXPECT_EQ(Of(monster), (Observers{b->id}));
+
+    // The 3D rule measures from the player objects themselves.
+    auto& measured = Monster({0, 0, 0}, 0);
+    Spawn(measured);
+    EXPECT_EQ(Of(measured), (Observers{a->id}));
+    // A method that is neither decides nothing: the layer's default shows it to every ready client.
+    auto& unknown = Monster({0, 0, 0}, 7);
+    Spawn(unknown);
+    EXPECT_EQ(Of(unknown), (Observers{0, a->id, b->id}));
+}
+
+TEST_F(ProximityTest, HiddenByForceLeavesOnlyTheOwner) {
+    GameObject& player = Player(*a, {0, 0, 0});
+    Player(*b, {1, 0, 0});
+    auto& monster = Monster({0, 0, 0});
+    Spawn(monster);
+    EXPECT_EQ(Of(monster), (Observers{a->id, b->id}));
+    monster.forceHidden = true;
+    Advance(1.25);
+    EXPECT_TRUE(Of(monster).empty()) << "a monster has no owner";
+
+    auto& own = player.AddComponent<NetworkProximityCheckerCustom>();
+    own.checkMethod = 1;
+    own.castLayers = 1 << kPlayerLayer;
+    own.forceHidden = true;
+    Advance(1.25);
+    EXPECT_EQ(Of(own), (Observers{a->id})) << "a player hidden by force is seen by its own client";
+}
+
+class ProximityPartsTest : public enginetest::EngineTest {};
+
+TEST_F(ProximityPartsTest, TheComponentWritesNothingFirstAndAnEmptyMaskInUpdates) {
+    GameObject& object = GameObject::Create("monster");
+    object.AddComponent<NetworkIdentity>().assetId = "monster";
+    object.AddComponent<NetworkProximityCheckerCustom>();
+    engine::NetworkWriter first, update;
+    auto& checker = *object.GetComponent<NetworkProximityCheckerCustom>();
+    EXPECT_FALSE(checker.OnSerialize(first, true));
+    EXPECT_FALSE(checker.OnSerialize(update, false));
+    EXPECT_TRUE(first.Bytes().empty());
+    EXPECT_EQ(update.Bytes(), Bytes{0x00});
+}
+
+TEST_F(ProximityPartsTest, StartPositionsServeTheirClassElseTheNextInTurn) {
+    auto make = [](const char* name, std::string playerTemplate, float x) -> engine::net::NetworkStartPosition& {
+        GameObject& object = GameObject::Create(name);
+        object.SetPosition({x, 0, 0});
+        if (playerTemplate == "-") return object.AddComponent<engine::net::NetworkStartPosition>();
+        auto& position = object.AddComponent<NetworkStartPositionForClass>();
+        position.playerTemplate = std::move(playerTemplate);
+        return position;
+    };
+    auto& plain = make("plain", "-", 1);
+    auto& unnamed = make("unnamed", "", 2);
+    auto& warrior = make("warrior", "Warrior", 3);
+    using engine::net::PlayerSpawnMethod;
+    EXPECT_EQ(NetworkStartPositionForClass::For("Warrior", PlayerSpawnMethod::RoundRobin), &warrior);
+    // No match (an empty playerTemplate never matches): the layer's next, round robin.
+    EXPECT_EQ(NetworkStartPositionForClass::For("", PlayerSpawnMethod::RoundRobin), &plain);
+    EXPECT_EQ(NetworkStartPositionForClass::For("Archer", PlayerSpawnMethod::RoundRobin), &unnamed);
+    EXPECT_EQ(NetworkStartPositionForClass::For("Archer", PlayerSpawnMethod::RoundRobin), &warrior);
+    EXPECT_EQ(NetworkStartPositionForClass::For("Archer", PlayerSpawnMethod::RoundRobin), &plain);
+    EXPECT_EQ(NetworkStartPositionForClass::For("Archer", PlayerSpawnMethod::Random, [](std::size_t) { return 2; }),
+              &warrior);
+    engine::Destroy(warrior.Owner());
+    Frames(1);
+    EXPECT_EQ(engine::net::NetworkStartPosition::All().size(), 2u);
+    EXPECT_NE(NetworkStartPositionForClass::For("Warrior", PlayerSpawnMethod::Random, [](std::size_t) { return 1; }),
+              &warrior);
+}
+
+}  // namespace
+}  // namespace zarvo::test

@@ -1,0 +1,26 @@
+#include "world/creatures/AggroArea.hpp"
+
+#include "engine/physics2d/Collider2D.hpp"
+#include "engine/physics2d/Physics2D.hpp"
+#include "world/creatures/Entity.hpp"
+
+namespace zarvo {
+
+void AggroArea::ApplyLayerMatrix() {
+    engine::Physics2D::IgnoreLayerCollision(kAggroLayer, kAggroLayer);
+    engine::Physics2D::IgnoreLayerCollision(kAggroLayer, kMonsterLayer);
+    engine::Physics2D::IgnoreLayerCollision(kMonsterLayer, kMonsterLayer);
+}
+
+void AggroArea::Awake() {
+    if (Owner().Layer() == kAggroLayer) ApplyLayerMatrix();
+    if (!owner && Owner().Parent()) owner = Owner().Parent()->GetComponentInParent<Entity>();
+}
+
+void AggroArea::Report(engine::Collider2D& other) {
+    if (!owner || owner->IsDestroyed()) return;
+    if (Entity* entity = other.Owner().GetComponentInParent<Entity>(); entity && entity != owner)
+        owner->OnAggro(entity);
+}
+
+}  // namespace zarvo

@@ -1,0 +1,152 @@
+#include "world/creatures/RegisterCreatureComponents.hpp"
+
+#include "engine/reflect/ComponentRegistry.hpp"
+#include "engine/reflect/MethodRegistry.hpp"
+#include "framework/logging/Logs.hpp"
+#include "world/creatures/AggroArea.hpp"
+#include "world/creatures/DirectAgent.hpp"
+#include "world/creatures/FloatingText.hpp"
+#include "world/creatures/Monster.hpp"
+#include "world/creatures/Npc.hpp"
+#include "world/drops/DropCoin.hpp"
+#include "world/drops/DropItem.hpp"
+#include "world/effects/BuffSkillEffect.hpp"
+#include "world/effects/OneTimeTargetSkillEffect.hpp"
+#include "world/effects/ProjectileSkillEffect.hpp"
+#include "world/effects/csAnscientSword.hpp"
+
+namespace zarvo {
+namespace {
+
+using engine::ComponentRegistry;
+
+// A level table in a scene: [baseValue, bonusPerLevel].
+template <class T, class L, class V>
+void Table(ComponentRegistry::Builder<T>& b, std::string name, L Entity::*member) {
+    b.template Field<std::vector<V>>(name, [name, member](T& e, std::vector<V> v) {
+        if (v.size() != 2) {
+            Logs::Warn(name + " must be [baseValue, bonusPerLevel]; left unchanged");
+            return;
+        }
+        (e.*member).baseValue = v[0];
+        (e.*member).bonusPerLevel = v[1];
+    });
+}
+
+template <class T>
+ComponentRegistry::Builder<T> Creature(std::string name) {
+    auto b = ComponentRegistry::Register<T>(std::move(name));
+    Table<T, LevelBasedInt, std::int32_t>(b, "_healthMax", &Entity::_healthMax);
+    Table<T, LevelBasedInt, std::int32_t>(b, "_healthRecoveryRate", &Entity::_healthRecoveryRate);
+    Table<T, LevelBasedInt, std::int32_t>(b, "_manaMax", &Entity::_manaMax);
+    Table<T, LevelBasedInt, std::int32_t>(b, "_damage", &Entity::_damage);
+    Table<T, LevelBasedInt, std::int32_t>(b, "_defense", &Entity::_defense);
+    Table<T, LevelBasedFloat, float>(b, "_blockChance", &Entity::_blockChance);
+    Table<T, LevelBasedFloat, float>(b, "_criticalChance", &Entity::_criticalChance);
+    Table<T, LevelBasedFloat, float>(b, "_attackSpeed", &Entity::_attackSpeed);
+    b.Field("invincible", &Entity::invincible)
+        .Field("healthRecovery", &Entity::healthRecovery)
+        .Field("manaRecovery", &Entity::manaRecovery)
+        .Field("baseManaRecoveryRate", &Entity::baseManaRecoveryRate)
+        .Field("_fire_attack", &Entity::_fire_attack)
+        .Field("_ice_attack", &Entity::_ice_attack)
+        .Field("_poison_attack", &Entity::_poison_attack)
+        .Field("_lightening_attack", &Entity::_lightening_attack)
+        .Field("_fire_rest", &Entity::_fire_rest)
+        .Field("_ice_rest", &Entity::_ice_rest)
+        .Field("_poison_rest", &Entity::_poison_rest)
+        .Field("_lightening_rest", &Entity::_lightening_rest)
+        .Field("_blood_steal", &Entity::_blood_steal)
+        .Field("damagePopupTemplate", &Entity::damagePopupTemplate)
+        .Field("skillTemplates", &Entity::skillTemplates)
+        .Field("visRange", &Entity::visRange)
+        .template Field<std::int32_t>("level", [](T& e, std::int32_t v) { e.setLevel(std::max(v, 1)); })
+        .template Field<std::int32_t>("_health", [](T& e, std::int32_t v) { e.setHealth(v); })
+        .template Field<std::int32_t>("_mana", [](T& e, std::int32_t v) { e.setMana(v); });
+    return b;
+}
+
+template <class T>
+void Drop(ComponentRegistry::Builder<T>& b) {
+    b.Field("txtOveray", &GroundDrop::txtOveray);
+}
+
+}  // namespace
+
+void RegisterCreatureComponents() {
+    Entity::RegisterMethods();
+    Monster::RegisterMethods();
+    Npc::RegisterMethods();
+    GroundDrop::RegisterMethods();
+    engine::MethodRegistry::Register<DropCoin>().Inherit<GroundDrop>();
+    engine::MethodRegistry::Register<DropItem>().Inherit<GroundDrop>();
+
+    Creature<Monster>("Monster")
+        .Field("moveProbability", &Monster::moveProbability)
+        .Field("moveDistance", &Monster::moveDistance)
+        .Field("followDistance", &Monster::followDistance)
+        .Field("rewardExperience", &Monster::rewardExperience)
+        .Field("rewardSkillExperience", &Monster::rewardSkillExperience)
+        .Field("lootGoldMin", &Monster::lootGoldMin)
+        .Field("lootGoldMax", &Monster::lootGoldMax)
+        .Field("goldDropChance", &Monster::goldDropChance)
+        .Field<std::vector<std::string>>("dropChanceItems",
+                                         [](Monster& m, std::vector<std::string> items) {
+                                             m.dropChances.resize(items.size());
+                                             for (std::size_t i = 0; i < items.size(); ++i)
+                                                 m.dropChances[i].item = items[i];
+                                         })
+        .Field<std::vector<float>>("dropChanceProbabilities",
+                                   [](Monster& m, std::vector<float> p) {
+                                       if (p.size() != m.dropChances.size())
+                                           Logs::Warn("dropChanceProbabilities of " + m.Name() +
+                                                      " does not match dropChanceItems; extra entries ignored");
+                                       for (std::size_t i = 0; i < p.size() && i < m.dropChances.size(); ++i)
+                                           m.dropChances[i].probability = p[i];
+                                   })
+        .Field("templateDropCoin", &Monster::templateDropCoin)
+        .Field("templateHealingPotion", &Monster::templateHealingPotion)
+        .Field("templateManaPotion", &Monster::templateManaPotion)
+        .Field("deathTime", &Monster::deathTime)
+        .Field("respawn", &Monster::respawn)
+        .Field("respawnTime", &Monster::respawnTime);
+
+    Creature<Npc>("Npc")
+        .Field("welcome", &Npc::welcome)
+        .Field("saleItems", &Npc::saleItems)
+        .Field("quests", &Npc::quests)
+        .Field("teleportTo", &Npc::teleportTo)
+        .Field("teleport_scene", &Npc::teleport_scene)
+        .Field("teleport_position", &Npc::teleport_position)
+        .Field("offersGuildManagement", &Npc::offersGuildManagement)
+        .Field("offersPetRevive", &Npc::offersPetRevive);
+
+    ComponentRegistry::Register<FloatingText>("FloatingText").Field("text", &FloatingText::text);
+    ComponentRegistry::Register<AggroArea>("AggroArea").Field("owner", &AggroArea::owner);
+    ComponentRegistry::Register<DirectAgent>("DirectAgent")
+        .Field("speed", &DirectAgent::speed_)
+        .Field("stoppingDistance", &DirectAgent::stoppingDistance_);
+
+    auto coin = ComponentRegistry::Register<DropCoin>("DropCoin");
+    Drop(coin);
+    coin.Field<std::int64_t>("gold", [](DropCoin& c, std::int64_t g) { c.setGold(g); });
+    auto item = ComponentRegistry::Register<DropItem>("DropItem");
+    Drop(item);
+    item.Field("alpha", &DropItem::alpha);
+
+    ComponentRegistry::Register<BuffSkillEffect>("BuffSkillEffect")
+        .Field("FollowTarget", &BuffSkillEffect::FollowTarget)
+        .Field("time", &BuffSkillEffect::time);
+    ComponentRegistry::Register<EnemyAreaBuffSkillEffect>("EnemyAreaBuffSkillEffect")
+        .Field("FollowTarget", &EnemyAreaBuffSkillEffect::FollowTarget)
+        .Field("time", &EnemyAreaBuffSkillEffect::time);
+    ComponentRegistry::Register<OneTimeTargetSkillEffect>("OneTimeTargetSkillEffect")
+        .Field("time", &OneTimeTargetSkillEffect::time);
+    ComponentRegistry::Register<ProjectileSkillEffect>("ProjectileSkillEffect")
+        .Field("speed", &ProjectileSkillEffect::speed)
+        .Field("timeout", &ProjectileSkillEffect::timeout);
+    ComponentRegistry::Register<csAnscientSword>("csAnscientSword").Field("fire_boom", &csAnscientSword::fire_boom);
+    engine::MethodRegistry::Register<csAnscientSword>().Method("SwordDropped", &csAnscientSword::SwordDropped);
+}
+
+}  // namespace zarvo

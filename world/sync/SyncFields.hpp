@@ -1,0 +1,76 @@
+#pragma once
+// Synchronised fields, declared once per networked class as a table of (name, bit, type,
+// writer); the replication layer derives the first state, the updates and their readers
+// from these tables. Each class numbers its fields and lists in declaration order, one bit
+// each, continuing after its base class. Lists take a bit that no list operation sets: a
+// list travels whole in the first state only, and as list changes afterwards.
+//
+// An update of one class level: the whole mask (packed) before the level's first changed
+// field, or once at the level's end when none of its fields changed, then each changed
+// field. The mask is the component's whole mask, bits of other levels included.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/net/NetworkWriter.hpp"
+
+namespace zarvo {
+
+enum class SyncType { Text, Reference, Int, Long, Float, Bool, Record, List };
+
+template <class C>
+struct SyncField {
+    std::string_view name;
+    std::uint32_t bit;
+    SyncType type;
+    // Writes the field's value; for a list, the whole list (null: the replication layer
+    // writes that list's records itself).
+    void (*write)(const C&, engine::NetworkWriter&);
+};
+
+// The dirty mask of one networked component (the whole class chain shares it).
+class SyncMask {
+public:
+    std::uint32_t Bits() const { return bits_; }
+    void Mark(std::uint32_t bit) { bits_ |= bit; }
+    void Clear() { bits_ = 0; }
+
+private:
+    std::uint32_t bits_ = 0;
+};
+
+// Packed ints and longs, negative values as their two's complement.
+inline void WritePackedInt(engine::NetworkWriter& w, std::int32_t v) { w.WritePackedUInt32(static_cast<std::uint32_t>(v)); }
+inline void WritePackedLong(engine::NetworkWriter& w, std::int64_t v) { w.WritePackedUInt64(static_cast<std::uint64_t>(v)); }
+
+// Stores `value` and marks `bit` when it differs from what is stored; true when it did.
+template <class T, class U>
+bool SetSyncValue(SyncMask& mask, T& stored, U&& value, std::uint32_t bit) {
+    if (stored == value) return false;
+    stored = std::forward<U>(value);
+    mask.Mark(bit);
+    return true;
+}
+
+// The first state of one class level: every field in bit order, no mask.
+template <class C>
+void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, engine::NetworkWriter& out) {
+    for (const auto& field : fields)
+        if (field.write) field.write(object, out);
+}
+
+// The update of one class level; true when one of the level's own bits was set.
+template <class C>
+bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std::uint32_t mask, engine::NetworkWriter& out) {
+    bool wroteMask = false;
+    for (const auto& field : fields) {
+        if (!(mask & field.bit) || field.type == SyncType::List) continue;
+        if (!wroteMask) out.WritePackedUInt32(mask);
+        wroteMask = true;
+        field.write(object, out);
+    }
+    if (!wroteMask) out.WritePackedUInt32(mask);
+    return wroteMask;
+}
+
+}  // namespace zarvo
