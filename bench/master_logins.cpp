@@ -16,31 +16,42 @@
 // so one bot completes at most about five cycles per second: the log-in rate is bounded
 // by clients / (0.2 s + the cycle's own time). Raise the client count to load the master.
 //
+// The master's crypto per log-in (the key exchange's RSA encryption and envelope key,
+// the password check) is timed on one core in the same run; the bound is master cores
+// divided by that cost, and the result line gives achieved ÷ bound. The master and the
+// bots run on the given core sets (a list such as "0-3" or "0,2,4"; empty: anywhere).
+//
 // Run (Release build):
 //   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j8 --target zarvo bench_master_logins
-//   ./build/bench_master_logins [clients=64] [seconds=5]
+//   ./build/bench_master_logins [clients=64] [seconds=5] [bot threads=4] [master cores] [bot cores]
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
-#include "BenchArgs.hpp"
 #include "engine/base/LoopbackPort.hpp"
-#include "engine/process/Process.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/client/KelSecurity.hpp"
@@ -50,291 +61,80 @@
 #include "framework/messages/Message.hpp"
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
+#include "framework/security/Envelope.hpp"
+#include "framework/security/PasswordHash.hpp"
+
+
+#include "MasterBench.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using engine::ws::WsEvent;
-using engine::ws::WsEventKind;
-using zarvo::KelOpCodes;
-using zarvo::ResponseStatus;
+using namespace masterbench;
 
-constexpr auto kStartLimit = std::chrono::seconds(60);
-constexpr auto kConnectTimeout = std::chrono::seconds(10);
-// Registrations under way at once: few enough that their password hashing does not make
-// the master's longest frame, which should come from the log-ins.
-constexpr int kConcurrentRegistrations = 16;
-// The bots start their log-in loops spread over one cycle, as independent clients would,
-// rather than all at once; the measured window opens after this warm-up.
-constexpr auto kWarmUp = std::chrono::seconds(1);
-constexpr auto kSpread = std::chrono::milliseconds(250);
-
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-int FreePort() { return engine::FreeLoopbackPort(); }
-
-// The master process with its standard output and error read by a thread of ours, so
-// that its logging never blocks on a full pipe.
-class MasterChild {
-public:
-    bool Start(std::vector<std::string> args) {
-        const std::string program = args.front();
-        args.erase(args.begin());
-        auto started = engine::process::Process::Start(program, args, engine::process::Output::Capture);
-        if (!started.Ok()) {
-            std::fprintf(stderr, "%s\n", started.message.c_str());
-            return false;
-        }
-        process_ = std::move(started.process);
-        reader_ = std::thread([this] {
-            std::string chunk;
-            for (;;) {
-                const auto status = process_.ReadOutput(chunk, std::chrono::milliseconds(200));
-                if (status == engine::process::ReadStatus::Ended) break;
-                if (chunk.empty()) continue;
-                std::lock_guard lock(mutex_);
-                output_ += chunk;
-                chunk.clear();
-                changed_.notify_all();
-            }
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-            changed_.notify_all();
-        });
-        return true;
-    }
-
-    ~MasterChild() {
-        if (process_.Valid() && !process_.TryWait()) {
-            process_.Kill(SIGKILL);
-            process_.Wait();
-        }
-        if (reader_.joinable()) reader_.join();
-    }
-
-    bool WaitForOutput(const std::string& text, Clock::duration limit) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return ended_ || output_.find(text) != std::string::npos; }) &&
-               output_.find(text) != std::string::npos;
-    }
-
-    // SIGTERM, then the exit code (-1 when it did not end in time) and its CPU use.
-    int Stop(Clock::duration limit, engine::process::CpuTime& usage) {
-        process_.Kill(SIGTERM);
-        const auto deadline = Clock::now() + limit;
-        std::optional<engine::process::ExitStatus> exit;
-        while (!(exit = process_.TryWait())) {
-            if (Clock::now() > deadline) return -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        usage = process_.Usage().value_or(engine::process::CpuTime{});
-        reader_.join();
-        return exit->kind == engine::process::ExitStatus::Kind::Exited ? exit->value : 128 + exit->value;
-    }
-
-    std::string Output() {
-        std::lock_guard lock(mutex_);
-        return output_;
-    }
-
-private:
-    engine::process::Process process_;
-    std::thread reader_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::string output_;
-    bool ended_ = false;
-};
-
-struct Shared {
-    int port = 0;
-    std::shared_ptr<const engine::crypto::RsaKey> keyPair;
-    std::vector<std::uint8_t> publicKeyXml;
-    std::atomic<bool> running{true};
-    // Bots start new cycles only while this is set; set again for the measured phase.
-    std::atomic<bool> cycling{true};
-    std::atomic<int> registrationsUnderWay{0};
-    Clock::time_point windowStart;
-    Clock::time_point windowEnd = Clock::time_point::max();
-};
-
-// What one thread's bots counted; merged at the end.
-struct Tally {
-    int registered = 0;
-    int logIns = 0;
-    int failures = 0;
-    std::vector<double> cycleMillis;    // connect to log-in answer
-    std::vector<double> requestMillis;  // log-in request to its answer
-    std::map<std::string, int> failureTexts;
-};
-
-class Bot {
-public:
-    Bot(int index, Shared& shared)
-        : shared_(shared),
-          username_("bot" + std::to_string(index)),
-          password_("bench pass " + std::to_string(index)),
-          email_("bot" + std::to_string(index) + "@bench.test") {}
-
-    // Read by the main thread as progress; written by the bot's thread.
-    bool Registered() const { return registered_; }
-    bool Idle() const { return phase_ == Phase::Idle; }
-
-    // Handles what happened since the last call; true when anything did.
-    bool Step(Tally& tally) {
-        if (phase_ == Phase::Idle) {
-            // The window's bounds are written before `cycling` is set, so a cycle started
-            // after seeing it reads them safely.
-            if (!shared_.cycling || (registering_ && registered_)) return false;
-            if (!registering_ && Clock::now() < notBefore_) return false;
-            if (registering_ && ++shared_.registrationsUnderWay > kConcurrentRegistrations) {
-                --shared_.registrationsUnderWay;
-                return false;
-            }
-            cycleStart_ = Clock::now();
-            ws_.Connect("127.0.0.1", static_cast<std::uint16_t>(shared_.port), "/w", kConnectTimeout);
-            phase_ = Phase::Connecting;
-            return true;
-        }
-        ws_.Drain(events_);
-        for (auto& event : events_) Handle(event, tally);
-        return !events_.empty();
-    }
-
-    // The first cycle registers; the following ones log in, from `notBefore` on.
-    void StartLogIns(Clock::time_point notBefore) {
-        notBefore_ = notBefore;
-        registering_ = false;
-    }
-
-private:
-    enum class Phase { Idle, Connecting, KeyExchange, Request, Closing };
-
-    void Send(std::int16_t opCode, std::vector<std::uint8_t> data) {
-        zarvo::Message message(opCode, std::move(data));
-        message.SetAckRequestId(++requestId_);
-        ws_.Send(message.ToBytes());
-    }
-
-    void Fail(Tally& tally, const std::string& why) {
-        ++tally.failures;
-        ++tally.failureTexts[why];
-        ws_.Close();
-        phase_ = Phase::Closing;
-    }
-
-    void Handle(WsEvent& event, Tally& tally) {
-        switch (event.kind) {
-            case WsEventKind::Opened:
-                Send(KelOpCodes::AesKeyRequest, shared_.publicKeyXml);
-                phase_ = Phase::KeyExchange;
-                break;
-            case WsEventKind::Message:
-                OnFrame(event.data, tally);
-                break;
-            case WsEventKind::Error:
-                if (phase_ != Phase::Closing) Fail(tally, "connection error: " + event.text);
-                break;
-            case WsEventKind::Closed:
-                if (phase_ != Phase::Closing) {
-                    ++tally.failures;
-                    ++tally.failureTexts["closed by the master"];
-                }
-                if (registering_) --shared_.registrationsUnderWay;
-                phase_ = Phase::Idle;
-                break;
-        }
-    }
-
-    void OnFrame(const std::vector<std::uint8_t>& frame, Tally& tally) {
-        const auto answer = zarvo::MessageHelper::FromBytes(frame, 0, nullptr);
-        if (!answer || answer->AckRequestId() != requestId_) return Fail(tally, "unexpected frame");
-        if (answer->Status() != ResponseStatus::Success) return Fail(tally, answer->AsString());
-        if (phase_ == Phase::KeyExchange) {
-            const auto plain = shared_.keyPair->Decrypt(answer->AsBytes());
-            const auto key = plain ? zarvo::Utf16::DecodeLittleEndian(*plain) : std::nullopt;
-            if (!key) return Fail(tally, "undecryptable key");
-            zarvo::StringDictionary body{{"username", username_}, {"password", password_}};
-            if (registering_) body.emplace("email", email_);
-            requestStart_ = Clock::now();
-            Send(registering_ ? KelOpCodes::RegisterAccount : KelOpCodes::LogIn,
-                 zarvo::KelSecurity::EncryptAES(zarvo::SerializationExtensions::ToBytes(body), *key));
-            phase_ = Phase::Request;
-            return;
-        }
-        if (phase_ != Phase::Request) return Fail(tally, "answer out of turn");
-        const auto now = Clock::now();
-        if (registering_) {
-            registered_ = true;
-            ++tally.registered;
-        } else {
-            zarvo::AccountInfoPacket account;
-            try {
-                answer->Deserialize(account);
-            } catch (const std::exception&) {
-                return Fail(tally, "malformed account");
-            }
-            if (account.Username != username_) return Fail(tally, "wrong account " + account.Username);
-            // Counted when the whole cycle lies in the measured window.
-            if (cycleStart_ >= shared_.windowStart && now <= shared_.windowEnd) {
-                ++tally.logIns;
-                tally.cycleMillis.push_back(Millis(now - cycleStart_));
-                tally.requestMillis.push_back(Millis(now - requestStart_));
-            }
-        }
-        ws_.Close();
-        phase_ = Phase::Closing;
-    }
-
-    Shared& shared_;
-    std::string username_;
-    std::string password_;
-    std::string email_;
-    engine::ws::WsClient ws_;
-    std::vector<WsEvent> events_;
-    std::atomic<Phase> phase_ = Phase::Idle;
-    std::atomic<bool> registering_ = true;
-    std::atomic<bool> registered_ = false;
-    std::int32_t requestId_ = 0;
-    Clock::time_point cycleStart_;
-    Clock::time_point requestStart_;
-    Clock::time_point notBefore_;
-};
-
-// One thread's share of the bots, stepped until the run ends.
-void RunBots(std::vector<Bot*> bots, Shared& shared, std::mutex& tallyMutex, Tally& total) {
-    Tally mine;
-    while (shared.running.load(std::memory_order_relaxed)) {
-        bool busy = false;
-        for (Bot* bot : bots) busy |= bot->Step(mine);
-        if (!busy) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    std::lock_guard lock(tallyMutex);
-    total.registered += mine.registered;
-    total.logIns += mine.logIns;
-    total.failures += mine.failures;
-    total.cycleMillis.insert(total.cycleMillis.end(), mine.cycleMillis.begin(), mine.cycleMillis.end());
-    total.requestMillis.insert(total.requestMillis.end(), mine.requestMillis.begin(), mine.requestMillis.end());
-    for (const auto& [text, count] : mine.failureTexts) total.failureTexts[text] += count;
+int Arg(int argc, char** argv, int index, int fallback) {
+    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
 }
 
-void PrintPercentiles(const char* what, std::vector<double> values) {
-    if (values.empty()) {
-        std::printf("%s: no samples\n", what);
-        return;
+// "0-3,8" as a CPU set; false for an empty or malformed list.
+bool ParseCores(const std::string& text, cpu_set_t& set, int& count) {
+    CPU_ZERO(&set);
+    count = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(',', at), text.size());
+        const std::string part = text.substr(at, end - at);
+        int first = -1, last = -1;
+        if (std::sscanf(part.c_str(), "%d-%d", &first, &last) != 2) last = first = std::atoi(part.c_str());
+        if (first < 0 || last < first || last >= CPU_SETSIZE) return false;
+        for (int c = first; c <= last; ++c) CPU_SET(c, &set);
+        at = end + 1;
     }
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) { return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))]; };
-    std::printf("%s ms: p50 %.1f  p90 %.1f  p99 %.1f  max %.1f\n", what, at(0.5), at(0.9), at(0.99), values.back());
+    count = CPU_COUNT(&set);
+    return count > 0;
+}
+
+// Pins the calling thread (and what it starts from now on) to `cores`; empty: leaves it.
+bool Pin(const std::string& cores, int& count) {
+    if (cores.empty()) return true;
+    cpu_set_t set;
+    if (!ParseCores(cores, set, count)) {
+        std::fprintf(stderr, "bad core list \"%s\"\n", cores.c_str());
+        return false;
+    }
+    return ::sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+// The master's crypto for one log-in on this core, in seconds: the key exchange's RSA
+// encryption under the client's key and the envelope key, then the password check.
+double MeasureCryptoCost(const std::string& publicKeyXml) {
+    const std::string password = "bench pass 0";
+    const std::string hash = zarvo::PasswordHash::CreateHash(password);
+    constexpr int kRounds = 40;
+    const auto start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        const auto key = engine::crypto::RsaKey::FromPublicXml(publicKeyXml);
+        const std::string keyText = "0123456789abcdef0123456789abcdef" + std::to_string(i);
+        if (!key || !key->Encrypt(zarvo::Utf16::EncodeLittleEndian(keyText))) return 0;
+        (void)zarvo::Envelope::DeriveKey(keyText);
+        if (!zarvo::PasswordHash::ValidatePassword(password, hash)) return 0;
+    }
+    return Seconds(Clock::now() - start) / kRounds;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = bench::Arg(argc, argv, 1, 64);
-    const int seconds = bench::Arg(argc, argv, 2, 5);
-    const int threads = std::min(clients, 4);
+    const int clients = Arg(argc, argv, 1, 64);
+    const int seconds = Arg(argc, argv, 2, 5);
+    const int threads = std::min(clients, Arg(argc, argv, 3, 4));
+    const std::string masterCores = argc > 4 ? argv[4] : "";
+    const std::string botCores = argc > 5 ? argv[5] : "";
+    int masterCoreCount = static_cast<int>(std::thread::hardware_concurrency());
+    {
+        cpu_set_t own;
+        if (::sched_getaffinity(0, sizeof own, &own) == 0) masterCoreCount = CPU_COUNT(&own);
+    }
+    int botCoreCount = 0;
 
     std::string folder = (std::filesystem::temp_directory_path() / "zarvo-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
@@ -353,9 +153,30 @@ int main(int argc, char** argv) {
     Shared shared;
     shared.port = FreePort();
     const std::vector<std::string> masterArgs{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelMasterPort",
-                                              std::to_string(shared.port)};
+                                              std::to_string(shared.port),
+                                              // Every bot connects from 127.0.0.1.
+                                              "-wsMaxConnectionsPerAddress", "0"};
+    // The master inherits the affinity of the thread that starts it; the bots then move
+    // to their own cores. The restart below happens from the same thread, so it pins too.
+    auto startMaster = [&](MasterChild& child) {
+        cpu_set_t before;
+        ::sched_getaffinity(0, sizeof before, &before);
+        int ignored = 0;
+        if (!Pin(masterCores, ignored)) return false;
+        const bool started = child.Start(masterArgs);
+        ::sched_setaffinity(0, sizeof before, &before);
+        return started;
+    };
+    if (!masterCores.empty()) {
+        cpu_set_t set;
+        if (!ParseCores(masterCores, set, masterCoreCount)) {
+            std::fprintf(stderr, "bad core list \"%s\"\n", masterCores.c_str());
+            return 1;
+        }
+    }
+    if (!Pin(botCores, botCoreCount)) return 1;
     auto master = std::make_unique<MasterChild>();
-    if (!master->Start(masterArgs)) return 1;
+    if (!startMaster(*master)) return 1;
 
     auto keyPair = engine::crypto::RsaKey::Generate(2048);
     if (!keyPair) {
@@ -364,12 +185,35 @@ int main(int argc, char** argv) {
     }
     shared.keyPair = std::make_shared<const engine::crypto::RsaKey>(std::move(*keyPair));
     shared.publicKeyXml = zarvo::SerializationExtensions::ToBytes(shared.keyPair->PublicXml());
+    // Timed on a master core while the master idles, before any bot runs.
+    double cryptoCost = 0;
+    {
+        cpu_set_t before;
+        ::sched_getaffinity(0, sizeof before, &before);
+        int ignored = 0;
+        if (!masterCores.empty()) {
+            cpu_set_t one;
+            ParseCores(masterCores, one, ignored);
+            for (int c = 0; c < CPU_SETSIZE; ++c) {
+                if (CPU_ISSET(c, &one)) {
+                    CPU_ZERO(&one);
+                    CPU_SET(c, &one);
+                    break;
+                }
+            }
+            ::sched_setaffinity(0, sizeof one, &one);
+        }
+        cryptoCost = MeasureCryptoCost(shared.keyPair->PublicXml());
+        ::sched_setaffinity(0, sizeof before, &before);
+    }
 
     if (!master->WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
         std::fprintf(stderr, "the master did not start:\n%s\n", master->Output().c_str());
         return 1;
     }
-    std::printf("master on port %d; %d clients on %d threads, %d s\n", shared.port, clients, threads, seconds);
+    std::printf("master on port %d (cores %s); %d clients on %d threads (cores %s), %d s\n", shared.port,
+                masterCores.empty() ? "any" : masterCores.c_str(), clients, threads,
+                botCores.empty() ? "any" : botCores.c_str(), seconds);
 
     std::vector<std::unique_ptr<Bot>> bots;
     for (int i = 0; i < clients; ++i) bots.push_back(std::make_unique<Bot>(i, shared));
@@ -395,10 +239,10 @@ int main(int argc, char** argv) {
     if (registered) {
         // A fresh master for the log-in window, so that its frame record covers the log-ins
         // alone (the registration burst commits one transaction per account).
-        engine::process::CpuTime registrationUsage;
+        rusage registrationUsage{};
         master->Stop(std::chrono::seconds(30), registrationUsage);
         master = std::make_unique<MasterChild>();
-        if (!master->Start(masterArgs) ||
+        if (!startMaster(*master) ||
             !master->WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
             std::fprintf(stderr, "the master did not start again:\n%s\n", master->Output().c_str());
             return 1;
@@ -422,7 +266,7 @@ int main(int argc, char** argv) {
     shared.running = false;
     for (auto& w : workers) w.join();
 
-    engine::process::CpuTime usage;
+    rusage usage{};
     const int exitCode = master->Stop(std::chrono::seconds(30), usage);
     const std::string output = master->Output();
 
@@ -435,6 +279,11 @@ int main(int argc, char** argv) {
                     total.logIns / static_cast<double>(seconds), total.failures);
         PrintPercentiles("cycle (connect, key exchange, log-in)", total.cycleMillis);
         PrintPercentiles("log-in request", total.requestMillis);
+        const double bound = cryptoCost > 0 ? masterCoreCount / cryptoCost : 0;
+        std::printf("crypto per log-in %.3f ms on one core; bound %d master cores / cost = %.1f per second; "
+                    "achieved / bound = %.2f\n",
+                    cryptoCost * 1000.0, masterCoreCount, bound,
+                    bound > 0 ? total.logIns / static_cast<double>(seconds) / bound : 0.0);
     }
     for (const auto& [text, count] : total.failureTexts) std::printf("  failure x%d: %s\n", count, text.c_str());
 
@@ -447,6 +296,8 @@ int main(int argc, char** argv) {
     } else {
         std::printf("master: exit code %d, no frame record in its output\n", exitCode);
     }
-    std::printf("master CPU: user %.2f s, system %.2f s\n", usage.userSeconds, usage.systemSeconds);
+    std::printf("master CPU: user %.2f s, system %.2f s\n",
+                static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6,
+                static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6);
     return registered && exitCode == 0 ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include "engine/base/EngineLog.hpp"
 #include "engine/base/Guarded.hpp"
 #include "engine/base/LogConsole.hpp"
+#include "engine/base/MainLoopWake.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/routines/DelayedCalls.hpp"
@@ -165,7 +166,16 @@ int Application::Run() {
         const int rate = State().targetFrameRate;
         if (rate > 0 && !QuitRequested()) {
             const double left = 1.0 / rate - (Time::Clock().Now() - start);
-            if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+            if (State().headless) {
+                // A server answers what arrived without waiting for its next frame: the
+                // sockets and the workers wake it (MainLoopWake), the rate stays the
+                // longest it sleeps.
+                const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(std::max(left, 0.0)));
+                MainLoopWake::WaitUntil(std::chrono::steady_clock::now() + wait);
+            } else if (left > 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(left));
+            }
         }
     }
     Shutdown();

@@ -10,7 +10,10 @@
 //      then Update, then LateUpdate;
 //   5. the late steps (UI rebuild) and the draw hook;
 //   6. deferred destructions, then scene loads requested during the frame.
-// Run then sleeps to the target frame rate (60 by default, headless servers too).
+// Run then sleeps to the target frame rate (60 by default). A headless process sleeps
+// at most that long: a MainLoopWake signal (a socket event, a worker's result, an action
+// queued for the main thread) starts the next frame at once. A client with a window
+// keeps its pacing.
 // Exceptions from steps and callbacks are logged and never end the loop.
 //
 // Each frame's duration is measured on the loop's clock (the sleep is not part of it);

@@ -101,6 +101,7 @@ public:
           timeout_(timeout) {}
 
     void Start() {
+        BindStream();
         if (timeout_.count() <= 0) {
             timedOut_ = true;
             Fail({});
@@ -119,7 +120,7 @@ private:
     void OnResolved(const beast::error_code& ec, tcp::resolver::results_type results) {
         if (phase_ != Phase::Handshake) return;
         if (ec) return Fail(ec);
-        asio::async_connect(ws_.next_layer(), results,
+        asio::async_connect(beast::get_lowest_layer(ws_), results,
                             [self = Self()](const beast::error_code& error, const tcp::endpoint&) {
                                 self->OnConnected(error);
                             });
@@ -129,7 +130,7 @@ private:
         if (phase_ != Phase::Handshake) return;
         if (ec) return Fail(ec);
         beast::error_code ignored;
-        ws_.next_layer().set_option(tcp::no_delay(true), ignored);
+        beast::get_lowest_layer(ws_).set_option(tcp::no_delay(true), ignored);
         ws_.async_handshake(host_ + ":" + std::to_string(port_), path_,
                             [self = Self()](const beast::error_code& error) { self->OnHandshake(error); });
     }

@@ -17,7 +17,10 @@ struct KelAdvancedSettings {
     using ClientSocketFactoryFn = std::function<std::shared_ptr<IClientSocket>()>;
     using ServerSocketFactoryFn = std::function<std::shared_ptr<IServerSocket>()>;
 
-    // The WebSocket client and server sockets with their default settings.
+    // The WebSocket client and server sockets with their default settings; the server's
+    // limits may be set on the command line: -wsMaxConnectionsPerAddress N (0: none),
+    // -wsIoThreads N (0: half the usable cores), -wsMaxQueuedBytes N, -wsIdleSeconds N
+    // (0: never).
     static std::shared_ptr<IClientSocket> CreateClientSocketWs();
     static std::shared_ptr<IServerSocket> CreateServerSocketWs();
 

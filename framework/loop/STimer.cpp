@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/base/MainLoopWake.hpp"
 #include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 
@@ -53,8 +54,12 @@ void STimer::Update(double deltaSeconds) {
 
 void STimer::OnMainThread(std::function<void()> action) {
     if (!action) return;
-    std::lock_guard lock(actionsMutex_);
-    actions_.push_back(std::move(action));
+    {
+        std::lock_guard lock(actionsMutex_);
+        actions_.push_back(std::move(action));
+    }
+    // A server sleeping between frames runs the action now rather than at its next frame.
+    engine::MainLoopWake::Signal();
 }
 
 void STimer::ExecuteOnMainThread(std::function<void()> action) { Instance().OnMainThread(std::move(action)); }

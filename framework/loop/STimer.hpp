@@ -31,8 +31,9 @@ public:
     // the ticks that fell due, then the due AfterSeconds callbacks and the waits.
     void Update(double deltaSeconds);
 
-    // Queues an action for the next frame; callable from any thread. Actions run in
-    // the order queued; one queued while the queue runs waits for the following frame.
+    // Queues an action for the next frame and wakes a sleeping main loop (MainLoopWake);
+    // callable from any thread. Actions run in the order queued; one queued while the
+    // queue runs waits for the following frame.
     void OnMainThread(std::function<void()> action);
     static void ExecuteOnMainThread(std::function<void()> action);
 

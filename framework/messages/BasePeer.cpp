@@ -22,10 +22,9 @@ std::mutex& IdMutex() {
 }
 std::int32_t nextPeerId = 0;  // guarded by IdMutex()
 
-void LogHandlerError(std::int16_t opCode, const std::exception& error) {
-    const bool malformed = dynamic_cast<const SerializationError*>(&error) != nullptr;
-    Logs::Error(std::string(malformed ? "Failed reading a message with op code " : "Failed handling a message with op code ") +
-                std::to_string(opCode) + ": " + error.what());
+std::string HandlerErrorLine(std::int16_t opCode, const std::exception& error, bool malformed) {
+    return std::string(malformed ? "Failed reading a message with op code " : "Failed handling a message with op code ") +
+           std::to_string(opCode) + ": " + error.what();
 }
 
 }  // namespace
@@ -97,8 +96,12 @@ std::shared_ptr<void> BasePeer::FindExtension(std::type_index type) const {
 void BasePeer::HandleDataReceived(std::span<const std::uint8_t> buffer, std::size_t start) {
     // Keeps this peer alive while its callbacks and handlers run, whatever they drop.
     const std::shared_ptr<BasePeer> self = weak_from_this().lock();
-    auto message = MessageHelper::FromBytes(buffer, start, self);
-    if (!message) return;
+    std::string error;
+    auto message = MessageHelper::FromBytes(buffer, start, self, error);
+    if (!message) {
+        if (!error.empty()) LogMalformed(error);
+        return;
+    }
     try {
         if (const auto requestId = message->AckRequestId()) {
             ResponseCallback callback = TakeCallback(*requestId);
@@ -107,10 +110,16 @@ void BasePeer::HandleDataReceived(std::span<const std::uint8_t> buffer, std::siz
         } else {
             HandleMessage(message);
         }
-    } catch (const std::exception& error) {
-        LogHandlerError(message->OpCode(), error);
+    } catch (const std::exception& failure) {
+        if (dynamic_cast<const SerializationError*>(&failure) != nullptr) {
+            LogMalformed(HandlerErrorLine(message->OpCode(), failure, true));
+        } else {
+            Logs::Error(HandlerErrorLine(message->OpCode(), failure, false));
+        }
     }
 }
+
+void BasePeer::LogMalformed(const std::string& line) { Logs::Error(line); }
 
 void BasePeer::NotifyDisconnectEvent() {
     const std::shared_ptr<BasePeer> self = weak_from_this().lock();

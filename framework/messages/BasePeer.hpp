@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -70,6 +71,9 @@ protected:
     virtual void HandleMessage(const std::shared_ptr<IIncommingMessage>& message) { NotifyMessageEvent(message); }
     // Hands one frame to the transport.
     virtual void SendFrame(std::vector<std::uint8_t> frame, DeliveryMethod deliveryMethod) = 0;
+    // Writes the line about a frame or body that could not be read (an error log line);
+    // a transport facing the open network may rate-limit it.
+    virtual void LogMalformed(const std::string& line);
 
     void StoreExtension(std::type_index type, std::shared_ptr<void> extension) override;
     std::shared_ptr<void> FindExtension(std::type_index type) const override;

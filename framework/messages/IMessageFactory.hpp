@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,12 @@ public:
     // logged and yields null; it never throws.
     virtual std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
                                                          std::shared_ptr<IPeer> peer) const = 0;
+    // As FromBytes, giving the reason of a malformed frame in `error` instead of logging it.
+    virtual std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
+                                                         std::shared_ptr<IPeer> peer, std::string& error) const {
+        error.clear();
+        return FromBytes(buffer, start, std::move(peer));
+    }
 };
 
 }  // namespace zarvo

@@ -22,6 +22,16 @@ std::unique_ptr<IMessage> MessageFactory::Create(std::int16_t opCode, std::vecto
 std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std::uint8_t> buffer,
                                                              std::size_t start,
                                                              std::shared_ptr<IPeer> peer) const {
+    std::string error;
+    auto message = FromBytes(buffer, start, std::move(peer), error);
+    if (!message) Logs::Error(error);
+    return message;
+}
+
+std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std::uint8_t> buffer,
+                                                             std::size_t start, std::shared_ptr<IPeer> peer,
+                                                             std::string& error) const {
+    error.clear();
     try {
         if (start > buffer.size()) {
             throw SerializationError("frame start " + std::to_string(start) + " lies beyond the " +
@@ -56,8 +66,8 @@ std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std
             message->SetStatus(static_cast<ResponseStatus>(reader.ReadByte()));
         }
         return message;
-    } catch (const SerializationError& error) {
-        Logs::Error(std::string("WS Failed parsing an incoming message ") + error.what());
+    } catch (const SerializationError& failure) {
+        error = std::string("WS Failed parsing an incoming message ") + failure.what();
         return nullptr;
     }
 }

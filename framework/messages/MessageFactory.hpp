@@ -13,6 +13,8 @@ public:
     std::unique_ptr<IMessage> Create(std::int16_t opCode, std::vector<std::uint8_t> data) const override;
     std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
                                                  std::shared_ptr<IPeer> peer) const override;
+    std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
+                                                 std::shared_ptr<IPeer> peer, std::string& error) const override;
 };
 
 }  // namespace zarvo

@@ -43,4 +43,9 @@ std::shared_ptr<IIncommingMessage> MessageHelper::FromBytes(std::span<const std:
     return Factory().FromBytes(buffer, start, std::move(peer));
 }
 
+std::shared_ptr<IIncommingMessage> MessageHelper::FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
+                                                            std::shared_ptr<IPeer> peer, std::string& error) {
+    return Factory().FromBytes(buffer, start, std::move(peer), error);
+}
+
 }  // namespace zarvo

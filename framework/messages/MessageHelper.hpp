@@ -6,6 +6,7 @@
 // written with that layer's own writer.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -49,6 +50,9 @@ public:
     // Parses a frame through the factory: null (and a log line) for a malformed frame.
     static std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
                                                         std::shared_ptr<IPeer> peer);
+    // As above, the log line of a malformed frame given in `error` instead of written.
+    static std::shared_ptr<IIncommingMessage> FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
+                                                        std::shared_ptr<IPeer> peer, std::string& error);
 
     // Fills `packet` from the bytes; SerializationError on malformed bytes.
     template <typename Packet>

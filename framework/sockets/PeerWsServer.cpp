@@ -1,6 +1,9 @@
 #include "framework/sockets/PeerWsServer.hpp"
 
+#include <string>
 #include <utility>
+
+#include "framework/logging/Logs.hpp"
 
 namespace zarvo {
 
@@ -10,7 +13,9 @@ PeerWsServer::PeerWsServer(WsService session, std::string remoteAddress, std::ui
       remoteAddress_(std::move(remoteAddress)),
       remotePort_(remotePort),
       clock_(clock ? std::move(clock) : SendHold::Clock(&SendHold::RealTime)),
-      holdSeconds_(holdSeconds) {}
+      holdSeconds_(holdSeconds) {
+    NoteActivity();
+}
 
 void PeerWsServer::Disconnect(std::string_view /*reason*/) {
     if (!connected_) return;
@@ -29,6 +34,13 @@ void PeerWsServer::SendFrame(std::vector<std::uint8_t> frame, DeliveryMethod /*d
         for (auto& held : hold_.Release()) session_.SendData(std::move(held));
     }
     session_.SendData(std::move(frame));
+}
+
+void PeerWsServer::LogMalformed(const std::string& line) {
+    std::uint64_t heldBack = 0;
+    if (!malformedLog_.Allow(clock_(), heldBack)) return;
+    Logs::Error("WebSocket connection " + std::to_string(session_.Id()) + " from " + remoteAddress_ + ": " + line +
+                (heldBack ? " (" + std::to_string(heldBack) + " more not logged)" : std::string()));
 }
 
 void PeerWsServer::StartHold() { hold_.Start(clock_(), holdSeconds_); }

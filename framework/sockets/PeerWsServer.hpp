@@ -5,11 +5,15 @@
 // one ordered, reliable connection. IsConnected is true from construction until the
 // connection ends or Disconnect is called; frames sent after that are dropped. Made by
 // ServerSocketWs; main loop only.
+//
+// Lines about frames it cannot read are rate-limited: the first few per interval, then
+// the first line of a later interval with the count of those not written.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/LogThrottle.hpp"
 #include "framework/messages/BasePeer.hpp"
 #include "framework/sockets/SendHold.hpp"
 #include "framework/sockets/WsService.hpp"
@@ -35,6 +39,7 @@ public:
 
 protected:
     void SendFrame(std::vector<std::uint8_t> frame, DeliveryMethod deliveryMethod) override;
+    void LogMalformed(const std::string& line) override;
 
 private:
     friend class ServerSocketWs;
@@ -46,6 +51,9 @@ private:
     // The connection ended; true the first time.
     bool MarkEnded();
     bool Ended() const { return ended_; }
+    // Something arrived from the client (its connection opening or a frame).
+    void NoteActivity() { lastActivity_ = clock_(); }
+    double LastActivity() const { return lastActivity_; }
 
     WsService session_;
     std::string remoteAddress_;
@@ -55,6 +63,8 @@ private:
     SendHold hold_;
     bool connected_ = true;
     bool ended_ = false;
+    double lastActivity_ = 0;
+    engine::LogThrottle malformedLog_;
 };
 
 }  // namespace zarvo

@@ -1,9 +1,13 @@
 #include "framework/sockets/ServerSocketWs.hpp"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "engine/base/MainLoopWake.hpp"
 #include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
@@ -21,6 +25,7 @@ ServerSocketWs::ServerSocketWs(ServerSocketWsSettings settings)
 }
 
 ServerSocketWs::~ServerSocketWs() {
+    if (trimmer_.joinable()) trimmer_.join();
     QzUpdateRunner::Instance().Forget(this);
     if (quitToken_) STimer::Instance().ApplicationQuit.Unsubscribe(*quitToken_);
     server_->Stop();
@@ -61,10 +66,14 @@ void ServerSocketWs::ExecuteOnUpdate(std::function<void()> action) {
 }
 
 void ServerSocketWs::Update() {
-    server_->Drain(events_);
+    server_->Drain(events_, std::max<std::size_t>(settings_.maxEventsPerStep, 1));
+    // Events left for the next step: it runs at once rather than at the next frame.
+    if (server_->Pending() > 0) engine::MainLoopWake::Signal();
     if (!events_.empty()) HandleEvents();
     RunActions();
     ReleaseHolds();
+    CloseIdle();
+    TrimAfterCloses();
     if (stopping_ && !server_->IsListening()) {
         stopping_ = false;
         // Stop queued the end of every connection; nothing of them is left to report.
@@ -90,6 +99,7 @@ void ServerSocketWs::HandleEvents() {
             continue;
         }
         const std::shared_ptr<PeerWsServer> peer = it->second;
+        peer->NoteActivity();
         // A peer disconnected by its user takes no further frames.
         if (peer->IsConnected()) peer->HandleDataReceived(event.data);
     }
@@ -136,6 +146,7 @@ void ServerSocketWs::Announce(const WsEvent& opened, const std::vector<std::size
 void ServerSocketWs::EndPeer(std::uint64_t id, bool release) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
+    if (release) ++closesSinceTrim_;
     const std::shared_ptr<PeerWsServer> peer = it->second;
     if (release) peers_.erase(it);
     if (!peer->MarkEnded()) return;
@@ -153,6 +164,36 @@ void ServerSocketWs::RunActions() {
         LogGuarded("A server socket action failed", action);
     }
     running_.clear();
+}
+
+void ServerSocketWs::CloseIdle() {
+    if (settings_.idleSeconds <= 0 || peers_.empty()) return;
+    const double now = settings_.clock();
+    // A whole pass over the peers once a second at most.
+    if (now < nextIdleCheck_) return;
+    nextIdleCheck_ = now + std::min(1.0, settings_.idleSeconds);
+    for (const auto& [id, peer] : peers_) {
+        if (!peer->IsConnected() || now - peer->LastActivity() < settings_.idleSeconds) continue;
+        Logs::Info("Closing WebSocket connection " + std::to_string(id) + " from " + peer->RemoteAddress() +
+                   ": nothing received for " + std::to_string(static_cast<long long>(settings_.idleSeconds)) + " s");
+        peer->Disconnect("idle");
+    }
+}
+
+void ServerSocketWs::TrimAfterCloses() {
+    if (settings_.trimAfterCloses <= 0 || closesSinceTrim_ < settings_.trimAfterCloses) return;
+    const double now = settings_.clock();
+    if (now < nextTrim_ || trimming_) return;
+    closesSinceTrim_ = 0;
+    nextTrim_ = now + settings_.trimIntervalSeconds;
+    if (trimmer_.joinable()) trimmer_.join();
+    trimming_ = true;
+    // The buffers of the ended connections went back to the heap; without this the
+    // process keeps them as its own after a flood.
+    trimmer_ = std::thread([this] {
+        ::malloc_trim(0);
+        trimming_ = false;
+    });
 }
 
 void ServerSocketWs::ReleaseHolds() {

@@ -11,6 +11,11 @@
 // own Disconnected, and its peer is released; then the actions queued with
 // ExecuteOnUpdate. Stop closes every connection; the next step reports their ends and
 // removes the socket from the update runner.
+//
+// A step takes at most maxEventsPerStep events; connections idle for idleSeconds are
+// closed with one log line each; after a burst of ends the heap's free memory is given
+// back to the system.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -40,8 +46,19 @@ struct ServerSocketWsSettings {
     // The address to listen on: every interface by default.
     std::string address = "0.0.0.0";
     // The transport's limits: the largest accepted message (maxMessageBytes; a larger
-    // one ends its connection only), the write queue, the handshake and close times.
+    // one ends its connection only), the write queue, the handshake and close times,
+    // connections per address and the io threads.
     engine::ws::WsServerSettings transport;
+    // A connection that sent nothing (no frame, the key exchange and every request
+    // count) for this long is closed; 0 or less: never. Measured on `clock`.
+    double idleSeconds = 120;
+    // The most connection events one step takes, so that a flood cannot stall a frame;
+    // the rest wait for the next step, which then runs without waiting for its frame.
+    std::size_t maxEventsPerStep = 256;
+    // After this many connections ended, the heap's free memory goes back to the system
+    // (malloc_trim, on a thread of its own, at most once per trimIntervalSeconds); 0: never.
+    int trimAfterCloses = 64;
+    double trimIntervalSeconds = 5;
 };
 
 class ServerSocketWs final : public IServerSocket, public IUpdatable {
@@ -78,6 +95,8 @@ private:
     void EndPeer(std::uint64_t id, bool release);
     void RunActions();
     void ReleaseHolds();
+    void CloseIdle();
+    void TrimAfterCloses();
 
     ServerSocketWsSettings settings_;
     std::shared_ptr<engine::ws::WsServer> server_;
@@ -87,6 +106,12 @@ private:
     std::vector<engine::ws::WsEvent> events_;
     std::optional<engine::Event<>::Token> quitToken_;
     bool stopping_ = false;
+    double nextIdleCheck_ = 0;
+    int closesSinceTrim_ = 0;
+    double nextTrim_ = 0;
+    // The trim walks the whole heap; the main loop must not wait for it.
+    std::thread trimmer_;
+    std::atomic<bool> trimming_{false};
 
     std::mutex actionsMutex_;
     std::vector<std::function<void()>> actions_;  // guarded by actionsMutex_

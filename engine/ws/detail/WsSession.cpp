@@ -37,12 +37,14 @@ bool WsSession::Send(std::vector<std::uint8_t> bytes) {
     {
         std::lock_guard lock(sendMutex_);
         if (sendClosed_) return false;
-        if (bytes.size() > limits_.maxQueuedBytes - std::min(queuedBytes_, limits_.maxQueuedBytes)) {
+        const std::size_t cost = Cost(bytes);
+        const std::size_t used = queuedBytes_.load(std::memory_order_relaxed) + ws_.next_layer().Buffered();
+        if (cost > limits_.maxQueuedBytes - std::min(used, limits_.maxQueuedBytes)) {
             sendClosed_ = true;
             asio::post(executor_, [self = shared_from_this()] { self->Overflowed(); });
             return false;
         }
-        queuedBytes_ += bytes.size();
+        queuedBytes_.fetch_add(cost, std::memory_order_relaxed);
         // One hand-over is enough for a whole burst: the io thread takes them all.
         schedule = incoming_.empty();
         incoming_.push_back(std::move(bytes));
@@ -119,7 +121,34 @@ void WsSession::TakeIncoming() {
 }
 
 void WsSession::WriteNext() {
-    if (writing_ || writes_.empty() || closeSent_ || phase_ == Phase::Done) return;
+    if (writing_ || awaitingDrain_ || writes_.empty() || closeSent_ || phase_ == Phase::Done) return;
+    if (ws_.next_layer().Buffered() >= kGatherHighWater) {
+        // The socket has a full write's worth waiting: the rest stays queued (and counted)
+        // until the kernel took it.
+        awaitingDrain_ = true;
+        ws_.next_layer().OnDrained([self = shared_from_this()] {
+            self->awaitingDrain_ = false;
+            self->WriteNext();
+        });
+        return;
+    }
+    if (unmaskedFrames_) {
+        // A server's frames are unmasked and uncompressed: each is its header and its
+        // bytes, written straight into the gathered buffer, all of them in one go.
+        auto& stream = ws_.next_layer();
+        while (!writes_.empty() && stream.Buffered() < kGatherHighWater) {
+            stream.AppendBinaryFrame(writes_.front());
+            queuedBytes_.fetch_sub(Cost(writes_.front()), std::memory_order_relaxed);
+            writes_.pop_front();
+        }
+        stream.FlushPending();
+        if (!writes_.empty()) {
+            WriteNext();  // waits for the drain
+        } else if (phase_ == Phase::Closing && !closeSent_) {
+            SendCloseFrame();
+        }
+        return;
+    }
     // The frame being written lives apart from the queue, so ending the session may
     // clear the queue while the write is still in flight.
     inFlight_ = std::move(writes_.front());
@@ -134,10 +163,7 @@ void WsSession::WriteNext() {
 void WsSession::OnWrite(const beast::error_code& ec) {
     writing_ = false;
     if (phase_ == Phase::Done) return;
-    {
-        std::lock_guard lock(sendMutex_);
-        queuedBytes_ -= inFlight_.size();
-    }
+    queuedBytes_.fetch_sub(Cost(inFlight_), std::memory_order_relaxed);
     inFlight_.clear();
     if (ec) {
         if (phase_ == Phase::Closing) {
@@ -196,10 +222,25 @@ void WsSession::OnRead(const beast::error_code& ec) {
     readBuffer_.clear();
     if (readBuffer_.capacity() > kReadBufferKeep) readBuffer_.shrink_to_fit();
     owner_->Deliver(std::move(event));
+    ReadWhenDrained();
+}
+
+void WsSession::ReadWhenDrained() {
+    if (owner_->PauseReading(shared_from_this())) {
+        readPaused_ = true;
+        return;
+    }
     StartRead();
 }
 
+void WsSession::ResumeReading() {
+    if (!readPaused_ || phase_ == Phase::Done) return;
+    readPaused_ = false;
+    ReadWhenDrained();
+}
+
 void WsSession::SendCloseFrame() {
+    if (closeSent_) return;
     closeSent_ = true;
     ws_.async_close(MakeCloseReason(closeCode_, closeReason_),
                     [self = shared_from_this()](const beast::error_code&) {
@@ -210,7 +251,8 @@ void WsSession::SendCloseFrame() {
 
 void WsSession::Overflowed() {
     if (phase_ == Phase::Done) return;
-    EndWithError("send queue over its limit of " + std::to_string(limits_.maxQueuedBytes) + " bytes");
+    EndWithError("send queue over its limit of " + std::to_string(limits_.maxQueuedBytes) +
+                 " bytes (the peer is not reading)");
     // The peer is not reading, so a close frame would wait behind the queue: cut it off.
     CloseSocket();
 }

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "engine/ws/WsEvent.hpp"
+#include "engine/ws/detail/SocketStream.hpp"
 
 namespace engine::ws::detail {
 
@@ -33,17 +35,25 @@ using tcp = asio::ip::tcp;
 
 struct SessionLimits {
     std::size_t maxMessageBytes = 0;
+    // The queue's cost: each frame's bytes and its buffer's bookkeeping, and the bytes
+    // gathered for the kernel and not yet with it.
     std::size_t maxQueuedBytes = 0;
     std::chrono::milliseconds closeTimeout{0};
 };
 
-// Where a session reports to. Both calls come on the io thread.
+class WsSession;
+
+// Where a session reports to. The calls come on the io threads.
 class SessionOwner {
 public:
     virtual ~SessionOwner() = default;
     virtual void Deliver(WsEvent event) = 0;
     // Called once when the session is finished, after its last event.
     virtual void Ended(std::uint64_t id) = 0;
+    // While the owner has more undrained events than it wants, it keeps the session and
+    // returns true: the session stops reading (the kernel holds its peer back) until the
+    // owner calls ResumeReading on the session's executor. False: read on.
+    virtual bool PauseReading(const std::shared_ptr<WsSession>& /*session*/) { return false; }
 };
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
@@ -55,9 +65,17 @@ public:
     WsSession& operator=(const WsSession&) = delete;
 
     std::uint64_t Id() const { return id_; }
+    // The connection's strand (or the client's io context).
+    const asio::any_io_executor& Executor() const { return executor_; }
+
+    // What one queued frame costs beyond its bytes: the queue's entry and the heap's
+    // own bookkeeping of the buffer.
+    static constexpr std::size_t kFrameCost = sizeof(std::vector<std::uint8_t>) + 16;
+    // The gathered bytes at which frames stop moving to the socket until it drains.
+    static constexpr std::size_t kGatherHighWater = 256 * 1024;
 
     // Any thread. Queues one binary frame; false when the session no longer sends. A
-    // frame that would take the queued bytes over the limit is refused and ends the
+    // frame that would take the queue's cost over the limit is refused and ends the
     // session with an error: its peer is not keeping up.
     bool Send(std::vector<std::uint8_t> bytes);
 
@@ -66,6 +84,9 @@ public:
 
     // io thread: the body of RequestClose.
     void Close(std::uint16_t code, std::string reason);
+
+    // io thread: reads again after the owner paused the session.
+    void ResumeReading();
 
 protected:
     enum class Phase { Handshake, Open, Closing, Done };
@@ -80,6 +101,8 @@ protected:
     void EndSilently();
 
     void CloseSocket();
+    // The role's start: lets the socket's own writes keep the session alive.
+    void BindStream() { ws_.next_layer().KeepAlive(shared_from_this()); }
     void ArmDeadline(std::chrono::milliseconds after);
     void CancelDeadline();
 
@@ -88,8 +111,11 @@ protected:
     // The armed deadline passed; the base closes the socket.
     virtual void DeadlineExpired();
 
-    websocket::stream<tcp::socket> ws_;
+    websocket::stream<SocketStream> ws_;
     Phase phase_ = Phase::Handshake;
+    // The server's role: frames go out unmasked, so the session frames them itself into
+    // the socket's gathered buffer instead of one WebSocket write per frame.
+    bool unmaskedFrames_ = false;
     SessionLimits limits_;
 
 private:
@@ -97,9 +123,12 @@ private:
     void WriteNext();
     void OnWrite(const beast::error_code& ec);
     void StartRead();
+    // Reads again now, unless the owner pauses the session.
+    void ReadWhenDrained();
     void OnRead(const beast::error_code& ec);
     void SendCloseFrame();
     void Overflowed();
+    static std::size_t Cost(const std::vector<std::uint8_t>& frame) { return frame.capacity() + kFrameCost; }
     void Finish();
 
     asio::any_io_executor executor_;
@@ -113,7 +142,9 @@ private:
     // Frames handed over by other threads, waiting for the io thread.
     std::mutex sendMutex_;
     std::vector<std::vector<std::uint8_t>> incoming_;
-    std::size_t queuedBytes_ = 0;  // incoming_ + writes_ + the frame being written
+    // The Cost of incoming_ + writes_ + the frame being written; changed under
+    // sendMutex_ except by a finished write, which only lowers it.
+    std::atomic<std::size_t> queuedBytes_{0};
     bool sendClosed_ = false;
 
     // io thread only.
@@ -121,6 +152,8 @@ private:
     std::deque<std::vector<std::uint8_t>> writes_;
     std::vector<std::uint8_t> inFlight_;
     bool writing_ = false;
+    bool awaitingDrain_ = false;
+    bool readPaused_ = false;
     bool closeSent_ = false;
     std::uint16_t closeCode_ = kCloseNormal;
     std::string closeReason_;

@@ -14,6 +14,7 @@
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/base/Hex.hpp"
 #include "engine/base/Utf16.hpp"
+#include "engine/time/Time.hpp"
 #include "framework/master/host/OpCodeHandler.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerModuleBehaviour.hpp"
@@ -310,6 +311,7 @@ void ServerBehaviour::HandlePeerDisconnected(const std::shared_ptr<IPeer>& peer)
         messageTokens_.erase(it);
     }
     connectedPeers_.erase(id);
+    requestLogs_.erase(id);
     if (auto security = peer->GetExtension<PeerSecurityExtension>()) {
         auto it = peersByGuid_.find(security->UniqueGuid);
         if (it != peersByGuid_.end() && it->second == peer) peersByGuid_.erase(it);
@@ -340,9 +342,12 @@ void ServerBehaviour::UseHasher(std::shared_ptr<PasswordHasher> hasher) {
 void ServerBehaviour::OnMessageReceived(const std::shared_ptr<IIncommingMessage>& message) {
     const std::int16_t opCode = message->OpCode();
     auto it = handlers_.find(opCode);
+    std::string note;
     if (it == handlers_.end()) {
         LogGuarded("", [&] {
-            Logger().Warn("Handler for OpCode " + std::to_string(opCode) + " does not exist");
+            if (AllowRequestLog(message->Peer(), note)) {
+                Logger().Warn("Handler for OpCode " + std::to_string(opCode) + " does not exist" + note);
+            }
             if (message->IsExpectingResponse()) message->Respond(InternalServerErrorMessage, ResponseStatus::NotHandled);
         }, engine::kBareWording);
         return;
@@ -352,10 +357,21 @@ void ServerBehaviour::OnMessageReceived(const std::shared_ptr<IIncommingMessage>
     const auto failure = engine::Catching([&] { handler->Handle(message); });
     if (!failure) return;
     LogGuarded("", [&] {
-        Logger().Error("Error while handling a message from Client. OpCode: " + std::to_string(opCode));
-        Logger().Error(failure->Text());
+        if (AllowRequestLog(message->Peer(), note)) {
+            Logger().Error("Error while handling a message from Client. OpCode: " + std::to_string(opCode) + note);
+            Logger().Error(failure->Text());
+        }
         if (message->IsExpectingResponse()) message->Respond(InternalServerErrorMessage, ResponseStatus::Error);
     }, engine::kBareWording);
+}
+
+bool ServerBehaviour::AllowRequestLog(const std::shared_ptr<IPeer>& peer, std::string& note) {
+    note.clear();
+    if (!peer) return true;
+    std::uint64_t heldBack = 0;
+    if (!requestLogs_[peer->Id()].Allow(engine::Time::RealtimeSinceStartup(), heldBack)) return false;
+    if (heldBack) note = " (" + std::to_string(heldBack) + " more from this connection not logged)";
+    return true;
 }
 
 // ---- The host's own requests ----

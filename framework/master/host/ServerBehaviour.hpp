@@ -25,6 +25,7 @@
 
 #include "engine/core/Component.hpp"
 #include "engine/base/Event.hpp"
+#include "engine/base/LogThrottle.hpp"
 #include "framework/master/host/IServer.hpp"
 #include "framework/master/host/PeerSecurityExtension.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
@@ -145,6 +146,9 @@ private:
     void HandlePeerConnected(const std::shared_ptr<IPeer>& peer);
     void HandlePeerDisconnected(const std::shared_ptr<IPeer>& peer);
     bool IsSatisfied(const ModuleType& dependency) const;
+    // Whether a line about a refused request of this peer may be written now (a few per
+    // interval and peer); `note` gets the count of lines held back, if any.
+    bool AllowRequestLog(const std::shared_ptr<IPeer>& peer, std::string& note);
     bool IsInitialized(const RegisteredModule& entry) const;
 
     std::shared_ptr<IServerSocket> socket_;
@@ -153,6 +157,7 @@ private:
     PeerMap connectedPeers_;
     std::unordered_map<std::int32_t, IPeer::MessageEvent::Token> messageTokens_;
     GuidMap peersByGuid_;
+    std::unordered_map<std::int32_t, engine::LogThrottle> requestLogs_;
     std::vector<RegisteredModule> modules_;  // registration order
     std::unordered_set<std::type_index> initializedModules_;
     std::unordered_set<std::type_index> failedModules_;  // Initialize threw; never retried

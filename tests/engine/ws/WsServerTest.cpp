@@ -4,9 +4,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "engine/base/LogConsole.hpp"
+#include "engine/base/MainLoopWake.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "engine/ws/WsServer.hpp"
 #include "tests/engine/ws/WsTestSupport.hpp"
@@ -281,6 +287,202 @@ TEST_F(WsServerTest, PeerThatStopsReadingIsCutOffAtTheQueueLimit) {
     ASSERT_TRUE(pump.Until([&] { return healthyLog.Count(WsEventKind::Message) == 1; }));
 }
 
+TEST_F(WsServerTest, QueueLimitCountsEachSmallFrameAtItsBufferCost) {
+    // Counted in bytes alone, a limit's worth of one-byte frames would never reach it,
+    // while the frames' buffers cost forty times as much.
+    WsServerSettings settings;
+    settings.maxQueuedBytes = 256 * 1024;
+    WsServer server(settings);
+    Listen(server);
+    Pump pump(&server, /*echo=*/false);
+    RawSocket stalled;
+    ASSERT_TRUE(stalled.Connect(server.Port()));
+    stalled.SetReceiveBuffer(4096);
+    ASSERT_EQ(stalled.Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 1; }));
+    const auto id = pump.server.OpenedIds()[0];
+    bool refused = false;
+    for (std::size_t i = 0; i < settings.maxQueuedBytes && !refused; ++i) refused = !server.Send(id, {1});
+    EXPECT_TRUE(refused);
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Closed, id) == 1; }));
+    EXPECT_NE(pump.server.Find(WsEventKind::Error, id), nullptr);
+}
+
+TEST_F(WsServerTest, OneAddressHoldsAtMostItsLimitOfConnections) {
+    WsServerSettings settings;
+    settings.maxConnectionsPerAddress = 2;
+    WsServer server(settings);
+    Listen(server);
+    Pump pump(&server);
+    RawSocket first, second, third;
+    for (RawSocket* socket : {&first, &second}) {
+        ASSERT_TRUE(socket->Connect(server.Port()));
+        ASSERT_EQ(socket->Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+    }
+    // The third is closed at once: no upgrade answer, just the end of the stream.
+    ASSERT_TRUE(third.Connect(server.Port()));
+    EXPECT_EQ(third.Upgrade("/w"), "");
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 2; }));
+    const auto logs = LogLines();
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& line) { return line.find("refused a connection") != line.npos; }),
+              1);
+
+    // A closed connection frees its place.
+    ::close(first.fd);
+    first.fd = -1;
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Closed) == 1; }));
+    RawSocket fourth;
+    ASSERT_TRUE(fourth.Connect(server.Port()));
+    EXPECT_EQ(fourth.Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+}
+
+TEST_F(WsServerTest, OutOfDescriptorsAcceptingPausesLogsOnceAndRecovers) {
+    WsServerSettings settings;
+    settings.acceptPause = 5ms;
+    WsServer server(settings);
+    Listen(server);
+    Pump pump(&server);
+    // The lowest free descriptor is the last one allowed: the client takes it, and the
+    // server's accept finds none left.
+    const int probe = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(probe) + 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    RawSocket client;
+    const bool connected = client.Connect(server.Port());  // completes in the kernel's backlog
+    const auto failedLines = [&] {
+        const auto logs = LogLines();
+        return std::count_if(logs.begin(), logs.end(),
+                             [](const std::string& line) { return line.find("accept failed") != line.npos; });
+    };
+    const bool logged = pump.Until([&] { return failedLines() >= 1; });
+    pump.For(100ms);  // about twenty more attempts, each failing
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    ASSERT_TRUE(connected);
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(failedLines(), 1);
+    // Descriptors again: the waiting connection is accepted after the pause.
+    EXPECT_EQ(client.Upgrade("/w").rfind("HTTP/1.1 101", 0), 0u);
+    EXPECT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 1; }));
+}
+
+TEST_F(WsServerTest, SocketEventWakesTheMainLoopBeforeItsNextFrame) {
+    WsServer server;
+    Listen(server);
+    MainLoopWake::Clear();
+    WsClient client;
+    client.Connect("127.0.0.1", server.Port());
+    // A frame a minute away: only the connection's event can end this wait in time.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(MainLoopWake::WaitUntil(start + 60s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    std::vector<WsEvent> events;
+    for (int i = 0; i < 100 && events.empty(); ++i) {
+        server.Drain(events);
+        if (events.empty()) MainLoopWake::WaitUntil(std::chrono::steady_clock::now() + 1s);
+    }
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().kind, WsEventKind::Opened);
+}
+
+TEST_F(WsServerTest, DrainTakesAtMostTheAskedNumberOldestFirst) {
+    WsServer server;
+    Listen(server);
+    Pump pump(&server, /*echo=*/false);
+    WsClient client;
+    EventLog log;
+    pump.Add(client, log);
+    client.Connect("127.0.0.1", server.Port());
+    ASSERT_TRUE(pump.Until([&] { return client.Status() == WsClientStatus::Open; }));
+    ASSERT_TRUE(pump.Until([&] { return pump.server.Count(WsEventKind::Opened) == 1; }));
+    for (std::uint8_t i = 0; i < 10; ++i) ASSERT_TRUE(client.Send({i}));
+    while (server.Pending() < 10) server.WaitForEvents(1s);
+    std::vector<WsEvent> batch;
+    std::vector<std::uint8_t> seen;
+    for (const std::size_t take : {3u, 3u, 100u}) {
+        server.Drain(batch, take);
+        EXPECT_LE(batch.size(), take);
+        for (const auto& event : batch) seen.push_back(event.data.at(0));
+    }
+    EXPECT_EQ(seen, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(server.Pending(), 0u);
+}
+
+TEST_F(WsServerTest, ABackloggedServerStopsReadingAndLosesNothing) {
+    WsServerSettings settings;
+    settings.maxPendingEvents = 10;
+    WsServer server(settings);
+    Listen(server);
+    WsClient client;
+    EventLog log;
+    Pump clientOnly(nullptr);
+    clientOnly.Add(client, log);
+    client.Connect("127.0.0.1", server.Port());
+    ASSERT_TRUE(clientOnly.Until([&] { return client.Status() == WsClientStatus::Open; }));
+    constexpr int kFrames = 200;
+    for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(client.Send({static_cast<std::uint8_t>(i)}));
+    // Never more than the limit waits, however far the reads could run ahead.
+    std::vector<WsEvent> batch;
+    std::vector<std::uint8_t> seen;
+    while (seen.size() < kFrames) {
+        ASSERT_TRUE(server.WaitForEvents(5s));
+        EXPECT_LE(server.Pending(), settings.maxPendingEvents);
+        server.Drain(batch);
+        EXPECT_LE(batch.size(), settings.maxPendingEvents);
+        for (const auto& event : batch) {
+            if (event.kind == WsEventKind::Message) seen.push_back(event.data.at(0));
+        }
+    }
+    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i));
+}
+
+TEST_F(WsServerTest, OneFloodingConnectionHoldsAtMostItsShareOfTheQueue) {
+    WsServerSettings settings;
+    settings.maxPendingPerConnection = 5;
+    WsServer server(settings);
+    Listen(server);
+    WsClient flooder, other;
+    EventLog flooderLog, otherLog;
+    Pump clientsOnly(nullptr);
+    clientsOnly.Add(flooder, flooderLog);
+    clientsOnly.Add(other, otherLog);
+    flooder.Connect("127.0.0.1", server.Port());
+    other.Connect("127.0.0.1", server.Port());
+    ASSERT_TRUE(clientsOnly.Until([&] {
+        return flooder.Status() == WsClientStatus::Open && other.Status() == WsClientStatus::Open;
+    }));
+    constexpr int kFrames = 100;
+    for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(flooder.Send({static_cast<std::uint8_t>(i)}));
+    ASSERT_TRUE(flooder.Send({0xFF}));  // the flood's last frame: the other's comes after it
+    ASSERT_TRUE(other.Send({0xEE}));
+    // Undrained, the queue holds the two openings, five of the flood and the other's frame.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (server.Pending() < 8 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(server.Pending(), 8u);
+    std::vector<WsEvent> batch;
+    std::vector<std::uint8_t> flood;
+    bool otherSeen = false;
+    while (flood.size() < kFrames + 1 || !otherSeen) {
+        ASSERT_TRUE(server.WaitForEvents(5s));
+        EXPECT_LE(server.Pending(), 8u);
+        server.Drain(batch);
+        for (const auto& event : batch) {
+            if (event.kind != WsEventKind::Message) continue;
+            if (event.data.at(0) == 0xEE) {
+                otherSeen = true;
+            } else {
+                flood.push_back(event.data.at(0));
+            }
+        }
+    }
+    for (int i = 0; i < kFrames; ++i) ASSERT_EQ(flood[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i));
+}
+
 TEST_F(WsServerTest, CloseSendsTheQueuedFramesFirstAndUnknownIdsAreIgnored) {
     WsServer server;
     Listen(server);
@@ -373,7 +575,10 @@ TEST_F(WsServerTest, ListenReportsAddressesItCannotBind) {
 
 TEST_F(WsServerTest, HundredClientsConnectAtOnceAndEachGetsItsOwnEcho) {
     constexpr int kClients = 100;
-    WsServer server;
+    WsServerSettings settings;
+    settings.maxConnectionsPerAddress = 0;  // all of them come from 127.0.0.1
+    settings.ioThreads = 4;
+    WsServer server(settings);
     Listen(server);
     Pump pump(&server);
     std::vector<std::unique_ptr<WsClient>> clients;

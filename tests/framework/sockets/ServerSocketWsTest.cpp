@@ -283,5 +283,64 @@ TEST_F(ServerSocketWsTest, TheHubMakesWebSocketSocketsAndConnectsItsMasterConnec
     connection->Disconnect();
 }
 
+std::vector<std::string> ErrorLines(const test::LogCapture& logs, const std::string& part) {
+    std::vector<std::string> out;
+    for (const auto& entry : logs.Entries()) {
+        if (entry.level == LogLevel::Error && entry.message.find(part) != std::string::npos) out.push_back(entry.message);
+    }
+    return out;
+}
+
+TEST_F(ServerSocketWsTest, AConnectionThatSendsNothingForTheIdleTimeIsClosed) {
+    test::ManualClock clock;
+    auto settings = test::QuickServer();
+    settings.clock = clock.Fn();
+    settings.idleSeconds = 120;
+    TestServer server(settings);
+    ClientSocketWs quiet(QuickClient());
+    ClientSocketWs talking(QuickClient());
+    quiet.Connect(kHost, server.Port());
+    talking.Connect(kHost, server.Port());
+    ASSERT_TRUE(PumpUntil([&] { return server.peers.size() == 2 && quiet.IsConnected() && talking.IsConnected(); }));
+
+    clock.Advance(100);
+    talking.SendMessage(kNote, "still here");
+    ASSERT_TRUE(PumpUntil([&] { return server.log.size() == 3; }));  // two connected, one note
+    clock.Advance(21);  // the quiet one opened 121 s ago, the talking one spoke 21 s ago
+    ASSERT_TRUE(PumpUntil([&] { return !quiet.IsConnected(); }));
+    EXPECT_TRUE(talking.IsConnected());
+    clock.Advance(100);  // 121 s since the note
+    ASSERT_TRUE(PumpUntil([&] { return !talking.IsConnected(); }));
+    ASSERT_TRUE(PumpUntil([&] { return server.disconnected.size() == 2; }));
+}
+
+TEST_F(ServerSocketWsTest, MalformedFrameLinesAreRateLimitedPerConnection) {
+    test::ManualClock clock;
+    auto settings = test::QuickServer();
+    settings.clock = clock.Fn();
+    TestServer server(settings);
+    engine::ws::WsClient flooder, other;
+    flooder.Connect(kHost, server.Port(), "/w", 5s);
+    other.Connect(kHost, server.Port(), "/w", 5s);
+    ASSERT_TRUE(PumpUntil([&] { return server.peers.size() == 2; }));
+    ASSERT_TRUE(SpinUntil([&] { return flooder.Status() == engine::ws::WsClientStatus::Open; }));
+    ASSERT_TRUE(SpinUntil([&] { return other.Status() == engine::ws::WsClientStatus::Open; }));
+    const std::vector<std::uint8_t> garbage{1, 2};  // shorter than a frame header
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(flooder.Send(garbage));
+    ASSERT_TRUE(flooder.Send(NoteFrame("flood done")));
+    ASSERT_TRUE(other.Send(garbage));
+    const auto lines = [&] { return ErrorLines(logs, "WS Failed parsing"); };
+    // Five of the flood, and the other connection's own first line.
+    ASSERT_TRUE(PumpUntil([&] { return server.log.back() == "flood done" && lines().size() == 6; }));
+    PumpFrames(10);
+    EXPECT_EQ(lines().size(), 6u);
+
+    clock.Advance(10);
+    ASSERT_TRUE(flooder.Send(garbage));
+    ASSERT_TRUE(PumpUntil([&] { return lines().size() == 7; }));
+    EXPECT_NE(lines().back().find("(45 more not logged)"), std::string::npos) << lines().back();
+    EXPECT_EQ(server.peers.size(), 2u);  // logged, not disconnected
+}
+
 }  // namespace
 }  // namespace zarvo

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.hpp"
+#include "engine/time/ManualClock.hpp"
 #include "framework/master/host/PeerSecurityExtension.hpp"
 #include "framework/master/host/ServerBehaviour.hpp"
 #include "tests/framework/MasterTestSupport.hpp"
@@ -54,6 +56,22 @@ TEST_F(ServerBehaviourTest, PeersAreKeptByIdAndGuidWhileConnected) {
                                                 "-" + std::to_string(idA)}));
     // A peer that is gone is no longer dispatched to.
     EXPECT_EQ(a.Request(KelOpCodes::PeerGuidRequest, std::vector<std::uint8_t>{}).received, false);
+}
+
+TEST_F(ServerBehaviourTest, RefusedRequestLinesAreRateLimitedPerConnection) {
+    auto& clock = engine::Application::UseManualClock();
+    Client flooder = Connect(*host);
+    Client other = Connect(*host);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(flooder.Request(31999, "x").status, ResponseStatus::NotHandled);
+    EXPECT_EQ(other.Request(31999, "x").status, ResponseStatus::NotHandled);
+    // Every request is still answered; five lines of the flood, and the other's own.
+    EXPECT_EQ(Lines("ServerBehaviour", LogLevel::Warn).size(), 6u);
+
+    clock.Advance(10);
+    EXPECT_EQ(flooder.Request(31999, "x").status, ResponseStatus::NotHandled);
+    const auto lines = Lines("ServerBehaviour", LogLevel::Warn);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines.back(), "Handler for OpCode 31999 does not exist (7 more from this connection not logged)");
 }
 
 TEST_F(ServerBehaviourTest, DispatchNeverLetsAFaultReachThePeer) {
