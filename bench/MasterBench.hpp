@@ -1,12 +1,9 @@
 #pragma once
-// What the master benchmarks share: the master as a child process (its output read by a
-// thread, its shutdown frame record parsed), and bots that register and log in over the
-// master's WebSocket with the framework's frames, the way a client does.
-#include <fcntl.h>
+// What the master benchmarks share: the master as a child process (engine/process; its
+// output read by a thread, its shutdown frame record parsed), and bots that register and
+// log in over the master's WebSocket with the framework's frames, the way a client does.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +22,7 @@
 
 #include "engine/base/Utf16.hpp"
 #include "engine/crypto/RsaKey.hpp"
+#include "engine/process/Process.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/client/KelSecurity.hpp"
 #include "framework/messages/KelOpCodes.hpp"
@@ -34,7 +32,6 @@
 #include "framework/wire/SerializationExtensions.hpp"
 #include "engine/base/LoopbackPort.hpp"
 
-extern char** environ;
 
 namespace masterbench {
 
@@ -64,45 +61,33 @@ inline int FreePort() { return engine::FreeLoopbackPort(); }
 class MasterChild {
 public:
     bool Start(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        if (rc != 0) {
-            ::close(fds[0]);
-            std::fprintf(stderr, "cannot start %s: %s\n", args[0].c_str(), std::strerror(rc));
-            pid_ = -1;
+        const std::string program = args.front();
+        args.erase(args.begin());
+        auto started = engine::process::Process::Start(program, args, engine::process::Output::Capture);
+        if (!started.process.Valid()) {
+            std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(started.error));
             return false;
         }
-        reader_ = std::thread([this, fd = fds[0]] {
-            char buffer[65536];
+        process_ = std::move(started.process);
+        reader_ = std::thread([this] {
+            std::string chunk;
             for (;;) {
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n <= 0) break;
+                chunk.clear();
+                const auto status = process_.ReadOutput(chunk, std::chrono::milliseconds(100));
                 std::lock_guard lock(mutex_);
-                output_.append(buffer, static_cast<std::size_t>(n));
+                output_ += chunk;
+                if (status == engine::process::ReadStatus::Ended) ended_ = true;
                 changed_.notify_all();
+                if (ended_) return;
             }
-            ::close(fd);
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-            changed_.notify_all();
         });
         return true;
     }
 
     ~MasterChild() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        if (process_.Valid() && !process_.TryWait()) {
+            process_.Kill(SIGKILL);
+            process_.Wait();
         }
         if (reader_.joinable()) reader_.join();
     }
@@ -115,21 +100,22 @@ public:
 
     // SIGTERM, then the exit code (-1 when it did not end in time) and its CPU use.
     int Stop(Clock::duration limit, rusage& usage) {
-        ::kill(pid_, SIGTERM);
+        process_.Kill(SIGTERM);
         const auto deadline = Clock::now() + limit;
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
-            if (done == pid_) break;
-            if (done < 0 || Clock::now() > deadline) return -1;
+        std::optional<engine::process::ExitStatus> exit;
+        while (!(exit = process_.TryWait())) {
+            if (Clock::now() > deadline) return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        pid_ = -1;
-        reader_.join();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (reader_.joinable()) reader_.join();
+        if (const auto cpu = process_.Usage()) {
+            usage.ru_utime = Timeval(cpu->userSeconds);
+            usage.ru_stime = Timeval(cpu->systemSeconds);
+        }
+        return exit->kind == engine::process::ExitStatus::Kind::Exited ? exit->value : 128 + exit->value;
     }
 
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return process_.Pid(); }
 
     std::string Output() {
         std::lock_guard lock(mutex_);
@@ -137,7 +123,14 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
+    static timeval Timeval(double seconds) {
+        timeval t{};
+        t.tv_sec = static_cast<time_t>(seconds);
+        t.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(t.tv_sec)) * 1e6);
+        return t;
+    }
+
+    engine::process::Process process_;
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -2,6 +2,8 @@
 
 #include "engine/ws/detail/WsSession.hpp"  // first: it carries the <utility> fix for asio
 
+#include "engine/base/UsableCores.hpp"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/dispatch.hpp>
@@ -340,12 +342,7 @@ WsServer::~WsServer() { Stop(); }
 
 int WsServer::IoThreadsFor(int usableCores) { return std::max(1, usableCores / 2); }
 
-int WsServer::UsableCores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return std::max(1u, std::thread::hardware_concurrency());
-    return std::max(1, CPU_COUNT(&set));
-}
+int WsServer::UsableCores() { return engine::UsableCores(); }
 
 int WsServer::IoThreads() const { return static_cast<int>(impl_->threads.size()); }
 
