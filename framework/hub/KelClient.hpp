@@ -5,6 +5,8 @@
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelBaseClient.hpp"
 #include "framework/client/KelChatClient.hpp"
+#include "framework/client/KelLobbiesClient.hpp"
+#include "framework/client/KelMatchmakerClient.hpp"
 #include "framework/client/KelProfilesClient.hpp"
 
 namespace zarvo {
@@ -16,11 +18,15 @@ public:
         : KelBaseClient(connection),
           Auth(connection, std::move(security)),
           Chat(connection),
-          Profiles(connection) {}
+          Profiles(connection),
+          Lobbies(connection),
+          Matchmaker(connection) {}
 
     KelAuthClient Auth;
     KelChatClient Chat;
     KelProfilesClient Profiles;
+    KelLobbiesClient Lobbies;
+    KelMatchmakerClient Matchmaker;
 };
 
 }  // namespace zarvo
