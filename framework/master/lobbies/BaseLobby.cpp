@@ -4,12 +4,14 @@
 #include <stdexcept>
 
 #include "framework/master/accounts/IUserExtension.hpp"
+#include "framework/master/lobbies/LobbiesModule.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/packets/KelDictKeys.hpp"
 #include "framework/packets/LobbyChatPacket.hpp"
 #include "framework/packets/LobbyMemberPropChangePacket.hpp"
 #include "framework/packets/StringPairPacket.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
 
 namespace zarvo {
 namespace {
@@ -36,6 +38,8 @@ BaseLobby::BaseLobby(std::int32_t id, std::vector<std::shared_ptr<LobbyTeam>> te
 }
 
 BaseLobby::~BaseLobby() {
+    DropSpawnTask();
+    DropRoom();
     for (const auto& [id, watch] : subscribers_)
         if (auto peer = watch.peer.lock()) peer->Disconnected().Unsubscribe(watch.token);
 }
@@ -179,6 +183,11 @@ void BaseLobby::Destroy() {
     std::vector<std::shared_ptr<LobbyMember>> members;
     for (const auto& [name, member] : members_) members.push_back(member);
     for (const auto& member : members) RemovePlayer(member->Extension);
+    if (const auto task = spawnTask_) {
+        DropSpawnTask();
+        task->KillSpawnedProcess();
+    }
+    DropRoom();
     destroyed_.Invoke(this);
 }
 
@@ -415,14 +424,123 @@ bool BaseLobby::StartGameManually(const std::shared_ptr<LobbyUserExtension>& use
 bool BaseLobby::StartGame() {
     if (destroyed_flag_) return false;
     properties_.insert_or_assign(KelDictKeys::IsPublic, "false");
-    BroadcastChatMessage("Servers are busy");
-    return false;
+    const auto region = properties_.find(KelDictKeys::Region);
+    ILobbyGameServers* servers = module_ != nullptr ? module_->GameServers.get() : nullptr;
+    auto task = servers != nullptr
+                    ? servers->Spawn(properties_, region != properties_.end() ? region->second : std::string(),
+                                     GenerateCmdArgs())
+                    : nullptr;
+    if (!task) {
+        BroadcastChatMessage("Servers are busy");
+        return false;
+    }
+    SetState(LobbyState::StartingGameServer);
+    if (spawnTask_ != task) {
+        if (spawnTask_) {
+            const auto old = spawnTask_;
+            DropSpawnTask();
+            old->Abort();
+        }
+        spawnTask_ = task;
+        std::weak_ptr<BaseLobby> self = weak_from_this();
+        BaseLobby* raw = this;
+        const bool shared = !self.expired();
+        spawnToken_ = task->StatusChanged().Subscribe([self, raw, shared](SpawnStatus status) {
+            if (!shared) return raw->OnSpawnServerStatusChanged(status);
+            if (auto lobby = self.lock()) lobby->OnSpawnServerStatusChanged(status);
+        });
+    }
+    return true;
+}
+
+void BaseLobby::DropSpawnTask() {
+    if (spawnTask_) spawnTask_->StatusChanged().Unsubscribe(spawnToken_);
+    spawnTask_.reset();
+}
+
+void BaseLobby::DropRoom() {
+    if (room_) room_->Destroyed().Unsubscribe(roomToken_);
+    room_.reset();
+}
+
+void BaseLobby::OnSpawnServerStatusChanged(SpawnStatus status) {
+    const auto value = static_cast<std::int32_t>(status);
+    if (status == SpawnStatus::Finalized) {
+        SetState(LobbyState::GameInProgress);
+        OnGameServerFinalized();
+    } else if (value < 0) {
+        if (state_ == LobbyState::StartingGameServer) {
+            SetState(Config.PlayAgainEnabled ? LobbyState::Preparations : LobbyState::FailedToStart);
+            BroadcastChatMessage("Failed to start a game server");
+        } else {
+            SetState(Config.PlayAgainEnabled ? LobbyState::Preparations : LobbyState::GameOver);
+        }
+    } else if (value >= 1 && value <= 4 && state_ != LobbyState::StartingGameServer) {
+        SetState(LobbyState::StartingGameServer);
+    }
+}
+
+void BaseLobby::OnGameServerFinalized() {
+    const auto data = spawnTask_ ? spawnTask_->FinalizationData() : std::nullopt;
+    if (!data) return;
+    const auto roomId = data->find(KelDictKeys::RoomId);
+    if (roomId == data->end()) {
+        BroadcastChatMessage("Game server finalized, but room ID cannot be found");
+        return;
+    }
+    std::int32_t id = 0;
+    try {
+        std::size_t used = 0;
+        id = std::stoi(roomId->second, &used);
+        if (used != roomId->second.size()) return;
+    } catch (const std::exception&) {
+        return;  // not a decimal number: no room can have it
+    }
+    ILobbyGameServers* servers = module_ != nullptr ? module_->GameServers.get() : nullptr;
+    auto room = servers != nullptr ? servers->FindRoom(id) : nullptr;
+    if (!room) return;
+    DropRoom();
+    room_ = room;
+    gameIp_ = room->RoomIp();
+    gamePort_ = room->RoomPort();
+    std::weak_ptr<BaseLobby> self = weak_from_this();
+    BaseLobby* raw = this;
+    const bool shared = !self.expired();
+    roomToken_ = room->Destroyed().Subscribe([self, raw, shared] {
+        if (!shared) return raw->OnRoomDestroyed();
+        if (auto lobby = self.lock()) lobby->OnRoomDestroyed();
+    });
+}
+
+void BaseLobby::OnRoomDestroyed() {
+    DropRoom();
+    gamePort_ = -1;
+    gameIp_.clear();
+    // The dropped task is not heard any more: its later Killed changes nothing here.
+    DropSpawnTask();
+    SetState(Config.PlayAgainEnabled ? LobbyState::Preparations : LobbyState::GameOver);
 }
 
 std::string BaseLobby::GenerateCmdArgs() const { return "-kelLobbyId " + std::to_string(id_); }
 
 void BaseLobby::HandleGameAccessRequest(const std::shared_ptr<IIncommingMessage>& message) {
-    message->Respond("Game is not running", ResponseStatus::Failed);
+    if (!room_) {
+        message->Respond("Game is not running", ResponseStatus::Failed);
+        return;
+    }
+    StringDictionary properties;
+    try {
+        SerializationExtensions::FromBytes(properties, message->AsBytes());
+    } catch (const std::exception&) {
+        message->Respond("Invalid request", ResponseStatus::Failed);
+        return;
+    }
+    room_->GetAccess(message->Peer(), properties,
+                     [message](const std::optional<RoomAccessPacket>& access, const std::string& error) {
+                         if (access) return message->Respond(*access, ResponseStatus::Success);
+                         message->Respond(error.empty() ? "Failed to get access to game" : error,
+                                          ResponseStatus::Failed);
+                     });
 }
 
 void BaseLobby::Broadcast(IMessage& message, const std::function<bool(const IPeer&)>& include) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/master/lobbies/ILobby.hpp"
+#include "framework/master/lobbies/ILobbyGameServers.hpp"
 #include "framework/master/lobbies/LobbyConfig.hpp"
 #include "framework/master/lobbies/LobbyMember.hpp"
 #include "framework/master/lobbies/LobbyTeam.hpp"
@@ -82,6 +83,8 @@ public:
     const std::string& StatusText() const { return statusText_; }
     void SetStatusText(const std::string& text);
     LobbyMember* GameMaster() const { return gameMaster_.get(); }
+    const std::shared_ptr<ILobbySpawnTask>& GameSpawnTask() const { return spawnTask_; }
+    const std::shared_ptr<ILobbyRoom>& Room() const { return room_; }
     const StringDictionary& Properties() const { return properties_; }
     const OrderedDictionary<std::string, std::shared_ptr<LobbyMember>>& Members() const { return members_; }
     const OrderedDictionary<std::string, std::shared_ptr<LobbyTeam>>& Teams() const { return teams_; }
@@ -101,8 +104,10 @@ protected:
     virtual bool IsPlayerPropertyChangeable(const LobbyMember&, const std::string&, const std::string&) const {
         return true;
     }
-    // Starts the game server without the manual checks; the base has no spawner and says so.
+    // Starts the game server without the manual checks.
     virtual bool StartGame();
+    virtual void OnSpawnServerStatusChanged(SpawnStatus status);
+    virtual void OnGameServerFinalized();
     virtual std::string GenerateCmdArgs() const;
     virtual LobbyMemberData GenerateMemberData(const LobbyMember& member) const;
     virtual void OnPlayerAdded(LobbyMember& member);
@@ -122,6 +127,10 @@ protected:
     LobbiesModule* Module() const { return module_; }
 
 private:
+    void OnRoomDestroyed();
+    void DropSpawnTask();
+    void DropRoom();
+
     struct Watch {
         std::weak_ptr<IPeer> peer;
         IPeer::PeerEvent::Token token;
@@ -145,6 +154,10 @@ private:
     std::string type_;
     std::string gameIp_;
     std::int32_t gamePort_ = -1;
+    std::shared_ptr<ILobbySpawnTask> spawnTask_;
+    engine::Event<SpawnStatus>::Token spawnToken_ = 0;
+    std::shared_ptr<ILobbyRoom> room_;
+    engine::Event<>::Token roomToken_ = 0;
 };
 
 }  // namespace zarvo

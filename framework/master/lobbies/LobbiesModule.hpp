@@ -17,6 +17,7 @@
 #include "framework/master/host/ServerModuleBehaviour.hpp"
 #include "framework/master/lobbies/ILobby.hpp"
 #include "framework/master/lobbies/ILobbyFactory.hpp"
+#include "framework/master/lobbies/ILobbyGameServers.hpp"
 #include "framework/master/lobbies/LobbyUserExtension.hpp"
 #include "framework/packets/GameInfoPacket.hpp"
 #include "framework/packets/IntPairPacket.hpp"
@@ -33,6 +34,8 @@ public:
     zarvo::LogLevel LogLevel = zarvo::LogLevel::Warn;
     bool DontAllowCreatingIfJoined = true;
     std::int32_t JoinedLobbiesLimit = 1;  // a peer is in one lobby at most whatever this says
+    // The spawners and rooms that start the lobbies' games; none: no lobby can start one.
+    std::shared_ptr<ILobbyGameServers> GameServers;
 
     LobbiesModule();
     ~LobbiesModule() override;

@@ -27,6 +27,7 @@ namespace {
 
 using mastertest::Answer;
 using mastertest::Client;
+using Bytes = std::vector<std::uint8_t>;
 namespace ser = SerializationExtensions;
 
 // A lobby that refuses the lobby property "locked" and the member property "rank".
@@ -66,6 +67,53 @@ std::vector<std::uint8_t> Int(std::int32_t value) {
     return {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
             static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
 }
+
+// Stand-ins for the spawners and rooms: a task whose status the test sets and rooms by id.
+struct StandInTask final : ILobbySpawnTask {
+    SpawnStatus Status() const override { return status; }
+    engine::Event<SpawnStatus>& StatusChanged() override { return changed; }
+    std::optional<StringDictionary> FinalizationData() const override { return finalization; }
+    void Abort() override { ++aborts; }
+    void KillSpawnedProcess() override { ++kills; }
+    void Set(SpawnStatus next) {
+        status = next;
+        changed.Invoke(next);
+    }
+    SpawnStatus status = SpawnStatus::InQueue;
+    engine::Event<SpawnStatus> changed;
+    std::optional<StringDictionary> finalization;
+    int aborts = 0;
+    int kills = 0;
+};
+
+struct StandInRoom final : ILobbyRoom {
+    std::string RoomIp() const override { return "10.0.0.7"; }
+    std::int32_t RoomPort() const override { return 1500; }
+    engine::Event<>& Destroyed() override { return destroyed; }
+    void GetAccess(const std::shared_ptr<IPeer>&, const StringDictionary&, AccessCallback callback) override {
+        RoomAccessPacket access;
+        access.Token = "t0k";
+        callback(access, "");
+    }
+    engine::Event<> destroyed;
+};
+
+struct StandInServers final : ILobbyGameServers {
+    std::shared_ptr<ILobbySpawnTask> Spawn(const StringDictionary& properties, const std::string& region,
+                                           const std::string& args) override {
+        spawned.push_back({properties, region, args});
+        return next;
+    }
+    std::shared_ptr<ILobbyRoom> FindRoom(std::int32_t id) override { return id == 12 ? room : nullptr; }
+    struct Request {
+        StringDictionary properties;
+        std::string region;
+        std::string args;
+    };
+    std::vector<Request> spawned;
+    std::shared_ptr<StandInTask> next;
+    std::shared_ptr<StandInRoom> room = std::make_shared<StandInRoom>();
+};
 
 // A push as a client received it: op code and body.
 struct Push {
@@ -411,6 +459,65 @@ TEST_F(LobbiesModuleTest, ARepeatedFactoryIdKeepsTheLaterWithOneWarning) {
     Client& ann = Connect("Ann");
     const std::int32_t id = CreateId(ann, "duo");
     EXPECT_EQ(lobbies->FindLobby(id)->MaxPlayers(), 6);
+}
+
+TEST_F(LobbiesModuleTest, AStartedGameFollowsItsSpawnAndRoom) {
+    auto servers = std::make_shared<StandInServers>();
+    lobbies->GameServers = servers;
+    Client& ann = Connect("Ann");
+    Client& bob = Connect("Bob");
+    const std::int32_t id = CreateId(ann, "duo");
+    ASSERT_EQ(ann.Request(KelOpCodes::JoinLobby, id).status, ResponseStatus::Success);
+    ASSERT_EQ(bob.Request(KelOpCodes::JoinLobby, id).status, ResponseStatus::Success);
+    auto* lobby = static_cast<BaseLobby*>(lobbies->FindLobby(id));
+    const Bytes noBody;
+
+    // The game master's start before the others are ready is refused in the chat.
+    EXPECT_EQ(ann.Request(KelOpCodes::LobbyStartGame, noBody).Text(), "Failed starting the game");
+    EXPECT_EQ(Take("Ann").back().As<LobbyChatPacket>().Message, "Not all players are ready");
+    ASSERT_EQ(bob.Request(KelOpCodes::LobbySetReady, std::int32_t{1}).status, ResponseStatus::Success);
+
+    // No task: "Servers are busy" and the lobby stays as it was.
+    EXPECT_EQ(ann.Request(KelOpCodes::LobbyStartGame, noBody).Text(), "Failed starting the game");
+    EXPECT_EQ(Take("Bob").back().As<LobbyChatPacket>().Message, "Servers are busy");
+    EXPECT_EQ(lobby->State(), LobbyState::Preparations);
+
+    servers->next = std::make_shared<StandInTask>();
+    EXPECT_EQ(ann.Request(KelOpCodes::LobbyStartGame, noBody).status, ResponseStatus::Success);
+    EXPECT_EQ(servers->spawned.back().args, "-kelLobbyId " + std::to_string(id));
+    EXPECT_EQ(servers->spawned.back().properties.at("kel.isPrivate"), "false");
+    EXPECT_EQ(lobby->State(), LobbyState::StartingGameServer);
+    EXPECT_EQ(lobby->StatusText(), "Starting game server");
+    EXPECT_FALSE(lobby->GetMember("Bob")->IsReady);
+    EXPECT_EQ(bob.Request(KelOpCodes::GetLobbyRoomAccess, ser::ToBytes(StringDictionary{})).Text(),
+              "Game is not running");
+
+    // Finalised with a known room: the games list shows its address; access is granted.
+    servers->next->finalization = StringDictionary{{"kel.roomId", "12"}};
+    servers->next->Set(SpawnStatus::Finalized);
+    EXPECT_EQ(lobby->State(), LobbyState::GameInProgress);
+    EXPECT_EQ(lobbies->GetPublicGames(nullptr, {}).at(0).Address, "10.0.0.7:1500");
+    const Answer access = bob.Request(KelOpCodes::GetLobbyRoomAccess, ser::ToBytes(StringDictionary{}));
+    ASSERT_EQ(access.status, ResponseStatus::Success);
+    EXPECT_EQ(access.As<RoomAccessPacket>().Token, "t0k");
+
+    // The room goes: back to preparations with no address.
+    servers->room->destroyed.Invoke();
+    EXPECT_EQ(lobby->State(), LobbyState::Preparations);
+    EXPECT_EQ(lobby->StatusText(), "Failed to start server");
+    EXPECT_EQ(lobbies->GetPublicGames(nullptr, {}).at(0).Address, ":-1");
+
+    // A spawn that fails while starting says so; destroying the lobby kills its spawn.
+    ASSERT_EQ(bob.Request(KelOpCodes::LobbySetReady, std::int32_t{1}).status, ResponseStatus::Success);
+    auto failing = servers->next = std::make_shared<StandInTask>();
+    EXPECT_EQ(ann.Request(KelOpCodes::LobbyStartGame, noBody).status, ResponseStatus::Success);
+    Take("Bob");
+    failing->Set(SpawnStatus::Aborting);
+    EXPECT_EQ(lobby->State(), LobbyState::Preparations);
+    EXPECT_EQ(Take("Bob").back().As<LobbyChatPacket>().Message, "Failed to start a game server");
+    lobby->Destroy();
+    EXPECT_EQ(failing->kills, 1);
+    EXPECT_EQ(destroyedCount, 1);
 }
 
 }  // namespace
