@@ -14,8 +14,10 @@
 #include "framework/master/accounts/UserExtension.hpp"
 #include "framework/master/host/PeerSecurityExtension.hpp"
 #include "framework/master/lobbies/BaseLobby.hpp"
+#include "framework/master/lobbies/BaseLobbyAuto.hpp"
 #include "framework/master/lobbies/LobbyFactoryAnonymous.hpp"
 #include "framework/master/matchmaker/MatchmakerModule.hpp"
+#include "framework/loop/STimer.hpp"
 #include "framework/packets/LobbyChatPacket.hpp"
 #include "framework/packets/LobbyMemberPropChangePacket.hpp"
 #include "framework/packets/StringPairPacket.hpp"
@@ -518,6 +520,61 @@ TEST_F(LobbiesModuleTest, AStartedGameFollowsItsSpawnAndRoom) {
     lobby->Destroy();
     EXPECT_EQ(failing->kills, 1);
     EXPECT_EQ(destroyedCount, 1);
+}
+
+// The status texts of an automatic lobby of two teams of three, one a second, with the
+// spawn requests made by then.
+class AutoLobbyTest : public LobbiesModuleTest {
+protected:
+    std::vector<std::string> Countdown(int players, int seconds) {
+        lobbies->GameServers = servers;
+        lobbies->AddFactory(std::make_shared<LobbyFactoryAnonymous>(
+            "auto", *lobbies, [](LobbiesModule& module, const StringDictionary&, const std::shared_ptr<IPeer>&) {
+                std::vector<std::shared_ptr<LobbyTeam>> teams;
+                for (const char* name : {"red", "blue"}) {
+                    auto team = std::make_shared<LobbyTeam>(name);
+                    team->MaxPlayers = 3;
+                    team->MinPlayers = 2;
+                    teams.push_back(team);
+                }
+                auto lobby = std::make_shared<BaseLobbyAuto>(module.GenerateLobbyId(), teams, &module, LobbyConfig{});
+                lobby->StartAutomation();
+                return lobby;
+            }));
+        const std::int32_t id = CreateId(Connect("Host"), "auto");
+        for (int i = 0; i < players; ++i)
+            EXPECT_EQ(Connect("P" + std::to_string(i)).Request(KelOpCodes::JoinLobby, id).status,
+                      ResponseStatus::Success);
+        auto* lobby = static_cast<BaseLobby*>(lobbies->FindLobby(id));
+        std::vector<std::string> texts;
+        for (int second = 0; second < seconds; ++second) {
+            STimer::Instance().Update(1.0);
+            texts.push_back(lobby->StatusText());
+        }
+        return texts;
+    }
+    std::shared_ptr<StandInServers> servers = std::make_shared<StandInServers>();
+};
+
+TEST_F(AutoLobbyTest, FullTeamsCountFromFiveAndStartOnce) {
+    const auto texts = Countdown(6, 8);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 6),
+              (std::vector<std::string>{"Starting game in 5", "Starting game in 4", "Starting game in 3",
+                                        "Starting game in 2", "Starting game in 1", "Starting game in 0"}));
+    EXPECT_EQ(servers->spawned.size(), 1u);  // no retry after the failed start
+}
+
+TEST_F(AutoLobbyTest, EnoughPlayersCountFromNine) {
+    const auto texts = Countdown(4, 11);
+    EXPECT_EQ(texts.front(), "Starting game in 9");
+    EXPECT_EQ(texts[9], "Starting game in 0");
+    EXPECT_EQ(servers->spawned.size(), 1u);
+}
+
+TEST_F(AutoLobbyTest, TooFewPlayersKeepWaiting) {
+    const auto texts = Countdown(3, 12);
+    EXPECT_EQ(texts, std::vector<std::string>(12, "Waiting for players: 1 more"));
+    EXPECT_TRUE(servers->spawned.empty());
 }
 
 }  // namespace
