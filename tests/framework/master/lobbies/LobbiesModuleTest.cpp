@@ -526,7 +526,8 @@ TEST_F(LobbiesModuleTest, AStartedGameFollowsItsSpawnAndRoom) {
 // spawn requests made by then.
 class AutoLobbyTest : public LobbiesModuleTest {
 protected:
-    std::vector<std::string> Countdown(int players, int seconds) {
+    // `players` join; `switcher`, when given, then moves to the red team.
+    std::vector<std::string> Countdown(int players, int seconds, int switcher = -1) {
         lobbies->GameServers = servers;
         lobbies->AddFactory(std::make_shared<LobbyFactoryAnonymous>(
             "auto", *lobbies, [](LobbiesModule& module, const StringDictionary&, const std::shared_ptr<IPeer>&) {
@@ -545,6 +546,13 @@ protected:
         for (int i = 0; i < players; ++i)
             EXPECT_EQ(Connect("P" + std::to_string(i)).Request(KelOpCodes::JoinLobby, id).status,
                       ResponseStatus::Success);
+        if (switcher >= 0) {
+            LobbyJoinTeamPacket team;
+            team.TeamName = "red";
+            EXPECT_EQ(clients[static_cast<std::size_t>(switcher) + 1].Request(KelOpCodes::JoinLobbyTeam,
+                                                                             team.ToBytes()).status,
+                      ResponseStatus::Success);
+        }
         auto* lobby = static_cast<BaseLobby*>(lobbies->FindLobby(id));
         std::vector<std::string> texts;
         for (int second = 0; second < seconds; ++second) {
@@ -574,6 +582,12 @@ TEST_F(AutoLobbyTest, EnoughPlayersCountFromNine) {
 TEST_F(AutoLobbyTest, TooFewPlayersKeepWaiting) {
     const auto texts = Countdown(3, 12);
     EXPECT_EQ(texts, std::vector<std::string>(12, "Waiting for players: 1 more"));
+    EXPECT_TRUE(servers->spawned.empty());
+}
+
+TEST_F(AutoLobbyTest, AShortTeamKeepsWaiting) {
+    const auto texts = Countdown(4, 12, 1);  // P1 leaves blue for red
+    EXPECT_EQ(texts, std::vector<std::string>(12, "Not enough players in team 'blue'"));
     EXPECT_TRUE(servers->spawned.empty());
 }
 
