@@ -84,8 +84,9 @@ void KelLobbiesClient::JoinLobby(std::int32_t lobbyId, JoinLobbyCallback callbac
     if (!connection) return callback(nullptr, std::string(ModuleAnswers::kNotConnected));
     connection->SendMessage(
         KelOpCodes::JoinLobby, IntBody(lobbyId),
-        [this, connection, callback = std::move(callback)](ResponseStatus status,
-                                                           const std::shared_ptr<IIncommingMessage>& response) {
+        [this, alive = std::weak_ptr<char>(alive_), connection, callback = std::move(callback)](
+            ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
+            if (alive.expired()) return;
             if (status != ResponseStatus::Success) return callback(nullptr, TextOr(response, "Unknown Error"));
             LobbyDataPacket data;
             try {
@@ -111,7 +112,9 @@ void KelLobbiesClient::CreateAndJoin(const std::string& factory, StringDictionar
                                      JoinLobbyCallback callback, const Socket& connection) {
     CreateLobby(
         factory, std::move(properties),
-        [this, connection, callback](std::optional<std::int32_t> id, const std::optional<std::string>& error) {
+        [this, alive = std::weak_ptr<char>(alive_), connection, callback](std::optional<std::int32_t> id,
+                                                                           const std::optional<std::string>& error) {
+            if (alive.expired()) return;
             if (!id) return callback(nullptr, "Failed to create lobby: " + error.value_or(""));
             JoinLobby(
                 *id,
@@ -133,8 +136,10 @@ void KelLobbiesClient::LeaveLobby(std::int32_t lobbyId, std::function<void()> ca
         return;
     }
     connection->SendMessage(KelOpCodes::LeaveLobby, IntBody(lobbyId),
-                            [this, lobbyId, connection, callback = std::move(callback)](
-                                ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
+                            [this, alive = std::weak_ptr<char>(alive_), lobbyId, connection,
+                             callback = std::move(callback)](ResponseStatus status,
+                                                             const std::shared_ptr<IIncommingMessage>& response) {
+                                if (alive.expired()) return;
                                 if (status != ResponseStatus::Success)
                                     Logs::Error(TextOr(response, "Something went wrong when trying to leave a lobby"));
                                 else

@@ -67,6 +67,8 @@ private:
     static std::string Key(std::int32_t lobbyId, const Socket& connection);
 
     std::map<std::string, std::shared_ptr<JoinedLobby>> joinedLobbies_;
+    // Answers that come after this client is gone are dropped.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace zarvo

@@ -38,6 +38,9 @@ BaseLobby::BaseLobby(std::int32_t id, std::vector<std::shared_ptr<LobbyTeam>> te
 }
 
 BaseLobby::~BaseLobby() {
+    // A lobby dropped with members left (its module went) leaves no peer pointing at it.
+    for (const auto& [name, member] : members_)
+        if (member->Extension && member->Extension->CurrentLobby == this) member->Extension->CurrentLobby = nullptr;
     DropSpawnTask();
     DropRoom();
     for (const auto& [id, watch] : subscribers_)
