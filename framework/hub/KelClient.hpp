@@ -5,6 +5,8 @@
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelBaseClient.hpp"
 #include "framework/client/KelChatClient.hpp"
+#include "framework/client/KelLobbiesClient.hpp"
+#include "framework/client/KelMatchmakerClient.hpp"
 #include "framework/client/KelProfilesClient.hpp"
 #include "framework/client/KelRoomsClient.hpp"
 #include "framework/client/KelSpawnersClient.hpp"
@@ -20,13 +22,17 @@ public:
           Chat(connection),
           Profiles(connection),
           Rooms(connection),
-          Spawners(connection) {}
+          Spawners(connection),
+          Lobbies(connection),
+          Matchmaker(connection) {}
 
     KelAuthClient Auth;
     KelChatClient Chat;
     KelProfilesClient Profiles;
     KelRoomsClient Rooms;
     KelSpawnersClient Spawners;
+    KelLobbiesClient Lobbies;
+    KelMatchmakerClient Matchmaker;
 };
 
 }  // namespace zarvo

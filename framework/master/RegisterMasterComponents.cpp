@@ -9,6 +9,8 @@
 #include "framework/master/accounts/SmtpMailer.hpp"
 #include "framework/master/chat/GameChatModule.hpp"
 #include "framework/master/filedb/FileDbFactory.hpp"
+#include "framework/master/lobbies/LobbiesModule.hpp"
+#include "framework/master/matchmaker/MatchmakerModule.hpp"
 #include "framework/master/mongodb/MongoDbFactory.hpp"
 #include "framework/master/profiles/SceneProfileFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
@@ -183,6 +185,14 @@ void RegisterMasterComponents() {
         .Field("TerminateEmptyOnIntervals", &VantricGameTerminator::TerminateEmptyOnIntervals)
         .Field("TerminateIfNotConnected", &VantricGameTerminator::TerminateIfNotConnected)
         .Field("TerminateWhenLastPlayerQuits", &VantricGameTerminator::TerminateWhenLastPlayerQuits);
+
+    ComponentRegistry::Register<LobbiesModule>("LobbiesModule")
+        .Field("CreateLobbiesPermissionLevel", &LobbiesModule::CreateLobbiesPermissionLevel)
+        .Field("DontAllowCreatingIfJoined", &LobbiesModule::DontAllowCreatingIfJoined)
+        .Field("JoinedLobbiesLimit", &LobbiesModule::JoinedLobbiesLimit)
+        .Field<std::string>("LogLevel",
+                            [](LobbiesModule& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });
+    ComponentRegistry::Register<MatchmakerModule>("MatchmakerModule");
 }
 
 }  // namespace zarvo
