@@ -105,6 +105,9 @@ public:
 
     // Every live creature by its object's instance id (weak references resolve through it).
     static Entity* FindByInstanceId(std::uint64_t instanceId);
+    // Reads an object reference (a packed network id) as the instance id of this side's
+    // creature of that id, 0 when this side has none.
+    static std::uint64_t ReadReference(engine::NetworkReader& reader);
 
     virtual EntityKind Kind() const { return EntityKind::Other; }
 
