@@ -119,6 +119,32 @@ void LayerWorldNetwork::ListChanged(const engine::Component& owner, std::uint32_
     }
 }
 
+void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::ClientObjects& objects) {
+    client.Handlers().Register(kListChangeMessage, [&objects](engine::net::NetworkConnection&,
+                                                              std::span<const std::uint8_t> payload) {
+        engine::NetworkReader reader(payload);
+        const std::uint32_t netId = reader.ReadPackedUInt32();
+        const std::uint32_t hash = reader.ReadPackedUInt32();
+        const std::uint8_t op = reader.ReadByte();
+        const std::uint32_t index = reader.ReadPackedUInt32();
+        NetworkIdentity* identity = objects.Find(netId);
+        Entity* entity = identity ? identity->Owner().GetComponent<Entity>() : nullptr;
+        if (!entity) return;  // not (or no longer) shown to this client
+        const std::string what = "List change " + std::to_string(op) + " at " + std::to_string(index) + " of list " +
+                                 std::to_string(hash) + " on " + entity->Owner().Name();
+        if (op > static_cast<std::uint8_t>(SyncListOp::Dirty)) {
+            Logs::Warn(what + " dropped: no such operation");
+            return;
+        }
+        // The element is read whole before the list changes, so one that does not read changes nothing.
+        if (!entity->ApplyListChange(hash, static_cast<SyncListOp>(op), index, reader)) {
+            Logs::Warn(what + " dropped: it does not fit the list");
+            return;
+        }
+        if (reader.Remaining() != 0) Logs::Warn(what + ": bytes left after the element");
+    });
+}
+
 void RegisterWorldRemotes() {
     using engine::net::Register;
     using engine::net::Remote;

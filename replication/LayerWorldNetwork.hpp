@@ -9,6 +9,11 @@
 // RegisterWorldRemotes. Main loop only.
 #include "world/services/WorldNetwork.hpp"
 
+namespace engine::net {
+class NetworkClient;
+class ClientObjects;
+}  // namespace engine::net
+
 namespace zarvo {
 
 class LayerWorldNetwork final : public IWorldNetwork {
@@ -25,6 +30,11 @@ public:
     void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op,
                      std::size_t index) override;
 };
+
+// Makes the client apply the list changes (type 9) of its creatures: a change whose
+// operation, list or index does not fit the client's list, or whose element does not read
+// exactly, is logged and dropped.
+void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::ClientObjects& objects);
 
 // Registers the receiving side of the world classes' client calls (RpcOnDamageReceived,
 // RpcAudioEffect) with the layer's remote registry.

@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(server.ConnectLocalClient(client));
         engine::net::NetworkSides::Current() = {&server, &objects, &client, &copies};
         engine::net::ListenForRemotes(&server, &objects, &client, &copies);
+        ListenForWorldLists(client, copies);
         Step();
     }
     void TearDown() override {
@@ -202,6 +203,42 @@ TEST_F(WorldStateTest, TheClientCallsTravelAsHashNetIdAndArgumentsOnChannelOne) 
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], (Bytes{0xFB, 0x68, 0x52, 0x23, 0xE8, id, 0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 2, 0, 0, 0}));
     EXPECT_EQ(calls[1], (Bytes{0xFB, 0x17, 0xA8, 0x32, 0x11, id, 0x04, 0x00, 'r', 'o', 'a', 'r'}));
+}
+
+TEST_F(WorldStateTest, ListChangesTravelAtOnceAndAClientRefusesAnIndexOutsideItsList) {
+    Ready();
+    Monster& monster = MakeMonster("Slime");
+    network.Spawn(monster.Owner());
+    Step();
+    Monster* copy = CopyOf(monster);
+    ASSERT_NE(copy, nullptr);
+    Buff a, b;
+    a.hash = 1;
+    b.hash = 2;
+    monster.BuffsAdd(a);
+    monster.BuffsAdd(b);
+    monster.BuffsSet(1, b);  // equal: sends nothing
+    Step();
+    ASSERT_EQ(copy->buffs().size(), 2u);
+    EXPECT_EQ(copy->buffs()[1].hash, 2);
+    monster.BuffsRemoveAt(0);
+    Step();
+    ASSERT_EQ(copy->buffs().size(), 1u);
+    EXPECT_EQ(copy->buffs()[0].hash, 2);
+    monster.BuffsClear();
+    Step();
+    EXPECT_TRUE(copy->buffs().empty());
+
+    // A forged set at index 3 of an empty list: dropped, nothing read past the list.
+    engine::NetworkWriter forged;
+    forged.WritePackedUInt32(network.NetId(monster.Owner()));
+    forged.WritePackedUInt32(Entity::kBuffsHash);
+    forged.WriteByte(static_cast<std::uint8_t>(SyncListOp::Set));
+    forged.WritePackedUInt32(3);
+    for (std::uint8_t byte : engine::NetWrite(a)) forged.WriteByte(byte);
+    ASSERT_TRUE(server.Find(0)->Send(9, forged.Bytes()));
+    Step();
+    EXPECT_TRUE(copy->buffs().empty());
 }
 
 }  // namespace

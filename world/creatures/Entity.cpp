@@ -37,6 +37,35 @@ std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 bool ValidIndex(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
+template <class R>
+bool ApplyTo(std::vector<R>& list, SyncListOp op, std::size_t index, engine::NetworkReader& reader) {
+    R element{};
+    engine::NetReadStream stream(reader);
+    element.Serialize(stream);
+    const auto at = [&](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+    switch (op) {
+        case SyncListOp::Add: list.push_back(std::move(element)); return true;
+        case SyncListOp::Clear: list.clear(); return true;
+        case SyncListOp::Insert:
+            if (index > list.size()) return false;
+            list.insert(at(index), std::move(element));
+            return true;
+        case SyncListOp::Remove:
+            if (auto it = std::find(list.begin(), list.end(), element); it != list.end()) list.erase(it);
+            return true;
+        case SyncListOp::RemoveAt:
+            if (index >= list.size()) return false;
+            list.erase(at(index));
+            return true;
+        case SyncListOp::Set:
+        case SyncListOp::Dirty:
+            if (index >= list.size()) return false;
+            list[index] = std::move(element);
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::uint64_t Entity::ReadReference(engine::NetworkReader& r) {
@@ -180,6 +209,15 @@ void Entity::InventorySet(std::size_t index, const ItemSlot& slot) {
     if (index >= inventory_.size() || inventory_[index] == slot) return;
     inventory_[index] = slot;
     ListChanged(kInventoryHash, SyncListOp::Set, index);
+}
+
+bool Entity::ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element) {
+    switch (hash) {
+        case kSkillsHash: return ApplyTo(skills_, op, index, element);
+        case kBuffsHash: return ApplyTo(buffs_, op, index, element);
+        case kInventoryHash: return ApplyTo(inventory_, op, index, element);
+        default: return false;
+    }
 }
 
 void Entity::InventoryClear() {

@@ -146,6 +146,11 @@ public:
     void InventoryAdd(const ItemSlot& slot);
     void InventorySet(std::size_t index, const ItemSlot& slot);
     void InventoryClear();
+    // Client: applies a received change of the list of `hash` (its element read from
+    // `element`, which throws NetEncodingError when it does not read). False, with nothing
+    // changed, for an unknown hash or an index outside the list (insert needs index <= count;
+    // remove at, set and dirty need index < count).
+    bool ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element);
 
     // Stats (virtual: the player kind adds its attributes and equipment).
     virtual std::int32_t healthMax() const;
