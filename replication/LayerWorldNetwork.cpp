@@ -62,9 +62,10 @@ std::uint32_t LayerWorldNetwork::NetId(const engine::GameObject& object) const {
 
 engine::GameObject* LayerWorldNetwork::FindObject(std::uint32_t netId) const {
     const NetworkSides& sides = NetworkSides::Current();
-    NetworkIdentity* identity = nullptr;
-    if (sides.clientObjects) identity = sides.clientObjects->Find(netId);
-    if (!identity && sides.serverObjects) identity = sides.serverObjects->Find(netId);
+    // A client resolves to its own copies only (a host's copies are not the server's objects).
+    NetworkIdentity* identity = sides.clientObjects   ? sides.clientObjects->Find(netId)
+                                : sides.serverObjects ? sides.serverObjects->Find(netId)
+                                                      : nullptr;
     return identity ? &identity->Owner() : nullptr;
 }
 

@@ -93,13 +93,18 @@ protected:
                                       }};
 };
 
-TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFields) {
+TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndReadBackIntoACopy) {
     Monster& monster = MakeMonster("Slime");
+    Monster& monsterCopy = MakeMonster("Slime copy");
     monster.setHealth(120);
     auto [coin, coinState] = MakeObject<DropCoin, DropCoinState>("Coin");
+    auto [coinCopy, coinCopyState] = MakeObject<DropCoin, DropCoinState>("Coin copy");
     auto [item, itemState] = MakeObject<DropItem, DropItemState>("Item");
+    auto [itemCopy, itemCopyState] = MakeObject<DropItem, DropItemState>("Item copy");
     auto [aura, auraState] = MakeObject<BuffSkillEffect, AuraSkillEffectState>("Aura");
+    auto [auraCopy, auraCopyState] = MakeObject<BuffSkillEffect, AuraSkillEffectState>("Aura copy");
     auto* monsterState = monster.GetComponent<EntityState>();
+    auto* monsterCopyState = monsterCopy.GetComponent<EntityState>();
     for (auto* s : std::vector<engine::net::NetworkBehaviour*>{monsterState, coinState, itemState, auraState})
         s->MarkSent(0);
 
@@ -109,26 +114,37 @@ TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFields) {
         engine::net::NetworkBehaviour* state;
         Bytes part;
         bool reported;
+        engine::net::NetworkBehaviour* copy;
+        std::function<bool()> copied;
     };
     const std::vector<Case> cases{
-        {"monster unchanged", [] {}, monsterState, {0x00}, false},
-        {"monster health 120 -> 95", [&] { monster.setHealth(95); }, monsterState, {0x08, 0x5F}, true},
+        {"monster unchanged", [] {}, monsterState, {0x00}, false, monsterCopyState, [] { return true; }},
+        {"monster health 120 -> 95", [&] { monster.setHealth(95); }, monsterState, {0x08, 0x5F}, true,
+         monsterCopyState, [&] { return monsterCopy.health() == 95; }},
         {"monster gold only: the mask at the level's start", [&] { monster.setGold(300); }, monsterState,
-         {0xF4, 0x10, 0xF1, 0x3C}, true},
-        {"coin unchanged", [] {}, coinState, {0x00}, false},
-        {"coin gold 300", [&] { coin->setGold(300); }, coinState, {0x01, 0xF1, 0x3C}, true},
+         {0xF4, 0x10, 0xF1, 0x3C}, true, monsterCopyState, [&] { return monsterCopy.gold() == 300; }},
+        {"coin unchanged", [] {}, coinState, {0x00}, false, coinCopyState, [] { return true; }},
+        {"coin gold 300", [&] { coin->setGold(300); }, coinState, {0x01, 0xF1, 0x3C}, true, coinCopyState,
+         [&] { return coinCopy->gold() == 300; }},
         {"item name and magic id", [&] {
              item->setItemName("ab");
              item->setMagicId(5);
-         }, itemState, {0x03, 0x02, 0x00, 0x61, 0x62, 0x05}, true},
-        {"aura buff name only", [&] { aura->setBuffName("B"); }, auraState, {0x04, 0x04, 0x01, 0x00, 0x42}, true},
+         }, itemState, {0x03, 0x02, 0x00, 0x61, 0x62, 0x05}, true, itemCopyState,
+         [&] { return itemCopy->item_name() == "ab" && itemCopy->magicid() == 5; }},
+        {"aura buff name only", [&] { aura->setBuffName("B"); }, auraState, {0x04, 0x04, 0x01, 0x00, 0x42}, true,
+         auraCopyState, [&] { return auraCopy->buffName() == "B"; }},
     };
     for (const auto& c : cases) {
         c.change();
         bool reported = false;
-        EXPECT_EQ(Part(*c.state, false, &reported), c.part) << c.what;
+        const Bytes part = Part(*c.state, false, &reported);
+        EXPECT_EQ(part, c.part) << c.what;
         EXPECT_EQ(reported, c.reported) << c.what;
         c.state->MarkSent(0);
+        engine::NetworkReader reader(part);
+        c.copy->OnDeserialize(reader, false);
+        EXPECT_EQ(reader.Remaining(), 0u) << c.what;
+        EXPECT_TRUE(c.copied()) << c.what;
     }
 }
 
