@@ -217,7 +217,8 @@ TEST_F(WorldStateTest, TheClientCallsTravelAsHashNetIdAndArgumentsOnChannelOne) 
     Step();
     const std::uint8_t id = static_cast<std::uint8_t>(network.NetId(monster.Owner()));
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], (Bytes{0xFB, 0x68, 0x52, 0x23, 0xE8, id, 0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 2, 0, 0, 0}));
+    EXPECT_EQ(calls[0],
+              (Bytes{0xFB, 0x68, 0x52, 0x23, 0xE8, id, 0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 2, 0, 0, 0}));
     EXPECT_EQ(calls[1], (Bytes{0xFB, 0x17, 0xA8, 0x32, 0x11, id, 0x04, 0x00, 'r', 'o', 'a', 'r'}));
 }
 

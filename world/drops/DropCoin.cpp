@@ -12,7 +12,8 @@ void WriteGold(const DropCoin& c, engine::NetworkWriter& w) { WritePackedLong(w,
 
 void ReadGold(DropCoin& c, engine::NetworkReader& r) { c.setGold(ReadPackedLong(r)); }
 
-constexpr std::array<SyncField<DropCoin>, 1> kFields{{{"gold", DropCoin::kGoldBit, SyncType::Long, &WriteGold, &ReadGold}}};
+constexpr std::array<SyncField<DropCoin>, 1> kFields{
+    {{"gold", DropCoin::kGoldBit, SyncType::Long, &WriteGold, &ReadGold}}};
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #pragma once
 // Synchronised fields, declared once per networked class as a table of (name, bit, type,
 // writer, reader); the replication layer derives the first state, the updates and their
-// client-side reading from these tables, so both sides walk the same field order. Each class numbers its fields and lists in declaration order, one bit
-// each, continuing after its base class. Lists take a bit that no list operation sets: a
-// list travels whole in the first state only, and as list changes afterwards.
+// client-side reading from these tables, so both sides walk the same field order. Each
+// class numbers its fields and lists in declaration order, one bit each, continuing after
+// its base class. Lists take a bit that no list operation sets: a list travels whole in
+// the first state only, and as list changes afterwards.
 //
 // An update of one class level: the whole mask (packed) before the level's first changed
 // field, or once at the level's end when none of its fields changed, then each changed
