@@ -246,6 +246,17 @@ TEST_F(WorldStateTest, ListChangesTravelAtOnceAndAClientRefusesAnIndexOutsideIts
     Step();
     EXPECT_TRUE(copy->buffs().empty());
 
+    // An item naming a pet that this client has not spawned reads with no pet; the rest stays.
+    Item item;
+    item.hash = 42;
+    item.petSummoned.netId = 99;
+    monster.InventoryAdd(ItemSlot(item, 3));
+    Step();
+    ASSERT_EQ(copy->inventory().size(), 1u);
+    EXPECT_EQ(copy->inventory()[0].item.petSummoned.netId, 0u);
+    EXPECT_EQ(copy->inventory()[0].item.hash, 42);
+    EXPECT_EQ(copy->inventory()[0].amount, 3);
+
     // A forged set at index 3 of an empty list: dropped, nothing read past the list.
     engine::NetworkWriter forged;
     forged.WritePackedUInt32(network.NetId(monster.Owner()));

@@ -37,10 +37,13 @@ std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 bool ValidIndex(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
+// Whether this side has the object of a network id (records' references read as none otherwise).
+bool KnownObject(std::uint32_t netId) { return WorldNetwork::Get().FindObject(netId) != nullptr; }
+
 template <class R>
 bool ApplyTo(std::vector<R>& list, SyncListOp op, std::size_t index, engine::NetworkReader& reader) {
     R element{};
-    engine::NetReadStream stream(reader);
+    engine::NetReadStream stream(reader, &KnownObject);
     element.Serialize(stream);
     const auto at = [&](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
     switch (op) {
@@ -99,7 +102,7 @@ struct EntitySyncTable {
     static void CurrentSkill(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.currentSkill_); }
     static void CurrentSkill(Entity& e, engine::NetworkReader& r) { e.currentSkill_ = ReadPackedInt(r); }
     static void Inventory(const Entity& e, engine::NetworkWriter& w) { WriteSyncList(e.inventory_, w); }
-    static void Inventory(Entity& e, engine::NetworkReader& r) { ReadSyncList(e.inventory_, r); }
+    static void Inventory(Entity& e, engine::NetworkReader& r) { ReadSyncList(e.inventory_, r, &KnownObject); }
     static void Gold(const Entity& e, engine::NetworkWriter& w) { WritePackedLong(w, e.gold_); }
     static void Gold(Entity& e, engine::NetworkReader& r) { e.gold_ = ReadPackedLong(r); }
     static void Pk(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.pk_); }

@@ -60,9 +60,10 @@ void WriteSyncList(const std::vector<R>& list, engine::NetworkWriter& w) {
     engine::NetWriteStream stream(w);
     stream.Array(const_cast<std::vector<R>&>(list));  // a writing stream never changes the list
 }
+// References inside the records resolve through `resolver` (an id it does not know reads as 0).
 template <class R>
-void ReadSyncList(std::vector<R>& list, engine::NetworkReader& r) {
-    engine::NetReadStream stream(r);
+void ReadSyncList(std::vector<R>& list, engine::NetworkReader& r, engine::NetReadStream::Resolver resolver = {}) {
+    engine::NetReadStream stream(r, std::move(resolver));
     stream.Array(list);
 }
 
