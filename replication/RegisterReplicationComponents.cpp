@@ -6,6 +6,7 @@
 #include "replication/NetworkProximityCheckerCustom.hpp"
 #include "replication/NetworkStartPositionForClass.hpp"
 #include "replication/NetworkTime.hpp"
+#include "replication/WorldStates.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
 
 namespace zarvo {
@@ -27,6 +28,13 @@ void RegisterReplicationComponents() {
         .Field("playerTemplate", &NetworkStartPositionForClass::playerTemplate);
     ComponentRegistry::Register<NetworkNavMeshAgent2D>("NetworkNavMeshAgent2D")
         .Field("agent", &NetworkNavMeshAgent2D::agent);
+    // The synchronised state of the world classes, each after its world component in the
+    // object's templates.
+    ComponentRegistry::Register<EntityState>("EntityState");
+    ComponentRegistry::Register<DropCoinState>("DropCoinState");
+    ComponentRegistry::Register<DropItemState>("DropItemState");
+    ComponentRegistry::Register<SkillEffectState>("SkillEffectState");
+    ComponentRegistry::Register<AuraSkillEffectState>("AuraSkillEffectState");
 }
 
 }  // namespace zarvo

@@ -31,13 +31,16 @@ public:
     // The channel of its state updates.
     std::uint8_t syncChannel = 0;
 
-    std::uint32_t DirtyMask() const { return dirty_; }
-    void SetDirtyBits(std::uint32_t bits) { dirty_ |= bits; }
+    std::uint32_t DirtyMask() const { return *mask_; }
+    void SetDirtyBits(std::uint32_t bits) { *mask_ |= bits; }
+    // Makes the component use a mask kept elsewhere (the object whose state it carries
+    // marks the bits, the schedule clears them); `bits` must outlive the component.
+    void BindDirtyMask(std::uint32_t& bits) { mask_ = &bits; }
 
-    bool IsDue(double now) const { return dirty_ != 0 && now - lastSend_ > syncInterval; }
+    bool IsDue(double now) const { return *mask_ != 0 && now - lastSend_ > syncInterval; }
     // After its part went out in a due message that it reported true for.
     void MarkSent(double now) {
-        dirty_ = 0;
+        *mask_ = 0;
         lastSend_ = now;
     }
 
@@ -57,6 +60,7 @@ public:
 
 private:
     std::uint32_t dirty_ = 0;
+    std::uint32_t* mask_ = &dirty_;
     double lastSend_ = -std::numeric_limits<double>::infinity();
 };
 

@@ -37,36 +37,91 @@ std::int32_t ClampInt(std::int32_t value, std::int32_t low, std::int32_t high) {
 
 bool ValidIndex(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
+// Whether this side has the object of a network id (records' references read as none otherwise).
+bool KnownObject(std::uint32_t netId) { return WorldNetwork::Get().FindObject(netId) != nullptr; }
+
+template <class R>
+bool ApplyTo(std::vector<R>& list, SyncListOp op, std::size_t index, engine::NetworkReader& reader) {
+    R element{};
+    engine::NetReadStream stream(reader, &KnownObject);
+    element.Serialize(stream);
+    const auto at = [&](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+    switch (op) {
+        case SyncListOp::Add: list.push_back(std::move(element)); return true;
+        case SyncListOp::Clear: list.clear(); return true;
+        case SyncListOp::Insert:
+            if (index > list.size()) return false;
+            list.insert(at(index), std::move(element));
+            return true;
+        case SyncListOp::Remove:
+            if (auto it = std::find(list.begin(), list.end(), element); it != list.end()) list.erase(it);
+            return true;
+        case SyncListOp::RemoveAt:
+            if (index >= list.size()) return false;
+            list.erase(at(index));
+            return true;
+        case SyncListOp::Set:
+        case SyncListOp::Dirty:
+            if (index >= list.size()) return false;
+            list[index] = std::move(element);
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-// The Entity level of the synchronised state, in bit order.
+std::uint64_t Entity::ReadReference(engine::NetworkReader& r) {
+    const std::uint32_t netId = r.ReadPackedUInt32();
+    engine::GameObject* object = netId ? WorldNetwork::Get().FindObject(netId) : nullptr;
+    return object && object->GetComponent<Entity>() ? object->InstanceId() : 0;
+}
+
+// The Entity level of the synchronised state, in bit order. Readers store the values as
+// sent (a client copy does not clamp what the server decided).
 struct EntitySyncTable {
     static void State(const Entity& e, engine::NetworkWriter& w) { w.WriteText(e._state); }
+    static void State(Entity& e, engine::NetworkReader& r) { e._state = r.ReadText(); }
     static void Target(const Entity& e, engine::NetworkWriter& w) {
         const Entity* t = e.target();
         w.WritePackedUInt32(t ? WorldNetwork::Get().NetId(t->Owner()) : 0);
     }
+    static void Target(Entity& e, engine::NetworkReader& r) { e.targetId_ = Entity::ReadReference(r); }
     static void Level(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.level_); }
+    static void Level(Entity& e, engine::NetworkReader& r) { e.level_ = ReadPackedInt(r); }
     static void Health(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e._health); }
+    static void Health(Entity& e, engine::NetworkReader& r) { e._health = ReadPackedInt(r); }
     static void Mana(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e._mana); }
+    static void Mana(Entity& e, engine::NetworkReader& r) { e._mana = ReadPackedInt(r); }
     static void Golddrop(const Entity& e, engine::NetworkWriter& w) { w.WriteFloat(e._golddrop); }
+    static void Golddrop(Entity& e, engine::NetworkReader& r) { e._golddrop = r.ReadFloat(); }
+    static void Skills(const Entity& e, engine::NetworkWriter& w) { WriteSyncList(e.skills_, w); }
+    static void Skills(Entity& e, engine::NetworkReader& r) { ReadSyncList(e.skills_, r); }
+    static void Buffs(const Entity& e, engine::NetworkWriter& w) { WriteSyncList(e.buffs_, w); }
+    static void Buffs(Entity& e, engine::NetworkReader& r) { ReadSyncList(e.buffs_, r); }
     static void CurrentSkill(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.currentSkill_); }
+    static void CurrentSkill(Entity& e, engine::NetworkReader& r) { e.currentSkill_ = ReadPackedInt(r); }
+    static void Inventory(const Entity& e, engine::NetworkWriter& w) { WriteSyncList(e.inventory_, w); }
+    static void Inventory(Entity& e, engine::NetworkReader& r) { ReadSyncList(e.inventory_, r, &KnownObject); }
     static void Gold(const Entity& e, engine::NetworkWriter& w) { WritePackedLong(w, e.gold_); }
+    static void Gold(Entity& e, engine::NetworkReader& r) { e.gold_ = ReadPackedLong(r); }
     static void Pk(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.pk_); }
+    static void Pk(Entity& e, engine::NetworkReader& r) { e.pk_ = ReadPackedInt(r); }
 
-    static constexpr std::array<SyncField<Entity>, 12> kFields{{
-        {"_state", Entity::kStateBit, SyncType::Text, &State},
-        {"_target", Entity::kTargetBit, SyncType::Reference, &Target},
-        {"level", Entity::kLevelBit, SyncType::Int, &Level},
-        {"_health", Entity::kHealthBit, SyncType::Int, &Health},
-        {"_mana", Entity::kManaBit, SyncType::Int, &Mana},
-        {"_golddrop", Entity::kGolddropBit, SyncType::Float, &Golddrop},
-        {"skills", Entity::kSkillsBit, SyncType::List, nullptr},
-        {"buffs", Entity::kBuffsBit, SyncType::List, nullptr},
-        {"currentSkill", Entity::kCurrentSkillBit, SyncType::Int, &CurrentSkill},
-        {"inventory", Entity::kInventoryBit, SyncType::List, nullptr},
-        {"_gold", Entity::kGoldBit, SyncType::Long, &Gold},
-        {"pk", Entity::kPkBit, SyncType::Int, &Pk},
+    using F = SyncField<Entity>;
+    static constexpr std::array<F, 12> kFields{{
+        {"_state", Entity::kStateBit, SyncType::Text, &State, &State},
+        {"_target", Entity::kTargetBit, SyncType::Reference, &Target, &Target},
+        {"level", Entity::kLevelBit, SyncType::Int, &Level, &Level},
+        {"_health", Entity::kHealthBit, SyncType::Int, &Health, &Health},
+        {"_mana", Entity::kManaBit, SyncType::Int, &Mana, &Mana},
+        {"_golddrop", Entity::kGolddropBit, SyncType::Float, &Golddrop, &Golddrop},
+        {"skills", Entity::kSkillsBit, SyncType::List, &Skills, &Skills},
+        {"buffs", Entity::kBuffsBit, SyncType::List, &Buffs, &Buffs},
+        {"currentSkill", Entity::kCurrentSkillBit, SyncType::Int, &CurrentSkill, &CurrentSkill},
+        {"inventory", Entity::kInventoryBit, SyncType::List, &Inventory, &Inventory},
+        {"_gold", Entity::kGoldBit, SyncType::Long, &Gold, &Gold},
+        {"pk", Entity::kPkBit, SyncType::Int, &Pk, &Pk},
     }};
 };
 
@@ -157,6 +212,15 @@ void Entity::InventorySet(std::size_t index, const ItemSlot& slot) {
     if (index >= inventory_.size() || inventory_[index] == slot) return;
     inventory_[index] = slot;
     ListChanged(kInventoryHash, SyncListOp::Set, index);
+}
+
+bool Entity::ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element) {
+    switch (hash) {
+        case kSkillsHash: return ApplyTo(skills_, op, index, element);
+        case kBuffsHash: return ApplyTo(buffs_, op, index, element);
+        case kInventoryHash: return ApplyTo(inventory_, op, index, element);
+        default: return false;
+    }
 }
 
 void Entity::InventoryClear() {

@@ -105,6 +105,9 @@ public:
 
     // Every live creature by its object's instance id (weak references resolve through it).
     static Entity* FindByInstanceId(std::uint64_t instanceId);
+    // Reads an object reference (a packed network id) as the instance id of this side's
+    // creature of that id, 0 when this side has none.
+    static std::uint64_t ReadReference(engine::NetworkReader& reader);
 
     virtual EntityKind Kind() const { return EntityKind::Other; }
 
@@ -143,6 +146,11 @@ public:
     void InventoryAdd(const ItemSlot& slot);
     void InventorySet(std::size_t index, const ItemSlot& slot);
     void InventoryClear();
+    // Client: applies a received change of the list of `hash` (its element read from
+    // `element`, which throws NetEncodingError when it does not read). False, with nothing
+    // changed, for an unknown hash or an index outside the list (insert needs index <= count;
+    // remove at, set and dirty need index < count).
+    bool ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element);
 
     // Stats (virtual: the player kind adds its attributes and equipment).
     virtual std::int32_t healthMax() const;

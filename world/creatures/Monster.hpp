@@ -74,7 +74,7 @@ public:
     float CurrentCastRange() const;
 
     void SendRpcAudioEffect(std::string_view audioName);
-    void RpcAudioEffect(std::string_view audioName) { PlayMonsterAudio(audioName); }
+    void RpcAudioEffect(const std::string& audioName) { PlayMonsterAudio(audioName); }
     void PlayMonsterAudio(std::string_view audioName);
 
     // Events.

@@ -10,7 +10,10 @@ namespace {
 
 void WriteGold(const DropCoin& c, engine::NetworkWriter& w) { WritePackedLong(w, c.gold()); }
 
-constexpr std::array<SyncField<DropCoin>, 1> kFields{{{"gold", DropCoin::kGoldBit, SyncType::Long, &WriteGold}}};
+void ReadGold(DropCoin& c, engine::NetworkReader& r) { c.setGold(ReadPackedLong(r)); }
+
+constexpr std::array<SyncField<DropCoin>, 1> kFields{
+    {{"gold", DropCoin::kGoldBit, SyncType::Long, &WriteGold, &ReadGold}}};
 
 }  // namespace
 

@@ -9,10 +9,12 @@ namespace zarvo {
 
 struct DropItemSyncTable {
     static void Name(const DropItem& d, engine::NetworkWriter& w) { w.WriteText(d.item_name_); }
+    static void Name(DropItem& d, engine::NetworkReader& r) { d.item_name_ = r.ReadText(); }
     static void MagicId(const DropItem& d, engine::NetworkWriter& w) { WritePackedInt(w, d.magicid_); }
+    static void MagicId(DropItem& d, engine::NetworkReader& r) { d.magicid_ = ReadPackedInt(r); }
     static constexpr std::array<SyncField<DropItem>, 2> kFields{{
-        {"item_name", DropItem::kItemNameBit, SyncType::Text, &Name},
-        {"magicid", DropItem::kMagicIdBit, SyncType::Int, &MagicId},
+        {"item_name", DropItem::kItemNameBit, SyncType::Text, &Name, &Name},
+        {"magicid", DropItem::kMagicIdBit, SyncType::Int, &MagicId, &MagicId},
     }};
 };
 

@@ -8,9 +8,10 @@ namespace zarvo {
 namespace {
 
 void WriteBuffName(const AuraSkillEffect& e, engine::NetworkWriter& w) { w.WriteText(e.buffName()); }
+void ReadBuffName(AuraSkillEffect& e, engine::NetworkReader& r) { e.setBuffName(r.ReadText()); }
 
 constexpr std::array<SyncField<AuraSkillEffect>, 1> kFields{
-    {{"buffName", AuraSkillEffect::kBuffNameBit, SyncType::Text, &WriteBuffName}}};
+    {{"buffName", AuraSkillEffect::kBuffNameBit, SyncType::Text, &WriteBuffName, &ReadBuffName}}};
 
 }  // namespace
 

@@ -11,10 +11,18 @@ void WriteReference(const Entity* e, engine::NetworkWriter& w) { w.WritePackedUI
 void WriteTarget(const SkillEffect& s, engine::NetworkWriter& w) { WriteReference(s.target(), w); }
 void WriteCaster(const SkillEffect& s, engine::NetworkWriter& w) { WriteReference(s.caster(), w); }
 
-constexpr std::array<SyncField<SkillEffect>, 2> kFields{{
-    {"_target", SkillEffect::kTargetBit, SyncType::Reference, &WriteTarget},
-    {"_caster", SkillEffect::kCasterBit, SyncType::Reference, &WriteCaster},
-}};
+}  // namespace
+
+struct SkillEffectSyncTable {
+    static void ReadTarget(SkillEffect& s, engine::NetworkReader& r) { s.targetId_ = Entity::ReadReference(r); }
+    static void ReadCaster(SkillEffect& s, engine::NetworkReader& r) { s.casterId_ = Entity::ReadReference(r); }
+    static constexpr std::array<SyncField<SkillEffect>, 2> kFields{{
+        {"_target", SkillEffect::kTargetBit, SyncType::Reference, &WriteTarget, &ReadTarget},
+        {"_caster", SkillEffect::kCasterBit, SyncType::Reference, &WriteCaster, &ReadCaster},
+    }};
+};
+
+namespace {
 
 Entity* Live(std::uint64_t id) {
     Entity* e = Entity::FindByInstanceId(id);
@@ -23,7 +31,7 @@ Entity* Live(std::uint64_t id) {
 
 }  // namespace
 
-std::span<const SyncField<SkillEffect>> SkillEffect::SyncFields() { return kFields; }
+std::span<const SyncField<SkillEffect>> SkillEffect::SyncFields() { return SkillEffectSyncTable::kFields; }
 
 Entity* SkillEffect::target() const { return Live(targetId_); }
 Entity* SkillEffect::caster() const { return Live(casterId_); }

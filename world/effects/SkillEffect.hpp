@@ -39,6 +39,7 @@ protected:
     void MoveToCenterOf(const Entity& creature, float yOffset = 0);
 
 private:
+    friend struct SkillEffectSyncTable;
     SyncMask mask_;
     std::uint64_t targetId_ = 0;
     std::uint64_t casterId_ = 0;

@@ -14,6 +14,7 @@ public:
     bool IsClient() const override { return false; }
     std::optional<std::size_t> ObserverCount(const engine::GameObject&) const override { return std::nullopt; }
     std::uint32_t NetId(const engine::GameObject&) const override { return 0; }
+    engine::GameObject* FindObject(std::uint32_t) const override { return nullptr; }
     void SendClientCall(const engine::GameObject&, const ClientCallInfo&, std::vector<std::uint8_t>) override {}
     void Spawn(engine::GameObject&) override {}
     void Unspawn(engine::GameObject& object) override { engine::Destroy(object); }

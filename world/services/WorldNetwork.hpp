@@ -38,6 +38,8 @@ public:
     virtual std::optional<std::size_t> ObserverCount(const engine::GameObject& object) const = 0;
     // The object's network id, 0 for an object without one.
     virtual std::uint32_t NetId(const engine::GameObject& object) const = 0;
+    // This side's object of a network id (a client's copy), none when it has no such object.
+    virtual engine::GameObject* FindObject(std::uint32_t netId) const = 0;
     // Sends the encoded arguments of a client call to every ready observer of the object.
     virtual void SendClientCall(const engine::GameObject& object, const ClientCallInfo& call,
                                 std::vector<std::uint8_t> arguments) = 0;

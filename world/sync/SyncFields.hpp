@@ -1,9 +1,10 @@
 #pragma once
 // Synchronised fields, declared once per networked class as a table of (name, bit, type,
-// writer); the replication layer derives the first state, the updates and their readers
-// from these tables. Each class numbers its fields and lists in declaration order, one bit
-// each, continuing after its base class. Lists take a bit that no list operation sets: a
-// list travels whole in the first state only, and as list changes afterwards.
+// writer, reader); the replication layer derives the first state, the updates and their
+// client-side reading from these tables, so both sides walk the same field order. Each
+// class numbers its fields and lists in declaration order, one bit each, continuing after
+// its base class. Lists take a bit that no list operation sets: a list travels whole in
+// the first state only, and as list changes afterwards.
 //
 // An update of one class level: the whole mask (packed) before the level's first changed
 // field, or once at the level's end when none of its fields changed, then each changed
@@ -11,7 +12,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "engine/net/NetStreams.hpp"
+#include "engine/net/NetworkReader.hpp"
 #include "engine/net/NetworkWriter.hpp"
 
 namespace zarvo {
@@ -23,9 +27,12 @@ struct SyncField {
     std::string_view name;
     std::uint32_t bit;
     SyncType type;
-    // Writes the field's value; for a list, the whole list (null: the replication layer
-    // writes that list's records itself).
+    // Writes the field's value; for a list, the whole list.
     void (*write)(const C&, engine::NetworkWriter&);
+    // Reads what `write` wrote into a client's copy (an object reference as the object of
+    // that network id on this side, none when it has no such object; a whole list replaces
+    // the list without change callbacks). Throws NetEncodingError on bytes that do not read.
+    void (*read)(C&, engine::NetworkReader&);
 };
 
 // The dirty mask of one networked component (the whole class chain shares it).
@@ -34,6 +41,8 @@ public:
     std::uint32_t Bits() const { return bits_; }
     void Mark(std::uint32_t bit) { bits_ |= bit; }
     void Clear() { bits_ = 0; }
+    // The bits themselves, for the networked component that the schedule clears.
+    std::uint32_t& Storage() { return bits_; }
 
 private:
     std::uint32_t bits_ = 0;
@@ -42,6 +51,21 @@ private:
 // Packed ints and longs, negative values as their two's complement.
 inline void WritePackedInt(engine::NetworkWriter& w, std::int32_t v) { w.WritePackedUInt32(static_cast<std::uint32_t>(v)); }
 inline void WritePackedLong(engine::NetworkWriter& w, std::int64_t v) { w.WritePackedUInt64(static_cast<std::uint64_t>(v)); }
+inline std::int32_t ReadPackedInt(engine::NetworkReader& r) { return static_cast<std::int32_t>(r.ReadPackedUInt32()); }
+inline std::int64_t ReadPackedLong(engine::NetworkReader& r) { return static_cast<std::int64_t>(r.ReadPackedUInt64()); }
+
+// Writes and reads a whole list of records (16-bit count, then each record's Serialize).
+template <class R>
+void WriteSyncList(const std::vector<R>& list, engine::NetworkWriter& w) {
+    engine::NetWriteStream stream(w);
+    stream.Array(const_cast<std::vector<R>&>(list));  // a writing stream never changes the list
+}
+// References inside the records resolve through `resolver` (an id it does not know reads as 0).
+template <class R>
+void ReadSyncList(std::vector<R>& list, engine::NetworkReader& r, engine::NetReadStream::Resolver resolver = {}) {
+    engine::NetReadStream stream(r, std::move(resolver));
+    stream.Array(list);
+}
 
 // Stores `value` and marks `bit` when it differs from what is stored; true when it did.
 template <class T, class U>
@@ -71,6 +95,23 @@ bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std:
     }
     if (!wroteMask) out.WritePackedUInt32(mask);
     return wroteMask;
+}
+
+// Reads a first state of one class level (the mirror of WriteSyncFirstState).
+template <class C>
+void ReadSyncFirstState(C& object, std::span<const SyncField<C>> fields, engine::NetworkReader& in) {
+    for (const auto& field : fields)
+        if (field.read) field.read(object, in);
+}
+
+// Reads the update of one class level: the mask, then each field of the level whose bit
+// is set, in bit order (lists never travel in an update). Returns the mask read.
+template <class C>
+std::uint32_t ReadSyncUpdate(C& object, std::span<const SyncField<C>> fields, engine::NetworkReader& in) {
+    const std::uint32_t mask = in.ReadPackedUInt32();
+    for (const auto& field : fields)
+        if ((mask & field.bit) && field.type != SyncType::List && field.read) field.read(object, in);
+    return mask;
 }
 
 }  // namespace zarvo

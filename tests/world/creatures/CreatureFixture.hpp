@@ -60,6 +60,7 @@ public:
     bool IsClient() const override { return client; }
     std::optional<std::size_t> ObserverCount(const engine::GameObject&) const override { return observers; }
     std::uint32_t NetId(const engine::GameObject& o) const override { return static_cast<std::uint32_t>(o.InstanceId()); }
+    engine::GameObject* FindObject(std::uint32_t) const override { return nullptr; }
     void SendClientCall(const engine::GameObject& o, const ClientCallInfo& call, std::vector<std::uint8_t> args) override {
         calls.push_back({o.Name(), call.hash, call.channel, std::move(args)});
     }

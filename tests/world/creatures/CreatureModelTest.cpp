@@ -148,7 +148,9 @@ TEST_F(CreatureModel, CurrentSkillNoneTakesFiveBytesInTheFirstState) {
                             0x01,                             // level
                             0x01, 0x01,                       // _health, _mana
                             0x00, 0x00, 0x80, 0x3F,           // _golddrop 1.0
+                            0x00, 0x00, 0x00, 0x00,           // skills, buffs: empty lists
                             0xFB, 0xFF, 0xFF, 0xFF, 0xFF,     // currentSkill -1
+                            0x00, 0x00,                       // inventory: empty list
                             0x00,                             // _gold
                             0x00};                            // pk
     EXPECT_EQ(first.Bytes(), expected);

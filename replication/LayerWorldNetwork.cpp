@@ -1,0 +1,161 @@
+#include "replication/LayerWorldNetwork.hpp"
+
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/net/ClientObjects.hpp"
+#include "engine/net/NetworkProximityChecker.hpp"
+#include "engine/net/RemoteCalls.hpp"
+#include "engine/net/ServerObjects.hpp"
+#include "framework/logging/Logs.hpp"
+#include "replication/WorldStates.hpp"
+#include "world/creatures/Monster.hpp"
+
+namespace zarvo {
+namespace {
+
+using engine::net::NetworkIdentity;
+using engine::net::NetworkSides;
+
+// The list change message: packed net id, packed list hash, op byte, packed index, element.
+constexpr std::uint16_t kListChangeMessage = 9;
+
+const NetworkIdentity* IdentityOf(const engine::GameObject& object) { return object.GetComponent<NetworkIdentity>(); }
+
+// The element at `index` of the Entity list of `hash` (an empty element when the op
+// carries none or the index is past the end); false for a hash that is no Entity list.
+template <class R>
+void WriteElement(engine::NetworkWriter& w, const std::vector<R>& list, SyncListOp op, std::size_t index) {
+    const bool carries = op != SyncListOp::Clear && op != SyncListOp::RemoveAt && index < list.size();
+    const std::vector<std::uint8_t> bytes = engine::NetWrite(carries ? list[index] : R{});
+    for (std::uint8_t b : bytes) w.WriteByte(b);
+}
+
+bool WriteEntityElement(engine::NetworkWriter& w, const Entity& e, std::uint32_t hash, SyncListOp op,
+                        std::size_t index) {
+    switch (hash) {
+        case Entity::kSkillsHash: WriteElement(w, e.skills(), op, index); return true;
+        case Entity::kBuffsHash: WriteElement(w, e.buffs(), op, index); return true;
+        case Entity::kInventoryHash: WriteElement(w, e.inventory(), op, index); return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool LayerWorldNetwork::IsServer() const { return NetworkSides::Current().IsServer(); }
+bool LayerWorldNetwork::IsClient() const { return NetworkSides::Current().IsClient(); }
+
+std::optional<std::size_t> LayerWorldNetwork::ObserverCount(const engine::GameObject& object) const {
+    if (!IsServer()) return std::nullopt;
+    const NetworkIdentity* identity = IdentityOf(object);
+    if (!identity) return std::nullopt;
+    if (const auto* checker = object.GetComponent<engine::net::NetworkProximityChecker>())
+        return checker->ObserverCount();
+    return identity->Observers().size();
+}
+
+std::uint32_t LayerWorldNetwork::NetId(const engine::GameObject& object) const {
+    const NetworkIdentity* identity = IdentityOf(object);
+    return identity ? identity->NetId() : 0;
+}
+
+engine::GameObject* LayerWorldNetwork::FindObject(std::uint32_t netId) const {
+    const NetworkSides& sides = NetworkSides::Current();
+    // A client resolves to its own copies only (a host's copies are not the server's objects).
+    NetworkIdentity* identity = sides.clientObjects   ? sides.clientObjects->Find(netId)
+                                : sides.serverObjects ? sides.serverObjects->Find(netId)
+                                                      : nullptr;
+    return identity ? &identity->Owner() : nullptr;
+}
+
+void LayerWorldNetwork::SendClientCall(const engine::GameObject& object, const ClientCallInfo& call,
+                                       std::vector<std::uint8_t> arguments) {
+    const NetworkIdentity* identity = IdentityOf(object);
+    if (!identity) {
+        Logs::Error(std::string(call.name) + " called on " + object.Name() + ", which has no network identity");
+        return;
+    }
+    const engine::net::RemoteEntry entry{engine::net::RemoteKind::ClientCall, call.hash, call.name,
+                                         static_cast<std::uint8_t>(call.channel), nullptr, {}};
+    engine::net::SendRemote(entry, *identity, std::move(arguments), nullptr);
+}
+
+void LayerWorldNetwork::Spawn(engine::GameObject& object) {
+    auto* identity = object.GetComponent<NetworkIdentity>();
+    engine::net::ServerObjects* objects = NetworkSides::Current().serverObjects;
+    if (!identity || !objects) {
+        Logs::Error("Spawn of " + object.Name() + " without a network identity or a running server");
+        return;
+    }
+    objects->Spawn(*identity);
+}
+
+void LayerWorldNetwork::Unspawn(engine::GameObject& object) {
+    if (auto* identity = object.GetComponent<NetworkIdentity>())
+        if (engine::net::ServerObjects* objects = NetworkSides::Current().serverObjects) objects->Unspawn(*identity);
+    engine::Destroy(object);
+}
+
+void LayerWorldNetwork::ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op,
+                                    std::size_t index) {
+    const NetworkSides& sides = NetworkSides::Current();
+    const NetworkIdentity* identity = IdentityOf(owner.Owner());
+    const auto* entity = dynamic_cast<const Entity*>(&owner);
+    if (!sides.server || !identity || identity->NetId() == 0 || !entity) return;
+    engine::NetworkWriter w;
+    w.WritePackedUInt32(identity->NetId());
+    w.WritePackedUInt32(listHash);
+    w.WriteByte(static_cast<std::uint8_t>(op));
+    w.WritePackedUInt32(op == SyncListOp::Clear || op == SyncListOp::Remove ? 0 : static_cast<std::uint32_t>(index));
+    if (!WriteEntityElement(w, *entity, listHash, op, index)) {
+        Logs::Error("List change of an unknown list " + std::to_string(listHash) + " on " + owner.Owner().Name());
+        return;
+    }
+    const auto* state = owner.GetComponent<EntityState>();
+    const std::uint8_t channel = state ? state->syncChannel : 0;
+    for (std::uint32_t observer : identity->Observers()) {
+        engine::net::NetworkConnection* connection = sides.server->Find(observer);
+        if (connection && connection->IsReady()) connection->Send(kListChangeMessage, w.Bytes(), channel);
+    }
+}
+
+void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::ClientObjects& objects) {
+    client.Handlers().Register(kListChangeMessage, [&objects](engine::net::NetworkConnection&,
+                                                              std::span<const std::uint8_t> payload) {
+        engine::NetworkReader reader(payload);
+        const std::uint32_t netId = reader.ReadPackedUInt32();
+        const std::uint32_t hash = reader.ReadPackedUInt32();
+        const std::uint8_t op = reader.ReadByte();
+        const std::uint32_t index = reader.ReadPackedUInt32();
+        NetworkIdentity* identity = objects.Find(netId);
+        Entity* entity = identity ? identity->Owner().GetComponent<Entity>() : nullptr;
+        if (!entity) return;  // not (or no longer) shown to this client
+        const std::string what = "List change " + std::to_string(op) + " at " + std::to_string(index) + " of list " +
+                                 std::to_string(hash) + " on " + entity->Owner().Name();
+        if (op > static_cast<std::uint8_t>(SyncListOp::Dirty)) {
+            Logs::Warn(what + " dropped: no such operation");
+            return;
+        }
+        // The element is read whole before the list changes, so one that does not read changes nothing.
+        if (!entity->ApplyListChange(hash, static_cast<SyncListOp>(op), index, reader)) {
+            Logs::Warn(what + " dropped: it does not fit the list");
+            return;
+        }
+        if (reader.Remaining() != 0) Logs::Warn(what + ": bytes left after the element");
+    });
+}
+
+void RegisterWorldRemotes() {
+    using engine::net::Register;
+    using engine::net::Remote;
+    using engine::net::RemoteKind;
+    constexpr const ClientCallInfo& damage = Entity::kRpcOnDamageReceived;
+    constexpr const ClientCallInfo& audio = Monster::kRpcAudioEffect;
+    Register(Remote<&Entity::RpcOnDamageReceived>{RemoteKind::ClientCall, damage.hash, damage.name,
+                                                  static_cast<std::uint8_t>(damage.channel)});
+    Register(Remote<&Monster::RpcAudioEffect>{RemoteKind::ClientCall, audio.hash, audio.name,
+                                              static_cast<std::uint8_t>(audio.channel)});
+}
+
+}  // namespace zarvo

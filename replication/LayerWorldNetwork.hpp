@@ -1,0 +1,43 @@
+#pragma once
+// The world's view of the multiplayer layer (IWorldNetwork) over this process's
+// NetworkSides: the sides that run here, observers and network ids from the objects'
+// identities (the proximity component's count where the object has one), client calls
+// through the layer's one remote sender (type 2: packed hash, packed network id, the
+// encoded arguments, to every ready observer on the call's channel), and spawn and
+// destroy through the server's objects. Install it with WorldNetwork::Install while the
+// layer runs. The client calls of the world classes are registered by
+// RegisterWorldRemotes. Main loop only.
+#include "world/services/WorldNetwork.hpp"
+
+namespace engine::net {
+class NetworkClient;
+class ClientObjects;
+}  // namespace engine::net
+
+namespace zarvo {
+
+class LayerWorldNetwork final : public IWorldNetwork {
+public:
+    bool IsServer() const override;
+    bool IsClient() const override;
+    std::optional<std::size_t> ObserverCount(const engine::GameObject& object) const override;
+    std::uint32_t NetId(const engine::GameObject& object) const override;
+    engine::GameObject* FindObject(std::uint32_t netId) const override;
+    void SendClientCall(const engine::GameObject& object, const ClientCallInfo& call,
+                        std::vector<std::uint8_t> arguments) override;
+    void Spawn(engine::GameObject& object) override;
+    void Unspawn(engine::GameObject& object) override;
+    void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op,
+                     std::size_t index) override;
+};
+
+// Makes the client apply the list changes (type 9) of its creatures: a change whose
+// operation, list or index does not fit the client's list, or whose element does not read
+// exactly, is logged and dropped.
+void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::ClientObjects& objects);
+
+// Registers the receiving side of the world classes' client calls (RpcOnDamageReceived,
+// RpcAudioEffect) with the layer's remote registry.
+void RegisterWorldRemotes();
+
+}  // namespace zarvo

@@ -1,0 +1,20 @@
+#pragma once
+// The networked state component of each world class, named for its scene templates:
+// creatures carry the Entity level (monsters and NPCs declare no fields of their own),
+// drops their own level, skill effects the effect level and the auras its buff name.
+#include "replication/SyncedState.hpp"
+#include "world/creatures/Entity.hpp"
+#include "world/drops/DropCoin.hpp"
+#include "world/drops/DropItem.hpp"
+#include "world/effects/BuffSkillEffect.hpp"
+#include "world/effects/SkillEffect.hpp"
+
+namespace zarvo {
+
+using EntityState = SyncedState<Entity>;
+using DropCoinState = SyncedState<DropCoin>;
+using DropItemState = SyncedState<DropItem>;
+using SkillEffectState = SyncedState<SkillEffect>;
+using AuraSkillEffectState = SyncedState<SkillEffect, AuraSkillEffect>;
+
+}  // namespace zarvo
