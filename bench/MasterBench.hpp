@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/LoopbackPort.hpp"
 #include "engine/base/Utf16.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/process/Process.hpp"
@@ -30,8 +31,6 @@
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
-#include "engine/base/LoopbackPort.hpp"
-
 
 namespace masterbench {
 

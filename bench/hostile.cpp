@@ -289,12 +289,14 @@ int main(int argc, char** argv) {
     if (std::getenv("ZARVO_BENCH_LOG")) std::ofstream(std::getenv("ZARVO_BENCH_LOG")) << output;
 
     std::printf("master idle CPU: %.2f%% of a core; RSS idle %.1f MiB\n", idleCpu * 100.0, rssIdle);
-    std::printf("%zu of %d idle connections open; %d flooders (%.1f MiB sent, cut off %d times, %d failed reconnects)\n",
-                idle.size(), idleCount, flooders, static_cast<double>(flood.bytesSent) / (1024.0 * 1024.0),
-                flood.cutOff.load(), flood.reconnectFailures.load());
-    std::printf("master RSS MiB: before the flood %.1f, peak during %.1f, after %.1f (%.2fx before), "
-                "after the idle ones closed %.1f\n",
-                rssBefore, rssPeak, rssAfter, rssBefore > 0 ? rssAfter / rssBefore : 0.0, rssAfterIdleClosed);
+    std::printf(
+        "%zu of %d idle connections open; %d flooders (%.1f MiB sent, cut off %d times, %d failed reconnects)\n",
+        idle.size(), idleCount, flooders, static_cast<double>(flood.bytesSent) / (1024.0 * 1024.0), flood.cutOff.load(),
+        flood.reconnectFailures.load());
+    std::printf(
+        "master RSS MiB: before the flood %.1f, peak during %.1f, after %.1f (%.2fx before), "
+        "after the idle ones closed %.1f\n",
+        rssBefore, rssPeak, rssAfter, rssBefore > 0 ? rssAfter / rssBefore : 0.0, rssAfterIdleClosed);
     std::printf("normal log-ins during the flood: %d (failures %d)\n", total.logIns, total.failures);
     PrintPercentiles("normal cycle (connect, key exchange, log-in)", total.cycleMillis);
     PrintPercentiles("normal log-in request", total.requestMillis);

@@ -32,8 +32,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -44,26 +46,23 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
 #include <optional>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
 #include "engine/base/LoopbackPort.hpp"
+#include "engine/base/Utf16.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "engine/base/Utf16.hpp"
-#include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/messages/Message.hpp"
 #include "framework/messages/MessageHelper.hpp"
-#include "framework/wire/SerializationExtensions.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/security/Envelope.hpp"
 #include "framework/security/PasswordHash.hpp"
-
+#include "framework/wire/SerializationExtensions.hpp"
 
 #include "MasterBench.hpp"
 
@@ -249,8 +248,7 @@ int main(int argc, char** argv) {
         }
         shared.cycling = false;
         const auto start = Clock::now();
-        for (int i = 0; i < clients; ++i)
-            bots[static_cast<std::size_t>(i)]->StartLogIns(start + kSpread * i / clients);
+        for (int i = 0; i < clients; ++i) bots[static_cast<std::size_t>(i)]->StartLogIns(start + kSpread * i / clients);
         shared.windowStart = start + kWarmUp;
         shared.windowEnd = shared.windowStart + std::chrono::seconds(seconds);
         shared.cycling = true;
@@ -280,10 +278,11 @@ int main(int argc, char** argv) {
         PrintPercentiles("cycle (connect, key exchange, log-in)", total.cycleMillis);
         PrintPercentiles("log-in request", total.requestMillis);
         const double bound = cryptoCost > 0 ? masterCoreCount / cryptoCost : 0;
-        std::printf("crypto per log-in %.3f ms on one core; bound %d master cores / cost = %.1f per second; "
-                    "achieved / bound = %.2f\n",
-                    cryptoCost * 1000.0, masterCoreCount, bound,
-                    bound > 0 ? total.logIns / static_cast<double>(seconds) / bound : 0.0);
+        std::printf(
+            "crypto per log-in %.3f ms on one core; bound %d master cores / cost = %.1f per second; "
+            "achieved / bound = %.2f\n",
+            cryptoCost * 1000.0, masterCoreCount, bound,
+            bound > 0 ? total.logIns / static_cast<double>(seconds) / bound : 0.0);
     }
     for (const auto& [text, count] : total.failureTexts) std::printf("  failure x%d: %s\n", count, text.c_str());
 

@@ -45,8 +45,10 @@ NavMeshSource FieldSource() {
     engine::Random random(7);
     for (int i = 0; i < 60; ++i) {
         const float x = random.Range(5.0f, kSide - 5), y = random.Range(65.0f, kSide - 5);
-        if (i % 2) s.AddBlockedCircle({x, y}, random.Range(0.5f, 2.0f));
-        else s.AddBlockedBox({x, y}, {x + random.Range(1.0f, 4.0f), y + random.Range(1.0f, 4.0f)});
+        if (i % 2)
+            s.AddBlockedCircle({x, y}, random.Range(0.5f, 2.0f));
+        else
+            s.AddBlockedBox({x, y}, {x + random.Range(1.0f, 4.0f), y + random.Range(1.0f, 4.0f)});
     }
     return s;
 }
@@ -117,9 +119,8 @@ void BM_CrowdUpdate(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["agents"] = count;
-    state.counters["us/agent"] =
-        benchmark::Counter(static_cast<double>(count) * state.iterations(), benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+    state.counters["us/agent"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CrowdUpdate)
     ->Args({1000, 0, 0})

@@ -13,8 +13,8 @@
 //
 //   bench_socket_requests [seconds=3] [server cores=0-1] [node cores=2-3] [client cores=4-11]
 //                         [server io threads=0: half its cores]
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,13 +31,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/LoopbackPort.hpp"
 #include "engine/base/MainLoopWake.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
 #include "framework/loop/STimer.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/sockets/ServerSocketWs.hpp"
-#include "engine/base/LoopbackPort.hpp"
 
 extern char** environ;
 
@@ -142,8 +142,7 @@ struct Result {
 };
 
 // `connections` client sockets, `window` requests in flight each, for `seconds`.
-Result Measure(std::uint16_t port, int connections, int window, int seconds,
-               std::vector<double>* samples = nullptr) {
+Result Measure(std::uint16_t port, int connections, int window, int seconds, std::vector<double>* samples = nullptr) {
     ClientSocketWsSettings clientSettings;
     clientSettings.sendHoldSeconds = 0;
     std::vector<std::unique_ptr<ClientSocketWs>> clients;
@@ -295,8 +294,8 @@ int main(int argc, char** argv) {
     const int ioThreads = argc > 5 ? std::atoi(argv[5]) : 0;
 
     const std::uint16_t serverPort = engine::FreeLoopbackPort();
-    const pid_t server = Spawn({"taskset", "-c", serverCores, argv[0], "--serve", std::to_string(serverPort),
-                                std::to_string(ioThreads)});
+    const pid_t server = Spawn(
+        {"taskset", "-c", serverCores, argv[0], "--serve", std::to_string(serverPort), std::to_string(ioThreads)});
     std::string nodeFolder = InstallNodeWs();
     std::uint16_t nodePort = 0;
     pid_t node = -1;
@@ -314,9 +313,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool withNode = node > 0 && WaitListening(nodePort);
-    std::printf("server cores %s, node cores %s, clients in %d processes on cores %s, %d s per case, "
-                "%zu-byte bodies\n",
-                serverCores.c_str(), nodeCores.c_str(), kClientProcesses, clientCores.c_str(), seconds, kBodyBytes);
+    std::printf(
+        "server cores %s, node cores %s, clients in %d processes on cores %s, %d s per case, "
+        "%zu-byte bodies\n",
+        serverCores.c_str(), nodeCores.c_str(), kClientProcesses, clientCores.c_str(), seconds, kBodyBytes);
     for (const int connections : {64, 256}) {
         for (const int window : {1, 64}) {
             const Result ours = MeasureSpread(argv[0], clientCores, serverPort, connections, window, seconds);

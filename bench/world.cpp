@@ -9,7 +9,8 @@
 // divided by the monster count) and what happened (hits, deaths, ground drops).
 //
 // Run (Release build):
-//   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target bench_world
+//   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
+//   bench_world
 //   ./build-rel/bench/bench_world [monsters=1000] [standins=200] [seconds=60]
 #include <algorithm>
 #include <chrono>
@@ -34,10 +35,10 @@
 #include "world/RegisterWorldComponents.hpp"
 #include "world/ScriptableItem.hpp"
 #include "world/ScriptableSkill.hpp"
-#include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/services/WorldRandom.hpp"
 
 namespace {
@@ -71,8 +72,7 @@ protected:
         if (a && a->remainingDistance() <= a->stoppingDistance())
             a->SetDestination({random->Range(-mapHalfSize, mapHalfSize), random->Range(-mapHalfSize, mapHalfSize)});
         Entity* t = target();
-        if (t && t->health() > 0 && engine::Time::GameTime() >= nextStrike &&
-            ClosestDistance(*this, *t) <= 2) {
+        if (t && t->health() > 0 && engine::Time::GameTime() >= nextStrike && ClosestDistance(*this, *t) <= 2) {
             DealDamageAt(*t, 25, 0, 0, 0, 0);
             ++hits;
             nextStrike = engine::Time::GameTime() + 1;

@@ -63,9 +63,8 @@ void BM_AgentFrames(benchmark::State& state) {
     }
     engine::Application::RunFrames(30, 1.0 / 30);
     for (auto _ : state) engine::Application::RunFrames(1, 1.0 / 30);
-    state.counters["us/creature"] =
-        benchmark::Counter(static_cast<double>(count) * state.iterations(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us/creature"] = benchmark::Counter(static_cast<double>(count) * state.iterations(),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     engine::Application::Reset();
     engine::Navigation::SetMesh(nullptr);
 }

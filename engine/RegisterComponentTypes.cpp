@@ -31,15 +31,16 @@ void RegisterComponentTypes() {
     Collider<CircleCollider2D>("CircleCollider2D").Field("radius", &CircleCollider2D::radius);
     Collider<PolygonCollider2D>("PolygonCollider2D").Field("points", &PolygonCollider2D::points);
     ComponentRegistry::Register<Rigidbody2D>("Rigidbody2D")
-        .Field<int>("bodyType",
-                    [](Rigidbody2D& body, int type) {
-                        if (type < 0 || type > 2) {
-                            EngineLog::Warn("Rigidbody2D bodyType must be 0 (dynamic), 1 (kinematic) or 2 (static), got " +
-                                            std::to_string(type) + "; left dynamic");
-                            return;
-                        }
-                        body.bodyType = static_cast<RigidbodyType2D>(type);
-                    })
+        .Field<int>(
+            "bodyType",
+            [](Rigidbody2D& body, int type) {
+                if (type < 0 || type > 2) {
+                    EngineLog::Warn("Rigidbody2D bodyType must be 0 (dynamic), 1 (kinematic) or 2 (static), got " +
+                                    std::to_string(type) + "; left dynamic");
+                    return;
+                }
+                body.bodyType = static_cast<RigidbodyType2D>(type);
+            })
         .Field<bool>("isKinematic", [](Rigidbody2D& body, bool kinematic) { body.SetKinematic(kinematic); });
 
     RegisterClientComponents();

@@ -248,14 +248,18 @@ void Bind(Statement& statement, std::span<const DbParam> params) {
 
 DbValue Column(const Statement& statement, int column) {
     switch (statement.Type(column)) {
-        case engine::sql::ColumnType::Integer: return statement.GetInt64(column);
-        case engine::sql::ColumnType::Float: return statement.GetDouble(column);
-        case engine::sql::ColumnType::Text: return statement.GetTextView(column);
+        case engine::sql::ColumnType::Integer:
+            return statement.GetInt64(column);
+        case engine::sql::ColumnType::Float:
+            return statement.GetDouble(column);
+        case engine::sql::ColumnType::Text:
+            return statement.GetTextView(column);
         case engine::sql::ColumnType::Blob: {
             auto blob = statement.GetBlob(column);
             return std::string(blob.begin(), blob.end());
         }
-        case engine::sql::ColumnType::Null: break;
+        case engine::sql::ColumnType::Null:
+            break;
     }
     return {};
 }

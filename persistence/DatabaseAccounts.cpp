@@ -1,11 +1,11 @@
 // The database's queries on accounts, their information and selected character, and the
 // single-server account check.
-#include "framework/security/PasswordHash.hpp"
 #include "framework/master/accounts/IAccountData.hpp"
-#include "world/Utils.hpp"
+#include "framework/security/PasswordHash.hpp"
 #include "persistence/Database.hpp"
 #include "persistence/DatabaseLog.hpp"
 #include "persistence/TarnwellAccountData.hpp"
+#include "world/Utils.hpp"
 
 namespace zarvo {
 namespace {
@@ -39,7 +39,6 @@ std::shared_ptr<TarnwellAccountData> AccountFromInfoRows(const Database::Rows& r
     }
     return record;
 }
-
 
 }  // namespace
 
@@ -135,8 +134,7 @@ bool Database::IsValidAccount(const std::string& account, const std::string& pas
     if (Utils::IsNullOrWhiteSpace(account) || Utils::IsNullOrWhiteSpace(password)) return false;
     bool valid = false;
     RunInTransaction([&] {
-        const auto rows =
-            ExecuteReader("SELECT password, banned FROM accounts WHERE name=@name", {{"@name", account}});
+        const auto rows = ExecuteReader("SELECT password, banned FROM accounts WHERE name=@name", {{"@name", account}});
         if (rows.size() == 1) {
             valid = rows[0].Int64(1) == 0 && PasswordMatches(password, rows[0].Text(0));
             return;

@@ -21,8 +21,7 @@ public:
     DbValue(std::nullptr_t) {}
     DbValue(bool value) : value_(std::int64_t{value ? 1 : 0}) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    DbValue(I value) : value_(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<I, bool>) DbValue(I value) : value_(static_cast<std::int64_t>(value)) {}
     DbValue(double value) : value_(value) {}
     DbValue(float value) : value_(static_cast<double>(value)) {}
     DbValue(std::string value) : value_(std::move(value)) {}

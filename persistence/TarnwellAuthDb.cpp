@@ -62,8 +62,8 @@ void TarnwellAuthDb::SavePasswordResetCode(const AccountPtr& account, const std:
                                            const DoneCallback& done) {
     const TarnwellAccountData* own = Own(account);
     if (own == nullptr) return RefuseForeign(done);
-    worker_->Run<void>([email = own->Email(), code] { Database::MultipleSceneAddOn_SavePasswordResetCode(email, code); },
-                       done);
+    worker_->Run<void>(
+        [email = own->Email(), code] { Database::MultipleSceneAddOn_SavePasswordResetCode(email, code); }, done);
 }
 
 void TarnwellAuthDb::GetPasswordResetData(const std::string& email, const PasswordResetCallback& callback) {

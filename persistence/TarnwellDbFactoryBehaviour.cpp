@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
-#include "framework/hub/KelServer.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/hub/KelServer.hpp"
 #include "persistence/DatabaseLog.hpp"
 #include "persistence/TarnwellGuildChannels.hpp"
 

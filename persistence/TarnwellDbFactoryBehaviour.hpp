@@ -9,8 +9,8 @@
 // carry it too (in the main scene they pass through), for GameUserModule::Database.
 #include <memory>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/Event.hpp"
+#include "engine/core/Component.hpp"
 #include "framework/master/host/ServerBehaviour.hpp"
 #include "persistence/TarnwellDbFactory.hpp"
 

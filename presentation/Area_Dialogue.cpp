@@ -69,8 +69,10 @@ engine::Routine Area_Dialogue::GoToNextDialogue() {
 
 engine::Routine Area_Dialogue::TextEffect() {
     Dialogue& d = *dialogueComponent;
-    if (fadeText) co_await GUI_Helper::FadeText(d.dialogueText, textFadeTime, 0, d.GetInitialDialogueTextAlpha());
-    else if (typedText) co_await GUI_Helper::TypeText(d.dialogueText, dialogueTextPause, CurrentLine(), typeSound);
+    if (fadeText)
+        co_await GUI_Helper::FadeText(d.dialogueText, textFadeTime, 0, d.GetInitialDialogueTextAlpha());
+    else if (typedText)
+        co_await GUI_Helper::TypeText(d.dialogueText, dialogueTextPause, CurrentLine(), typeSound);
 }
 
 engine::Routine Area_Dialogue::DialogueIn() {
@@ -85,8 +87,10 @@ engine::Routine Area_Dialogue::DialogueIn() {
         d.SetInitialDialogueUIAlpha();
         d.SetInitialDialogueScale();
     }
-    if (fadeText) d.SetDialogueTextAlpha(0);
-    else d.SetInitialDialogueTextAlpha();
+    if (fadeText)
+        d.SetDialogueTextAlpha(0);
+    else
+        d.SetInitialDialogueTextAlpha();
 
     if (isFadeDialogue) {
         StartRoutine(GUI_Helper::FadeImage(d.dialogueImage, fadeTime, 0, d.GetInitialDialogueUIAlpha()));
@@ -126,7 +130,8 @@ engine::Routine Area_Dialogue::DialogueTextIn() {
 
 engine::Routine Area_Dialogue::DialogueTextOut() {
     Dialogue& d = *dialogueComponent;
-    if (fadeText) co_await GUI_Helper::FadeText(d.dialogueText, textFadeTime, d.dialogueText ? d.dialogueText->color.a : 0, 0);
+    if (fadeText)
+        co_await GUI_Helper::FadeText(d.dialogueText, textFadeTime, d.dialogueText ? d.dialogueText->color.a : 0, 0);
     d.SwitchText({});
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameObject.hpp"
 #include "engine/base/Color.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/routines/Routine.hpp"
 
 namespace zarvo::Mossgate {

@@ -53,7 +53,8 @@ std::string_view Element(std::string_view xml, std::string_view name) {
     if (a == std::string_view::npos) return {};
     const auto b = xml.find(close, a);
     if (b == std::string_view::npos) throw std::runtime_error("the key XML is malformed");
-    if (xml.find(open, a + open.size()) != std::string_view::npos) throw std::runtime_error("the key XML repeats " + open);
+    if (xml.find(open, a + open.size()) != std::string_view::npos)
+        throw std::runtime_error("the key XML repeats " + open);
     return xml.substr(a + open.size(), b - a - open.size());
 }
 
@@ -67,7 +68,8 @@ Pkey FromXml(std::string_view xml, bool needPrivate) {
         const std::string_view text = Element(xml, p.element);
         if (text.empty()) continue;
         auto bytes = engine::crypto::Base64::Decode(text);
-        if (!bytes || bytes->empty()) throw std::runtime_error(std::string("the key's ") + p.element + " is not Base64");
+        if (!bytes || bytes->empty())
+            throw std::runtime_error(std::string("the key's ") + p.element + " is not Base64");
         numbers.emplace_back(BN_bin2bn(bytes->data(), static_cast<int>(bytes->size()), nullptr));
         if (!numbers.back() || !OSSL_PARAM_BLD_push_BN(bld.get(), p.param, numbers.back().get()))
             throw std::runtime_error("the key could not be read");
@@ -76,8 +78,7 @@ Pkey FromXml(std::string_view xml, bool needPrivate) {
     const bool hasPrivate = found == static_cast<int>(kParts.size());
     if (found < 2 || (found != 2 && !hasPrivate)) throw std::runtime_error("the key XML lacks parameters");
     if (needPrivate && !hasPrivate) throw std::runtime_error("the key has no private part");
-    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(bld.get()),
-                                                                    OSSL_PARAM_free);
+    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(bld.get()), OSSL_PARAM_free);
     Ctx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
     EVP_PKEY* key = nullptr;
     if (!params || !ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||

@@ -11,8 +11,8 @@ struct Neighbour {
     int dx, dy;
     std::uint8_t bit;
 };
-constexpr std::array<Neighbour, 8> kNeighbours{{{1, 1, 1}, {0, 1, 2}, {-1, 1, 4}, {1, 0, 8},
-                                                {-1, 0, 16}, {1, -1, 32}, {0, -1, 64}, {-1, -1, 128}}};
+constexpr std::array<Neighbour, 8> kNeighbours{
+    {{1, 1, 1}, {0, 1, 2}, {-1, 1, 4}, {1, 0, 8}, {-1, 0, 16}, {1, -1, 32}, {0, -1, 64}, {-1, -1, 128}}};
 
 template <class Match>
 std::uint8_t Mask(engine::Cell c, Match match) {
@@ -67,8 +67,10 @@ std::uint8_t A3_Tile::Compute_Neighbours(engine::Cell c, const engine::Tilemap& 
         mask = 64;
         if (U) mask |= 2;
     } else {
-        if (U) mask = 2;
-        else R = L = -1;  // a single cell
+        if (U)
+            mask = 2;
+        else
+            R = L = -1;  // a single cell
     }
     if (Rt && R != 1 && (R == -1 || U || !UR || DR)) mask |= 8;
     if (Lt && L != 1 && (L == -1 || U || !UL || DL)) mask |= 16;

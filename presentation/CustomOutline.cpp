@@ -20,8 +20,8 @@ void CustomOutline::ModifyMesh(std::vector<UIVertex>& verts) const {
         }
     }
     const float d = m_size;
-    const std::array<engine::Vector2, 8> offsets{{{d, d}, {d, -d}, {-d, d}, {-d, -d}, {0, 1.5f * d},
-                                                  {1.5f * d, 0}, {-1.5f * d, 0}, {0, -1.5f * d}}};
+    const std::array<engine::Vector2, 8> offsets{
+        {{d, d}, {d, -d}, {-d, d}, {-d, -d}, {0, 1.5f * d}, {1.5f * d, 0}, {-1.5f * d, 0}, {0, -1.5f * d}}};
     std::size_t start = 0, end = count;
     for (const auto& offset : offsets) {
         // The vertices of the step before become the shifted copy in place; unchanged

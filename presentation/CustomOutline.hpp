@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Color.hpp"
 #include "engine/base/Vector2.hpp"
 #include "engine/core/Component.hpp"
-#include "engine/base/Color.hpp"
 
 namespace zarvo {
 

@@ -8,9 +8,9 @@
 #include "engine/time/Time.hpp"
 #include "presentation/AudioPlayer.hpp"
 #include "presentation/CameraMMO2D.hpp"
-#include "presentation/Ovra_FadeManager.hpp"
-#include "presentation/Ovra_CullingBox2D.hpp"
 #include "presentation/FourDirectionAnimation.hpp"
+#include "presentation/Ovra_CullingBox2D.hpp"
+#include "presentation/Ovra_FadeManager.hpp"
 
 namespace zarvo {
 
@@ -35,8 +35,10 @@ void DemoWanderer::ChooseMusic() {
     auto* follow = main ? main->GetComponent<CameraMMO2D>() : nullptr;
     if (!follow || !AudioPlayer::instance || follow->mapname == musicFor_) return;
     musicFor_ = follow->mapname;
-    if (!villageArea.empty() && musicFor_ == villageArea) AudioPlayer::instance->PlayVillage();
-    else AudioPlayer::instance->PlayBattle1();
+    if (!villageArea.empty() && musicFor_ == villageArea)
+        AudioPlayer::instance->PlayVillage();
+    else
+        AudioPlayer::instance->PlayBattle1();
 }
 
 void DemoWanderer::Update() {

@@ -14,8 +14,10 @@ inline void FourDirectionAnimation(float h, float v, engine::Animator& animator)
         return;
     }
     animator.SetBool("IsMoving", true);
-    if (std::fabs(v) <= std::fabs(h)) animator.SetInteger("Direction", h > 0 ? 4 : 2);
-    else animator.SetInteger("Direction", v < 0 ? 3 : 1);
+    if (std::fabs(v) <= std::fabs(h))
+        animator.SetInteger("Direction", h > 0 ? 4 : 2);
+    else
+        animator.SetInteger("Direction", v < 0 ? 3 : 1);
 }
 
 }  // namespace zarvo

@@ -8,9 +8,7 @@
 namespace zarvo::Mossgate {
 namespace {
 
-float Step(float duration) {
-    return duration > 0 ? static_cast<float>(engine::Time::DeltaTime()) / duration : 1.0f;
-}
+float Step(float duration) { return duration > 0 ? static_cast<float>(engine::Time::DeltaTime()) / duration : 1.0f; }
 
 }  // namespace
 

@@ -27,8 +27,10 @@ void Ovra_Culler::RegisterRenderer(engine::Renderer* sr) {
         if (!fade) fade = &sr->Owner().AddComponent<Ovra_FadeManager>();
         fade->fadingInSpeed = m_fadingInSpeed;
         fade->fadingOutSpeed = m_fadingOutSpeed;
-        if (m_enableFading) fade->SetVisible();
-        else sr->SetEnabled(false);
+        if (m_enableFading)
+            fade->SetVisible();
+        else
+            sr->SetEnabled(false);
     }
 }
 

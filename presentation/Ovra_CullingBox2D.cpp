@@ -30,8 +30,9 @@ void Ovra_CullingBox2D::Start() {
     m_camera2D = GetComponent<engine::Camera>();
     ClearActive();
     if (!m_camera2D) {
-        Logs::Error("You need to add this script to your MAIN CAMERA! \nIf you are not sure on how to set this up, "
-                    "pleaser refer to the manual or watch the tutorial video!");
+        Logs::Error(
+            "You need to add this script to your MAIN CAMERA! \nIf you are not sure on how to set this up, "
+            "pleaser refer to the manual or watch the tutorial video!");
         ForceQuit();
     }
     RegisterRoot(SpritesBelow(m_parentRootTransform), kMissingRootText);
@@ -57,8 +58,7 @@ void Ovra_CullingBox2D::UpdateCull() {
                     // Only a frozen creature keeps its animators off in view.
                     const engine::Freezable* f = FreezableOf(r->Owner());
                     if (!f || !f->IsFrozen()) SwitchAnimators(r->Owner(), true);
-                } catch (const std::exception&) {
-                }
+                } catch (const std::exception&) {}
             }
             ShowInView(*r);
         } else {

@@ -43,9 +43,15 @@ void Ovra_Player2D::Update() {
 
 void Ovra_UnregisterAfterTime::Start() {
     switch (spawnMode) {
-        case OvraSpawnMode::SPAWN_2D: culler_ = cullingSphere2D; break;
-        case OvraSpawnMode::SPAWN_3D: culler_ = cullingSphere3D; break;
-        case OvraSpawnMode::SPAWN_2D_CLASSIC: culler_ = cullingBox2D; break;
+        case OvraSpawnMode::SPAWN_2D:
+            culler_ = cullingSphere2D;
+            break;
+        case OvraSpawnMode::SPAWN_3D:
+            culler_ = cullingSphere3D;
+            break;
+        case OvraSpawnMode::SPAWN_2D_CLASSIC:
+            culler_ = cullingBox2D;
+            break;
     }
     Invoke("SelfDestroy", selfDestroyAfterSecs);
 }
@@ -103,8 +109,10 @@ void Ovra_UI_Manager::Start() {
 
 void Ovra_UI_Manager::UpdateFOV(float v) {
     Ovra_Culler* c = culler_.Get();
-    if (auto* box = dynamic_cast<Ovra_CullingBox2D*>(c)) box->m_size = static_cast<std::int32_t>(v);
-    else if (auto* s2 = dynamic_cast<Ovra_CullingSphere2D*>(c)) s2->m_FOV = v;
+    if (auto* box = dynamic_cast<Ovra_CullingBox2D*>(c))
+        box->m_size = static_cast<std::int32_t>(v);
+    else if (auto* s2 = dynamic_cast<Ovra_CullingSphere2D*>(c))
+        s2->m_FOV = v;
     else if (auto* s3 = dynamic_cast<Ovra_CullingSphere*>(c); s3 && s3->GetActiveCamera())
         s3->GetActiveCamera()->fieldOfView = v;
     Show(textFOV, v);
@@ -125,8 +133,10 @@ void Ovra_UI_Manager::UpdateFOUTSpeed(float v) {
 void Ovra_UI_Manager::UpdateRAD(float v) {
     if (demo == Demo::DEMO_CLASSIC_2D) return;
     Ovra_Culler* c = culler_.Get();
-    if (auto* s2 = dynamic_cast<Ovra_CullingSphere2D*>(c)) s2->m_cullingRadius = v;
-    else if (auto* s3 = dynamic_cast<Ovra_CullingSphere*>(c)) s3->m_cullingRadius = v;
+    if (auto* s2 = dynamic_cast<Ovra_CullingSphere2D*>(c))
+        s2->m_cullingRadius = v;
+    else if (auto* s3 = dynamic_cast<Ovra_CullingSphere*>(c))
+        s3->m_cullingRadius = v;
     Show(textRAD, v);
 }
 

@@ -30,15 +30,17 @@ void Ovra_CullingSphere::Start() {
     m_mainCamera = GetComponent<engine::Camera>();
     ClearActive();
     if (!m_mainCamera) {
-        Logs::Error("You need to add this script to your MAIN CAMERA! \nIf you are not sure on how to set this up, "
-                    "pleaser refer to the manual!");
+        Logs::Error(
+            "You need to add this script to your MAIN CAMERA! \nIf you are not sure on how to set this up, "
+            "pleaser refer to the manual!");
         ForceQuit();
     }
     if (m_useOrthoCamera) {
         if (Owner().ChildCount() > 0) m_orthoCamera = Owner().Child(0).GetComponent<engine::Camera>();
         if (!m_orthoCamera) {
-            Logs::Error("You need to create an orthogonal camera and make it first child of MAIN CAMERA! \nIf you are "
-                        "not sure on how to set this up, pleaser refer to the manual!");
+            Logs::Error(
+                "You need to create an orthogonal camera and make it first child of MAIN CAMERA! \nIf you are "
+                "not sure on how to set this up, pleaser refer to the manual!");
             ForceQuit();
         }
     }

@@ -13,8 +13,9 @@ void Ovra_CullingSphere2D::Start() {
     m_camera2D = Owner().GetComponentInChildren<engine::Camera>();
     ClearActive();
     if (!m_camera2D) {
-        Logs::Error("You need to add this script to your 2D PLAYER/SPRITE (NOT MAIN CAMERA)! \nIf you are not sure on "
-                    "how to set this up, pleaser refer to the manual!");
+        Logs::Error(
+            "You need to add this script to your 2D PLAYER/SPRITE (NOT MAIN CAMERA)! \nIf you are not sure on "
+            "how to set this up, pleaser refer to the manual!");
         ForceQuit();
     }
     RegisterRoot(SpritesBelow(m_parentRootTransform), kMissingRootText);

@@ -1,39 +1,39 @@
-#include "presentation/CullingService.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
+#include "presentation/CullingService.hpp"
 
 #include <algorithm>
 
 #include "engine/app/Application.hpp"
-#include "engine/render/Camera.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/base/EngineLog.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/widgets/EventSystem.hpp"
-#include "presentation/AudioPlayer.hpp"
-#include "presentation/CameraMMO2D.hpp"
-#include "presentation/DemoWanderer.hpp"
-#include "presentation/Ovra_CullingBox2D.hpp"
-#include "presentation/Ovra_DynaCull2D.hpp"
-#include "presentation/Ovra_FadeManager.hpp"
-#include "presentation/csMaps.hpp"
 #include "presentation/Area_Dialogue.hpp"
 #include "presentation/Attack_Timer.hpp"
+#include "presentation/AudioPlayer.hpp"
+#include "presentation/CameraMMO2D.hpp"
 #include "presentation/CopyPosition.hpp"
 #include "presentation/CustomOutline.hpp"
+#include "presentation/DemoWanderer.hpp"
 #include "presentation/DestroyAfter.hpp"
 #include "presentation/Dialogue.hpp"
 #include "presentation/Eight_Direction_Movement.hpp"
 #include "presentation/Mob.hpp"
 #include "presentation/OrderInLayer_Moving.hpp"
 #include "presentation/Ovra_AutoDestroyObject.hpp"
+#include "presentation/Ovra_CullingBox2D.hpp"
 #include "presentation/Ovra_CullingDemo.hpp"
 #include "presentation/Ovra_CullingSphere.hpp"
 #include "presentation/Ovra_CullingSphere2D.hpp"
+#include "presentation/Ovra_DynaCull2D.hpp"
+#include "presentation/Ovra_FadeManager.hpp"
 #include "presentation/Sound.hpp"
 #include "presentation/SubAnimation.hpp"
 #include "presentation/TextMeshUtilities.hpp"
+#include "presentation/csMaps.hpp"
 
 namespace zarvo {
 namespace {
@@ -97,16 +97,21 @@ void RegisterPresentationComponents() {
         .Field("cullingSphere3D", &Ovra_UnregisterAfterTime::cullingSphere3D)
         .Field("cullingBox2D", &Ovra_UnregisterAfterTime::cullingBox2D)
         .Field<std::int32_t>("spawnMode", [](Ovra_UnregisterAfterTime& u, std::int32_t m) {
-            if (m >= 0 && m <= 2) u.spawnMode = static_cast<OvraSpawnMode>(m);
-            else engine::EngineLog::Warn("spawnMode " + std::to_string(m) + " is not 0, 1 or 2; kept");
+            if (m >= 0 && m <= 2)
+                u.spawnMode = static_cast<OvraSpawnMode>(m);
+            else
+                engine::EngineLog::Warn("spawnMode " + std::to_string(m) + " is not 0, 1 or 2; kept");
         });
     engine::MethodRegistry::Register<Ovra_UnregisterAfterTime>().Method("SelfDestroy",
                                                                         &Ovra_UnregisterAfterTime::SelfDestroy);
     engine::ComponentRegistry::Register<Ovra_UI_Manager>("Ovra_UI_Manager")
-        .Field<std::int32_t>("demo", [](Ovra_UI_Manager& u, std::int32_t d) {
-            if (d >= 0 && d <= 2) u.demo = static_cast<Ovra_UI_Manager::Demo>(d);
-            else engine::EngineLog::Warn("demo " + std::to_string(d) + " is not 0, 1 or 2; kept");
-        })
+        .Field<std::int32_t>("demo",
+                             [](Ovra_UI_Manager& u, std::int32_t d) {
+                                 if (d >= 0 && d <= 2)
+                                     u.demo = static_cast<Ovra_UI_Manager::Demo>(d);
+                                 else
+                                     engine::EngineLog::Warn("demo " + std::to_string(d) + " is not 0, 1 or 2; kept");
+                             })
         .Field("sliderFOV", &Ovra_UI_Manager::sliderFOV)
         .Field("sliderFIN", &Ovra_UI_Manager::sliderFIN)
         .Field("sliderFOUT", &Ovra_UI_Manager::sliderFOUT)
@@ -123,8 +128,8 @@ void RegisterPresentationComponents() {
         .Field("bgm_village", &AudioPlayer::bgm_village)
         .Field("bgm_battle1", &AudioPlayer::bgm_battle1)
         .Field("AudioSources", &AudioPlayer::AudioSources)
-        .Field<std::vector<std::string>>("Effects",
-                                         [](AudioPlayer& p, const std::vector<std::string>& n) { p.SetEffectNames(n); });
+        .Field<std::vector<std::string>>(
+            "Effects", [](AudioPlayer& p, const std::vector<std::string>& n) { p.SetEffectNames(n); });
 
     engine::ComponentRegistry::Register<CameraMMO2D>("CameraMMO2D")
         .Field<engine::GameObject*>("target", [](CameraMMO2D& c, engine::GameObject* t) { c.SetTarget(t); })
@@ -139,12 +144,11 @@ void RegisterPresentationComponents() {
                                          [](csMaps& m, const std::vector<std::string>& v) {
                                              ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.name = v[k]; });
                                          })
-        .Field<std::vector<engine::Vector2>>("centers",
-                                             [](csMaps& m, const std::vector<engine::Vector2>& v) {
-                                                 ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) {
-                                                     i.box.center = engine::Vector3(v[k]);
-                                                 });
-                                             })
+        .Field<std::vector<engine::Vector2>>(
+            "centers",
+            [](csMaps& m, const std::vector<engine::Vector2>& v) {
+                ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.box.center = engine::Vector3(v[k]); });
+            })
         .Field<std::vector<engine::Vector2>>("sizes", [](csMaps& m, const std::vector<engine::Vector2>& v) {
             ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.box.extents = engine::Vector3(v[k] * 0.5f); });
         });

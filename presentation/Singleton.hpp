@@ -45,8 +45,10 @@ public:
     }
     virtual void ReleaseInstance() {
         isReleased = true;
-        if (baseObject_) engine::Destroy(*baseObject_);
-        else if (instance_) engine::Destroy(*instance_);
+        if (baseObject_)
+            engine::Destroy(*baseObject_);
+        else if (instance_)
+            engine::Destroy(*instance_);
         instance_ = nullptr;
         baseObject_ = nullptr;
     }
@@ -62,8 +64,10 @@ protected:
     // object holds nothing else); the first becomes the instance and survives loads.
     void Awake() override {
         if (instance_ && instance_ != this) {
-            if (Owner().ComponentCount() == 1) engine::Destroy(Owner());
-            else engine::Destroy(*this);
+            if (Owner().ComponentCount() == 1)
+                engine::Destroy(Owner());
+            else
+                engine::Destroy(*this);
             return;
         }
         instance_ = static_cast<T*>(this);

@@ -90,8 +90,8 @@ std::string Sound::PlayLoop(const engine::AudioClipRef& clip, float volume, floa
     s->Play();
     std::string key = clip->Name() + TimeText(static_cast<float>(engine::Time::GameTime()));
     // Two loops of one clip started in the same frame still get keys of their own.
-    for (int n = 2; IsPlayLoop(key); ++n) key = clip->Name() + TimeText(static_cast<float>(engine::Time::GameTime())) +
-                                                "#" + std::to_string(n);
+    for (int n = 2; IsPlayLoop(key); ++n)
+        key = clip->Name() + TimeText(static_cast<float>(engine::Time::GameTime())) + "#" + std::to_string(n);
     loopSounds.push_back({key, clip, s});
     if (fadeTime > kEpsilon) {
         s->SetVolume(0);
@@ -140,8 +140,10 @@ engine::Routine Sound::FadeOut(std::string key, float fadeTime) {
 }
 
 void Sound::StopLoop(const std::string& key, float fadeTime) {
-    if (fadeTime > kEpsilon) StartRoutine(FadeOut(key, fadeTime));
-    else ClearLoop(key);
+    if (fadeTime > kEpsilon)
+        StartRoutine(FadeOut(key, fadeTime));
+    else
+        ClearLoop(key);
 }
 
 bool Sound::IsPlayLoop(const std::string& key) const {

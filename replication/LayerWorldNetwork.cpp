@@ -34,10 +34,17 @@ void WriteElement(engine::NetworkWriter& w, const std::vector<R>& list, SyncList
 bool WriteEntityElement(engine::NetworkWriter& w, const Entity& e, std::uint32_t hash, SyncListOp op,
                         std::size_t index) {
     switch (hash) {
-        case Entity::kSkillsHash: WriteElement(w, e.skills(), op, index); return true;
-        case Entity::kBuffsHash: WriteElement(w, e.buffs(), op, index); return true;
-        case Entity::kInventoryHash: WriteElement(w, e.inventory(), op, index); return true;
-        default: return false;
+        case Entity::kSkillsHash:
+            WriteElement(w, e.skills(), op, index);
+            return true;
+        case Entity::kBuffsHash:
+            WriteElement(w, e.buffs(), op, index);
+            return true;
+        case Entity::kInventoryHash:
+            WriteElement(w, e.inventory(), op, index);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -76,8 +83,8 @@ void LayerWorldNetwork::SendClientCall(const engine::GameObject& object, const C
         Logs::Error(std::string(call.name) + " called on " + object.Name() + ", which has no network identity");
         return;
     }
-    const engine::net::RemoteEntry entry{engine::net::RemoteKind::ClientCall, call.hash, call.name,
-                                         static_cast<std::uint8_t>(call.channel), nullptr, {}};
+    const engine::net::RemoteEntry entry{engine::net::RemoteKind::ClientCall,     call.hash, call.name,
+                                         static_cast<std::uint8_t>(call.channel), nullptr,   {}};
     engine::net::SendRemote(entry, *identity, std::move(arguments), nullptr);
 }
 
@@ -121,29 +128,29 @@ void LayerWorldNetwork::ListChanged(const engine::Component& owner, std::uint32_
 }
 
 void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::ClientObjects& objects) {
-    client.Handlers().Register(kListChangeMessage, [&objects](engine::net::NetworkConnection&,
-                                                              std::span<const std::uint8_t> payload) {
-        engine::NetworkReader reader(payload);
-        const std::uint32_t netId = reader.ReadPackedUInt32();
-        const std::uint32_t hash = reader.ReadPackedUInt32();
-        const std::uint8_t op = reader.ReadByte();
-        const std::uint32_t index = reader.ReadPackedUInt32();
-        NetworkIdentity* identity = objects.Find(netId);
-        Entity* entity = identity ? identity->Owner().GetComponent<Entity>() : nullptr;
-        if (!entity) return;  // not (or no longer) shown to this client
-        const std::string what = "List change " + std::to_string(op) + " at " + std::to_string(index) + " of list " +
-                                 std::to_string(hash) + " on " + entity->Owner().Name();
-        if (op > static_cast<std::uint8_t>(SyncListOp::Dirty)) {
-            Logs::Warn(what + " dropped: no such operation");
-            return;
-        }
-        // The element is read whole before the list changes, so one that does not read changes nothing.
-        if (!entity->ApplyListChange(hash, static_cast<SyncListOp>(op), index, reader)) {
-            Logs::Warn(what + " dropped: it does not fit the list");
-            return;
-        }
-        if (reader.Remaining() != 0) Logs::Warn(what + ": bytes left after the element");
-    });
+    client.Handlers().Register(
+        kListChangeMessage, [&objects](engine::net::NetworkConnection&, std::span<const std::uint8_t> payload) {
+            engine::NetworkReader reader(payload);
+            const std::uint32_t netId = reader.ReadPackedUInt32();
+            const std::uint32_t hash = reader.ReadPackedUInt32();
+            const std::uint8_t op = reader.ReadByte();
+            const std::uint32_t index = reader.ReadPackedUInt32();
+            NetworkIdentity* identity = objects.Find(netId);
+            Entity* entity = identity ? identity->Owner().GetComponent<Entity>() : nullptr;
+            if (!entity) return;  // not (or no longer) shown to this client
+            const std::string what = "List change " + std::to_string(op) + " at " + std::to_string(index) +
+                                     " of list " + std::to_string(hash) + " on " + entity->Owner().Name();
+            if (op > static_cast<std::uint8_t>(SyncListOp::Dirty)) {
+                Logs::Warn(what + " dropped: no such operation");
+                return;
+            }
+            // The element is read whole before the list changes, so one that does not read changes nothing.
+            if (!entity->ApplyListChange(hash, static_cast<SyncListOp>(op), index, reader)) {
+                Logs::Warn(what + " dropped: it does not fit the list");
+                return;
+            }
+            if (reader.Remaining() != 0) Logs::Warn(what + ": bytes left after the element");
+        });
 }
 
 void RegisterWorldRemotes() {

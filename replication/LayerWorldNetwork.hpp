@@ -27,8 +27,7 @@ public:
                         std::vector<std::uint8_t> arguments) override;
     void Spawn(engine::GameObject& object) override;
     void Unspawn(engine::GameObject& object) override;
-    void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op,
-                     std::size_t index) override;
+    void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op, std::size_t index) override;
 };
 
 // Makes the client apply the list changes (type 9) of its creatures: a change whose

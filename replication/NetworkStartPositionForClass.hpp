@@ -16,8 +16,7 @@ public:
     // The player object template (one class) this start position serves.
     std::string playerTemplate;
 
-    static engine::net::NetworkStartPosition* For(const std::string& className,
-                                                  engine::net::PlayerSpawnMethod method,
+    static engine::net::NetworkStartPosition* For(const std::string& className, engine::net::PlayerSpawnMethod method,
                                                   const Pick& pick = {});
 };
 

@@ -15,7 +15,8 @@ struct Buff {
     float buffTimeEnd = 0;
 
     Buff() = default;
-    Buff(std::int32_t hash_, std::int32_t level_, float buffTimeEnd_) : hash(hash_), level(level_), buffTimeEnd(buffTimeEnd_) {}
+    Buff(std::int32_t hash_, std::int32_t level_, float buffTimeEnd_)
+        : hash(hash_), level(level_), buffTimeEnd(buffTimeEnd_) {}
     // Ends buffTime (at that level) after `networkNow`.
     Buff(const BuffSkill& data, std::int32_t level, double networkNow);
 

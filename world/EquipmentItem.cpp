@@ -10,10 +10,14 @@ namespace zarvo {
 
 std::string_view EquipmentItem::ClassNameOf(Owner owner) {
     switch (owner) {
-        case Owner::Warrior: return "Warrior";
-        case Owner::Archer: return "Archer";
-        case Owner::Magician: return "Magician";
-        case Owner::All: break;
+        case Owner::Warrior:
+            return "Warrior";
+        case Owner::Archer:
+            return "Archer";
+        case Owner::Magician:
+            return "Magician";
+        case Owner::All:
+            break;
     }
     return {};
 }
@@ -92,7 +96,8 @@ std::string EquipmentItem::ToolTip() const {
     ReplaceAll(tip, "{DEFENSEBONUS}", std::to_string(defenseBonus));
     ReplaceAll(tip, "{HEALTHBONUS}", std::to_string(healthBonus));
     ReplaceAll(tip, "{MANABONUS}", std::to_string(manaBonus));
-    ReplaceAll(tip, "{BLOCKCHANCEBONUS}", std::to_string(static_cast<long long>(std::nearbyint(blockChanceBonus * 100))));
+    ReplaceAll(tip, "{BLOCKCHANCEBONUS}",
+               std::to_string(static_cast<long long>(std::nearbyint(blockChanceBonus * 100))));
     ReplaceAll(tip, "{CRITICALCHANCEBONUS}",
                std::to_string(static_cast<long long>(std::nearbyint(criticalChanceBonus * 100))));
     return tip;

@@ -87,7 +87,8 @@ engine::Vector3 Extensions::GetNearestStartPosition(const IStartPositions& manag
                                                     engine::Vector3 configured) {
     const std::vector<engine::Vector3> positions = manager.StartPositions();
     if (positions.empty()) {
-        Logs::Error("Content error: no start position is registered in this scene; using the configured start position");
+        Logs::Error(
+            "Content error: no start position is registered in this scene; using the configured start position");
         return configured;
     }
     std::size_t best = 0;

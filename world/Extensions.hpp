@@ -11,7 +11,7 @@
 namespace engine {
 class Collider2D;
 class GameObject;
-}
+}  // namespace engine
 
 namespace zarvo {
 

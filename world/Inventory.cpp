@@ -12,7 +12,8 @@ void Inventory::Set(std::size_t index, ItemSlot slot) {
 }
 
 std::int32_t Inventory::SlotsFree() const {
-    return static_cast<std::int32_t>(std::count_if(slots_.begin(), slots_.end(), [](const ItemSlot& s) { return s.IsEmpty(); }));
+    return static_cast<std::int32_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](const ItemSlot& s) { return s.IsEmpty(); }));
 }
 
 std::int64_t Inventory::Count(const Item& item) const {
@@ -33,8 +34,10 @@ bool Inventory::CanAdd(const Item& item, std::int32_t amount) const {
     const std::int64_t maxStack = item.maxStack();
     std::int64_t remaining = amount;
     for (const auto& slot : slots_) {
-        if (slot.IsEmpty()) remaining -= maxStack;
-        else if (slot.item == item) remaining -= std::max<std::int64_t>(0, maxStack - slot.amount);
+        if (slot.IsEmpty())
+            remaining -= maxStack;
+        else if (slot.item == item)
+            remaining -= std::max<std::int64_t>(0, maxStack - slot.amount);
         if (remaining <= 0) return true;
     }
     return false;

@@ -145,8 +145,10 @@ bool Item::GetOptionValue(std::int32_t optx) {
     if (!row) return true;
     for (const OptionField& field : OptionFields) {
         if (field.word != row->type) continue;
-        if (field.whole) this->*field.whole = row->value;
-        else this->*field.fraction = static_cast<float>(row->value);
+        if (field.whole)
+            this->*field.whole = row->value;
+        else
+            this->*field.fraction = static_cast<float>(row->value);
         break;
     }
     return true;

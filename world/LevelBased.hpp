@@ -15,7 +15,8 @@ struct LevelBasedInt {
 
     std::int32_t Get(std::int32_t level) const {
         const std::int64_t steps = static_cast<std::int64_t>(level < 1 ? 1 : level) - 1;
-        const std::int64_t value = static_cast<std::int64_t>(baseValue) + static_cast<std::int64_t>(bonusPerLevel) * steps;
+        const std::int64_t value =
+            static_cast<std::int64_t>(baseValue) + static_cast<std::int64_t>(bonusPerLevel) * steps;
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
     }
     bool operator==(const LevelBasedInt&) const = default;
@@ -43,7 +44,8 @@ struct LevelBasedLong {
         const double lm1 = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) - 1u));
         const double lp1 = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) + 1u));
         const double lm1x20 = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(l - 1) * 20u));
-        const double ll = static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(l)));
+        const double ll = static_cast<double>(
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(l) * static_cast<std::uint32_t>(l)));
         const double x = lm1x20 + lp1 * (l * (std::pow(lm1, 1.02) * 30)) / (ll / 50 / 30 + 6);
         return static_cast<std::int64_t>(std::nearbyint(x));
     }

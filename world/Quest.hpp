@@ -15,7 +15,8 @@ struct Quest {
     bool completed = false;
 
     Quest() = default;
-    Quest(std::int32_t hash_, std::int32_t killed_, bool completed_) : hash(hash_), killed(killed_), completed(completed_) {}
+    Quest(std::int32_t hash_, std::int32_t killed_, bool completed_)
+        : hash(hash_), killed(killed_), completed(completed_) {}
     explicit Quest(const ScriptableQuest& data);
 
     const ScriptableQuest* data() const;

@@ -37,7 +37,9 @@ void ScriptableItem::Read(TemplateFields& f) {
     if (maxStack < 1) f.Error("maxStack must be at least 1");
 }
 
-bool ScriptableItem::NameHasWord(std::string_view key) const { return csLanguageTrans::Shared().NameContains(name, key); }
+bool ScriptableItem::NameHasWord(std::string_view key) const {
+    return csLanguageTrans::Shared().NameContains(name, key);
+}
 
 void ScriptableItem::Validate() {
     if (sellPrice > buyPrice) {

@@ -35,7 +35,7 @@ struct Skill {
     float cooldown() const;
     float castRange() const;
     std::int32_t manaCosts() const;
-    std::int32_t upgradeRequiredLevel() const;             // at level + 1
+    std::int32_t upgradeRequiredLevel() const;            // at level + 1
     std::int64_t upgradeRequiredSkillExperience() const;  // at level + 1
 
     // Starts a cast at `now`: the cast ends after castTime. Applying it starts the cooldown.

@@ -62,7 +62,8 @@ bool TemplateCatalog::Add(std::unique_ptr<ScriptableTemplate> added) {
         const std::int32_t hash = Extensions::GetStableHashCode(t->name);
         auto [it, fresh] = byHash_.emplace(hash, t);
         if (!fresh) {
-            error_ = "templates '" + it->second->name + "' and '" + t->name + "' share the hash " + std::to_string(hash);
+            error_ =
+                "templates '" + it->second->name + "' and '" + t->name + "' share the hash " + std::to_string(hash);
             return false;
         }
     }

@@ -35,7 +35,8 @@ namespace {
 
 template <class T>
 bool IsInteger(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
     if (!v.is_number_integer()) return false;
     const auto i = v.get<std::int64_t>();
     return i >= std::numeric_limits<T>::min() && i <= std::numeric_limits<T>::max();

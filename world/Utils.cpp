@@ -5,8 +5,8 @@
 #include "engine/crypto/Pbkdf2.hpp"
 #include "engine/physics2d/Collider2D.hpp"
 #include "engine/physics2d/Physics2D.hpp"
-#include "world/IPlayerController.hpp"
 #include "world/Extensions.hpp"
+#include "world/IPlayerController.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +19,7 @@ std::atomic<bool> headless{false};
 
 bool IsWhiteSpaceUnit(char16_t c) {
     return c == u' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }

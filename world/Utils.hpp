@@ -33,7 +33,7 @@ public:
         engine::MethodRegistry::InvokeMany(onObject, methodPrefix, std::forward<A>(args)...);
     }
     static const std::vector<const engine::MethodInfo*>& GetMethodsByPrefix(std::type_index type,
-                                                                           std::string_view methodPrefix) {
+                                                                            std::string_view methodPrefix) {
         return engine::MethodRegistry::GetMethodsByPrefix(type, methodPrefix);
     }
 

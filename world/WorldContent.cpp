@@ -16,8 +16,8 @@ bool WorldContent::CheckAtStartup(std::string& error) {
     error.clear();
     auto fault = [&](const std::string& message) { error += (error.empty() ? "" : "\n") + message; };
 
-    for (std::string_view table : {csLanguageTrans::Resource, csOptionItem::Resource, csMagicItem::Resource,
-                                   csEquipGrade::Resource}) {
+    for (std::string_view table :
+         {csLanguageTrans::Resource, csOptionItem::Resource, csMagicItem::Resource, csEquipGrade::Resource}) {
         try {
             CSVReader::Read(table);
         } catch (const CSVReadError& e) {

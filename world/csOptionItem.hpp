@@ -25,8 +25,8 @@ class csOptionItem : public engine::Component {
 public:
     static constexpr std::string_view Resource = "csv/Item_Option";
     static constexpr std::string_view NoOption = "옵션 없음";
-    static constexpr std::array<std::string_view, 10> Categories = {
-        "Weapon", "Helmat", "Armor", "Pants", "Glove", "Boots", "Earring", "Necklace", "Belt", "Ring"};
+    static constexpr std::array<std::string_view, 10> Categories = {"Weapon", "Helmat",  "Armor",    "Pants", "Glove",
+                                                                    "Boots",  "Earring", "Necklace", "Belt",  "Ring"};
     static constexpr int MaxCandidates = 1001;
 
     struct Row {

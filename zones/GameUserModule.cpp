@@ -3,7 +3,6 @@
 #include "framework/master/accounts/StoreError.hpp"
 #include "persistence/GameDatabaseFactory.hpp"
 
-
 namespace zarvo {
 namespace {
 

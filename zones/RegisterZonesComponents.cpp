@@ -1,8 +1,8 @@
 #include "zones/RegisterZonesComponents.hpp"
 
 #include "engine/reflect/ComponentRegistry.hpp"
-#include "zones/GameUserModule.hpp"
 #include "persistence/TarnwellDbFactoryBehaviour.hpp"
+#include "zones/GameUserModule.hpp"
 
 namespace zarvo {
 

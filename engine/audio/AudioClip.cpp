@@ -63,8 +63,10 @@ std::shared_ptr<const AudioClip> AudioClip::Find(std::string_view name) {
     auto file = Resources::Locate("sounds/" + std::string(name) + ".wav", &error);
     if (file) {
         const double length = WavLength(*file);
-        if (length >= 0) clip = std::make_shared<AudioClip>(std::string(name), *file, length);
-        else error = "not a PCM WAV file";
+        if (length >= 0)
+            clip = std::make_shared<AudioClip>(std::string(name), *file, length);
+        else
+            error = "not a PCM WAV file";
     }
     if (!clip) EngineLog::Warn("Sound " + std::string(name) + " not found: " + error);
     cache.emplace(std::string(name), clip);

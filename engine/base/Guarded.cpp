@@ -11,8 +11,7 @@ Failure Failure::Of(const std::exception_ptr& error) noexcept {
             if (error) std::rethrow_exception(error);
         } catch (const std::exception& e) {
             failure.what.emplace(e.what());
-        } catch (...) {
-        }
+        } catch (...) {}
     } catch (...) {  // no memory for the text: reported as unknown
         failure.what.reset();
     }

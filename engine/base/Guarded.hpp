@@ -31,9 +31,7 @@ inline constexpr GuardWording kThrewWording{" threw: ", " threw an unknown excep
 struct Failure {
     std::optional<std::string> what;
 
-    std::string Text(std::string_view unknown = "unknown error") const {
-        return what ? *what : std::string(unknown);
-    }
+    std::string Text(std::string_view unknown = "unknown error") const { return what ? *what : std::string(unknown); }
     // The exception being handled; call inside a catch block only.
     static Failure Current() noexcept;
     static Failure Of(const std::exception_ptr& error) noexcept;
@@ -65,8 +63,7 @@ bool Guarded(Log&& log, const Context& context, Call&& call, GuardWording wordin
         } else {
             log(FailureLine(context, *failure, wording));
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
 }
 

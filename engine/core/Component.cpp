@@ -46,8 +46,8 @@ bool Component::ObjectRunnable() const { return owner_->activeInHierarchy_ && !o
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner_ || IsDestroyed() || !owner_->activeInHierarchy_) {
-        EngineLog::Warn("Routine of " + TypeName() + " not started: its object '" +
-                        (owner_ ? Name() : std::string()) + "' is inactive or destroyed");
+        EngineLog::Warn("Routine of " + TypeName() + " not started: its object '" + (owner_ ? Name() : std::string()) +
+                        "' is inactive or destroyed");
         return {};
     }
     return RoutineScheduler::Main().Start(std::move(routine), this);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/EngineLog.hpp"
+#include "engine/core/Component.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 
@@ -156,9 +156,7 @@ Vector3 GameObject::Position() const {
     return world;
 }
 
-void GameObject::SetPosition(Vector3 position) {
-    localPosition_ = parent_ ? position - parent_->Position() : position;
-}
+void GameObject::SetPosition(Vector3 position) { localPosition_ = parent_ ? position - parent_->Position() : position; }
 
 void Destroy(GameObject& object) { SceneManager::QueueDestroy(object); }
 void Destroy(Component& component) { SceneManager::QueueDestroy(component); }

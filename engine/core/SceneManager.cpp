@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/EngineLog.hpp"
 #include "engine/base/Guarded.hpp"
+#include "engine/core/Component.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneReader.hpp"
@@ -393,7 +393,8 @@ void SceneManager::Unregister(Component& component) {
         w.live[component.liveIndex_] = nullptr;
         ++w.holes;
     }
-    if (component.startQueued_) std::replace(w.starts.begin(), w.starts.end(), &component, static_cast<Component*>(nullptr));
+    if (component.startQueued_)
+        std::replace(w.starts.begin(), w.starts.end(), &component, static_cast<Component*>(nullptr));
 }
 
 void SceneManager::QueueStart(Component& component) {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/AsyncOperation.hpp"
 #include "engine/base/Event.hpp"
+#include "engine/core/AsyncOperation.hpp"
 
 namespace engine {
 
@@ -29,8 +29,8 @@ public:
     // failed; true when it was loaded or queued.
     static bool LoadScene(const std::string& name, std::string* error = nullptr);
     // Loads a scene described by a JSON text; `source` names it in error messages.
-    static bool LoadSceneFromText(const std::string& name, std::string_view json,
-                                  std::string* error = nullptr, const std::string& source = {});
+    static bool LoadSceneFromText(const std::string& name, std::string_view json, std::string* error = nullptr,
+                                  const std::string& source = {});
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
     static Scene& ActiveScene();

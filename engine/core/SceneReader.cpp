@@ -46,7 +46,7 @@ struct PendingReference {
     const FieldInfo* field;
     std::vector<std::optional<std::string>> names;
     std::string where;
-    GameObject* scope;  // the object built from the innermost template, searched first
+    GameObject* scope;      // the object built from the innermost template, searched first
     std::string scopeName;  // that template's own name for its root object
 };
 
@@ -138,7 +138,8 @@ private:
                 if (!value.is_boolean()) Fail(where, "\"active\": expected bool, got " + Shown(value));
                 object.activeSelf_ = value.get<bool>();
             } else if (key == "position") {
-                object.localPosition_ = std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"position\""));
+                object.localPosition_ =
+                    std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"position\""));
             } else if (key == "components") {
                 if (!value.is_array()) Fail(where, "\"components\": expected array, got " + Shown(value));
                 for (const Json& component : value) ReadComponent(component, object, where, merge);
@@ -215,7 +216,11 @@ private:
 
     void ReadField(Component& component, const FieldInfo& field, const Json& value, const std::string& where) {
         if (IsReference(field.type.kind)) {
-            PendingReference ref{&component, &field, {}, where, scope_.empty() ? nullptr : scope_.back().first,
+            PendingReference ref{&component,
+                                 &field,
+                                 {},
+                                 where,
+                                 scope_.empty() ? nullptr : scope_.back().first,
                                  scope_.empty() ? std::string() : scope_.back().second};
             auto name = [&](const Json& v, const std::string& at) -> std::optional<std::string> {
                 if (v.is_null()) return std::nullopt;
@@ -245,7 +250,9 @@ private:
     }
 
     FieldValue Scalar(const FieldType& type, const Json& v, const std::string& where) {
-        auto wrong = [&]() -> FieldValue { Fail(where, "expected " + std::string(FieldKindName(type.kind)) + ", got " + Shown(v)); };
+        auto wrong = [&]() -> FieldValue {
+            Fail(where, "expected " + std::string(FieldKindName(type.kind)) + ", got " + Shown(v));
+        };
         auto number = [&](double low, double high) -> double {
             if (!v.is_number()) wrong();
             double d = v.get<double>();
@@ -275,19 +282,24 @@ private:
                 if (!v.is_boolean()) wrong();
                 return v.get<bool>();
             case FieldKind::Int:
-                return static_cast<std::int32_t>(integer(std::numeric_limits<std::int32_t>::min(),
-                                                         std::numeric_limits<std::int32_t>::max()));
+                return static_cast<std::int32_t>(
+                    integer(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
             case FieldKind::Int64:
                 return integer(std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-            case FieldKind::Float: return static_cast<float>(number(-kFloatMax, kFloatMax));
-            case FieldKind::Double: return number(-kDoubleMax, kDoubleMax);
+            case FieldKind::Float:
+                return static_cast<float>(number(-kFloatMax, kFloatMax));
+            case FieldKind::Double:
+                return number(-kDoubleMax, kDoubleMax);
             case FieldKind::String:
                 if (!v.is_string()) wrong();
                 return v.get<std::string>();
-            case FieldKind::Vector2: return coordinates(2, 2).XY();
-            case FieldKind::Vector3: return coordinates(2, 3);
+            case FieldKind::Vector2:
+                return coordinates(2, 2).XY();
+            case FieldKind::Vector3:
+                return coordinates(2, 3);
             case FieldKind::Object:
-            case FieldKind::Component: break;
+            case FieldKind::Component:
+                break;
         }
         Fail(where, "expected " + std::string(FieldKindName(type.kind)) + ", got " + Shown(v));
     }
@@ -304,14 +316,22 @@ private:
     FieldValue List(const FieldType& type, const Json& v, const std::string& where) {
         if (!v.is_array()) Fail(where, "expected " + KindName(type) + ", got " + Shown(v));
         switch (type.kind) {
-            case FieldKind::Int: return Elements<std::int32_t>(type, v, where);
-            case FieldKind::Int64: return Elements<std::int64_t>(type, v, where);
-            case FieldKind::Float: return Elements<float>(type, v, where);
-            case FieldKind::Double: return Elements<double>(type, v, where);
-            case FieldKind::String: return Elements<std::string>(type, v, where);
-            case FieldKind::Vector2: return Elements<Vector2>(type, v, where);
-            case FieldKind::Vector3: return Elements<Vector3>(type, v, where);
-            default: break;
+            case FieldKind::Int:
+                return Elements<std::int32_t>(type, v, where);
+            case FieldKind::Int64:
+                return Elements<std::int64_t>(type, v, where);
+            case FieldKind::Float:
+                return Elements<float>(type, v, where);
+            case FieldKind::Double:
+                return Elements<double>(type, v, where);
+            case FieldKind::String:
+                return Elements<std::string>(type, v, where);
+            case FieldKind::Vector2:
+                return Elements<Vector2>(type, v, where);
+            case FieldKind::Vector3:
+                return Elements<Vector3>(type, v, where);
+            default:
+                break;
         }
         Fail(where, "lists of " + std::string(FieldKindName(type.kind)) + " are not supported");
     }
@@ -413,8 +433,8 @@ GameObject* SceneReader::Instantiate(const std::string& templateName, Vector3 po
     return &object;
 }
 
-std::unique_ptr<Scene> SceneReader::Read(const std::string& sceneName, std::string_view json,
-                                         const std::string& source, std::string& error) {
+std::unique_ptr<Scene> SceneReader::Read(const std::string& sceneName, std::string_view json, const std::string& source,
+                                         std::string& error) {
     try {
         return Reader(source).Read(sceneName, json);
     } catch (const ReadError& e) {

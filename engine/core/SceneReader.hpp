@@ -32,8 +32,8 @@ class Scene;
 class SceneReader {
 public:
     // The scene, not yet activated, or null with `error` set.
-    static std::unique_ptr<Scene> Read(const std::string& sceneName, std::string_view json,
-                                       const std::string& source, std::string& error);
+    static std::unique_ptr<Scene> Read(const std::string& sceneName, std::string_view json, const std::string& source,
+                                       std::string& error);
 
     // A new object built from the object template `templateName` at the world `position`,
     // as a root of the active scene (or a child of `parent`), awoken and enabled at once

@@ -99,8 +99,7 @@ private:
 
 }  // namespace
 
-std::optional<Bytes> Pbkdf2::HmacSha1(ByteView password, ByteView salt, std::uint32_t iterations,
-                                      std::size_t length) {
+std::optional<Bytes> Pbkdf2::HmacSha1(ByteView password, ByteView salt, std::uint32_t iterations, std::size_t length) {
     if (iterations == 0 || iterations > INT_MAX || length == 0 || length > kMaxLength) return std::nullopt;
     if (password.size() > INT_MAX || salt.size() > INT_MAX) return std::nullopt;
     KeyedSha1 mac(password);
@@ -109,10 +108,9 @@ std::optional<Bytes> Pbkdf2::HmacSha1(ByteView password, ByteView salt, std::uin
     Digest t;
     for (std::uint32_t index = 1, done = 0; done < length; ++index) {
         // T_i = U_1 ^ ... ^ U_c with U_1 = PRF(P, S || INT(i)) and U_j = PRF(P, U_{j-1}).
-        const std::array<std::uint8_t, 4> counter{static_cast<std::uint8_t>(index >> 24),
-                                                  static_cast<std::uint8_t>(index >> 16),
-                                                  static_cast<std::uint8_t>(index >> 8),
-                                                  static_cast<std::uint8_t>(index)};
+        const std::array<std::uint8_t, 4> counter{
+            static_cast<std::uint8_t>(index >> 24), static_cast<std::uint8_t>(index >> 16),
+            static_cast<std::uint8_t>(index >> 8), static_cast<std::uint8_t>(index)};
         mac.Mac(salt, counter, u);
         t = u;
         for (std::uint32_t j = 1; j < iterations; ++j) {

@@ -55,8 +55,8 @@ public:
 
 private:
     explicit DocumentDb(sql::Connection connection) : connection_(std::move(connection)) {}
-    sql::Result<sql::Statement> PrepareWhere(std::string_view head, std::string_view collection,
-                                             std::string_view field, Match match, std::string_view tail);
+    sql::Result<sql::Statement> PrepareWhere(std::string_view head, std::string_view collection, std::string_view field,
+                                             Match match, std::string_view tail);
 
     sql::Connection connection_;
 };

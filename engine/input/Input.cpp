@@ -127,8 +127,10 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
         step = position - it->position;
         it->deltaPosition += step;
         it->position = position;
-        if (phase != TouchPhase::Began) it->phase = phase;
-        else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        if (phase != TouchPhase::Began)
+            it->phase = phase;
+        else if (it->phase != TouchPhase::Began)
+            it->phase = TouchPhase::Moved;
     }
     const bool first = it == s.touches.begin();
     if (s.touches.size() >= 2 && phase == TouchPhase::Moved) {

@@ -85,8 +85,8 @@ void MongoClient::Ping() {
     Bson command(BCON_NEW("ping", BCON_INT32(1)));
     bson_error_t error;
     bson_t reply;
-    const bool ok = mongoc_client_command_simple(state_->client, state_->database.c_str(), command.doc, nullptr,
-                                                 &reply, &error);
+    const bool ok =
+        mongoc_client_command_simple(state_->client, state_->database.c_str(), command.doc, nullptr, &reply, &error);
     bson_destroy(&reply);
     if (!ok) Raise(error);
 }

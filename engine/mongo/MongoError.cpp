@@ -6,8 +6,8 @@ namespace engine::mongo {
 
 MongoError::Kind MongoError::Classify(std::uint32_t domain, std::uint32_t code) {
     if (code == 11000 || code == 11001) {
-        if (domain == MONGOC_ERROR_SERVER || domain == MONGOC_ERROR_WRITE_CONCERN || domain == MONGOC_ERROR_COLLECTION ||
-            domain == MONGOC_ERROR_COMMAND)
+        if (domain == MONGOC_ERROR_SERVER || domain == MONGOC_ERROR_WRITE_CONCERN ||
+            domain == MONGOC_ERROR_COLLECTION || domain == MONGOC_ERROR_COMMAND)
             return Kind::DuplicateKey;
     }
     if (domain == MONGOC_ERROR_SERVER_SELECTION || domain == MONGOC_ERROR_STREAM ||

@@ -137,7 +137,8 @@ struct NavCrowd::Impl {
             crowd->requestMoveVelocity(s.index, v);
         } else if (s.hasTarget && !s.arrived) {
             float nearest[3];
-            if (dtPolyRef ref = Nearest(s.target, kDestinationSearch, nearest)) crowd->requestMoveTarget(s.index, ref, nearest);
+            if (dtPolyRef ref = Nearest(s.target, kDestinationSearch, nearest))
+                crowd->requestMoveTarget(s.index, ref, nearest);
         } else if (s.arrived) {
             const float zero[3] = {0, 0, 0};
             crowd->requestMoveVelocity(s.index, zero);

@@ -131,7 +131,8 @@ struct Geometry {
             if (Polygon2D::IsConvex(polygon)) {
                 add(polygon);
             } else {
-                for (const auto& t : Polygon2D::Triangulate(polygon)) add({polygon[t[0]], polygon[t[1]], polygon[t[2]]});
+                for (const auto& t : Polygon2D::Triangulate(polygon))
+                    add({polygon[t[0]], polygon[t[1]], polygon[t[2]]});
             }
         }
     }
@@ -232,7 +233,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMe
     const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
     const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
     const float tileWorld = cfg.tileSize * cs;
-    if (static_cast<long long>(tw) * th * kLayersPerTile > (1 << 14)) return fail("the area is too large for the cell size");
+    if (static_cast<long long>(tw) * th * kLayersPerTile > (1 << 14))
+        return fail("the area is too large for the cell size");
 
     dtTileCacheParams tcp{};
     rcVcopy(tcp.orig, cfg.bmin);
@@ -335,7 +337,8 @@ std::unique_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMe
         }
     }
     impl->query = dtAllocNavMeshQuery();
-    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kQueryNodes))) return fail("cannot set up queries");
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kQueryNodes)))
+        return fail("cannot set up queries");
     impl->filter.setIncludeFlags(kWalkableFlag);
     impl->filter.setExcludeFlags(0);
     auto mesh = std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
@@ -402,8 +405,8 @@ NavPath NavMesh::CalculatePath(Vector3 from, Vector3 to) const {
     if (partial) m.query->closestPointOnPoly(polys[npolys - 1], end, end, nullptr);
     float corners[kMaxCorners * 3];
     int ncorners = 0;
-    if (dtStatusFailed(m.query->findStraightPath(start, end, polys, npolys, corners, nullptr, nullptr, &ncorners,
-                                                 kMaxCorners)) ||
+    if (dtStatusFailed(
+            m.query->findStraightPath(start, end, polys, npolys, corners, nullptr, nullptr, &ncorners, kMaxCorners)) ||
         ncorners == 0)
         return path;
     for (int i = 0; i < ncorners; ++i) path.corners.push_back(V3(corners + 3 * i));

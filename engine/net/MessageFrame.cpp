@@ -23,8 +23,7 @@ bool MessageFrame::Append(std::vector<std::uint8_t>& out, std::uint16_t type, st
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> MessageFrame::Pack(std::uint16_t type,
-                                                            std::span<const std::uint8_t> payload) {
+std::optional<std::vector<std::uint8_t>> MessageFrame::Pack(std::uint16_t type, std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> out;
     if (!Append(out, type, payload)) return std::nullopt;
     return out;

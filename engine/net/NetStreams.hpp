@@ -31,9 +31,12 @@ namespace engine {
 // An array element: a text, an int or a record.
 template <class Stream, class T>
 void SerializeElement(Stream& s, T& v) {
-    if constexpr (std::is_same_v<T, std::string>) s.Text(v);
-    else if constexpr (std::is_same_v<T, std::int32_t>) s.Int(v);
-    else s.Record(v);
+    if constexpr (std::is_same_v<T, std::string>)
+        s.Text(v);
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        s.Int(v);
+    else
+        s.Record(v);
 }
 
 class NetWriteStream {
@@ -45,10 +48,7 @@ public:
     void Int(const std::int32_t& v) { w_.WritePackedUInt32(static_cast<std::uint32_t>(v)); }
     void Long(const std::int64_t& v) { w_.WritePackedUInt64(static_cast<std::uint64_t>(v)); }
     template <class E>
-        requires(std::is_enum_v<E> && sizeof(E) == 4)
-    void Enum(const E& v) {
-        w_.WriteInt32(static_cast<std::int32_t>(v));
-    }
+    requires(std::is_enum_v<E> && sizeof(E) == 4) void Enum(const E& v) { w_.WriteInt32(static_cast<std::int32_t>(v)); }
     void Float(const float& v) { w_.WriteFloat(v); }
     void Bool(const bool& v) { w_.WriteBool(v); }
     void Text(const std::string& v) { w_.WriteText(v); }
@@ -87,10 +87,7 @@ public:
     void Int(std::int32_t& v) { v = static_cast<std::int32_t>(r_.ReadPackedUInt32()); }
     void Long(std::int64_t& v) { v = static_cast<std::int64_t>(r_.ReadPackedUInt64()); }
     template <class E>
-        requires(std::is_enum_v<E> && sizeof(E) == 4)
-    void Enum(E& v) {
-        v = static_cast<E>(r_.ReadInt32());
-    }
+    requires(std::is_enum_v<E> && sizeof(E) == 4) void Enum(E& v) { v = static_cast<E>(r_.ReadInt32()); }
     void Float(float& v) { v = r_.ReadFloat(); }
     void Bool(bool& v) { v = r_.ReadBool(); }
     void Text(std::string& v) { v = r_.ReadText(); }

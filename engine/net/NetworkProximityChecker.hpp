@@ -42,8 +42,7 @@ public:
     // Layers of the colliders that an overlap query considers.
     int castLayers = ~0;
 
-    virtual bool OnRebuildObservers(const ServerObjects& objects, std::set<std::uint32_t>& observers,
-                                    bool initialize);
+    virtual bool OnRebuildObservers(const ServerObjects& objects, std::set<std::uint32_t>& observers, bool initialize);
     virtual bool OnCheckObserver(const ServerObjects& objects, const NetworkConnection& connection);
 
     // The connections that observe the object now (0 before it is spawned).

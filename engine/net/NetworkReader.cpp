@@ -22,7 +22,9 @@ std::uint8_t NetworkReader::ReadByte() {
     return bytes_[position_++];
 }
 
-std::int32_t NetworkReader::ReadInt32() { return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian(4))); }
+std::int32_t NetworkReader::ReadInt32() {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadLittleEndian(4)));
+}
 
 float NetworkReader::ReadFloat() { return std::bit_cast<float>(static_cast<std::uint32_t>(ReadLittleEndian(4))); }
 

@@ -77,8 +77,8 @@ NetworkConnection& NetworkServer::Add(std::uint32_t id, std::string address, boo
         };
         close = [this, id] { transport_.Disconnect(id); };
     }
-    auto connection = std::make_unique<NetworkConnection>(id, std::move(address), local, std::move(send),
-                                                          std::move(close));
+    auto connection =
+        std::make_unique<NetworkConnection>(id, std::move(address), local, std::move(send), std::move(close));
     NetworkConnection& added = *connection;
     connections_[id] = std::move(connection);
     return added;

@@ -44,8 +44,8 @@ void RemoteRegistry::Add(RemoteEntry entry) {
     const auto [it, added] = table.try_emplace(entry.hash, entry);
     if (added) return;
     if (it->second.name != entry.name)
-        EngineLog::Warn("Remote hash " + std::to_string(entry.hash) + " of " + std::string(entry.name) +
-                        " replaces " + std::string(it->second.name));
+        EngineLog::Warn("Remote hash " + std::to_string(entry.hash) + " of " + std::string(entry.name) + " replaces " +
+                        std::string(it->second.name));
     it->second = std::move(entry);
 }
 
@@ -91,44 +91,48 @@ bool SendRemote(const RemoteEntry& entry, const Component& on, std::vector<std::
                     sent &= connection->Send(RemoteMessage::Call, payload, entry.channel);
             }
             break;
-        case RemoteKind::TargetCall: sent = to && to->Send(RemoteMessage::Call, payload, entry.channel); break;
+        case RemoteKind::TargetCall:
+            sent = to && to->Send(RemoteMessage::Call, payload, entry.channel);
+            break;
     }
-    if (!sent) EngineLog::Error(std::string(entry.name) + " could not be sent (" + std::to_string(payload.size()) + " bytes)");
+    if (!sent)
+        EngineLog::Error(std::string(entry.name) + " could not be sent (" + std::to_string(payload.size()) + " bytes)");
     return sent;
 }
 
 void ListenForRemotes(NetworkServer* server, ServerObjects* serverObjects, NetworkClient* client,
                       ClientObjects* clientObjects) {
     if (server && serverObjects) {
-        server->Handlers().Register(RemoteMessage::Command, [serverObjects](NetworkConnection& from,
-                                                                            std::span<const std::uint8_t> payload) {
-            engine::NetworkReader reader(payload);
-            const Header h = ReadHeader(reader);
-            const RemoteEntry* entry = RemoteRegistry::Get().Find(true, h.hash);
-            NetworkIdentity* identity = serverObjects->Find(h.netId);
-            if (!entry || !identity) return;
-            if (identity->OwnerConnection() != from.Id()) {
-                EngineLog::Warn("Command " + std::string(entry->name) + " from connection " + std::to_string(from.Id()) +
-                                " dropped: it does not own object " + std::to_string(h.netId));
-                return;
-            }
-            Component* component = entry->find(identity->Owner());
-            if (!component) return;
-            Run(*entry, *component, reader, nullptr);
-        });
+        server->Handlers().Register(
+            RemoteMessage::Command, [serverObjects](NetworkConnection& from, std::span<const std::uint8_t> payload) {
+                engine::NetworkReader reader(payload);
+                const Header h = ReadHeader(reader);
+                const RemoteEntry* entry = RemoteRegistry::Get().Find(true, h.hash);
+                NetworkIdentity* identity = serverObjects->Find(h.netId);
+                if (!entry || !identity) return;
+                if (identity->OwnerConnection() != from.Id()) {
+                    EngineLog::Warn("Command " + std::string(entry->name) + " from connection " +
+                                    std::to_string(from.Id()) + " dropped: it does not own object " +
+                                    std::to_string(h.netId));
+                    return;
+                }
+                Component* component = entry->find(identity->Owner());
+                if (!component) return;
+                Run(*entry, *component, reader, nullptr);
+            });
     }
     if (client && clientObjects) {
-        client->Handlers().Register(RemoteMessage::Call, [client, clientObjects](NetworkConnection&,
-                                                                                 std::span<const std::uint8_t> payload) {
-            engine::NetworkReader reader(payload);
-            const Header h = ReadHeader(reader);
-            const RemoteEntry* entry = RemoteRegistry::Get().Find(false, h.hash);
-            NetworkIdentity* identity = clientObjects->Find(h.netId);
-            if (!entry || !identity) return;
-            Component* component = entry->find(identity->Owner());
-            if (!component) return;
-            Run(*entry, *component, reader, client->Connection());
-        });
+        client->Handlers().Register(RemoteMessage::Call,
+                                    [client, clientObjects](NetworkConnection&, std::span<const std::uint8_t> payload) {
+                                        engine::NetworkReader reader(payload);
+                                        const Header h = ReadHeader(reader);
+                                        const RemoteEntry* entry = RemoteRegistry::Get().Find(false, h.hash);
+                                        NetworkIdentity* identity = clientObjects->Find(h.netId);
+                                        if (!entry || !identity) return;
+                                        Component* component = entry->find(identity->Owner());
+                                        if (!component) return;
+                                        Run(*entry, *component, reader, client->Connection());
+                                    });
     }
 }
 

@@ -82,13 +82,20 @@ template <class T>
 struct NetValue {
     static void Write(engine::NetworkWriter& w, const T& v) {
         engine::NetWriteStream s(w);
-        if constexpr (std::is_same_v<T, bool>) s.Bool(v);
-        else if constexpr (std::is_enum_v<T>) s.Enum(v);
-        else if constexpr (std::is_same_v<T, std::int32_t>) s.Int(v);
-        else if constexpr (std::is_same_v<T, std::uint32_t>) w.WritePackedUInt32(v);
-        else if constexpr (std::is_same_v<T, std::int64_t>) s.Long(v);
-        else if constexpr (std::is_same_v<T, float>) s.Float(v);
-        else if constexpr (std::is_same_v<T, std::string>) s.Text(v);
+        if constexpr (std::is_same_v<T, bool>)
+            s.Bool(v);
+        else if constexpr (std::is_enum_v<T>)
+            s.Enum(v);
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+            s.Int(v);
+        else if constexpr (std::is_same_v<T, std::uint32_t>)
+            w.WritePackedUInt32(v);
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            s.Long(v);
+        else if constexpr (std::is_same_v<T, float>)
+            s.Float(v);
+        else if constexpr (std::is_same_v<T, std::string>)
+            s.Text(v);
         else if constexpr (std::is_same_v<T, Vector2>) {
             w.WriteFloat(v.x);
             w.WriteFloat(v.y);
@@ -103,14 +110,22 @@ struct NetValue {
     static T Read(engine::NetworkReader& r) {
         engine::NetReadStream s(r);
         T v{};
-        if constexpr (std::is_same_v<T, bool>) s.Bool(v);
-        else if constexpr (std::is_enum_v<T>) s.Enum(v);
-        else if constexpr (std::is_same_v<T, std::int32_t>) s.Int(v);
-        else if constexpr (std::is_same_v<T, std::uint32_t>) v = r.ReadPackedUInt32();
-        else if constexpr (std::is_same_v<T, std::int64_t>) s.Long(v);
-        else if constexpr (std::is_same_v<T, float>) s.Float(v);
-        else if constexpr (std::is_same_v<T, std::string>) s.Text(v);
-        else if constexpr (std::is_same_v<T, Vector2>) v = Vector2{r.ReadFloat(), r.ReadFloat()};
+        if constexpr (std::is_same_v<T, bool>)
+            s.Bool(v);
+        else if constexpr (std::is_enum_v<T>)
+            s.Enum(v);
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+            s.Int(v);
+        else if constexpr (std::is_same_v<T, std::uint32_t>)
+            v = r.ReadPackedUInt32();
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            s.Long(v);
+        else if constexpr (std::is_same_v<T, float>)
+            s.Float(v);
+        else if constexpr (std::is_same_v<T, std::string>)
+            s.Text(v);
+        else if constexpr (std::is_same_v<T, Vector2>)
+            v = Vector2{r.ReadFloat(), r.ReadFloat()};
         else if constexpr (std::is_same_v<T, Vector3>) {
             const float x = r.ReadFloat();
             const float y = r.ReadFloat();
@@ -190,7 +205,8 @@ template <std::size_t Skip, class Tuple>
 auto Tail(const Tuple& all) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
         return std::tuple<std::tuple_element_t<I + Skip, Tuple>...>{std::get<I + Skip>(all)...};
-    }(std::make_index_sequence<std::tuple_size_v<Tuple> - Skip>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<Tuple> - Skip>{});
 }
 
 void LogWrongSide(std::string_view text);
@@ -207,8 +223,8 @@ struct Remote {
         std::tuple_size_v<AllArgs> > 0 && std::is_same_v<std::tuple_element_t<0, AllArgs>, NetworkConnection*>;
     // The arguments that travel: all of them, but a leading connection.
     static constexpr std::size_t kSkipped = kTakesConnection ? 1 : 0;
-    using Travelling = decltype(detail::TailOf<kSkipped, AllArgs>(
-        std::make_index_sequence<std::tuple_size_v<AllArgs> - kSkipped>{}));
+    using Travelling =
+        decltype(detail::TailOf<kSkipped, AllArgs>(std::make_index_sequence<std::tuple_size_v<AllArgs> - kSkipped>{}));
 
     RemoteKind kind;
     std::uint32_t hash;
@@ -216,8 +232,8 @@ struct Remote {
     std::uint8_t channel;
 
     RemoteEntry Entry() const {
-        RemoteEntry entry{kind, hash, name, channel,
-                          [](GameObject& o) -> Component* { return o.GetComponent<Class>(); }, {}};
+        RemoteEntry entry{
+            kind, hash, name, channel, [](GameObject& o) -> Component* { return o.GetComponent<Class>(); }, {}};
         entry.invoke = [](Component& component, engine::NetworkReader& reader, NetworkConnection* connection) {
             auto& self = static_cast<Class&>(component);
             auto args = detail::ReadArgs<Travelling>(reader, std::make_index_sequence<std::tuple_size_v<Travelling>>{});

@@ -144,7 +144,8 @@ void ServerObjects::Update(double now) {
             for (NetworkBehaviour* b : sent) b->MarkSent(now);
             for (std::uint32_t observer : identity->observers_) {
                 NetworkConnection* connection = server_.Find(observer);
-                if (connection && connection->IsReady()) connection->Send(ObjectMessage::State, writer.Bytes(), channel);
+                if (connection && connection->IsReady())
+                    connection->Send(ObjectMessage::State, writer.Bytes(), channel);
             }
         }
     }

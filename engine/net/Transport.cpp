@@ -22,9 +22,7 @@ std::uint32_t IdOf(const ENetPeer* peer) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
 
-void SetId(ENetPeer* peer, std::uint32_t id) {
-    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-}
+void SetId(ENetPeer* peer, std::uint32_t id) { peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
 
 std::string AddressText(const ENetAddress& address) {
     char text[64] = {};
@@ -43,8 +41,10 @@ TransportEvent MakeEvent(TransportEventKind kind, std::uint32_t connection, std:
 enet_uint32 PacketFlags(ChannelKind kind) {
     switch (kind) {
         case ChannelKind::ReliableFragmented:
-        case ChannelKind::ReliableSequenced: return ENET_PACKET_FLAG_RELIABLE;
-        case ChannelKind::UnreliableFragmented: return ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        case ChannelKind::ReliableSequenced:
+            return ENET_PACKET_FLAG_RELIABLE;
+        case ChannelKind::UnreliableFragmented:
+            return ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
     }
     return ENET_PACKET_FLAG_RELIABLE;
 }
@@ -104,7 +104,8 @@ struct Transport::Impl {
                 if (id != 0 && peers.erase(id) != 0) out.push_back(MakeEvent(TransportEventKind::Disconnected, id));
                 break;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
 };

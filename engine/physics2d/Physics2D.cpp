@@ -8,8 +8,8 @@
 #include <exception>
 #include <memory>
 #include <set>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -111,7 +111,7 @@ struct World {
     std::unordered_map<const Rigidbody2D*, std::size_t> bodyIndex;
     std::vector<ColliderRecord*> owning;
     std::vector<std::uint32_t> dirtyIds;  // colliders to build (some may be built already)
-    std::vector<Pair> touching;  // sorted pairs of ids that touch, at least one a trigger
+    std::vector<Pair> touching;           // sorted pairs of ids that touch, at least one a trigger
     std::uint32_t ignoredLayers[32] = {};
     std::set<Pair> ignoredPairs;
     bool refiltered = false;  // filters changed since the last step
@@ -292,9 +292,15 @@ struct World {
             if (!component.IsActiveAndEnabled()) continue;
             try {
                 switch (report) {
-                    case Report::Enter: listener->OnTriggerEnter2D(other); break;
-                    case Report::Stay: listener->OnTriggerStay2D(other); break;
-                    case Report::Exit: listener->OnTriggerExit2D(other); break;
+                    case Report::Enter:
+                        listener->OnTriggerEnter2D(other);
+                        break;
+                    case Report::Stay:
+                        listener->OnTriggerStay2D(other);
+                        break;
+                    case Report::Exit:
+                        listener->OnTriggerExit2D(other);
+                        break;
                 }
             } catch (const std::exception& e) {
                 EngineLog::Error(component.TypeName() + " failed in a trigger report: " + e.what());
@@ -565,8 +571,10 @@ bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
 void Physics2D::IgnoreCollision(const Collider2D& a, const Collider2D& b, bool ignore) {
     World& w = TheWorld();
     const Pair pair = MakePair(a.Id(), b.Id());
-    if (ignore) w.ignoredPairs.insert(pair);
-    else w.ignoredPairs.erase(pair);
+    if (ignore)
+        w.ignoredPairs.insert(pair);
+    else
+        w.ignoredPairs.erase(pair);
     for (const Collider2D* c : {&a, &b})
         if (ColliderRecord* r = w.Find(*c))
             for (b2Fixture* f : r->fixtures) f->Refilter();

@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/Vector2.hpp"
+#include "engine/core/Component.hpp"
 
 namespace engine {
 
@@ -19,9 +19,7 @@ public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
 
     bool IsKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
-    void SetKinematic(bool kinematic) {
-        bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
-    }
+    void SetKinematic(bool kinematic) { bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
     // The object's 2D position.
     Vector2 Position() const;
     // Moves the body (and its object) to `position` in the next physics step, where the

@@ -122,8 +122,7 @@ void Prefs::DeleteKey(std::string_view key) {
 
 bool Prefs::Save() {
     nlohmann::json json = nlohmann::json::object();
-    for (const auto& [key, value] : values_)
-        std::visit([&](const auto& v) { json[key] = v; }, value);
+    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { json[key] = v; }, value);
     // Texts set by the game may hold anything: invalid UTF-8 is replaced, never thrown on.
     const std::string text = json.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
 

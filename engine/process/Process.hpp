@@ -86,8 +86,8 @@ private:
 };
 
 struct StartResult {
-    Process process;     // Valid() only on success
-    int error = 0;       // errno value of the failure
+    Process process;      // Valid() only on success
+    int error = 0;        // errno value of the failure
     std::string message;  // e.g. "cannot start /x/y: No such file or directory"
 
     bool Ok() const { return error == 0; }

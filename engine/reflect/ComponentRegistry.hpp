@@ -53,18 +53,27 @@ struct Scalar {
     static FieldType Type() { return {K, false}; }
     static M From(const FieldValue& v) { return std::get<M>(v); }
 };
-template <> struct Traits<bool> : Scalar<bool, FieldKind::Bool> {};
-template <> struct Traits<std::int32_t> : Scalar<std::int32_t, FieldKind::Int> {};
-template <> struct Traits<std::int64_t> : Scalar<std::int64_t, FieldKind::Int64> {};
-template <> struct Traits<float> : Scalar<float, FieldKind::Float> {};
-template <> struct Traits<double> : Scalar<double, FieldKind::Double> {};
-template <> struct Traits<std::string> : Scalar<std::string, FieldKind::String> {};
-template <> struct Traits<Vector2> : Scalar<Vector2, FieldKind::Vector2> {};
-template <> struct Traits<Vector3> : Scalar<Vector3, FieldKind::Vector3> {};
-template <> struct Traits<GameObject*> : Scalar<GameObject*, FieldKind::Object> {};
+template <>
+struct Traits<bool> : Scalar<bool, FieldKind::Bool> {};
+template <>
+struct Traits<std::int32_t> : Scalar<std::int32_t, FieldKind::Int> {};
+template <>
+struct Traits<std::int64_t> : Scalar<std::int64_t, FieldKind::Int64> {};
+template <>
+struct Traits<float> : Scalar<float, FieldKind::Float> {};
+template <>
+struct Traits<double> : Scalar<double, FieldKind::Double> {};
+template <>
+struct Traits<std::string> : Scalar<std::string, FieldKind::String> {};
+template <>
+struct Traits<Vector2> : Scalar<Vector2, FieldKind::Vector2> {};
+template <>
+struct Traits<Vector3> : Scalar<Vector3, FieldKind::Vector3> {};
+template <>
+struct Traits<GameObject*> : Scalar<GameObject*, FieldKind::Object> {};
 
 template <class U>
-    requires std::is_base_of_v<Component, U>
+requires std::is_base_of_v<Component, U>
 struct Traits<U*> {
     static constexpr bool supported = true;
     static Component* Find(GameObject& object) { return object.GetComponent<U>(); }
@@ -73,8 +82,7 @@ struct Traits<U*> {
 };
 
 template <class E>
-    requires(Traits<E>::supported && !std::is_same_v<E, bool>)
-struct Traits<std::vector<E>> {
+requires(Traits<E>::supported && !std::is_same_v<E, bool>) struct Traits<std::vector<E>> {
     static constexpr bool supported = true;
     static FieldType Type() {
         FieldType t = Traits<E>::Type();
@@ -103,13 +111,11 @@ public:
 
         // A member field (of T or of a base of T) set directly from the scene's value.
         template <class M, class B>
-            requires std::is_base_of_v<B, T>
-        Builder& Field(std::string name, M B::*member) {
+        requires std::is_base_of_v<B, T> Builder& Field(std::string name, M B::*member) {
             using Tr = field_detail::Traits<M>;
             static_assert(Tr::supported, "unsupported field type");
-            Add(std::move(name), Tr::Type(), [member](Component& c, const FieldValue& v) {
-                static_cast<T&>(c).*member = Tr::From(v);
-            });
+            Add(std::move(name), Tr::Type(),
+                [member](Component& c, const FieldValue& v) { static_cast<T&>(c).*member = Tr::From(v); });
             return *this;
         }
         // A field of kind V whose value goes through a setter (enumerations, checked values).
@@ -117,9 +123,8 @@ public:
         Builder& Field(std::string name, F setter) {
             using Tr = field_detail::Traits<V>;
             static_assert(Tr::supported, "unsupported field type");
-            Add(std::move(name), Tr::Type(), [setter](Component& c, const FieldValue& v) {
-                setter(static_cast<T&>(c), Tr::From(v));
-            });
+            Add(std::move(name), Tr::Type(),
+                [setter](Component& c, const FieldValue& v) { setter(static_cast<T&>(c), Tr::From(v)); });
             return *this;
         }
 

@@ -26,9 +26,8 @@ struct FieldType {
 
 using FieldValue = std::variant<bool, std::int32_t, std::int64_t, float, double, std::string, Vector2, Vector3,
                                 GameObject*, Component*, std::vector<std::int32_t>, std::vector<std::int64_t>,
-                                std::vector<float>, std::vector<double>, std::vector<std::string>,
-                                std::vector<Vector2>, std::vector<Vector3>, std::vector<GameObject*>,
-                                std::vector<Component*>>;
+                                std::vector<float>, std::vector<double>, std::vector<std::string>, std::vector<Vector2>,
+                                std::vector<Vector3>, std::vector<GameObject*>, std::vector<Component*>>;
 
 // "int", "list of string", ... for messages.
 const char* FieldKindName(FieldKind kind);

@@ -33,7 +33,9 @@ public:
     using Invoker = std::function<void(void* object, const MethodArgument* args)>;
 
     MethodInfo(std::string name, bool isStatic, std::vector<Parameter> parameters, Invoker invoker)
-        : name_(std::move(name)), isStatic_(isStatic), parameters_(std::move(parameters)),
+        : name_(std::move(name)),
+          isStatic_(isStatic),
+          parameters_(std::move(parameters)),
           invoker_(std::move(invoker)) {}
 
     const std::string& Name() const { return name_; }

@@ -31,7 +31,11 @@ struct TypeList {};
 template <class F>
 struct Traits;
 template <class C, class R, class... P>
-struct Traits<R (C::*)(P...)> { using Class = C; using Params = TypeList<P...>; static constexpr bool isStatic = false; };
+struct Traits<R (C::*)(P...)> {
+    using Class = C;
+    using Params = TypeList<P...>;
+    static constexpr bool isStatic = false;
+};
 template <class C, class R, class... P>
 struct Traits<R (C::*)(P...) const> : Traits<R (C::*)(P...)> {};
 template <class C, class R, class... P>
@@ -39,7 +43,11 @@ struct Traits<R (C::*)(P...) noexcept> : Traits<R (C::*)(P...)> {};
 template <class C, class R, class... P>
 struct Traits<R (C::*)(P...) const noexcept> : Traits<R (C::*)(P...)> {};
 template <class R, class... P>
-struct Traits<R (*)(P...)> { using Class = void; using Params = TypeList<P...>; static constexpr bool isStatic = true; };
+struct Traits<R (*)(P...)> {
+    using Class = void;
+    using Params = TypeList<P...>;
+    static constexpr bool isStatic = true;
+};
 template <class R, class... P>
 struct Traits<R (*)(P...) noexcept> : Traits<R (*)(P...)> {};
 
@@ -77,7 +85,8 @@ MethodInfo MakeMethod(std::string name, F fn, TypeList<P...>) {
                 C* self = static_cast<T*>(object);
                 (self->*fn)(ArgAs<P>(args[I])...);
             }
-        }(std::index_sequence_for<P...>{});
+        }
+        (std::index_sequence_for<P...>{});
     };
     return MethodInfo(std::move(name), isStatic, std::move(params), std::move(invoker));
 }
@@ -95,8 +104,7 @@ public:
             using Tr = method_detail::Traits<F>;
             if constexpr (!Tr::isStatic)
                 static_assert(std::is_base_of_v<typename Tr::Class, T>, "method of another type");
-            MethodRegistry::Add(typeid(T), method_detail::MakeMethod<T>(std::move(name), fn,
-                                                                        typename Tr::Params{}));
+            MethodRegistry::Add(typeid(T), method_detail::MakeMethod<T>(std::move(name), fn, typename Tr::Params{}));
             return *this;
         }
         // Appends the methods registered for Base so far, called through T.
@@ -111,15 +119,16 @@ public:
     };
 
     template <class T>
-    static Builder<T> Register() { return {}; }
+    static Builder<T> Register() {
+        return {};
+    }
 
     // The first method of `type` named `name`, or none.
     static const MethodInfo* Find(std::type_index type, std::string_view name);
 
     // Every method of `type` whose name starts with `prefix`, in registration order. The list
     // is built on the first request for that pair and kept; later registrations extend it.
-    static const std::vector<const MethodInfo*>& GetMethodsByPrefix(std::type_index type,
-                                                                    std::string_view prefix);
+    static const std::vector<const MethodInfo*>& GetMethodsByPrefix(std::type_index type, std::string_view prefix);
 
     // Calls the method `name` of the object's dynamic type (or, when that type has no
     // methods registered, of T). False when there is no such method; a MethodCallError when
@@ -152,8 +161,7 @@ private:
     template <class T>
     static std::pair<const MethodInfo*, void*> Resolve(T& object, std::string_view name) {
         if constexpr (std::is_polymorphic_v<T>) {
-            if (HasType(typeid(object)))
-                return {Find(typeid(object), name), dynamic_cast<void*>(&object)};
+            if (HasType(typeid(object))) return {Find(typeid(object), name), dynamic_cast<void*>(&object)};
         }
         return {Find(typeid(T), name), const_cast<void*>(static_cast<const void*>(&object))};
     }

@@ -27,10 +27,14 @@ std::shared_ptr<const AnimatorController> Parse(std::string_view path, std::stri
     if (doc.contains("parameters") && doc["parameters"].is_object()) {
         for (auto& [name, kind] : doc["parameters"].items()) {
             const std::string k = kind.is_string() ? kind.get<std::string>() : "";
-            if (k == "bool") c->parameters[name] = AnimatorParameterType::Bool;
-            else if (k == "float") c->parameters[name] = AnimatorParameterType::Float;
-            else if (k == "int") c->parameters[name] = AnimatorParameterType::Int;
-            else if (k == "trigger") c->parameters[name] = AnimatorParameterType::Trigger;
+            if (k == "bool")
+                c->parameters[name] = AnimatorParameterType::Bool;
+            else if (k == "float")
+                c->parameters[name] = AnimatorParameterType::Float;
+            else if (k == "int")
+                c->parameters[name] = AnimatorParameterType::Int;
+            else if (k == "trigger")
+                c->parameters[name] = AnimatorParameterType::Trigger;
             else {
                 error = "parameter " + name + " has no known type";
                 return nullptr;
@@ -79,9 +83,8 @@ std::shared_ptr<const AnimatorController> Parse(std::string_view path, std::stri
             if (t.contains("conditions") && t["conditions"].is_array())
                 for (const auto& k : t["conditions"])
                     if (k.is_object())
-                        tr.conditions.push_back(
-                            {k.value("parameter", std::string()), k.value("mode", std::string("If")),
-                             k.value("threshold", 0.0f)});
+                        tr.conditions.push_back({k.value("parameter", std::string()),
+                                                 k.value("mode", std::string("If")), k.value("threshold", 0.0f)});
             c->transitions.push_back(std::move(tr));
         }
     }

@@ -15,8 +15,8 @@ Camera* Camera::Main() {
 }
 
 Vector2 Camera::HalfExtentsAt(float depth) const {
-    const float halfH = orthographic ? orthographicSize
-                                     : depth * std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    const float halfH =
+        orthographic ? orthographicSize : depth * std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
     return {halfH * Screen::Aspect(), halfH};
 }
 

@@ -4,10 +4,10 @@
 // world units. Screen points are pixels from the top-left corner, y down.
 //
 // The main camera is the first enabled camera on an active object tagged "MainCamera".
+#include "engine/base/Color.hpp"
 #include "engine/base/Vector2.hpp"
 #include "engine/base/Vector3.hpp"
 #include "engine/core/Component.hpp"
-#include "engine/base/Color.hpp"
 #include "engine/render/Plane.hpp"
 
 namespace engine {

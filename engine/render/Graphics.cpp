@@ -46,8 +46,11 @@ void DrawWorld(RenderBackend& backend) {
     Camera* camera = Camera::Main();
     backend.BeginFrame(camera ? camera->backgroundColor : Color::Black());
     if (!camera) return;
-    const DrawContext context{backend, *camera, camera->PixelsPerUnit(),
-                              {Screen::Width() * 0.5f, Screen::Height() * 0.5f}, camera->Owner().Position()};
+    const DrawContext context{backend,
+                              *camera,
+                              camera->PixelsPerUnit(),
+                              {Screen::Width() * 0.5f, Screen::Height() * 0.5f},
+                              camera->Owner().Position()};
     for (Renderer* r : Renderer::Visible()) r->Draw(context);
     auto& lines = S().lines;
     const double now = Time::GameTime();

@@ -23,7 +23,8 @@ Vector2 NullBackend::MeasureText(std::string_view utf8, const TextStyle& style) 
         }
         line += glyph;
     }
-    return {std::max(widest, line) + 2.0f * style.outline, static_cast<float>(lines * style.size) + 2.0f * style.outline};
+    return {std::max(widest, line) + 2.0f * style.outline,
+            static_cast<float>(lines * style.size) + 2.0f * style.outline};
 }
 
 }  // namespace engine

@@ -12,7 +12,10 @@ public:
     };
 
     const char* Name() const override { return "null"; }
-    void BeginFrame(Color) override { last_ = current_; current_ = {}; }
+    void BeginFrame(Color) override {
+        last_ = current_;
+        current_ = {};
+    }
     void DrawSprite(const Sprite&, const RectF&, Color, bool, bool, float) override { ++current_.sprites; }
     void FillRect(const RectF&, Color) override { ++current_.rects; }
     void DrawLine(Vector2, Vector2, Color) override { ++current_.lines; }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/base/Vector2.hpp"
 #include "engine/base/Color.hpp"
+#include "engine/base/Vector2.hpp"
 #include "engine/render/Sprite.hpp"
 
 namespace engine {
@@ -19,10 +19,10 @@ struct RectF {
 };
 
 struct TextStyle {
-    int size = 24;            // pixels
+    int size = 24;  // pixels
     Color color = Color::White();
-    int wrapWidth = 0;        // pixels; 0 keeps each line whole
-    int outline = 0;          // outline thickness in pixels; 0 for none
+    int wrapWidth = 0;  // pixels; 0 keeps each line whole
+    int outline = 0;    // outline thickness in pixels; 0 for none
     Color outlineColor = Color::Black();
 };
 
@@ -53,7 +53,10 @@ public:
     // Developer overlays (immediate-mode windows), drawn over everything else.
     virtual void DrawOverlays() {}
     // Reads the frame drawn so far (before Present); false without a surface.
-    virtual bool ReadPixels(Screenshot& out) { (void)out; return false; }
+    virtual bool ReadPixels(Screenshot& out) {
+        (void)out;
+        return false;
+    }
     virtual void Present() = 0;
     // Text entry with the platform's input method (composition) over `area`.
     virtual void StartTextInput(const RectF& area) { (void)area; }

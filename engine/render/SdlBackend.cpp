@@ -55,21 +55,36 @@ Key MapKey(SDL_Keycode k) {
         k == 127)
         return static_cast<Key>(k);
     switch (k) {
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_UP: return Key::Up;
-        case SDLK_HOME: return Key::Home;
-        case SDLK_END: return Key::End;
-        case SDLK_LSHIFT: return Key::LeftShift;
-        case SDLK_RSHIFT: return Key::RightShift;
-        case SDLK_LCTRL: return Key::LeftCtrl;
-        case SDLK_RCTRL: return Key::RightCtrl;
-        case SDLK_F1: return Key::F1;
-        case SDLK_F2: return Key::F2;
-        case SDLK_F3: return Key::F3;
-        case SDLK_F4: return Key::F4;
-        default: return Key::Unknown;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_F1:
+            return Key::F1;
+        case SDLK_F2:
+            return Key::F2;
+        case SDLK_F3:
+            return Key::F3;
+        case SDLK_F4:
+            return Key::F4;
+        default:
+            return Key::Unknown;
     }
 }
 
@@ -116,8 +131,10 @@ struct SdlBackend::Impl {
         auto it = textures.find(file);
         if (it != textures.end()) return it->second;
         SDL_Texture* t = IMG_LoadTexture(renderer, file.c_str());
-        if (!t) EngineLog::Error("Image " + file + " not loaded: " + IMG_GetError());
-        else SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        if (!t)
+            EngineLog::Error("Image " + file + " not loaded: " + IMG_GetError());
+        else
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         textures.emplace(file, t);  // a failed image is not tried again every frame
         return t;
     }
@@ -237,7 +254,9 @@ bool SdlBackend::PollEvents() {
         if (impl_->imgui) ImGui_ImplSDL2_ProcessEvent(&e);
 #endif
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->UpdateScreenSize();
                 break;
@@ -261,16 +280,21 @@ bool SdlBackend::PollEvents() {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
                 Input::FeedTouch(static_cast<int>(e.tfinger.fingerId), phase,
                                  {e.tfinger.x * Screen::Width(), e.tfinger.y * Screen::Height()});
                 break;
             }
-            case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
-            case SDL_TEXTEDITING: Input::FeedComposition(e.edit.text); break;
-            default: break;
+            case SDL_TEXTINPUT:
+                Input::FeedText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                Input::FeedComposition(e.edit.text);
+                break;
+            default:
+                break;
         }
     }
     return open;

@@ -19,7 +19,7 @@ namespace engine {
 
 struct Sprite {
     std::string name;
-    std::string imageFile;  // the image's file path, the texture's identity
+    std::string imageFile;           // the image's file path, the texture's identity
     int x = 0, y = 0, w = 0, h = 0;  // pixels, from the image's top-left corner
     Vector2 pivot{0.5f, 0.5f};       // 0..1 of the rectangle, from its bottom-left corner
     float pixelsPerUnit = 100;

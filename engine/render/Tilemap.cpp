@@ -14,8 +14,10 @@
 namespace engine {
 
 void Tilemap::SetTile(Cell cell, std::shared_ptr<const Tile> tile) {
-    if (tile) tiles_[cell] = std::move(tile);
-    else tiles_.erase(cell);
+    if (tile)
+        tiles_[cell] = std::move(tile);
+    else
+        tiles_.erase(cell);
 }
 
 const Tile* Tilemap::GetTile(Cell cell) const {
@@ -85,8 +87,7 @@ Bounds Tilemap::GetBounds() const {
         minY = std::min(minY, cell.y), maxY = std::max(maxY, cell.y);
     }
     const float w = (maxX - minX + 1) * cellSize, h = (maxY - minY + 1) * cellSize;
-    return Bounds({p.x + origin.x + minX * cellSize + w / 2, p.y + origin.y + minY * cellSize + h / 2, p.z},
-                  {w, h, 0});
+    return Bounds({p.x + origin.x + minX * cellSize + w / 2, p.y + origin.y + minY * cellSize + h / 2, p.z}, {w, h, 0});
 }
 
 void Tilemap::Draw(const DrawContext& context) {

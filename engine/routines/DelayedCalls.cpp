@@ -4,9 +4,9 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/EngineLog.hpp"
 #include "engine/base/Guarded.hpp"
+#include "engine/core/Component.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 
@@ -82,8 +82,7 @@ void DelayedCalls::RunDue() {
             Drop(calls_[i]);  // before the call, so that the method may invoke itself again
         }
         Guarded(
-            EngineLog::Error,
-            [&] { return "Invoked method " + call.target->TypeName() + "." + call.method->Name(); },
+            EngineLog::Error, [&] { return "Invoked method " + call.target->TypeName() + "." + call.method->Name(); },
             [&] { call.method->Call(call.self, {}); }, kThrewWording);
     }
     --running_;

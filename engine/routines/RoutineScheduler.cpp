@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/EngineLog.hpp"
 #include "engine/base/Guarded.hpp"
+#include "engine/core/Component.hpp"
 #include "engine/time/Time.hpp"
 
 namespace engine {
@@ -92,8 +92,8 @@ void RoutineScheduler::Resume(std::uint64_t rootId, std::coroutine_handle<> leaf
     if (root->running > 0) return;
     if (root->handle.done()) {
         if (auto error = root->handle.promise().error)
-            EngineLog::Error(Describe(root->owner) + " ended with an error: " +
-                             Failure::Of(error).Text("unknown exception"));
+            EngineLog::Error(Describe(root->owner) +
+                             " ended with an error: " + Failure::Of(error).Text("unknown exception"));
         Destroy(rootId);
     } else if (root->stopRequested) {
         Destroy(rootId);
@@ -118,10 +118,18 @@ void RoutineScheduler::RunDue() {
         bool over = false;
         if (wait.frame < frame) {
             switch (wait.kind) {
-                case WaitKind::GameTime: over = gameTime >= wait.until; break;
-                case WaitKind::RealTime: over = realTime >= wait.until; break;
-                case WaitKind::Frame: over = true; break;
-                case WaitKind::Condition: over = wait.condition->Poll(); break;
+                case WaitKind::GameTime:
+                    over = gameTime >= wait.until;
+                    break;
+                case WaitKind::RealTime:
+                    over = realTime >= wait.until;
+                    break;
+                case WaitKind::Frame:
+                    over = true;
+                    break;
+                case WaitKind::Condition:
+                    over = wait.condition->Poll();
+                    break;
             }
         }
         if (!over) {

@@ -17,20 +17,28 @@ ErrorKind Status::Kind() const {
     if (code_ == SQLITE_CONSTRAINT_UNIQUE || code_ == SQLITE_CONSTRAINT_PRIMARYKEY) return ErrorKind::UniqueViolation;
     switch (PrimaryCode()) {
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return ErrorKind::Busy;
+        case SQLITE_LOCKED:
+            return ErrorKind::Busy;
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return ErrorKind::Corrupt;
-        default: return ErrorKind::Other;
+        case SQLITE_NOTADB:
+            return ErrorKind::Corrupt;
+        default:
+            return ErrorKind::Other;
     }
 }
 
 const char* ToString(ErrorKind kind) {
     switch (kind) {
-        case ErrorKind::None: return "none";
-        case ErrorKind::UniqueViolation: return "unique violation";
-        case ErrorKind::Busy: return "busy";
-        case ErrorKind::Corrupt: return "corrupt";
-        case ErrorKind::Other: break;
+        case ErrorKind::None:
+            return "none";
+        case ErrorKind::UniqueViolation:
+            return "unique violation";
+        case ErrorKind::Busy:
+            return "busy";
+        case ErrorKind::Corrupt:
+            return "corrupt";
+        case ErrorKind::Other:
+            break;
     }
     return "other";
 }

@@ -11,8 +11,10 @@ Dropdown::Dropdown() {
 }
 
 void Dropdown::SetValueWithoutNotify(int v) {
-    if (options.empty()) v = 0;
-    else v = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
+    if (options.empty())
+        v = 0;
+    else
+        v = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
     value_ = v;
     text = options.empty() ? std::string() : options[static_cast<std::size_t>(v)];
 }

@@ -53,7 +53,7 @@ void ForEachWidget(const std::function<void(const Visit&)>& f) {
         if (canvas->Owner().Parent() && canvas->Owner().Parent()->GetComponentInParent<Canvas>()) continue;
         const float scale = canvas->ScaleFactor();
         std::function<void(GameObject&, RectF, RectF, float, bool)> walk = [&](GameObject& o, RectF parent, RectF clip,
-                                                                                float alpha, bool hittable) {
+                                                                               float alpha, bool hittable) {
             if (!o.ActiveInHierarchy()) return;
             RectF rect = parent;
             if (auto* rt = o.GetComponent<RectTransform>()) rect = rt->Layout(parent);

@@ -22,8 +22,10 @@ void Image::DrawWidget(const WidgetDraw& d) {
         part.y += part.h - ph;
         part.h = ph;
     }
-    if (sprite) d.backend.DrawSprite(part, r, c, false, false, 0);
-    else d.backend.FillRect(r, c);
+    if (sprite)
+        d.backend.DrawSprite(part, r, c, false, false, 0);
+    else
+        d.backend.FillRect(r, c);
 }
 
 }  // namespace engine

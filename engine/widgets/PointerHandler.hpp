@@ -26,8 +26,8 @@ enum PointerEvent : std::uint32_t {
 };
 
 struct PointerEventData {
-    Vector2 position;       // screen pixels
-    Vector2 delta;          // since the last frame
+    Vector2 position;  // screen pixels
+    Vector2 delta;     // since the last frame
     Vector2 pressPosition;
     Vector2 scrollDelta;
     int button = 0;

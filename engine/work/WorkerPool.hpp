@@ -92,7 +92,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;  // guarded by mutex_
-    bool stopping_ = false;                    // guarded by mutex_
+    bool stopping_ = false;                   // guarded by mutex_
     std::vector<std::thread> workers_;
     // Expires at Stop: outcomes handed back after it are dropped.
     std::shared_ptr<void> alive_ = std::make_shared<char>(0);

@@ -40,8 +40,7 @@ public:
         thread_ = std::thread([this] {
             // A handler that throws must not end the process or the other clients.
             while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
-                            "WebSocket client: io thread", [this] { io_.run(); })) {
-            }
+                            "WebSocket client: io thread", [this] { io_.run(); })) {}
         });
     }
 
@@ -90,9 +89,8 @@ struct ClientCore final : SessionOwner {
 
 class ClientSession final : public WsSession {
 public:
-    ClientSession(asio::io_context& io, std::shared_ptr<ClientCore> core, std::uint64_t attempt,
-                  SessionLimits limits, std::string host, std::uint16_t port, std::string path,
-                  std::chrono::milliseconds timeout)
+    ClientSession(asio::io_context& io, std::shared_ptr<ClientCore> core, std::uint64_t attempt, SessionLimits limits,
+                  std::string host, std::uint16_t port, std::string path, std::chrono::milliseconds timeout)
         : WsSession(tcp::socket(io), std::move(core), attempt, limits),
           resolver_(io),
           host_(std::move(host)),
@@ -120,10 +118,9 @@ private:
     void OnResolved(const beast::error_code& ec, tcp::resolver::results_type results) {
         if (phase_ != Phase::Handshake) return;
         if (ec) return Fail(ec);
-        asio::async_connect(beast::get_lowest_layer(ws_), results,
-                            [self = Self()](const beast::error_code& error, const tcp::endpoint&) {
-                                self->OnConnected(error);
-                            });
+        asio::async_connect(
+            beast::get_lowest_layer(ws_), results,
+            [self = Self()](const beast::error_code& error, const tcp::endpoint&) { self->OnConnected(error); });
     }
 
     void OnConnected(const beast::error_code& ec) {
@@ -190,8 +187,7 @@ std::uint64_t WsClient::Connect(const std::string& host, std::uint16_t port, con
                                 std::chrono::milliseconds timeout) {
     Impl& impl = *impl_;
     if (!impl.io) impl.io = SharedIo::Acquire();
-    const SessionLimits limits{impl.settings.maxMessageBytes, impl.settings.maxQueuedBytes,
-                               impl.settings.closeTimeout};
+    const SessionLimits limits{impl.settings.maxMessageBytes, impl.settings.maxQueuedBytes, impl.settings.closeTimeout};
     std::shared_ptr<ClientSession> session;
     std::uint64_t attempt = 0;
     {
@@ -202,8 +198,8 @@ std::uint64_t WsClient::Connect(const std::string& host, std::uint16_t port, con
         impl.core->events.Clear();
         impl.core->status.store(WsClientStatus::Connecting);
         if (impl.session) impl.session->RequestClose(kCloseNormal, {});
-        session = std::make_shared<ClientSession>(impl.io->Context(), impl.core, attempt, limits, host, port,
-                                                  path, timeout);
+        session =
+            std::make_shared<ClientSession>(impl.io->Context(), impl.core, attempt, limits, host, port, path, timeout);
         impl.session = session;
     }
     asio::post(impl.io->Context(), [session] { session->Start(); });

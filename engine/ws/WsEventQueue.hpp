@@ -1,11 +1,11 @@
 #pragma once
 // The hand-over of WebSocket events from the io threads to the main loop: the io threads
 // push (and signal MainLoopWake), the main loop drains what is queued in one step.
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 #include "engine/ws/WsEvent.hpp"

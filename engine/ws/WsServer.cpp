@@ -4,9 +4,9 @@
 
 #include "engine/base/UsableCores.hpp"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -50,9 +50,9 @@ double SteadySeconds() {
 void LogThrottled(LogThrottle& throttle, const std::string& line) {
     std::uint64_t heldBack = 0;
     if (!throttle.Allow(SteadySeconds(), heldBack)) return;
-    LogConsole::Write(LogSeverity::Warning, "WebSocket server: " + line +
-                                                (heldBack ? " (" + std::to_string(heldBack) + " more like it not logged)"
-                                                          : std::string()));
+    LogConsole::Write(LogSeverity::Warning,
+                      "WebSocket server: " + line +
+                          (heldBack ? " (" + std::to_string(heldBack) + " more like it not logged)" : std::string()));
 }
 
 // Outside text put into a log line: printable ASCII only, and not too much of it.
@@ -165,14 +165,13 @@ struct ServerCore final : SessionOwner {
 // path), refuses what is not an upgrade of the served path, then accepts.
 class ServerSession final : public WsSession {
 public:
-    ServerSession(tcp::socket socket, std::shared_ptr<ServerCore> core, std::uint64_t id,
-                  SessionLimits limits)
+    ServerSession(tcp::socket socket, std::shared_ptr<ServerCore> core, std::uint64_t id, SessionLimits limits)
         : WsSession(std::move(socket), core, id, limits), core_(std::move(core)) {
         unmaskedFrames_ = true;
         beast::error_code ec;
         const auto remote = beast::get_lowest_layer(ws_).remote_endpoint(ec);
-        remote_ = ec ? std::string("an unknown address")
-                     : remote.address().to_string() + ":" + std::to_string(remote.port());
+        remote_ =
+            ec ? std::string("an unknown address") : remote.address().to_string() + ":" + std::to_string(remote.port());
     }
 
     void Start() {
@@ -271,9 +270,7 @@ struct WsServer::Impl {
     LogThrottle acceptLog{1, kLogIntervalSeconds};
     LogThrottle refusedLog{kLogBurst, kLogIntervalSeconds};
 
-    SessionLimits Limits() const {
-        return {settings.maxMessageBytes, settings.maxQueuedBytes, settings.closeTimeout};
-    }
+    SessionLimits Limits() const { return {settings.maxMessageBytes, settings.maxQueuedBytes, settings.closeTimeout}; }
 
     // The acceptor's strand. The Impl outlives the threads (Stop joins them), so `this`
     // is safe here.
@@ -304,8 +301,8 @@ struct WsServer::Impl {
             std::lock_guard lock(core->mutex);
             int& count = core->perAddress[address];
             if (settings.maxConnectionsPerAddress > 0 && count >= settings.maxConnectionsPerAddress) {
-                LogThrottled(refusedLog, "refused a connection from " + address + ": it has " +
-                                             std::to_string(count) + " connections already");
+                LogThrottled(refusedLog, "refused a connection from " + address + ": it has " + std::to_string(count) +
+                                             " connections already");
                 socket.close(ec);
                 return;
             }
@@ -334,9 +331,7 @@ struct WsServer::Impl {
     }
 };
 
-WsServer::WsServer(WsServerSettings settings) : impl_(std::make_unique<Impl>()) {
-    impl_->settings = settings;
-}
+WsServer::WsServer(WsServerSettings settings) : impl_(std::make_unique<Impl>()) { impl_->settings = settings; }
 
 WsServer::~WsServer() { Stop(); }
 
@@ -386,8 +381,7 @@ WsListenResult WsServer::Listen(std::uint16_t port, std::string path, std::strin
         impl.threads.emplace_back([&impl] {
             // A handler that throws must not end the process or the server.
             while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
-                            "WebSocket server: io thread", [&impl] { impl.io->run(); })) {
-            }
+                            "WebSocket server: io thread", [&impl] { impl.io->run(); })) {}
         });
     }
     return {true, {}};

@@ -104,7 +104,8 @@ void JoinedLobby::Install() {
                                  LobbyMemberData* member = lobby.Member(change.A);
                                  if (member == nullptr) return;
                                  member->IsReady = change.B == "True";
-                                 if (lobby.listener_) lobby.listener_->OnMemberReadyStatusChanged(*member, member->IsReady);
+                                 if (lobby.listener_)
+                                     lobby.listener_->OnMemberReadyStatusChanged(*member, member->IsReady);
                              });
     Handle<std::string>(KelOpCodes::LobbyMasterChange, Text, [](JoinedLobby& lobby, const std::string& master) {
         lobby.Data.GameMaster = master;
@@ -122,7 +123,9 @@ void JoinedLobby::SetListener(ILobbyListener* listener) {
     if (listener_) listener_->Initialize(*this);
 }
 
-void JoinedLobby::Leave() { Leave([] {}); }
+void JoinedLobby::Leave() {
+    Leave([] {});
+}
 void JoinedLobby::Leave(std::function<void()> callback) { lobbies_.LeaveLobby(Id(), std::move(callback), connection_); }
 
 void JoinedLobby::SetLobbyProperty(const std::string& key, const std::string& value, SuccessCallback callback) {

@@ -21,7 +21,8 @@ class KelLobbiesClient;
 
 class JoinedLobby : public std::enable_shared_from_this<JoinedLobby> {
 public:
-    using AccessCallback = std::function<void(const std::shared_ptr<RoomAccessPacket>&, const std::optional<std::string>&)>;
+    using AccessCallback =
+        std::function<void(const std::shared_ptr<RoomAccessPacket>&, const std::optional<std::string>&)>;
 
     // Call Install once the lobby is held by a shared_ptr.
     JoinedLobby(LobbyDataPacket data, std::shared_ptr<IClientSocket> connection, KelLobbiesClient& lobbies);

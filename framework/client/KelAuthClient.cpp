@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "framework/client/KelSecurity.hpp"
+#include "framework/logging/Logs.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/KelOpCodes.hpp"
-#include "framework/logging/Logs.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 
 namespace zarvo {
@@ -53,8 +53,7 @@ KelAuthClient::~KelAuthClient() = default;
 KelSecurity& KelAuthClient::Security() const { return security_(); }
 
 void KelAuthClient::SendEncrypted(const std::shared_ptr<IClientSocket>& connection, const StringDictionary& data,
-                                  std::function<void(std::vector<std::uint8_t>)> send,
-                                  std::function<void()> failed) {
+                                  std::function<void(std::vector<std::uint8_t>)> send, std::function<void()> failed) {
     std::weak_ptr<KelAuthClient*> self = self_;
     Security().GetAesKey(
         [self, bytes = SerializationExtensions::ToBytes(data), send = std::move(send),
@@ -150,8 +149,7 @@ void KelAuthClient::LogIn(const StringDictionary& data, LoginCallback callback,
                     try {
                         if (response) response->Deserialize(*info);
                     } catch (const std::exception& error) {
-                        Logs::Error(std::string("Malformed account information in the log-in answer: ") +
-                                    error.what());
+                        Logs::Error(std::string("Malformed account information in the log-in answer: ") + error.what());
                         return Fail(*shared, kUnknownError);
                     }
                     if (alive) {

@@ -12,10 +12,10 @@
 
 #include "engine/base/Event.hpp"
 #include "framework/client/KelBaseClient.hpp"
-#include "framework/packets/AccountInfoPacket.hpp"
-#include "framework/wire/Dictionaries.hpp"
-#include "framework/packets/PasswordChangeData.hpp"
 #include "framework/messages/SuccessCallback.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
+#include "framework/packets/PasswordChangeData.hpp"
+#include "framework/wire/Dictionaries.hpp"
 
 namespace zarvo {
 
@@ -77,8 +77,7 @@ private:
     // Gets the connection's key and hands the envelope of `data` to `send`, or calls
     // `failed` when there is no key.
     void SendEncrypted(const std::shared_ptr<IClientSocket>& connection, const StringDictionary& data,
-                       std::function<void(std::vector<std::uint8_t> envelope)> send,
-                       std::function<void()> failed);
+                       std::function<void(std::vector<std::uint8_t> envelope)> send, std::function<void()> failed);
 
     SecurityProvider security_;
     bool isLoggingIn_ = false;

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
+#include "framework/logging/Logs.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/KelOpCodes.hpp"
-#include "framework/logging/Logs.hpp"
 
 namespace zarvo {
 
@@ -17,7 +17,8 @@ void KelAuthServer::GetPeerAccountInfo(std::int32_t peerId, PeerAccountInfoCallb
 
 void KelAuthServer::GetPeerAccountInfo(std::int32_t peerId, PeerAccountInfoCallback callback,
                                        const std::shared_ptr<IClientSocket>& connection) {
-    if (!callback) callback = [](const std::shared_ptr<const PeerAccountInfoPacket>&, const std::optional<std::string>&) {};
+    if (!callback)
+        callback = [](const std::shared_ptr<const PeerAccountInfoPacket>&, const std::optional<std::string>&) {};
     if (!connection || !connection->IsConnected()) {
         callback(nullptr, std::string("Not connected to server"));
         return;

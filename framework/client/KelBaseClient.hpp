@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "framework/sockets/IClientSocket.hpp"
 #include "framework/messages/IPacketHandler.hpp"
 #include "framework/messages/IncommingMessageHandler.hpp"
+#include "framework/sockets/IClientSocket.hpp"
 
 namespace zarvo {
 

@@ -82,26 +82,27 @@ void KelLobbiesClient::JoinLobby(std::int32_t lobbyId, JoinLobbyCallback callbac
 }
 void KelLobbiesClient::JoinLobby(std::int32_t lobbyId, JoinLobbyCallback callback, const Socket& connection) {
     if (!connection) return callback(nullptr, std::string(ModuleAnswers::kNotConnected));
-    connection->SendMessage(
-        KelOpCodes::JoinLobby, IntBody(lobbyId),
-        [this, alive = std::weak_ptr<char>(alive_), connection, callback = std::move(callback)](
-            ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
-            if (alive.expired()) return;
-            if (status != ResponseStatus::Success) return callback(nullptr, TextOr(response, "Unknown Error"));
-            LobbyDataPacket data;
-            try {
-                response->Deserialize(data);
-            } catch (const std::exception& error) {
-                return callback(nullptr, std::string(error.what()));
-            }
-            if (auto joined = FindJoined(data.LobbyId, connection)) return callback(joined, std::nullopt);
-            auto lobby = std::make_shared<JoinedLobby>(std::move(data), connection, *this);
-            lobby->Install();
-            joinedLobbies_[Key(lobby->Id(), connection)] = lobby;
-            LastJoinedLobby = lobby;
-            LobbyJoined.Invoke(lobby);
-            callback(lobby, std::nullopt);
-        });
+    connection->SendMessage(KelOpCodes::JoinLobby, IntBody(lobbyId),
+                            [this, alive = std::weak_ptr<char>(alive_), connection, callback = std::move(callback)](
+                                ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
+                                if (alive.expired()) return;
+                                if (status != ResponseStatus::Success)
+                                    return callback(nullptr, TextOr(response, "Unknown Error"));
+                                LobbyDataPacket data;
+                                try {
+                                    response->Deserialize(data);
+                                } catch (const std::exception& error) {
+                                    return callback(nullptr, std::string(error.what()));
+                                }
+                                if (auto joined = FindJoined(data.LobbyId, connection))
+                                    return callback(joined, std::nullopt);
+                                auto lobby = std::make_shared<JoinedLobby>(std::move(data), connection, *this);
+                                lobby->Install();
+                                joinedLobbies_[Key(lobby->Id(), connection)] = lobby;
+                                LastJoinedLobby = lobby;
+                                LobbyJoined.Invoke(lobby);
+                                callback(lobby, std::nullopt);
+                            });
 }
 
 void KelLobbiesClient::CreateAndJoin(const std::string& factory, StringDictionary properties,
@@ -113,7 +114,7 @@ void KelLobbiesClient::CreateAndJoin(const std::string& factory, StringDictionar
     CreateLobby(
         factory, std::move(properties),
         [this, alive = std::weak_ptr<char>(alive_), connection, callback](std::optional<std::int32_t> id,
-                                                                           const std::optional<std::string>& error) {
+                                                                          const std::optional<std::string>& error) {
             if (alive.expired()) return;
             if (!id) return callback(nullptr, "Failed to create lobby: " + error.value_or(""));
             JoinLobby(
@@ -135,17 +136,17 @@ void KelLobbiesClient::LeaveLobby(std::int32_t lobbyId, std::function<void()> ca
         if (callback) callback();
         return;
     }
-    connection->SendMessage(KelOpCodes::LeaveLobby, IntBody(lobbyId),
-                            [this, alive = std::weak_ptr<char>(alive_), lobbyId, connection,
-                             callback = std::move(callback)](ResponseStatus status,
-                                                             const std::shared_ptr<IIncommingMessage>& response) {
-                                if (alive.expired()) return;
-                                if (status != ResponseStatus::Success)
-                                    Logs::Error(TextOr(response, "Something went wrong when trying to leave a lobby"));
-                                else
-                                    Forget(lobbyId, connection);
-                                if (callback) callback();
-                            });
+    connection->SendMessage(
+        KelOpCodes::LeaveLobby, IntBody(lobbyId),
+        [this, alive = std::weak_ptr<char>(alive_), lobbyId, connection, callback = std::move(callback)](
+            ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
+            if (alive.expired()) return;
+            if (status != ResponseStatus::Success)
+                Logs::Error(TextOr(response, "Something went wrong when trying to leave a lobby"));
+            else
+                Forget(lobbyId, connection);
+            if (callback) callback();
+        });
 }
 
 void KelLobbiesClient::SetReadyStatus(bool isReady, SuccessCallback callback) {

@@ -20,10 +20,10 @@ namespace zarvo {
 class KelLobbiesClient : public KelBaseClient {
 public:
     using Socket = std::shared_ptr<IClientSocket>;
-    using CreateLobbyCallback = std::function<void(std::optional<std::int32_t> lobbyId,
-                                                   const std::optional<std::string>& error)>;
-    using JoinLobbyCallback = std::function<void(const std::shared_ptr<JoinedLobby>& lobby,
-                                                 const std::optional<std::string>& error)>;
+    using CreateLobbyCallback =
+        std::function<void(std::optional<std::int32_t> lobbyId, const std::optional<std::string>& error)>;
+    using JoinLobbyCallback =
+        std::function<void(const std::shared_ptr<JoinedLobby>& lobby, const std::optional<std::string>& error)>;
 
     using KelBaseClient::KelBaseClient;
 

@@ -12,8 +12,7 @@ void KelProfilesClient::GetProfileValues(const std::shared_ptr<ObservableProfile
 
 void KelProfilesClient::GetProfileValues(const std::shared_ptr<ObservableProfile>& profile, SuccessCallback callback,
                                          const std::shared_ptr<IClientSocket>& connection) {
-    if (!connection || !connection->IsConnected())
-        return ModuleAnswers::Fail(callback, ModuleAnswers::kNotConnected);
+    if (!connection || !connection->IsConnected()) return ModuleAnswers::Fail(callback, ModuleAnswers::kNotConnected);
     std::weak_ptr<IClientSocket> socket = connection;
     connection->SendMessage(
         KelOpCodes::ClientProfileRequest, profile->PropertyCount(),
@@ -22,15 +21,16 @@ void KelProfilesClient::GetProfileValues(const std::shared_ptr<ObservableProfile
             const auto live = socket.lock();
             if (!live) return;
             std::weak_ptr<ObservableProfile> target = profile;
-            live->SetHandler(KelOpCodes::UpdateClientProfile, [target](const std::shared_ptr<IIncommingMessage>& pushed) {
-                const auto followed = target.lock();
-                if (!followed) return;
-                try {
-                    followed->ApplyUpdates(pushed->AsBytes());
-                } catch (const std::exception& error) {
-                    Logs::Error(std::string("A malformed profile update was dropped: ") + error.what());
-                }
-            });
+            live->SetHandler(
+                KelOpCodes::UpdateClientProfile, [target](const std::shared_ptr<IIncommingMessage>& pushed) {
+                    const auto followed = target.lock();
+                    if (!followed) return;
+                    try {
+                        followed->ApplyUpdates(pushed->AsBytes());
+                    } catch (const std::exception& error) {
+                        Logs::Error(std::string("A malformed profile update was dropped: ") + error.what());
+                    }
+                });
         }));
 }
 

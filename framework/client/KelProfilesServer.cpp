@@ -30,8 +30,7 @@ void KelProfilesServer::FillProfileValues(const ProfilePtr& profile, SuccessCall
 
 void KelProfilesServer::FillProfileValues(const ProfilePtr& profile, SuccessCallback callback,
                                           const std::shared_ptr<IClientSocket>& connection) {
-    if (!connection || !connection->IsConnected())
-        return ModuleAnswers::Fail(callback, ModuleAnswers::kNotConnected);
+    if (!connection || !connection->IsConnected()) return ModuleAnswers::Fail(callback, ModuleAnswers::kNotConnected);
     std::weak_ptr<KelProfilesServer*> self = self_;
     std::weak_ptr<IClientSocket> socket = connection;
     connection->SendMessage(

@@ -34,23 +34,24 @@ void KelRoomsClient::GetAccess(std::int32_t roomId, RoomAccessCallback callback,
     request.RoomId = roomId;
     request.Password = password;
     request.Properties = properties;
-    connection->SendMessage(
-        KelOpCodes::GetRoomAccess, request,
-        [this, callback = std::move(callback)](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
-            if (status != ResponseStatus::Success || !response)
-                return callback(std::nullopt, response ? response->AsString("Unknown Error") : "Unknown Error");
-            RoomAccessPacket access;
-            try {
-                response->Deserialize(access);
-            } catch (const std::exception& error) {
-                Logs::Error(std::string("Malformed room access: ") + error.what());
-                return callback(std::nullopt, std::string("Unknown Error"));
-            }
-            LastReceivedAccess = access;
-            callback(access, std::nullopt);
-            AccessReceived.Invoke(access);
-            if (RoomConnector::Instance()) RoomConnector::Connect(access);
-        });
+    connection->SendMessage(KelOpCodes::GetRoomAccess, request,
+                            [this, callback = std::move(callback)](ResponseStatus status,
+                                                                   const std::shared_ptr<IIncommingMessage>& response) {
+                                if (status != ResponseStatus::Success || !response)
+                                    return callback(std::nullopt,
+                                                    response ? response->AsString("Unknown Error") : "Unknown Error");
+                                RoomAccessPacket access;
+                                try {
+                                    response->Deserialize(access);
+                                } catch (const std::exception& error) {
+                                    Logs::Error(std::string("Malformed room access: ") + error.what());
+                                    return callback(std::nullopt, std::string("Unknown Error"));
+                                }
+                                LastReceivedAccess = access;
+                                callback(access, std::nullopt);
+                                AccessReceived.Invoke(access);
+                                if (RoomConnector::Instance()) RoomConnector::Connect(access);
+                            });
 }
 
 void KelRoomsClient::TriggerAccessReceivedEvent(const RoomAccessPacket& access) {

@@ -35,16 +35,16 @@ void KelRoomsServer::RegisterRoom(const RoomOptions& options, RoomCreationCallba
 void KelRoomsServer::RegisterRoom(const RoomOptions& options, RoomCreationCallback callback,
                                   const std::shared_ptr<IClientSocket>& connection) {
     if (!Connected(connection)) return callback(nullptr, std::string(kNotConnected));
-    ModuleAnswers::RequestId(
-        connection, KelOpCodes::RegisterRoom, options, kUnknownError,
-        [this, options, connection, callback = std::move(callback)](std::optional<std::int32_t> roomId,
-                                                                     const std::optional<std::string>& error) {
-            if (!roomId) return callback(nullptr, error);
-            auto controller = std::make_shared<RoomController>(*this, *roomId, connection, options);
-            localCreatedRooms_[*roomId] = controller;
-            callback(controller, std::nullopt);
-            RoomRegistered.Invoke(controller);
-        });
+    ModuleAnswers::RequestId(connection, KelOpCodes::RegisterRoom, options, kUnknownError,
+                             [this, options, connection, callback = std::move(callback)](
+                                 std::optional<std::int32_t> roomId, const std::optional<std::string>& error) {
+                                 if (!roomId) return callback(nullptr, error);
+                                 auto controller =
+                                     std::make_shared<RoomController>(*this, *roomId, connection, options);
+                                 localCreatedRooms_[*roomId] = controller;
+                                 callback(controller, std::nullopt);
+                                 RoomRegistered.Invoke(controller);
+                             });
 }
 
 void KelRoomsServer::DestroyRoom(std::int32_t roomId, SuccessCallback callback) {
@@ -54,17 +54,18 @@ void KelRoomsServer::DestroyRoom(std::int32_t roomId, SuccessCallback callback) 
 void KelRoomsServer::DestroyRoom(std::int32_t roomId, SuccessCallback callback,
                                  const std::shared_ptr<IClientSocket>& connection) {
     if (!Connected(connection)) return callback(false, std::string(kNotConnected));
-    connection->SendMessage(KelOpCodes::DestroyRoom, roomId,
-                            [this, roomId, callback = std::move(callback)](ResponseStatus status, const auto& response) {
-                                if (status != ResponseStatus::Success) return callback(false, AnswerText(response));
-                                ControllerPtr controller;
-                                if (auto it = localCreatedRooms_.find(roomId); it != localCreatedRooms_.end()) {
-                                    controller = it->second;
-                                    localCreatedRooms_.erase(it);
-                                }
-                                callback(true, std::nullopt);
-                                if (controller) RoomDestroyed.Invoke(controller);
-                            });
+    connection->SendMessage(
+        KelOpCodes::DestroyRoom, roomId,
+        [this, roomId, callback = std::move(callback)](ResponseStatus status, const auto& response) {
+            if (status != ResponseStatus::Success) return callback(false, AnswerText(response));
+            ControllerPtr controller;
+            if (auto it = localCreatedRooms_.find(roomId); it != localCreatedRooms_.end()) {
+                controller = it->second;
+                localCreatedRooms_.erase(it);
+            }
+            callback(true, std::nullopt);
+            if (controller) RoomDestroyed.Invoke(controller);
+        });
 }
 
 void KelRoomsServer::ValidateAccess(std::int32_t roomId, const std::string& token,

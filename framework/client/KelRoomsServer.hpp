@@ -38,8 +38,10 @@ public:
                       const std::shared_ptr<IClientSocket>& connection);
     void DestroyRoom(std::int32_t roomId, SuccessCallback callback);
     void DestroyRoom(std::int32_t roomId, SuccessCallback callback, const std::shared_ptr<IClientSocket>& connection);
-    void ValidateAccess(std::int32_t roomId, const std::string& token, RoomController::RoomAccessValidateCallback callback);
-    void ValidateAccess(std::int32_t roomId, const std::string& token, RoomController::RoomAccessValidateCallback callback,
+    void ValidateAccess(std::int32_t roomId, const std::string& token,
+                        RoomController::RoomAccessValidateCallback callback);
+    void ValidateAccess(std::int32_t roomId, const std::string& token,
+                        RoomController::RoomAccessValidateCallback callback,
                         const std::shared_ptr<IClientSocket>& connection);
     void SaveOptions(std::int32_t roomId, const RoomOptions& options, SuccessCallback callback);
     void SaveOptions(std::int32_t roomId, const RoomOptions& options, SuccessCallback callback,

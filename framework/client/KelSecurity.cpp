@@ -5,21 +5,20 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/base/Utf16.hpp"
 #include "engine/crypto/Aes256Cbc.hpp"
 #include "engine/crypto/Base64.hpp"
 #include "engine/crypto/ConstantTime.hpp"
 #include "engine/crypto/Pbkdf2.hpp"
 #include "engine/crypto/RsaKey.hpp"
-#include "engine/crypto/ThreadState.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/crypto/Sha256.hpp"
-#include "engine/base/Utf16.hpp"
-#include "framework/messages/IIncommingMessage.hpp"
-#include "framework/messages/KelOpCodes.hpp"
+#include "engine/crypto/ThreadState.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/loop/STimer.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/messages/KelOpCodes.hpp"
 #include "framework/wire/SerializationError.hpp"
-
 
 namespace zarvo {
 
@@ -172,29 +171,29 @@ void KelSecurity::SendKeyRequest(const std::shared_ptr<EncryptionData>& data, Ae
         callback(std::nullopt);
         return;
     }
-    connection->SendMessage(
-        KelOpCodes::AesKeyRequest, std::string_view(data->ClientsPublicKey),
-        [data, callback = std::move(callback)](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
-            // An earlier request's answer may have brought the key meanwhile.
-            if (data->ClientAesKey) {
-                callback(data->ClientAesKey);
-                return;
-            }
-            if (status != ResponseStatus::Success || !response) {
-                callback(std::nullopt);
-                return;
-            }
-            const auto decrypted = data->ClientsCsp->Decrypt(response->AsBytes());
-            std::optional<std::string> key;
-            if (decrypted) key = Utf16::DecodeLittleEndian(*decrypted);
-            if (!key || key->empty()) {
-                Logs::Error("The master's answer to the key exchange could not be decrypted");
-                callback(std::nullopt);
-                return;
-            }
-            data->ClientAesKey = std::move(key);
-            callback(data->ClientAesKey);
-        });
+    connection->SendMessage(KelOpCodes::AesKeyRequest, std::string_view(data->ClientsPublicKey),
+                            [data, callback = std::move(callback)](ResponseStatus status,
+                                                                   const std::shared_ptr<IIncommingMessage>& response) {
+                                // An earlier request's answer may have brought the key meanwhile.
+                                if (data->ClientAesKey) {
+                                    callback(data->ClientAesKey);
+                                    return;
+                                }
+                                if (status != ResponseStatus::Success || !response) {
+                                    callback(std::nullopt);
+                                    return;
+                                }
+                                const auto decrypted = data->ClientsCsp->Decrypt(response->AsBytes());
+                                std::optional<std::string> key;
+                                if (decrypted) key = Utf16::DecodeLittleEndian(*decrypted);
+                                if (!key || key->empty()) {
+                                    Logs::Error("The master's answer to the key exchange could not be decrypted");
+                                    callback(std::nullopt);
+                                    return;
+                                }
+                                data->ClientAesKey = std::move(key);
+                                callback(data->ClientAesKey);
+                            });
 }
 
 void KelSecurity::OnEncryptableConnectionDisconnected() {

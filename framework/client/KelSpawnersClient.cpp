@@ -50,15 +50,14 @@ void KelSpawnersClient::RequestSpawn(const StringDictionary& options, const std:
     ClientsSpawnRequestPacket packet;
     packet.Region = region;
     packet.Options = options;
-    ModuleAnswers::RequestId(
-        Connection(), KelOpCodes::ClientsSpawnRequest, packet, kUnknownError,
-        [this, options, callback = std::move(callback)](std::optional<std::int32_t> spawnId,
-                                                        const std::optional<std::string>& error) {
-            if (!spawnId) return callback(nullptr, error);
-            auto request = std::make_shared<SpawnRequestController>(*spawnId, options);
-            localSpawnRequests_[*spawnId] = request;
-            callback(request, std::nullopt);
-        });
+    ModuleAnswers::RequestId(Connection(), KelOpCodes::ClientsSpawnRequest, packet, kUnknownError,
+                             [this, options, callback = std::move(callback)](std::optional<std::int32_t> spawnId,
+                                                                             const std::optional<std::string>& error) {
+                                 if (!spawnId) return callback(nullptr, error);
+                                 auto request = std::make_shared<SpawnRequestController>(*spawnId, options);
+                                 localSpawnRequests_[*spawnId] = request;
+                                 callback(request, std::nullopt);
+                             });
 }
 
 void KelSpawnersClient::AbortSpawn(std::int32_t spawnId, SuccessCallback callback) {

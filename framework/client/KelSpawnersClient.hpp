@@ -21,7 +21,8 @@ namespace zarvo {
 
 class SpawnRequestController {
 public:
-    SpawnRequestController(std::int32_t spawnId, StringDictionary options) : SpawnId(spawnId), SpawnOptions(std::move(options)) {}
+    SpawnRequestController(std::int32_t spawnId, StringDictionary options)
+        : SpawnId(spawnId), SpawnOptions(std::move(options)) {}
     const std::int32_t SpawnId;
     const StringDictionary SpawnOptions;
     SpawnStatus Status = SpawnStatus::None;

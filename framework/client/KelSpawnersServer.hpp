@@ -29,8 +29,8 @@ public:
     using ControllerPtr = std::shared_ptr<SpawnerController>;
     using RegisterSpawnerCallback =
         std::function<void(const ControllerPtr& spawner, const std::optional<std::string>& error)>;
-    using RegisterSpawnedProcessCallback = std::function<void(const std::shared_ptr<SpawnTaskController>& task,
-                                                              const std::optional<std::string>& error)>;
+    using RegisterSpawnedProcessCallback =
+        std::function<void(const std::shared_ptr<SpawnTaskController>& task, const std::optional<std::string>& error)>;
     // Whether a port can be bound now; the default tries a TCP and a UDP bind on it.
     using PortProbe = std::function<bool(std::int32_t port)>;
 
@@ -50,7 +50,8 @@ public:
     void RegisterSpawnedProcess(std::int32_t spawnId, const std::string& spawnCode,
                                 RegisterSpawnedProcessCallback callback);
     void RegisterSpawnedProcess(std::int32_t spawnId, const std::string& spawnCode,
-                                RegisterSpawnedProcessCallback callback, const std::shared_ptr<IClientSocket>& connection);
+                                RegisterSpawnedProcessCallback callback,
+                                const std::shared_ptr<IClientSocket>& connection);
     void FinalizeSpawnedProcess(std::int32_t spawnId, const StringDictionary& finalizationData,
                                 SuccessCallback callback, const std::shared_ptr<IClientSocket>& connection);
     void UpdateProcessesCount(std::int32_t spawnerId, std::int32_t count,

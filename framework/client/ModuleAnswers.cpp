@@ -6,9 +6,7 @@
 
 namespace zarvo::ModuleAnswers {
 
-std::string FailureText(const std::shared_ptr<IIncommingMessage>& response) {
-    return Text(response, kUnknownError);
-}
+std::string FailureText(const std::shared_ptr<IIncommingMessage>& response) { return Text(response, kUnknownError); }
 
 void Fail(const SuccessCallback& callback, std::string_view error) {
     if (callback) callback(false, std::string(error));

@@ -55,18 +55,18 @@ using IdCallback = std::function<void(std::optional<std::int32_t> id, const std:
 template <class Body>
 void RequestId(const std::shared_ptr<IClientSocket>& connection, std::int16_t opCode, const Body& body,
                const char* defaultText, IdCallback callback) {
-    connection->SendMessage(
-        opCode, body,
-        [defaultText, callback = std::move(callback)](ResponseStatus status,
-                                                      const std::shared_ptr<IIncommingMessage>& response) {
-            if (status != ResponseStatus::Success || !response) return callback(std::nullopt, Text(response, defaultText));
-            try {
-                callback(response->AsInt(), std::nullopt);
-            } catch (const std::exception& error) {
-                Logs::Error(std::string("Malformed id in an answer: ") + error.what());
-                callback(std::nullopt, std::string(defaultText));
-            }
-        });
+    connection->SendMessage(opCode, body,
+                            [defaultText, callback = std::move(callback)](
+                                ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
+                                if (status != ResponseStatus::Success || !response)
+                                    return callback(std::nullopt, Text(response, defaultText));
+                                try {
+                                    callback(response->AsInt(), std::nullopt);
+                                } catch (const std::exception& error) {
+                                    Logs::Error(std::string("Malformed id in an answer: ") + error.what());
+                                    callback(std::nullopt, std::string(defaultText));
+                                }
+                            });
 }
 
 }  // namespace zarvo::ModuleAnswers

@@ -26,7 +26,7 @@ std::string SecondsText(float seconds) {
 }  // namespace
 
 QzLogger& RoomController::Logger() {
-    static QzLogger& logger = [] () -> QzLogger& {
+    static QzLogger& logger = []() -> QzLogger& {
         QzLogger& made = LogManager::GetLogger("RoomController");
         made.SetLogLevel(LogLevel::Warn);
         return made;
@@ -38,9 +38,9 @@ RoomController::RoomController(KelRoomsServer& rooms, std::int32_t roomId, std::
                                RoomOptions options)
     : rooms_(rooms), roomId_(roomId), connection_(std::move(connection)), options_(std::move(options)) {
     KelRoomsServer* api = &rooms_;
-    connection_->SetHandler(KelOpCodes::ProvideRoomAccessCheck, [api](const std::shared_ptr<IIncommingMessage>& message) {
-        HandleProvideRoomAccessCheck(*api, message);
-    });
+    connection_->SetHandler(
+        KelOpCodes::ProvideRoomAccessCheck,
+        [api](const std::shared_ptr<IIncommingMessage>& message) { HandleProvideRoomAccessCheck(*api, message); });
 }
 
 void RoomController::HandleProvideRoomAccessCheck(KelRoomsServer& rooms,
@@ -112,7 +112,9 @@ void RoomController::Destroy() {
     });
 }
 
-void RoomController::Destroy(SuccessCallback callback) { rooms_.DestroyRoom(roomId_, std::move(callback), connection_); }
+void RoomController::Destroy(SuccessCallback callback) {
+    rooms_.DestroyRoom(roomId_, std::move(callback), connection_);
+}
 
 void RoomController::SaveOptions() { SaveOptions(options_); }
 

@@ -7,8 +7,8 @@
 
 namespace zarvo {
 
-SpawnTaskController::SpawnTaskController(KelSpawnersServer& spawners, std::int32_t spawnId,
-                                         StringDictionary properties, std::shared_ptr<IClientSocket> connection)
+SpawnTaskController::SpawnTaskController(KelSpawnersServer& spawners, std::int32_t spawnId, StringDictionary properties,
+                                         std::shared_ptr<IClientSocket> connection)
     : spawners_(spawners), spawnId_(spawnId), properties_(std::move(properties)), connection_(std::move(connection)) {}
 
 void SpawnTaskController::FinalizeTask(const StringDictionary& finalizationData, std::function<void()> callback) {

@@ -59,8 +59,7 @@ std::string OwnExecutable(const std::vector<std::string>& ownItems) {
 // the table entry is gone.
 void WaitWithoutReaping(pid_t pid) {
     siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-    }
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
 }
 
 }  // namespace
@@ -95,16 +94,16 @@ SpawnerController::SpawnerController(KelSpawnersServer& spawners, std::int32_t s
             handle(*controller, packet, message);
         };
     };
-    connection_->SetHandler(KelOpCodes::SpawnRequest,
-                            routed(SpawnRequestPacket{}, [](SpawnerController& controller, const auto& packet,
-                                                            const auto& message) {
-                                controller.HandleSpawnRequest(packet, message);
-                            }));
-    connection_->SetHandler(KelOpCodes::KillSpawnedProcess,
-                            routed(KillSpawnedProcessPacket{}, [](SpawnerController& controller, const auto& packet,
-                                                                  const auto& message) {
-                                controller.HandleKillSpawnedProcessRequest(packet.SpawnId, message);
-                            }));
+    connection_->SetHandler(
+        KelOpCodes::SpawnRequest,
+        routed(SpawnRequestPacket{}, [](SpawnerController& controller, const auto& packet, const auto& message) {
+            controller.HandleSpawnRequest(packet, message);
+        }));
+    connection_->SetHandler(
+        KelOpCodes::KillSpawnedProcess,
+        routed(KillSpawnedProcessPacket{}, [](SpawnerController& controller, const auto& packet, const auto& message) {
+            controller.HandleKillSpawnedProcessRequest(packet.SpawnId, message);
+        }));
 }
 
 void SpawnerController::HandleSpawnRequest(const SpawnRequestPacket& packet,
@@ -150,8 +149,8 @@ std::optional<SpawnerController::Launch> SpawnerController::BuildLaunch(const Sp
         args.insert(args.end(), {"-kelLoadScene", scene->second});
     }
     args.insert(args.end(), {"-kelMasterIp", masterIp, "-kelMasterPort", std::to_string(masterPort), "-kelSpawnId",
-                             std::to_string(packet.SpawnId), "-kelAssignedPort", std::to_string(port),
-                             "-kelMachineIp", Settings.MachineIp});
+                             std::to_string(packet.SpawnId), "-kelAssignedPort", std::to_string(port), "-kelMachineIp",
+                             Settings.MachineIp});
     if (HasItem(ownItems, "-kelDestroyUi")) args.push_back("-kelDestroyUi");
     // The joined text as the master sees it: each piece followed by one blank, the code
     // between double quotes, the custom arguments last.
@@ -176,7 +175,8 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
                                                    const std::shared_ptr<IIncommingMessage>& message) {
     Logger().Debug("Default spawn handler started handling a request to spawn process");
     auto controller = spawners_.GetController(packet.SpawnerId);
-    if (!controller) return message->Respond("Failed to spawn a process. Spawner controller not found", ResponseStatus::Failed);
+    if (!controller)
+        return message->Respond("Failed to spawn a process. Spawner controller not found", ResponseStatus::Failed);
 
     std::string refusal;
     const std::int32_t port = spawners_.GetAvailablePort();
@@ -218,9 +218,10 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
             }
             STimer::ExecuteOnMainThread([answer, failure, program = launch.Program] {
                 answer(ResponseStatus::Failed);
-                Logger().Error("An exception was thrown while starting a process. Make sure that you have set a "
-                               "correct build path. We've tried to start a process at: '" +
-                               program + "'. You can change it at 'SpawnerBehaviour' component");
+                Logger().Error(
+                    "An exception was thrown while starting a process. Make sure that you have set a "
+                    "correct build path. We've tried to start a process at: '" +
+                    program + "'. You can change it at 'SpawnerBehaviour' component");
                 Logger().Error(failure);
             });
         } else {

@@ -75,7 +75,8 @@ public:
     std::optional<Launch> BuildLaunch(const SpawnRequestPacket& packet, std::int32_t port,
                                       const std::vector<std::string>& ownItems, std::string& refusal) const;
 
-    void DefaultSpawnRequestHandler(const SpawnRequestPacket& packet, const std::shared_ptr<IIncommingMessage>& message);
+    void DefaultSpawnRequestHandler(const SpawnRequestPacket& packet,
+                                    const std::shared_ptr<IIncommingMessage>& message);
     // Signals the child (SIGTERM: it quits in order); false when there is none.
     static bool DefaultKillRequestHandler(std::int32_t spawnId);
     // Kills every child started by this process.

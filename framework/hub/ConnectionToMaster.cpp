@@ -73,7 +73,8 @@ engine::Routine ConnectionToMaster::ConnectRoutine() {
         attempted = true;
 
         co_await engine::WaitSeconds{TimeToConnect};
-        if (!connection_->IsConnected() && !hasConnected_) TimeToConnect = std::min(TimeToConnect * 2, MaxTimeToConnect);
+        if (!connection_->IsConnected() && !hasConnected_)
+            TimeToConnect = std::min(TimeToConnect * 2, MaxTimeToConnect);
     }
 }
 

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/Event.hpp"
+#include "engine/core/Component.hpp"
 #include "engine/routines/Routine.hpp"
-#include "framework/sockets/IClientSocket.hpp"
 #include "framework/hub/KelArgs.hpp"
 #include "framework/logging/LogLevel.hpp"
+#include "framework/sockets/IClientSocket.hpp"
 
 namespace zarvo {
 

@@ -5,8 +5,8 @@
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/time/Time.hpp"
-#include "framework/loop/EventsChannel.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/loop/EventsChannel.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
 #include "framework/loop/STimer.hpp"
 
@@ -19,8 +19,7 @@ void FrameworkLoop::Install() {
         QzUpdateRunner::Instance().Update();
         STimer::Instance().Update(engine::Time::DeltaTime());
     });
-    engine::SceneManager::SceneUnloaded().Subscribe(
-        [](const std::string&) { EventsChannel::NotifySceneUnloaded(); });
+    engine::SceneManager::SceneUnloaded().Subscribe([](const std::string&) { EventsChannel::NotifySceneUnloaded(); });
     engine::Application::AddQuitStep([] {
         STimer::Instance().NotifyApplicationQuit();
         QzUpdateRunner::Instance().NotifyApplicationQuit();

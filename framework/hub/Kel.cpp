@@ -6,8 +6,8 @@
 #include <mutex>
 #include <utility>
 
-#include "framework/hub/KelClient.hpp"
 #include "framework/client/KelSecurity.hpp"
+#include "framework/hub/KelClient.hpp"
 #include "framework/hub/KelServer.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"

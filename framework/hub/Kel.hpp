@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/loop/EventsChannel.hpp"
-#include "framework/sockets/IClientSocket.hpp"
 #include "framework/hub/KelAdvancedSettings.hpp"
 #include "framework/hub/KelArgs.hpp"
 #include "framework/hub/KelConcurrency.hpp"
@@ -22,6 +20,8 @@
 #include "framework/hub/KelEventNames.hpp"
 #include "framework/hub/KelHelper.hpp"
 #include "framework/hub/KelRuntime.hpp"
+#include "framework/loop/EventsChannel.hpp"
+#include "framework/sockets/IClientSocket.hpp"
 
 namespace zarvo {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "framework/sockets/IClientSocket.hpp"
-#include "framework/messages/IMessageFactory.hpp"
-#include "framework/sockets/IServerSocket.hpp"
 #include "framework/hub/KelLogController.hpp"
+#include "framework/messages/IMessageFactory.hpp"
 #include "framework/messages/MessageHelper.hpp"
+#include "framework/sockets/IClientSocket.hpp"
+#include "framework/sockets/IServerSocket.hpp"
 
 namespace zarvo {
 

@@ -44,8 +44,7 @@ bool KelArgs::IsProvided(std::string_view name) const {
     return std::find(items_.begin(), items_.end(), name) != items_.end();
 }
 
-std::optional<std::string> KelArgs::ExtractValue(std::string_view name,
-                                                 std::optional<std::string> defaultValue) const {
+std::optional<std::string> KelArgs::ExtractValue(std::string_view name, std::optional<std::string> defaultValue) const {
     const auto it = std::find(items_.begin(), items_.end(), name);
     if (it == items_.end() || std::next(it) == items_.end()) return defaultValue;
     return *std::next(it);
@@ -55,8 +54,8 @@ std::int32_t KelArgs::ExtractInt(std::string_view name, std::int32_t defaultValu
     const std::optional<std::string> text = ExtractValue(name);
     if (!text) return defaultValue;
     if (const auto value = ParseInt32(*text)) return *value;
-    Logs::Warn("Argument " + std::string(name) + " needs a whole number but has \"" + *text +
-               "\"; using " + std::to_string(defaultValue));
+    Logs::Warn("Argument " + std::string(name) + " needs a whole number but has \"" + *text + "\"; using " +
+               std::to_string(defaultValue));
     return defaultValue;
 }
 

@@ -15,8 +15,7 @@ namespace zarvo {
 
 class KelClient : public KelBaseClient {
 public:
-    explicit KelClient(std::shared_ptr<IClientSocket> connection,
-                       KelAuthClient::SecurityProvider security)
+    explicit KelClient(std::shared_ptr<IClientSocket> connection, KelAuthClient::SecurityProvider security)
         : KelBaseClient(connection),
           Auth(connection, std::move(security)),
           Chat(connection),

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "framework/messages/IIncommingMessage.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/logging/LogManager.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/MessageHelper.hpp"
 
 namespace zarvo {

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/messages/IMessage.hpp"
-#include "framework/messages/MessageHelper.hpp"
-#include "framework/sockets/IServerSocket.hpp"
-#include "framework/wire/ISerializablePacket.hpp"
 #include "framework/logging/LogLevel.hpp"
 #include "framework/logging/QzLogger.hpp"
+#include "framework/messages/IMessage.hpp"
+#include "framework/messages/MessageHelper.hpp"
 #include "framework/messages/ResponseCallback.hpp"
 #include "framework/messages/SuccessCallback.hpp"
+#include "framework/sockets/IServerSocket.hpp"
+#include "framework/wire/ISerializablePacket.hpp"
 
 namespace zarvo {
 

@@ -32,7 +32,8 @@ std::string QzHelper::CreateRandomString(int length) {
 
 std::string QzHelper::ColorToHex(const engine::Color& color) {
     using engine::Color;
-    const std::uint8_t bytes[] = {Color::Byte(color.r), Color::Byte(color.g), Color::Byte(color.b), Color::Byte(color.a)};
+    const std::uint8_t bytes[] = {Color::Byte(color.r), Color::Byte(color.g), Color::Byte(color.b),
+                                  Color::Byte(color.a)};
     return engine::Hex::Encode(bytes, engine::Hex::Case::Upper);
 }
 

@@ -6,18 +6,24 @@
 
 namespace zarvo {
 
-void LogAppenders::GraelConsoleAppenderWithNames(const QzLogger& logger, LogLevel level,
-                                                 std::string_view message) {
+void LogAppenders::GraelConsoleAppenderWithNames(const QzLogger& logger, LogLevel level, std::string_view message) {
     engine::LogSeverity severity;
     switch (level) {
         case LogLevel::All:
         case LogLevel::Trace:
         case LogLevel::Debug:
-        case LogLevel::Info: severity = engine::LogSeverity::Info; break;
-        case LogLevel::Warn: severity = engine::LogSeverity::Warning; break;
+        case LogLevel::Info:
+            severity = engine::LogSeverity::Info;
+            break;
+        case LogLevel::Warn:
+            severity = engine::LogSeverity::Warning;
+            break;
         case LogLevel::Error:
-        case LogLevel::Fatal: severity = engine::LogSeverity::Error; break;
-        default: return;  // Global and Off are filters, not severities.
+        case LogLevel::Fatal:
+            severity = engine::LogSeverity::Error;
+            break;
+        default:
+            return;  // Global and Off are filters, not severities.
     }
     const std::string_view levelName = LogLevelName(level);
     std::string line;

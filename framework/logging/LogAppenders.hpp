@@ -11,8 +11,7 @@ struct LogAppenders {
     // Writes "[Level | Logger] message" to the engine's log console: All to Info as
     // information, Warn as a warning, Error and Fatal as errors; Global and Off print
     // nothing.
-    static void GraelConsoleAppenderWithNames(const QzLogger& logger, LogLevel level,
-                                              std::string_view message);
+    static void GraelConsoleAppenderWithNames(const QzLogger& logger, LogLevel level, std::string_view message);
 };
 
 }  // namespace zarvo

@@ -21,15 +21,24 @@ enum class LogLevel : std::uint8_t {
 // The level's name as it appears in log lines ("Info", "Warn", ...).
 constexpr std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::All: return "All";
-        case LogLevel::Trace: return "Trace";
-        case LogLevel::Debug: return "Debug";
-        case LogLevel::Info: return "Info";
-        case LogLevel::Warn: return "Warn";
-        case LogLevel::Error: return "Error";
-        case LogLevel::Fatal: return "Fatal";
-        case LogLevel::Global: return "Global";
-        case LogLevel::Off: return "Off";
+        case LogLevel::All:
+            return "All";
+        case LogLevel::Trace:
+            return "Trace";
+        case LogLevel::Debug:
+            return "Debug";
+        case LogLevel::Info:
+            return "Info";
+        case LogLevel::Warn:
+            return "Warn";
+        case LogLevel::Error:
+            return "Error";
+        case LogLevel::Fatal:
+            return "Fatal";
+        case LogLevel::Global:
+            return "Global";
+        case LogLevel::Off:
+            return "Off";
     }
     return "Unknown";
 }

@@ -116,8 +116,7 @@ void LogManager::Dispatch(const QzLogger& logger, LogLevel level, std::string_vi
         std::shared_ptr<const LogHandler> handler = logger.handlers_[i];
         try {
             (*handler)(logger, level, message);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (logger.pooling_) PoolEntry(s, logger, level, message);
 }

@@ -34,8 +34,7 @@ void EventsChannel::Promise::Finish(std::any result) {
     for (auto& callback : callbacks) callback(*this);
 }
 
-EventsChannel::EventsChannel(std::string name, bool catchErrors)
-    : catchErrors_(catchErrors), name_(std::move(name)) {
+EventsChannel::EventsChannel(std::string name, bool catchErrors) : catchErrors_(catchErrors), name_(std::move(name)) {
     Channels().push_back(this);
 }
 
@@ -58,8 +57,7 @@ bool EventsChannel::Fire(std::string_view name, const std::any& first, const std
     return true;
 }
 
-std::shared_ptr<EventsChannel::Promise> EventsChannel::FireWithPromise(std::string_view name,
-                                                                     const std::any& second) {
+std::shared_ptr<EventsChannel::Promise> EventsChannel::FireWithPromise(std::string_view name, const std::any& second) {
     auto promise = std::make_shared<Promise>(promiseCounter_);
     promiseCounter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(promiseCounter_) + 1u);
     Fire(name, promise, second);

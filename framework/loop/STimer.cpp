@@ -23,9 +23,7 @@ std::int64_t ToMicros(double seconds) {
     return std::llround(std::min(seconds, kMaxSeconds) * kMicrosPerSecond);
 }
 
-bool Later(const auto& a, const auto& b) {
-    return a.due != b.due ? a.due > b.due : a.order > b.order;
-}
+bool Later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
 
 template <typename F>
 void Guarded(const char* what, F&& f) {
@@ -120,15 +118,13 @@ void STimer::WaitWhile(std::function<bool()> condition, DoneHandler done, double
     Instance().StartWait(std::move(condition), std::move(done), timeoutSeconds, false);
 }
 
-void STimer::StartWait(std::function<bool()> condition, DoneHandler done, double timeoutSeconds,
-                       bool untilTrue) {
+void STimer::StartWait(std::function<bool()> condition, DoneHandler done, double timeoutSeconds, bool untilTrue) {
     Wait wait{std::move(condition), std::move(done), ToMicros(timeoutSeconds), untilTrue, frame_};
     // The first step runs in the frame of the call, like every later one: test, and
     // while still waiting count the current frame's duration against the time-out.
     bool keepWaiting = false;
-    Guarded("Wait condition failed", [&] {
-        keepWaiting = wait.remaining > 0 && wait.condition && wait.condition() != wait.untilTrue;
-    });
+    Guarded("Wait condition failed",
+            [&] { keepWaiting = wait.remaining > 0 && wait.condition && wait.condition() != wait.untilTrue; });
     if (!keepWaiting) {
         const bool met = wait.remaining > 0;
         if (wait.done) Guarded("Wait callback failed", [&] { wait.done(met); });

@@ -71,8 +71,7 @@ private:
         std::uint64_t frame;
     };
 
-    void StartWait(std::function<bool()> condition, DoneHandler done, double timeoutSeconds,
-                   bool untilTrue);
+    void StartWait(std::function<bool()> condition, DoneHandler done, double timeoutSeconds, bool untilTrue);
     void RunMainThreadActions();
     void RunTicks();
     void RunDelayed();
@@ -80,9 +79,9 @@ private:
     void Reset();
 
     std::atomic<std::int64_t> tick_{0};
-    std::int64_t now_ = 0;            // game time in microseconds
+    std::int64_t now_ = 0;  // game time in microseconds
     std::int64_t nextTickAt_ = 1'000'000;
-    std::int64_t lastDelta_ = 0;      // this frame's duration in microseconds
+    std::int64_t lastDelta_ = 0;  // this frame's duration in microseconds
     std::uint64_t frame_ = 0;
     std::uint64_t delayedOrder_ = 0;
 

@@ -44,7 +44,7 @@ public:
     // Starts `make(safe)` on `owner` inside an error guard and returns its SafeRoutine.
     template <class T = std::string>
     static std::shared_ptr<SafeRoutine<T>> StartSafeRoutine(engine::Component& owner,
-                                                           std::function<engine::Routine(SafeRoutine<T>&)> make) {
+                                                            std::function<engine::Routine(SafeRoutine<T>&)> make) {
         auto safe = std::make_shared<SafeRoutine<T>>();
         safe->handle_ = owner.StartRoutine(Guard(safe, make(*safe)));
         return safe;

@@ -41,7 +41,7 @@ SafeRoutineRunner& SafeRoutineRunner::PermanentRunner() {
 }
 
 void SafeRoutineRunner::WaitAndCatchException(engine::Routine routine, InvokeCallbackHandler callback,
-                                               bool usePermanentRunner) {
+                                              bool usePermanentRunner) {
     auto& on = usePermanentRunner ? PermanentRunner() : Runner();
     on.StartRoutine(CatchAndReport(std::move(routine), std::move(callback)));
 }

@@ -9,11 +9,11 @@
 #include "framework/master/accounts/SmtpMailer.hpp"
 #include "framework/master/chat/GameChatModule.hpp"
 #include "framework/master/filedb/FileDbFactory.hpp"
+#include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/lobbies/LobbiesModule.hpp"
 #include "framework/master/matchmaker/MatchmakerModule.hpp"
 #include "framework/master/mongodb/MongoDbFactory.hpp"
 #include "framework/master/profiles/SceneProfileFactory.hpp"
-#include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/rooms/RoomsModule.hpp"
 #include "framework/master/spawners/SpawnersModule.hpp"
 #include "framework/rooms/GameClientPort.hpp"
@@ -32,7 +32,8 @@ LogLevel LogLevelNamed(const std::string& name) {
         const auto level = static_cast<LogLevel>(i);
         if (LogLevelName(level) == name) return level;
     }
-    throw std::invalid_argument("'" + name + "' is not a log level (All, Trace, Debug, Info, Warn, Error, Fatal, "
+    throw std::invalid_argument("'" + name +
+                                "' is not a log level (All, Trace, Debug, Info, Warn, Error, Fatal, "
                                 "Global, Off)");
 }
 
@@ -59,8 +60,8 @@ void RegisterChatModule(const char* name) {
         .Field("MaxChannelNameLength", &Module::MaxChannelNameLength)
         .Field("MaxChannels", &Module::MaxChannels)
         .Field("MaxMessageLength", &Module::MaxMessageLength)
-        .template Field<std::string>("LogLevel",
-                                     [](Module& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });
+        .template Field<std::string>(
+            "LogLevel", [](Module& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });
 }
 
 }  // namespace
@@ -85,10 +86,9 @@ void RegisterMasterComponents() {
         .Field("EnableGuestLogin", &AuthModule::EnableGuestLogin)
         .Field("GuestPrefix", &AuthModule::GuestPrefix)
         .Field("GetPeerDataPermissionsLevel", &AuthModule::GetPeerDataPermissionsLevel)
-        .Field<std::vector<std::string>>("ForbiddenUsernames",
-                                         [](AuthModule& module, const std::vector<std::string>& names) {
-                                             module.Config.ForbiddenUsernames = names;
-                                         })
+        .Field<std::vector<std::string>>(
+            "ForbiddenUsernames",
+            [](AuthModule& module, const std::vector<std::string>& names) { module.Config.ForbiddenUsernames = names; })
         .Field<std::vector<std::string>>("ForbiddenWordsInUsernames",
                                          [](AuthModule& module, const std::vector<std::string>& words) {
                                              module.Config.ForbiddenWordsInUsernames = words;
@@ -150,8 +150,8 @@ void RegisterMasterComponents() {
         .Field("SpawnWebglServers", &SpawnerBehaviour::SpawnWebglServers)
         .Field("KillProcessesWhenSpawnerQuits", &SpawnerBehaviour::KillProcessesWhenSpawnerQuits)
         .Field("AllowedScenes", &SpawnerBehaviour::AllowedScenes)
-        .Field<std::string>("LogLevel",
-                            [](SpawnerBehaviour& spawner, const std::string& name) { spawner.LogLevel = LogLevelNamed(name); })
+        .Field<std::string>("LogLevel", [](SpawnerBehaviour& spawner,
+                                           const std::string& name) { spawner.LogLevel = LogLevelNamed(name); })
         .Field<std::string>("SpawnControllerLogLevel", [](SpawnerBehaviour& spawner, const std::string& name) {
             spawner.SpawnControllerLogLevel = LogLevelNamed(name);
         });
@@ -171,8 +171,8 @@ void RegisterMasterComponents() {
         .Field("MapName", &VantricGameRoom::MapName)
         .Field("PublicIp", &VantricGameRoom::PublicIp)
         .Field("QuitAppIfDisconnected", &VantricGameRoom::QuitAppIfDisconnected)
-        .Field<std::string>("LogLevel",
-                            [](VantricGameRoom& room, const std::string& name) { room.LogLevel = LogLevelNamed(name); });
+        .Field<std::string>(
+            "LogLevel", [](VantricGameRoom& room, const std::string& name) { room.LogLevel = LogLevelNamed(name); });
     ComponentRegistry::Register<VantricRoomConnector>("VantricRoomConnector")
         .Field("ConnectionTimeout", &VantricRoomConnector::ConnectionTimeout)
         .Field("SwitchScenesIfWrongScene", &VantricRoomConnector::SwitchScenesIfWrongScene)
@@ -190,8 +190,9 @@ void RegisterMasterComponents() {
         .Field("CreateLobbiesPermissionLevel", &LobbiesModule::CreateLobbiesPermissionLevel)
         .Field("DontAllowCreatingIfJoined", &LobbiesModule::DontAllowCreatingIfJoined)
         .Field("JoinedLobbiesLimit", &LobbiesModule::JoinedLobbiesLimit)
-        .Field<std::string>("LogLevel",
-                            [](LobbiesModule& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });
+        .Field<std::string>("LogLevel", [](LobbiesModule& module, const std::string& level) {
+            module.LogLevel = LogLevelNamed(level);
+        });
     ComponentRegistry::Register<MatchmakerModule>("MatchmakerModule");
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
-#include "framework/messages/IncommingMessage.hpp"
 #include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
-#include "framework/messages/MessageHelper.hpp"
 #include "framework/loop/STimer.hpp"
+#include "framework/messages/IncommingMessage.hpp"
+#include "framework/messages/MessageHelper.hpp"
 #include "framework/wire/SerializationError.hpp"
 
 namespace zarvo {
@@ -23,7 +23,8 @@ std::mutex& IdMutex() {
 std::int32_t nextPeerId = 0;  // guarded by IdMutex()
 
 std::string HandlerErrorLine(std::int16_t opCode, const std::exception& error, bool malformed) {
-    return std::string(malformed ? "Failed reading a message with op code " : "Failed handling a message with op code ") +
+    return std::string(malformed ? "Failed reading a message with op code "
+                                 : "Failed handling a message with op code ") +
            std::to_string(opCode) + ": " + error.what();
 }
 

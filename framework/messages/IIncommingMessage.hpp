@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/wire/EndianBinaryReader.hpp"
-#include "framework/wire/ISerializablePacket.hpp"
 #include "framework/messages/NetMessage.hpp"
 #include "framework/messages/ResponseStatus.hpp"
+#include "framework/wire/EndianBinaryReader.hpp"
+#include "framework/wire/ISerializablePacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 
 namespace zarvo {

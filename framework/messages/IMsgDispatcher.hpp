@@ -15,9 +15,9 @@
 
 #include "framework/messages/DeliveryMethod.hpp"
 #include "framework/messages/IMessage.hpp"
-#include "framework/wire/ISerializablePacket.hpp"
 #include "framework/messages/MessageHelper.hpp"
 #include "framework/messages/ResponseCallback.hpp"
+#include "framework/wire/ISerializablePacket.hpp"
 
 namespace zarvo {
 

@@ -1,10 +1,10 @@
 #include "framework/messages/IncommingMessage.hpp"
 
-#include "framework/wire/EndianBitConverter.hpp"
+#include "engine/base/Utf8.hpp"
 #include "framework/messages/IPeer.hpp"
 #include "framework/messages/MessageHelper.hpp"
+#include "framework/wire/EndianBitConverter.hpp"
 #include "framework/wire/SerializationError.hpp"
-#include "engine/base/Utf8.hpp"
 
 namespace zarvo {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "framework/wire/EndianBitConverter.hpp"
 #include "framework/messages/MessageFlag.hpp"
+#include "framework/wire/EndianBitConverter.hpp"
 #include "framework/wire/SerializationError.hpp"
 
 namespace zarvo {

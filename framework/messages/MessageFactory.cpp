@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "framework/wire/EndianBinaryReader.hpp"
-#include "framework/messages/IncommingMessage.hpp"
 #include "framework/logging/Logs.hpp"
+#include "framework/messages/IncommingMessage.hpp"
 #include "framework/messages/Message.hpp"
 #include "framework/messages/MessageFlag.hpp"
+#include "framework/wire/EndianBinaryReader.hpp"
 #include "framework/wire/SerializationError.hpp"
 
 namespace zarvo {
@@ -19,8 +19,7 @@ std::unique_ptr<IMessage> MessageFactory::Create(std::int16_t opCode, std::vecto
     return std::make_unique<Message>(opCode, std::move(data));
 }
 
-std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std::uint8_t> buffer,
-                                                             std::size_t start,
+std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
                                                              std::shared_ptr<IPeer> peer) const {
     std::string error;
     auto message = FromBytes(buffer, start, std::move(peer), error);
@@ -28,9 +27,8 @@ std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std
     return message;
 }
 
-std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std::uint8_t> buffer,
-                                                             std::size_t start, std::shared_ptr<IPeer> peer,
-                                                             std::string& error) const {
+std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std::uint8_t> buffer, std::size_t start,
+                                                             std::shared_ptr<IPeer> peer, std::string& error) const {
     error.clear();
     try {
         if (start > buffer.size()) {
@@ -51,8 +49,8 @@ std::shared_ptr<IIncommingMessage> MessageFactory::FromBytes(std::span<const std
                                      std::to_string(reader.Remaining()) + " bytes that follow the header");
         }
         const auto data = reader.ReadSpan(static_cast<std::size_t>(length));
-        auto message = std::make_shared<IncommingMessage>(
-            opCode, std::vector<std::uint8_t>(data.begin(), data.end()), std::move(peer));
+        auto message = std::make_shared<IncommingMessage>(opCode, std::vector<std::uint8_t>(data.begin(), data.end()),
+                                                          std::move(peer));
 
         if (flags & static_cast<std::uint8_t>(MessageFlag::AckRequest)) {
             if (reader.Remaining() < 4) throw SerializationError("frame announces a request id it does not carry");

@@ -1,7 +1,7 @@
 #include "framework/messages/MessageHelper.hpp"
 
-#include "framework/wire/EndianBitConverter.hpp"
 #include "framework/messages/MessageFactory.hpp"
+#include "framework/wire/EndianBitConverter.hpp"
 
 namespace zarvo {
 namespace {

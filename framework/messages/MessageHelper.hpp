@@ -6,8 +6,8 @@
 // written with that layer's own writer.
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>

@@ -26,10 +26,10 @@ namespace zarvo {
 // stay packets.
 template <class T>
 concept NetSerializable = std::default_initializable<T> && !std::is_base_of_v<ISerializablePacket, T> &&
-                          requires(T& t, engine::NetWriteStream& w, engine::NetReadStream& r) {
-                              t.Serialize(w);
-                              t.Serialize(r);
-                          };
+                          requires(T & t, engine::NetWriteStream& w, engine::NetReadStream& r) {
+    t.Serialize(w);
+    t.Serialize(r);
+};
 
 struct NetMessage {
     template <NetSerializable T>

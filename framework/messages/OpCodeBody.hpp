@@ -30,14 +30,22 @@ struct NoBody {};
 template <class T>
 constexpr bool TakesForm(BodyForm form) {
     switch (form) {
-        case BodyForm::Nothing: return std::is_same_v<T, NoBody>;
-        case BodyForm::Bytes: return std::is_same_v<T, std::vector<std::uint8_t>>;
-        case BodyForm::Text: return std::is_same_v<T, std::string>;
-        case BodyForm::Int: return std::is_same_v<T, std::int32_t>;
-        case BodyForm::TextMap: return std::is_same_v<T, StringDictionary>;
-        case BodyForm::TextList: return std::is_same_v<T, std::vector<std::string>>;
-        case BodyForm::Packet: return std::is_base_of_v<ISerializablePacket, T>;
-        case BodyForm::PacketList: return false;  // an answer form only
+        case BodyForm::Nothing:
+            return std::is_same_v<T, NoBody>;
+        case BodyForm::Bytes:
+            return std::is_same_v<T, std::vector<std::uint8_t>>;
+        case BodyForm::Text:
+            return std::is_same_v<T, std::string>;
+        case BodyForm::Int:
+            return std::is_same_v<T, std::int32_t>;
+        case BodyForm::TextMap:
+            return std::is_same_v<T, StringDictionary>;
+        case BodyForm::TextList:
+            return std::is_same_v<T, std::vector<std::string>>;
+        case BodyForm::Packet:
+            return std::is_base_of_v<ISerializablePacket, T>;
+        case BodyForm::PacketList:
+            return false;  // an answer form only
     }
     return false;
 }

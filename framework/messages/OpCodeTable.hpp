@@ -154,14 +154,22 @@ constexpr const OpCodeInfo& OpCodeRow() {
 // The names of the forms, seals and needs as the protocol page writes them.
 constexpr std::string_view FormName(BodyForm form) {
     switch (form) {
-        case BodyForm::Nothing: return "nothing";
-        case BodyForm::Bytes: return "bytes";
-        case BodyForm::Text: return "text";
-        case BodyForm::Int: return "int";
-        case BodyForm::TextMap: return "text map";
-        case BodyForm::TextList: return "text list";
-        case BodyForm::Packet: return "packet";
-        case BodyForm::PacketList: return "packet list";
+        case BodyForm::Nothing:
+            return "nothing";
+        case BodyForm::Bytes:
+            return "bytes";
+        case BodyForm::Text:
+            return "text";
+        case BodyForm::Int:
+            return "int";
+        case BodyForm::TextMap:
+            return "text map";
+        case BodyForm::TextList:
+            return "text list";
+        case BodyForm::Packet:
+            return "packet";
+        case BodyForm::PacketList:
+            return "packet list";
     }
     return "?";
 }

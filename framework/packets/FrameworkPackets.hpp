@@ -36,13 +36,13 @@
 
 namespace zarvo {
 
-using FrameworkPackets = TypeList<
-    AccountInfoPacket, ChatMessagePacket, ClientsSpawnRequestPacket, GameInfoPacket, IntPairPacket,
-    KillSpawnedProcessPacket, PeerAccountInfoPacket, PlayerLeftRoomPacket, RegisterSpawnedProcessPacket,
-    RoomAccessPacket, RoomAccessProvideCheckPacket, RoomAccessRequestPacket, RoomAccessValidatePacket, RoomOptions,
-    SaveRoomOptionsPacket, SpawnFinalizationPacket, SpawnRequestPacket, SpawnStatusUpdatePacket,
-    SpawnedProcessStartedPacket, SpawnerOptions, StringPairPacket, UsernameAndPeerIdPacket, LobbyChatPacket,
-    LobbyJoinTeamPacket, LobbyMemberData, LobbyMemberPropChangePacket, LobbyPropertiesSetPacket, LobbyPropertyData,
-    LobbyTeamData, LobbyDataPacket>;
+using FrameworkPackets =
+    TypeList<AccountInfoPacket, ChatMessagePacket, ClientsSpawnRequestPacket, GameInfoPacket, IntPairPacket,
+             KillSpawnedProcessPacket, PeerAccountInfoPacket, PlayerLeftRoomPacket, RegisterSpawnedProcessPacket,
+             RoomAccessPacket, RoomAccessProvideCheckPacket, RoomAccessRequestPacket, RoomAccessValidatePacket,
+             RoomOptions, SaveRoomOptionsPacket, SpawnFinalizationPacket, SpawnRequestPacket, SpawnStatusUpdatePacket,
+             SpawnedProcessStartedPacket, SpawnerOptions, StringPairPacket, UsernameAndPeerIdPacket, LobbyChatPacket,
+             LobbyJoinTeamPacket, LobbyMemberData, LobbyMemberPropChangePacket, LobbyPropertiesSetPacket,
+             LobbyPropertyData, LobbyTeamData, LobbyDataPacket>;
 
 }  // namespace zarvo

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "framework/wire/Dictionaries.hpp"
 #include "framework/packets/GameInfoType.hpp"
+#include "framework/wire/Dictionaries.hpp"
 #include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {

@@ -56,8 +56,10 @@ public:
         s.Dictionary(LobbyProperties);
         s.Int32(MaxPlayers);
         s.Bytes(AdditionalData);
-        s.KeyedRecords(Players, [this] { return CreateLobbyMemberData(); }, MaxEntries);
-        s.KeyedRecords(Teams, [this] { return CreateTeamData(); }, MaxEntries);
+        s.KeyedRecords(
+            Players, [this] { return CreateLobbyMemberData(); }, MaxEntries);
+        s.KeyedRecords(
+            Teams, [this] { return CreateTeamData(); }, MaxEntries);
         s.List(Controls, MaxEntries);
         s.Bool(EnableManualStart);
         s.Bool(EnableReadySystem);

@@ -2,8 +2,8 @@
 // A spawn task's new status, pushed to the client that asked for it.
 #include <cstdint>
 
-#include "framework/wire/SerializedPacket.hpp"
 #include "framework/packets/SpawnStatus.hpp"
+#include "framework/wire/SerializedPacket.hpp"
 
 namespace zarvo {
 

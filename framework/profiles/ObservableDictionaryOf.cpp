@@ -88,7 +88,8 @@ void ObservableDictionaryOf<K, V>::DeserializeFromString(const std::string& text
     if (object.is_discarded() || !object.is_object()) throw std::invalid_argument("not a JSON object");
     Dictionary read;
     try {
-        for (const auto& [name, value] : object.items()) read.insert_or_assign(KeyOfField<K>(name), value.template get<V>());
+        for (const auto& [name, value] : object.items())
+            read.insert_or_assign(KeyOfField<K>(name), value.template get<V>());
     } catch (const nlohmann::json::exception& error) {
         throw std::invalid_argument(error.what());
     }

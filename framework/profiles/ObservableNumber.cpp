@@ -13,7 +13,8 @@ namespace {
 
 template <class T>
 T ReadWhole(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != 4) throw SerializationError("a number property is 4 bytes, not " + std::to_string(bytes.size()));
+    if (bytes.size() != 4)
+        throw SerializationError("a number property is 4 bytes, not " + std::to_string(bytes.size()));
     EndianBinaryReader reader(bytes);
     if constexpr (std::is_same_v<T, float>) {
         return reader.ReadSingle();

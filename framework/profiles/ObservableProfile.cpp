@@ -24,7 +24,7 @@ Entry ReadEntry(EndianBinaryReader& reader) {
     const std::int32_t length = reader.ReadInt32();
     if (length < 0 || static_cast<std::size_t>(length) > reader.Remaining())
         throw SerializationError("a property entry of " + std::to_string(length) + " bytes with " +
-                                   std::to_string(reader.Remaining()) + " left");
+                                 std::to_string(reader.Remaining()) + " left");
     return {key, reader.ReadSpan(static_cast<std::size_t>(length))};
 }
 

@@ -28,7 +28,8 @@ void GameClientPort::Stop() {
 }
 
 void GameClientPort::SendAccess(const std::string& token) {
-    if (auto* connection = client_.Connection()) connection->Send(GameAccessMessage::Type, GameAccessMessage::Payload(token));
+    if (auto* connection = client_.Connection())
+        connection->Send(GameAccessMessage::Type, GameAccessMessage::Payload(token));
 }
 
 }  // namespace zarvo

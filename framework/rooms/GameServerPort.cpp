@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "framework/rooms/GameAccessMessage.hpp"
 #include "framework/logging/Logs.hpp"
+#include "framework/rooms/GameAccessMessage.hpp"
 
 namespace zarvo {
 
@@ -54,18 +54,18 @@ void GameServerPort::Attach() {
         handle->Closed();
         Closed.Invoke(handle);
     });
-    server_->Handlers().Register(AccessMsgType, [this](engine::net::NetworkConnection& from,
-                                                       std::span<const std::uint8_t> payload) {
-        auto it = connections_.find(from.Id());
-        if (it == connections_.end()) return;
-        auto token = GameAccessMessage::ReadPayload(payload);
-        if (!token) {
-            Logs::Warn("A malformed access message closes its connection");
-            from.Disconnect();
-            return;
-        }
-        AccessMessage.Invoke(it->second, *token);
-    });
+    server_->Handlers().Register(AccessMsgType,
+                                 [this](engine::net::NetworkConnection& from, std::span<const std::uint8_t> payload) {
+                                     auto it = connections_.find(from.Id());
+                                     if (it == connections_.end()) return;
+                                     auto token = GameAccessMessage::ReadPayload(payload);
+                                     if (!token) {
+                                         Logs::Warn("A malformed access message closes its connection");
+                                         from.Disconnect();
+                                         return;
+                                     }
+                                     AccessMessage.Invoke(it->second, *token);
+                                 });
 }
 
 void GameServerPort::Detach() {

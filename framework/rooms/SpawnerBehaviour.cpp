@@ -47,26 +47,26 @@ void SpawnerBehaviour::StartSpawner() {
     if (Owner().Parent()) Owner().SetParent(nullptr);
     engine::SceneManager::DontDestroyOnLoad(Owner());
     SpawnerOptions options;
-    options.MaxProcesses = Kel::Args().IsProvided(KelArgNames::MaxProcesses) ? Kel::Args().MaxProcesses
-                                                                               : MaxSpawnedProcesses;
+    options.MaxProcesses =
+        Kel::Args().IsProvided(KelArgNames::MaxProcesses) ? Kel::Args().MaxProcesses : MaxSpawnedProcesses;
     ServerKey::RequestLevel([this, options] {
         logger_.Info("Registering as a spawner with options: \n" + options.ToString());
-        Kel::Server().Spawners.RegisterSpawner(
-            options, [this](const std::shared_ptr<SpawnerController>& controller, const std::optional<std::string>& error) {
-                if (!controller) return logger_.Error("Failed to create spawner: " + error.value_or(""));
-                controller_ = controller;
-                const auto& args = Kel::Args();
-                auto& settings = controller->Settings;
-                settings.AddWebGlFlag = args.WebGl || SpawnWebglServers;
-                // Batch mode: this process's own -batchmode, or the setting; never with
-                // -kelDontSpawnInBatchmode (the controller reads that flag at each spawn).
-                settings.SpawnInBatchmode = settings.SpawnInBatchmode || DefaultSpawnInBatchmode;
-                settings.ExecutablePath = args.ExecutablePath.value_or(DefaultExePath);
-                settings.MachineIp = args.MachineIp.value_or(DefaultMachineIp);
-                settings.AllowedScenes = AllowedScenes;
-                disconnected_ = connection_->Disconnected().Subscribe([this] { OnDisconnectedFromMaster(); });
-                logger_.Info("Spawner successfully created. Id: " + std::to_string(controller->SpawnerId()));
-            });
+        Kel::Server().Spawners.RegisterSpawner(options, [this](const std::shared_ptr<SpawnerController>& controller,
+                                                               const std::optional<std::string>& error) {
+            if (!controller) return logger_.Error("Failed to create spawner: " + error.value_or(""));
+            controller_ = controller;
+            const auto& args = Kel::Args();
+            auto& settings = controller->Settings;
+            settings.AddWebGlFlag = args.WebGl || SpawnWebglServers;
+            // Batch mode: this process's own -batchmode, or the setting; never with
+            // -kelDontSpawnInBatchmode (the controller reads that flag at each spawn).
+            settings.SpawnInBatchmode = settings.SpawnInBatchmode || DefaultSpawnInBatchmode;
+            settings.ExecutablePath = args.ExecutablePath.value_or(DefaultExePath);
+            settings.MachineIp = args.MachineIp.value_or(DefaultMachineIp);
+            settings.AllowedScenes = AllowedScenes;
+            disconnected_ = connection_->Disconnected().Subscribe([this] { OnDisconnectedFromMaster(); });
+            logger_.Info("Spawner successfully created. Id: " + std::to_string(controller->SpawnerId()));
+        });
     });
 }
 

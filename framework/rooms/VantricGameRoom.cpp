@@ -72,7 +72,8 @@ void VantricGameRoom::Unsubscribe() {
         layer_->AccessMessage.Unsubscribe(accessToken_);
     }
     acceptedToken_ = closedToken_ = accessToken_ = 0;
-    if (rooms_ && rooms_->Connection() && masterLostToken_) rooms_->Connection()->Disconnected().Unsubscribe(masterLostToken_);
+    if (rooms_ && rooms_->Connection() && masterLostToken_)
+        rooms_->Connection()->Disconnected().Unsubscribe(masterLostToken_);
     masterLostToken_ = 0;
 }
 
@@ -119,7 +120,8 @@ void VantricGameRoom::BeforeRegisteringRoom() {
 RoomOptions VantricGameRoom::BuildRoomOptions(std::int32_t port) {
     const bool lobby = Kel::Args().IsProvided(KelArgNames::LobbyId);
     StringDictionary spawnProperties = SpawnTaskController ? SpawnTaskController->Properties() : StringDictionary{};
-    if (!spawnProperties.contains(KelDictKeys::MapName)) spawnProperties.insert_or_assign(KelDictKeys::MapName, MapName);
+    if (!spawnProperties.contains(KelDictKeys::MapName))
+        spawnProperties.insert_or_assign(KelDictKeys::MapName, MapName);
     const std::string scene = engine::SceneManager::ActiveSceneName();
     spawnProperties.insert_or_assign(KelDictKeys::SceneName, scene);
     RoomOptions options;
@@ -142,11 +144,11 @@ void VantricGameRoom::BeforeSendingRegistrationOptions(RoomOptions& options, con
 
 void VantricGameRoom::OnRoomRegistered(const std::shared_ptr<RoomController>& controller) {
     IsRoomRegistered = true;
-    controller->SetAccessProvider([this, alive = std::weak_ptr<char>(alive_)](
-                                      const UsernameAndPeerIdPacket& requester, auto giveAccess) {
-        if (alive.expired()) return giveAccess(std::nullopt, std::string("The room is gone"));
-        CreateAccess(requester, giveAccess);
-    });
+    controller->SetAccessProvider(
+        [this, alive = std::weak_ptr<char>(alive_)](const UsernameAndPeerIdPacket& requester, auto giveAccess) {
+            if (alive.expired()) return giveAccess(std::nullopt, std::string("The room is gone"));
+            CreateAccess(requester, giveAccess);
+        });
     if (SpawnTaskController) SpawnTaskController->FinalizeTask(CreateSpawnFinalizationData());
 }
 
@@ -215,49 +217,50 @@ void VantricGameRoom::HandleReceivedAccess(const IGameServerLayer::ConnectionPtr
     const std::uint64_t generation = it->second.generation;
     std::weak_ptr<char> alive = alive_;
     auto controller = Controller;
-    Controller->ValidateAccess(token, [this, alive, connection, id, generation, controller](
-                                          const std::optional<UsernameAndPeerIdPacket>& user,
-                                          const std::optional<std::string>& error) {
-        if (alive.expired()) return;
-        if (!user) {
-            logger_.Error("Failed to confirm access token:" + error.value_or(""));
-            return connection->Disconnect();
-        }
-        // The master counts the player in from here: a connection gone meanwhile leaves.
-        if (!Live(id, generation, connection)) return controller->PlayerLeft(user->PeerId);
-        logger_.Debug("Confirmed token access for peer: " + user->ToString());
-        const std::int32_t peerId = user->PeerId;
-        auth_->GetPeerAccountInfo(peerId, [this, alive, connection, id, generation, controller, peerId](
-                                              const std::shared_ptr<const PeerAccountInfoPacket>& info,
-                                              const std::optional<std::string>& error) {
+    Controller->ValidateAccess(
+        token, [this, alive, connection, id, generation, controller](const std::optional<UsernameAndPeerIdPacket>& user,
+                                                                     const std::optional<std::string>& error) {
             if (alive.expired()) return;
-            Entry* entry = Live(id, generation, connection);
-            if (!info || !entry) {
-                if (!info)
-                    logger_.Error("Failed to get account info of peer " + std::to_string(peerId) +
-                                  ". Error: " + error.value_or(""));
-                controller->PlayerLeft(peerId);
+            if (!user) {
+                logger_.Error("Failed to confirm access token:" + error.value_or(""));
                 return connection->Disconnect();
             }
-            logger_.Debug("Got peer account info: " + info->ToString());
-            auto player = std::make_shared<VantricKelPlayer>(connection, *info);
-            // One connection per user: the older one leaves first.
-            if (auto older = GetPlayer(player->Username())) {
-                auto olderConnection = older->Connection;
-                // The same master peer is already counted in again: it must not leave there.
-                if (older->PeerId() == player->PeerId())
-                    RemovePlayer(older, false);
-                else
-                    OnPlayerLeft(older);
-                if (auto found = entries_.find(olderConnection->Id()); found != entries_.end()) found->second.player.reset();
-                olderConnection->Disconnect();
-            }
-            entry = Live(id, generation, connection);
-            if (!entry) return;
-            entry->player = player;
-            OnPlayerJoined(player);
+            // The master counts the player in from here: a connection gone meanwhile leaves.
+            if (!Live(id, generation, connection)) return controller->PlayerLeft(user->PeerId);
+            logger_.Debug("Confirmed token access for peer: " + user->ToString());
+            const std::int32_t peerId = user->PeerId;
+            auth_->GetPeerAccountInfo(peerId, [this, alive, connection, id, generation, controller, peerId](
+                                                  const std::shared_ptr<const PeerAccountInfoPacket>& info,
+                                                  const std::optional<std::string>& error) {
+                if (alive.expired()) return;
+                Entry* entry = Live(id, generation, connection);
+                if (!info || !entry) {
+                    if (!info)
+                        logger_.Error("Failed to get account info of peer " + std::to_string(peerId) +
+                                      ". Error: " + error.value_or(""));
+                    controller->PlayerLeft(peerId);
+                    return connection->Disconnect();
+                }
+                logger_.Debug("Got peer account info: " + info->ToString());
+                auto player = std::make_shared<VantricKelPlayer>(connection, *info);
+                // One connection per user: the older one leaves first.
+                if (auto older = GetPlayer(player->Username())) {
+                    auto olderConnection = older->Connection;
+                    // The same master peer is already counted in again: it must not leave there.
+                    if (older->PeerId() == player->PeerId())
+                        RemovePlayer(older, false);
+                    else
+                        OnPlayerLeft(older);
+                    if (auto found = entries_.find(olderConnection->Id()); found != entries_.end())
+                        found->second.player.reset();
+                    olderConnection->Disconnect();
+                }
+                entry = Live(id, generation, connection);
+                if (!entry) return;
+                entry->player = player;
+                OnPlayerJoined(player);
+            });
         });
-    });
 }
 
 void VantricGameRoom::OnClosed(const IGameServerLayer::ConnectionPtr& connection) {

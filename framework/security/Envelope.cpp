@@ -122,8 +122,7 @@ Bytes Envelope::Decrypt(ByteView encryptedData, const Key& key) {
     Bytes plaintext = Open(encryptedData, key);
     // About one wrong key in 256 still passes the padding check; the inner length must
     // then also match the size exactly, which leaves no realistic chance of garbage.
-    if (plaintext.size() < kInnerLengthSize ||
-        GetInt32(plaintext, 0, true) != plaintext.size() - kInnerLengthSize) {
+    if (plaintext.size() < kInnerLengthSize || GetInt32(plaintext, 0, true) != plaintext.size() - kInnerLengthSize) {
         throw SecurityError("Failed to decrypt the data");
     }
     plaintext.erase(plaintext.begin(), plaintext.begin() + kInnerLengthSize);

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "framework/messages/IIncommingMessage.hpp"
 #include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/loop/STimer.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
 
 namespace zarvo {
 namespace {

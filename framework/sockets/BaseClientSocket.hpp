@@ -6,8 +6,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "framework/sockets/IClientSocket.hpp"
 #include "framework/messages/IPeer.hpp"
+#include "framework/sockets/IClientSocket.hpp"
 
 namespace zarvo {
 
@@ -26,7 +26,8 @@ public:
 
     using IClientSocket::WaitConnection;
     void WaitConnection(ConnectionCallback callback, double timeoutSeconds) override;
-    ListenerToken AddConnectionListener(std::function<void()> callback, bool invokeInstantlyIfConnected = true) override;
+    ListenerToken AddConnectionListener(std::function<void()> callback,
+                                        bool invokeInstantlyIfConnected = true) override;
     void RemoveConnectionListener(ListenerToken token) override;
 
     using IClientSocket::SetHandler;

@@ -6,8 +6,8 @@
 
 #include "framework/logging/Logs.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
-#include "framework/sockets/RaiseGuarded.hpp"
 #include "framework/loop/STimer.hpp"
+#include "framework/sockets/RaiseGuarded.hpp"
 
 namespace zarvo {
 

@@ -19,8 +19,8 @@
 #include "engine/base/Event.hpp"
 #include "engine/ws/WsClient.hpp"
 #include "engine/ws/WsEvent.hpp"
-#include "framework/sockets/BaseClientSocket.hpp"
 #include "framework/loop/IUpdatable.hpp"
+#include "framework/sockets/BaseClientSocket.hpp"
 #include "framework/sockets/PeerWs.hpp"
 #include "framework/sockets/SendHold.hpp"
 

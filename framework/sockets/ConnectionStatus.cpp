@@ -6,10 +6,14 @@ namespace zarvo {
 
 std::string_view ToString(ConnectionStatus status) {
     switch (status) {
-        case ConnectionStatus::None: return "None";
-        case ConnectionStatus::Connecting: return "Connecting";
-        case ConnectionStatus::Connected: return "Connected";
-        case ConnectionStatus::Disconnected: return "Disconnected";
+        case ConnectionStatus::None:
+            return "None";
+        case ConnectionStatus::Connecting:
+            return "Connecting";
+        case ConnectionStatus::Connected:
+            return "Connected";
+        case ConnectionStatus::Disconnected:
+            return "Disconnected";
     }
     return {};
 }

@@ -28,11 +28,11 @@
 #include <utility>
 
 #include "engine/base/Event.hpp"
-#include "framework/sockets/ConnectionStatus.hpp"
 #include "framework/messages/IMsgDispatcher.hpp"
 #include "framework/messages/IPacketHandler.hpp"
 #include "framework/messages/IncommingMessageHandler.hpp"
 #include "framework/messages/PacketHandler.hpp"
+#include "framework/sockets/ConnectionStatus.hpp"
 
 namespace zarvo {
 
@@ -71,9 +71,7 @@ public:
     // first. The callback reads the outcome from IsConnected. Nothing is called when
     // the socket is destroyed first.
     virtual void WaitConnection(ConnectionCallback callback, double timeoutSeconds) = 0;
-    void WaitConnection(ConnectionCallback callback) {
-        WaitConnection(std::move(callback), DefaultWaitConnectionSecs);
-    }
+    void WaitConnection(ConnectionCallback callback) { WaitConnection(std::move(callback), DefaultWaitConnectionSecs); }
 
     // Subscribes the callback to Connected (it runs at every later opening) and, when
     // the flag is set and the socket is connected, calls it at once.

@@ -15,8 +15,7 @@ namespace zarvo {
 // Runs `raise`, logging what it throws.
 template <typename Raise>
 void RunGuarded(std::string_view what, Raise&& raise) {
-    LogGuarded([what] { return "A " + std::string(what) + " handler failed"; }, std::forward<Raise>(raise),
-               {": ", ""});
+    LogGuarded([what] { return "A " + std::string(what) + " handler failed"; }, std::forward<Raise>(raise), {": ", ""});
 }
 
 template <typename... Args>

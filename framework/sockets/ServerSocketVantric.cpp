@@ -12,7 +12,8 @@ namespace zarvo {
 
 ServerSocketVantric::ServerSocketVantric(ServerSocketVantricSettings settings)
     : settings_(std::move(settings)),
-      transport_(std::make_shared<engine::net::Transport>(settings_.topology.value_or(SkeinwardTopology::Topology()))) {}
+      transport_(std::make_shared<engine::net::Transport>(settings_.topology.value_or(SkeinwardTopology::Topology()))) {
+}
 
 ServerSocketVantric::~ServerSocketVantric() {
     QzUpdateRunner::Instance().Forget(this);

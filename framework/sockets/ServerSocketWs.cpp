@@ -11,8 +11,8 @@
 #include "framework/logging/LogGuarded.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
-#include "framework/sockets/RaiseGuarded.hpp"
 #include "framework/loop/STimer.hpp"
+#include "framework/sockets/RaiseGuarded.hpp"
 
 namespace zarvo {
 
@@ -130,8 +130,8 @@ void ServerSocketWs::HandleEvents() {
 
 void ServerSocketWs::Announce(const WsEvent& opened, const std::vector<std::size_t>* earlyFrames,
                               std::vector<WsEvent>& events) {
-    auto peer = std::make_shared<PeerWsServer>(WsService(server_, opened.id), opened.text, opened.port,
-                                               settings_.clock, settings_.sendHoldSeconds);
+    auto peer = std::make_shared<PeerWsServer>(WsService(server_, opened.id), opened.text, opened.port, settings_.clock,
+                                               settings_.sendHoldSeconds);
     peers_[opened.id] = peer;
     peer->StartHold();
     holds_.push_back(peer);

@@ -31,8 +31,8 @@
 #include "engine/base/Event.hpp"
 #include "engine/ws/WsEvent.hpp"
 #include "engine/ws/WsServer.hpp"
-#include "framework/sockets/IServerSocket.hpp"
 #include "framework/loop/IUpdatable.hpp"
+#include "framework/sockets/IServerSocket.hpp"
 #include "framework/sockets/PeerWsServer.hpp"
 #include "framework/sockets/SendHold.hpp"
 

@@ -5,7 +5,8 @@ namespace zarvo {
 const engine::net::TransportSettings& SkeinwardTopology::Topology() {
     static const engine::net::TransportSettings topology = [] {
         engine::net::TransportSettings settings;
-        settings.channels = {engine::net::ChannelKind::ReliableFragmented, engine::net::ChannelKind::UnreliableFragmented,
+        settings.channels = {engine::net::ChannelKind::ReliableFragmented,
+                             engine::net::ChannelKind::UnreliableFragmented,
                              engine::net::ChannelKind::ReliableSequenced};
         settings.maxConnections = MaxConnections;
         settings.maxPayloadBytes = MaxFrameBytes;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "framework/wire/SerializationError.hpp"
 #include "engine/base/Utf8.hpp"
+#include "framework/wire/SerializationError.hpp"
 
 namespace zarvo {
 

@@ -33,9 +33,7 @@ class OrderedDictionary {
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(const Key& key) const noexcept { return std::hash<Key>{}(key); }
-        std::size_t operator()(std::string_view key) const noexcept
-            requires TextKeys
-        {
+        std::size_t operator()(std::string_view key) const noexcept requires TextKeys {
             return std::hash<std::string_view>{}(key);
         }
     };

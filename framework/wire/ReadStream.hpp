@@ -71,8 +71,7 @@ public:
     }
 
     template <typename R, typename Make>
-    void KeyedRecords(OrderedDictionary<std::string, std::shared_ptr<R>>& entries, Make&& make,
-                      CountLimit limit = {}) {
+    void KeyedRecords(OrderedDictionary<std::string, std::shared_ptr<R>>& entries, Make&& make, CountLimit limit = {}) {
         const std::int32_t count = Count(LeastBytes<std::string>() + LeastBytes<R>(), limit);
         OrderedDictionary<std::string, std::shared_ptr<R>> read;
         read.reserve(static_cast<std::size_t>(count));

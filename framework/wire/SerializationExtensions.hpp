@@ -32,7 +32,7 @@ namespace zarvo {
 template <typename T>
 concept PacketValue = std::derived_from<std::remove_cvref_t<T>, ISerializablePacket>;
 template <typename T>
-concept PacketHandle = !PacketValue<T> && requires(T& p) {
+concept PacketHandle = !PacketValue<T> && requires(T & p) {
     { *p } -> std::convertible_to<const ISerializablePacket&>;
 };
 template <typename T>
@@ -57,8 +57,7 @@ std::vector<std::uint8_t> ToBytes(const std::vector<std::string>& strings);
 std::vector<std::string>& FromBytes(std::vector<std::string>& list, std::span<const std::uint8_t> data);
 
 template <std::ranges::input_range Range>
-    requires PacketLike<std::ranges::range_value_t<Range>>
-std::vector<std::uint8_t> ToBytes(const Range& packets) {
+requires PacketLike<std::ranges::range_value_t<Range>> std::vector<std::uint8_t> ToBytes(const Range& packets) {
     EndianBinaryWriter writer;
     const std::size_t countAt = writer.Size();
     writer.Write(std::int32_t{0});
@@ -74,8 +73,8 @@ std::vector<std::uint8_t> ToBytes(const Range& packets) {
 // Reads a packet list: each element is made by `factory()`, filled in place and
 // appended to `list`. Every packet takes at least one byte, which bounds the count.
 template <typename T, typename Factory>
-    requires PacketLike<T> && std::convertible_to<std::invoke_result_t<Factory&>, T>
-std::vector<T>& FromBytes(std::vector<T>& list, std::span<const std::uint8_t> data, Factory factory) {
+requires PacketLike<T> && std::convertible_to<std::invoke_result_t<Factory&>, T> std::vector<T>
+&FromBytes(std::vector<T>& list, std::span<const std::uint8_t> data, Factory factory) {
     EndianBinaryReader reader(data);
     const std::int32_t count = reader.ReadCount(1);
     std::vector<T> read;
@@ -101,9 +100,7 @@ StringDictionary& FromBytes(StringDictionary& dictionary, std::span<const std::u
 
 // The string-string form on an open writer or reader; a missing dictionary writes count 0.
 void ToWriter(const StringDictionary* dictionary, EndianBinaryWriter& writer);
-inline void ToWriter(const StringDictionary& dictionary, EndianBinaryWriter& writer) {
-    ToWriter(&dictionary, writer);
-}
+inline void ToWriter(const StringDictionary& dictionary, EndianBinaryWriter& writer) { ToWriter(&dictionary, writer); }
 StringDictionary& FromReader(StringDictionary& dictionary, EndianBinaryReader& reader);
 
 // The length-prefixed dictionary blob of a packet field.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/app/Application.hpp"
-#include "engine/core/Component.hpp"
 #include "engine/base/LogConsole.hpp"
+#include "engine/core/Component.hpp"
 #include "engine/time/ManualClock.hpp"
 
 namespace enginetest {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/sockets/IClientSocket.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
+#include "framework/sockets/IClientSocket.hpp"
 #include "tests/framework/LoopbackPeer.hpp"
 
 namespace zarvo::test {
@@ -80,8 +80,8 @@ public:
         handlers_[handler->OpCode()] = handler;
         return handler;
     }
-    using IClientSocket::SetHandler;
     using IClientSocket::Connect;
+    using IClientSocket::SetHandler;
     void RemoveHandler(const std::shared_ptr<IPacketHandler>& handler) override {
         auto it = handlers_.find(handler->OpCode());
         if (it != handlers_.end() && it->second == handler) handlers_.erase(it);

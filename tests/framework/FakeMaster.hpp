@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Utf16.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "engine/base/Utf16.hpp"
-#include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/IPeer.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/packets/PeerAccountInfoPacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 
@@ -70,10 +70,12 @@ struct FakeMaster {
                 passwordChanges.push_back(Open(message));
                 return message.Respond(ResponseStatus::Success);
             case KelOpCodes::RequestPermissionLevel:
-                if (message.AsString() == permissionKey) return message.Respond(permissionLevel, ResponseStatus::Success);
+                if (message.AsString() == permissionKey)
+                    return message.Respond(permissionLevel, ResponseStatus::Success);
                 return message.Respond("Invalid permission key", ResponseStatus::Unauthorized);
             case KelOpCodes::GetPeerAccountInfo: {
-                if (message.AsInt() != 3) return message.Respond("Peer with a given ID is not in the game", ResponseStatus::Error);
+                if (message.AsInt() != 3)
+                    return message.Respond("Peer with a given ID is not in the game", ResponseStatus::Error);
                 PeerAccountInfoPacket info;
                 info.PeerId = 3;
                 info.Username = "kim";

@@ -52,8 +52,7 @@ public:
 
     // Delivers in both directions until no frame is left.
     static void Pump(LoopbackPeer& a, LoopbackPeer& b) {
-        while (a.Flush() + b.Flush() > 0) {
-        }
+        while (a.Flush() + b.Flush() > 0) {}
     }
 
     std::size_t Waiting() const { return outbox_.size(); }

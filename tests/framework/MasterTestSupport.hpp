@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "engine/app/Application.hpp"
+#include "engine/base/Utf16.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "framework/client/KelSecurity.hpp"
+#include "framework/hub/Kel.hpp"
 #include "framework/hub/KelServer.hpp"
-#include "engine/base/Utf16.hpp"
+#include "framework/loop/STimer.hpp"
 #include "framework/master/accounts/IAuthDatabase.hpp"
 #include "framework/master/accounts/UserExtension.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerBehaviour.hpp"
-#include "framework/sockets/IServerSocket.hpp"
-#include "framework/hub/Kel.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/sockets/IServerSocket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
-#include "framework/loop/STimer.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/framework/LoopbackPeer.hpp"
@@ -182,12 +182,13 @@ public:
         Reply(done, StoreResult<>());
     }
     void InsertNewAccount(const AccountPtr& account, const DoneCallback& done) override {
-        if (insertFailure) return Reply(done, StoreResult<>(StoreError(*insertFailure, "the database refused the insert")));
+        if (insertFailure)
+            return Reply(done, StoreResult<>(StoreError(*insertFailure, "the database refused the insert")));
         bool taken = accounts.contains(Lower(account->Username()));
         for (const auto& [name, row] : accounts) taken = taken || Lower(row.email) == Lower(account->Email());
         if (taken) {
             return Reply(done, StoreResult<>(StoreError(StoreError::ErrorKind::UniqueViolation,
-                                                         "UNIQUE constraint failed: accounts.name")));
+                                                        "UNIQUE constraint failed: accounts.name")));
         }
         accounts[Lower(account->Username())] = static_cast<const FakeAccount&>(*account).row;
         Reply(done, StoreResult<>());
@@ -215,10 +216,10 @@ public:
         return text;
     }
 
-    std::map<std::string, AccountRow> accounts;  // by lower-cased user name
+    std::map<std::string, AccountRow> accounts;                // by lower-cased user name
     std::map<std::string, std::optional<std::string>> resets;  // by lower-cased e-mail
     std::map<std::string, std::string> confirmations;          // by lower-cased e-mail
-    std::optional<StoreError::ErrorKind> insertFailure;  // the kind of error every insert fails with
+    std::optional<StoreError::ErrorKind> insertFailure;        // the kind of error every insert fails with
     int reads = 0;
 
 private:
@@ -302,9 +303,7 @@ struct Client {
         return Request(opCode, writer.TakeBytes());
     }
     // A text map in the connection key's envelope.
-    Answer Encrypted(std::int16_t opCode, const StringDictionary& data) {
-        return Request(opCode, Envelope(data));
-    }
+    Answer Encrypted(std::int16_t opCode, const StringDictionary& data) { return Request(opCode, Envelope(data)); }
     std::vector<std::uint8_t> Envelope(const StringDictionary& data) const {
         return KelSecurity::EncryptAES(SerializationExtensions::ToBytes(data), key);
     }

@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/LogConsole.hpp"
-#include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
 #include "framework/loop/STimer.hpp"
+#include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/sockets/SendHold.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/support/LoopbackPorts.hpp"
@@ -29,8 +29,7 @@ inline void Frame(double deltaSeconds = 0.0) {
 }
 
 // Runs frames until `done` holds or the limit passes; true when it held.
-inline bool PumpUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         Frame();

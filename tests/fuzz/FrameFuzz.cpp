@@ -59,18 +59,15 @@ void ReadEveryPacket(std::span<const std::uint8_t> body) {
     try {
         std::vector<std::string> strings;
         SerializationExtensions::FromBytes(strings, body);
-    } catch (const SerializationError&) {
-    }
+    } catch (const SerializationError&) {}
     try {
         StringDictionary dictionary;
         SerializationExtensions::FromBytes(dictionary, body);
-    } catch (const SerializationError&) {
-    }
+    } catch (const SerializationError&) {}
     try {
         IntDictionary dictionary;
         SerializationExtensions::FromBytes(dictionary, body);
-    } catch (const SerializationError&) {
-    }
+    } catch (const SerializationError&) {}
 }
 
 }  // namespace

@@ -161,12 +161,12 @@ TYPED_TEST(AccountStoreCasesTest, ResetCodesAreReplacedAndMatchedOnly) {
     ASSERT_TRUE(this->Insert("Bob", "bob@example.com").IsOk());
     auto bob = this->ByName("Bob");
     const auto save = [&](std::optional<std::string> code) {
-        return this->template Await<void>(
-            [&](auto done) { this->Store().SavePasswordResetCode(bob, code, done); });
+        return this->template Await<void>([&](auto done) { this->Store().SavePasswordResetCode(bob, code, done); });
     };
     const auto read = [&] {
-        return this->template Await<std::shared_ptr<IPasswordResetData>>(
-                       [&](auto done) { this->Store().GetPasswordResetData("bob@example.com", done); })
+        return this
+            ->template Await<std::shared_ptr<IPasswordResetData>>(
+                [&](auto done) { this->Store().GetPasswordResetData("bob@example.com", done); })
             .Value();
     };
     ASSERT_TRUE(save("1234").IsOk());

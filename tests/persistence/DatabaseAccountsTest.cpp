@@ -1,7 +1,7 @@
-#include "tests/persistence/DatabaseFixture.hpp"
 #include "framework/client/KelSecurity.hpp"
 #include "framework/security/SecurityError.hpp"
 #include "persistence/TarnwellAccountData.hpp"
+#include "tests/persistence/DatabaseFixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // first use. Log lines are captured.
 #include "engine/base/LogConsole.hpp"
 #include "framework/hub/Kel.hpp"
-#include "tests/engine/sql/TempFolder.hpp"
 #include "persistence/Database.hpp"
+#include "tests/engine/sql/TempFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +43,8 @@ protected:
 
     int CountLines(std::string_view text) {
         auto lines = Lines();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
 
     static std::int64_t Count(std::string_view sql, Database::Params params = {}) {

@@ -1,6 +1,6 @@
 #include "engine/sql/Connection.hpp"
-#include "tests/persistence/DatabaseFixture.hpp"
 #include "persistence/DataFolder.hpp"
+#include "tests/persistence/DatabaseFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ using DatabaseTest = DatabaseFixture;
 
 std::vector<std::string> TableNames() {
     std::vector<std::string> names;
-    for (const auto& row : Database::ExecuteReader("SELECT name FROM sqlite_schema WHERE type='table' ORDER BY rowid")) {
+    for (const auto& row :
+         Database::ExecuteReader("SELECT name FROM sqlite_schema WHERE type='table' ORDER BY rowid")) {
         names.push_back(row.Text(0));
     }
     return names;
@@ -24,8 +25,8 @@ std::vector<std::string> TableNames() {
 
 std::vector<std::string> Columns(const std::string& table) {
     std::vector<std::string> names;
-    for (const auto& row : Database::ExecuteReader("SELECT name FROM pragma_table_info(@table) ORDER BY cid",
-                                                   {{"@table", table}})) {
+    for (const auto& row :
+         Database::ExecuteReader("SELECT name FROM pragma_table_info(@table) ORDER BY cid", {{"@table", table}})) {
         names.push_back(row.Text(0));
     }
     return names;
@@ -50,12 +51,11 @@ TEST_F(DatabaseTest, FirstUseCreatesTheFileWithEveryTableInOrderAndTheIndexes) {
     }
     EXPECT_EQ(Columns("characters"),
               (std::vector<std::string>{"name", "account", "class", "x", "y", "level", "health", "mana", "strength",
-                                        "intelligence", "experience", "skillExperience", "gold", "coins", "pk",
-                                        "guild", "guildRank", "online", "deleted"}));
+                                        "intelligence", "experience", "skillExperience", "gold", "coins", "pk", "guild",
+                                        "guildRank", "online", "deleted"}));
     EXPECT_EQ(Columns("character_inventory"),
-              (std::vector<std::string>{"character", "slot", "name", "amount", "petHealth", "petLevel",
-                                        "petExperience", "kanghwa", "jinhwa", "opt1", "opt2", "opt3", "opt4",
-                                        "magic_id"}));
+              (std::vector<std::string>{"character", "slot", "name", "amount", "petHealth", "petLevel", "petExperience",
+                                        "kanghwa", "jinhwa", "opt1", "opt2", "opt3", "opt4", "magic_id"}));
     EXPECT_EQ(Columns("account_info"), (std::vector<std::string>{"name", "selected_character", "email", "token",
                                                                  "is_admin", "is_guest", "is_email_confirm"}));
     EXPECT_EQ(Database::ExecuteScalar("PRAGMA journal_mode").AsText(), "wal");
@@ -81,7 +81,8 @@ TEST_F(DatabaseTest, ConnectedIsLoggedOnceAtFirstUse) {
 }
 
 TEST_F(DatabaseTest, ReopeningKeepsRows) {
-    Database::ExecuteNonQuery("INSERT INTO guild_info VALUES (@name, @notice)", {{"@name", "용사들"}, {"@notice", "안녕"}});
+    Database::ExecuteNonQuery("INSERT INTO guild_info VALUES (@name, @notice)",
+                              {{"@name", "용사들"}, {"@notice", "안녕"}});
     Database::ResetForTests();
     Database::OpenAt(File());
     const auto rows = Database::ExecuteReader("SELECT * FROM guild_info");
@@ -95,9 +96,10 @@ TEST_F(DatabaseTest, AnOlderFileGainsTheAddOnTablesAndKeepsItsOwn) {
         auto old = engine::sql::Connection::Open(File());
         ASSERT_TRUE(old) << old.Error().Message();
         // An older characters table without the pk column, and no add-on tables.
-        ASSERT_TRUE(old->Exec("CREATE TABLE characters(name TEXT NOT NULL PRIMARY KEY, account TEXT NOT NULL, "
-                              "guild TEXT NOT NULL);"
-                              "INSERT INTO characters VALUES ('Aria', 'bob', '');"));
+        ASSERT_TRUE(
+            old->Exec("CREATE TABLE characters(name TEXT NOT NULL PRIMARY KEY, account TEXT NOT NULL, "
+                      "guild TEXT NOT NULL);"
+                      "INSERT INTO characters VALUES ('Aria', 'bob', '');"));
     }
     EXPECT_EQ(Count("SELECT Count(*) FROM sqlite_schema WHERE type='table' AND name IN "
                     "('character_map', 'account_info', 'password_reset_codes', 'email_confirmation_codes')"),
@@ -110,9 +112,10 @@ TEST_F(DatabaseTest, AnOlderFileWithNamesDifferingInCaseStaysUsable) {
     {
         auto old = engine::sql::Connection::Open(File());
         ASSERT_TRUE(old);
-        ASSERT_TRUE(old->Exec("CREATE TABLE accounts(name TEXT NOT NULL PRIMARY KEY, password TEXT NOT NULL, "
-                              "banned INTEGER NOT NULL);"
-                              "INSERT INTO accounts VALUES ('Bob', 'x', 0), ('bob', 'y', 0);"));
+        ASSERT_TRUE(
+            old->Exec("CREATE TABLE accounts(name TEXT NOT NULL PRIMARY KEY, password TEXT NOT NULL, "
+                      "banned INTEGER NOT NULL);"
+                      "INSERT INTO accounts VALUES ('Bob', 'x', 0), ('bob', 'y', 0);"));
     }
     EXPECT_EQ(Count("SELECT Count(*) FROM accounts"), 2);
     EXPECT_EQ(CountLines("[Error | Database] user names differing only in letter case"), 1);
@@ -168,7 +171,8 @@ TEST_F(DatabaseTest, FailedStatementsRaiseWithTheirKindAndLeaveTheConnectionUsab
         }
     }
     // The statement that failed mid-way holds no values or locks for its next use.
-    Database::ExecuteNonQuery("INSERT INTO accounts VALUES (@name, @password, 0)", {{"@name", "a"}, {"@password", "p"}});
+    Database::ExecuteNonQuery("INSERT INTO accounts VALUES (@name, @password, 0)",
+                              {{"@name", "a"}, {"@password", "p"}});
     EXPECT_EQ(Count("SELECT Count(*) FROM accounts WHERE name=@name", {{"@name", "a"}}), 1);
 }
 

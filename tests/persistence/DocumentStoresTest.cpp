@@ -117,9 +117,8 @@ TEST(ProfileStoresTest, MongoProfilesRoundTrip) {
     if (!MongoTestServer::Get()) GTEST_SKIP() << MongoTestServer::Reason();
     Worked run;
     const std::string database = MongoTestServer::FreshDatabase();
-    RestoreSaveRestore<ProfilesDbMongo>(run, [&] {
-        return std::make_unique<ProfilesDbMongo>(run.worker, MongoTestServer::Get()->Uri(), database);
-    });
+    RestoreSaveRestore<ProfilesDbMongo>(
+        run, [&] { return std::make_unique<ProfilesDbMongo>(run.worker, MongoTestServer::Get()->Uri(), database); });
 }
 
 TEST(MongoClientTest, ErrorsAreClassifiedAndNeverNameTheConnectionString) {
@@ -133,7 +132,7 @@ TEST(MongoClientTest, ErrorsAreClassifiedAndNeverNameTheConnectionString) {
 
     const std::string secret = "hunter2-password";
     for (const std::string& uri : {"mongodb://admin:" + secret + "@127.0.0.1:1/?serverSelectionTimeoutMS=200",
-                                  "not a connection string " + secret}) {
+                                   "not a connection string " + secret}) {
         try {
             engine::mongo::MongoClient::Connect(uri, "masterServer");
             ADD_FAILURE() << "connected to nothing";

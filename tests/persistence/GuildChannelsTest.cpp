@@ -43,8 +43,8 @@ TEST_F(GuildChannelsTest, GuildChannelsAdmitOnlyTheGuildsAccounts) {
         const char* channel;
         bool allowed;
     } cases[] = {
-        {"Bob", "knights", true},  {"kim", "Knights", false}, {"lee", "용사들", false},
-        {"kim", "Global", true},   {"bob", "KNIGHTS", true},
+        {"Bob", "knights", true}, {"kim", "Knights", false}, {"lee", "용사들", false},
+        {"kim", "Global", true},  {"bob", "KNIGHTS", true},
     };
     for (const auto& c : cases) EXPECT_EQ(MayJoin(c.user, c.channel), c.allowed) << c.user << " " << c.channel;
 }

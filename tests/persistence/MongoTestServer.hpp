@@ -4,13 +4,13 @@
 // test process. When node or the server is missing, Reason() says why and the tests skip.
 // The server does not enforce unique indexes: the stores' own uniqueness check is what
 // the duplicate cases exercise there.
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "framework/master/mongodb/AuthDbMongo.hpp"
 #include "framework/master/stores/StoreWorker.hpp"

@@ -1,10 +1,10 @@
 #include "framework/hub/KelDbAccessorFactory.hpp"
-#include "tests/persistence/DatabaseFixture.hpp"
 #include "persistence/DatabaseWorker.hpp"
 #include "persistence/TarnwellAccountData.hpp"
 #include "persistence/TarnwellAuthDb.hpp"
 #include "persistence/TarnwellDbFactory.hpp"
 #include "persistence/TarnwellGameUserDb.hpp"
+#include "tests/persistence/DatabaseFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -259,8 +259,8 @@ TEST_F(StoresTest, RegistryReplacesWithAWarningAndGivesNothingForUnknownTypes) {
     registry.SetAccessor<IAuthDatabase>(second);
     EXPECT_EQ(registry.GetAccessor<IAuthDatabase>(), second);
     EXPECT_EQ(registry.GetAccessor<IGameUserDatabase>(), nullptr);
-    EXPECT_EQ(Lines(), std::vector<std::string>{
-                           "[Warn | Logs] Database accessor of type zarvo::IAuthDatabase was overwriten"});
+    EXPECT_EQ(Lines(),
+              std::vector<std::string>{"[Warn | Logs] Database accessor of type zarvo::IAuthDatabase was overwriten"});
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(CullingSphereTest, SphereSeesNearRenderersInViewAndAnythingInTheOrthograp
     auto& near = SpriteAt("Near", {2, 0, 0});
     auto& farOrtho = SpriteAt("FarOrtho", {1, 1, 40});  // beyond the radius, inside the ortho view
     auto& farOut = SpriteAt("FarOut", {20, 0, 40});     // beyond the radius, outside the ortho view
-    Frames(4, 0.25);  // the first check runs after 0.5 s
+    Frames(4, 0.25);                                    // the first check runs after 0.5 s
     EXPECT_TRUE(sphere.IsRendererInCullingSphere(&near));
     EXPECT_TRUE(sphere.IsRendererInCullingSphere(&farOrtho));
     EXPECT_FALSE(sphere.IsRendererInCullingSphere(&farOut));

@@ -5,12 +5,12 @@
 
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/prefs/Prefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/NullBackend.hpp"
 #include "engine/render/SdlBackend.hpp"
 #include "engine/widgets/EventSystem.hpp"
-#include "engine/prefs/Prefs.hpp"
 #include "presentation/AudioPlayer.hpp"
 #include "presentation/CameraMMO2D.hpp"
 #include "presentation/Ovra_CullingBox2D.hpp"

@@ -88,9 +88,8 @@ protected:
     engine::net::NetworkServer server;
     engine::net::NetworkClient client;
     engine::net::ServerObjects objects{server};
-    engine::net::ClientObjects copies{client, [](const std::string& assetId) -> GameObject* {
-                                          return &MakeMonster(assetId + " (copy)").Owner();
-                                      }};
+    engine::net::ClientObjects copies{
+        client, [](const std::string& assetId) -> GameObject* { return &MakeMonster(assetId + " (copy)").Owner(); }};
 };
 
 TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndReadBackIntoACopy) {
@@ -119,20 +118,45 @@ TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndRea
     };
     const std::vector<Case> cases{
         {"monster unchanged", [] {}, monsterState, {0x00}, false, monsterCopyState, [] { return true; }},
-        {"monster health 120 -> 95", [&] { monster.setHealth(95); }, monsterState, {0x08, 0x5F}, true,
-         monsterCopyState, [&] { return monsterCopy.health() == 95; }},
-        {"monster gold only: the mask at the level's start", [&] { monster.setGold(300); }, monsterState,
-         {0xF4, 0x10, 0xF1, 0x3C}, true, monsterCopyState, [&] { return monsterCopy.gold() == 300; }},
+        {"monster health 120 -> 95",
+         [&] { monster.setHealth(95); },
+         monsterState,
+         {0x08, 0x5F},
+         true,
+         monsterCopyState,
+         [&] { return monsterCopy.health() == 95; }},
+        {"monster gold only: the mask at the level's start",
+         [&] { monster.setGold(300); },
+         monsterState,
+         {0xF4, 0x10, 0xF1, 0x3C},
+         true,
+         monsterCopyState,
+         [&] { return monsterCopy.gold() == 300; }},
         {"coin unchanged", [] {}, coinState, {0x00}, false, coinCopyState, [] { return true; }},
-        {"coin gold 300", [&] { coin->setGold(300); }, coinState, {0x01, 0xF1, 0x3C}, true, coinCopyState,
+        {"coin gold 300",
+         [&] { coin->setGold(300); },
+         coinState,
+         {0x01, 0xF1, 0x3C},
+         true,
+         coinCopyState,
          [&] { return coinCopy->gold() == 300; }},
-        {"item name and magic id", [&] {
+        {"item name and magic id",
+         [&] {
              item->setItemName("ab");
              item->setMagicId(5);
-         }, itemState, {0x03, 0x02, 0x00, 0x61, 0x62, 0x05}, true, itemCopyState,
+         },
+         itemState,
+         {0x03, 0x02, 0x00, 0x61, 0x62, 0x05},
+         true,
+         itemCopyState,
          [&] { return itemCopy->item_name() == "ab" && itemCopy->magicid() == 5; }},
-        {"aura buff name only", [&] { aura->setBuffName("B"); }, auraState, {0x04, 0x04, 0x01, 0x00, 0x42}, true,
-         auraCopyState, [&] { return auraCopy->buffName() == "B"; }},
+        {"aura buff name only",
+         [&] { aura->setBuffName("B"); },
+         auraState,
+         {0x04, 0x04, 0x01, 0x00, 0x42},
+         true,
+         auraCopyState,
+         [&] { return auraCopy->buffName() == "B"; }},
     };
     for (const auto& c : cases) {
         c.change();
@@ -151,14 +175,14 @@ TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndRea
 TEST_F(WorldStateTest, AMonstersFirstStateIsEveryEntityFieldInBitOrder) {
     Monster& monster = MakeMonster("Slime");
     monster.setHealth(120);
-    const Bytes expected{0x04, 0x00, 'I', 'D', 'L', 'E',  // _state
-                         0x00,                            // _target none
-                         0x01, 0x78, 0x01,                // level, health 120, mana
-                         0x00, 0x00, 0x00, 0x00,          // _golddrop
-                         0x00, 0x00, 0x00, 0x00,          // skills, buffs (empty lists)
-                         0xFB, 0xFF, 0xFF, 0xFF, 0xFF,    // currentSkill -1
-                         0x00, 0x00,                      // inventory
-                         0x00, 0x00};                     // _gold, pk
+    const Bytes expected{0x04, 0x00, 'I',  'D',  'L',  'E',  // _state
+                         0x00,                               // _target none
+                         0x01, 0x78, 0x01,                   // level, health 120, mana
+                         0x00, 0x00, 0x00, 0x00,             // _golddrop
+                         0x00, 0x00, 0x00, 0x00,             // skills, buffs (empty lists)
+                         0xFB, 0xFF, 0xFF, 0xFF, 0xFF,       // currentSkill -1
+                         0x00, 0x00,                         // inventory
+                         0x00, 0x00};                        // _gold, pk
     bool reported = false;
     EXPECT_EQ(Part(*monster.GetComponent<EntityState>(), true, &reported), expected);
     EXPECT_TRUE(reported);

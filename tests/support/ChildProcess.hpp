@@ -43,8 +43,7 @@ public:
     }
     // Reads to the end of the output (the child has exited), then collects its status.
     int WaitForExit() {
-        while (ReadSome()) {
-        }
+        while (ReadSome()) {}
         if (!ended_) return -1;  // timed out: the destructor kills it
         const auto exit = process_.Wait();
         if (!exit) return -1;

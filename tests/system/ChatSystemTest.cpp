@@ -43,9 +43,8 @@ struct ChatUser {
     }
     std::vector<std::string> Users(const std::string& channel) {
         auto result = std::make_shared<Outcome<std::vector<std::string>>>();
-        chat->GetUsersInChannel(channel, [result](const std::vector<std::string>& users, const auto&) {
-            result->Set(users);
-        });
+        chat->GetUsersInChannel(channel,
+                                [result](const std::vector<std::string>& users, const auto&) { result->Set(users); });
         EXPECT_TRUE(PumpUntil([&] { return result->done; }));
         return result->value;
     }
@@ -90,8 +89,9 @@ TEST(ChatSystemTest, TwoClientsChatInChannelsPrivatelyAndInTheirGuild) {
         auto db = engine::sql::Connection::Open(master.DatabaseFile());
         ASSERT_TRUE(db) << db.Error().Message();
         ASSERT_TRUE(db->Exec("INSERT INTO guild_info VALUES ('Knights', '')"));
-        ASSERT_TRUE(db->Exec("INSERT INTO characters VALUES ('Arthur', 'bobby', 'Warrior', 0, 0, 1, 10, 10, 1, 1, 0, "
-                             "0, 0, 0, 0, 'Knights', 0, '', 0)"));
+        ASSERT_TRUE(
+            db->Exec("INSERT INTO characters VALUES ('Arthur', 'bobby', 'Warrior', 0, 0, 1, 10, 10, 1, 1, 0, "
+                     "0, 0, 0, 0, 'Knights', 0, '', 0)"));
     }
     EXPECT_EQ(kim.Do([&](auto done) { kim.chat->JoinChannel("KNIGHTS", done); }), "This channel is forbidden");
     EXPECT_EQ(bob.Do([&](auto done) { bob.chat->JoinChannel("knights", done); }), "");

@@ -16,12 +16,12 @@
 
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "framework/packets/AccountInfoPacket.hpp"
-#include "framework/sockets/ClientSocketWs.hpp"
-#include "framework/messages/IIncommingMessage.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/loop/QzUpdateRunner.hpp"
 #include "framework/loop/STimer.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
+#include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 
 namespace systemtest {
@@ -124,16 +124,16 @@ public:
 
     Answer Request(std::int16_t opCode, std::vector<std::uint8_t> body) {
         auto answer = std::make_shared<Answer>();
-        socket_->SendMessage(opCode, std::move(body),
-                             [answer](zarvo::ResponseStatus status,
-                                      const std::shared_ptr<zarvo::IIncommingMessage>& response) {
-                                 answer->arrived = true;
-                                 answer->status = status;
-                                 if (response) {
-                                     answer->text = response->AsString();
-                                     answer->bytes = response->AsBytes();
-                                 }
-                             });
+        socket_->SendMessage(
+            opCode, std::move(body),
+            [answer](zarvo::ResponseStatus status, const std::shared_ptr<zarvo::IIncommingMessage>& response) {
+                answer->arrived = true;
+                answer->status = status;
+                if (response) {
+                    answer->text = response->AsString();
+                    answer->bytes = response->AsBytes();
+                }
+            });
         EXPECT_TRUE(PumpUntil([&] { return answer->arrived; })) << "no answer to op code " << opCode;
         return *answer;
     }
@@ -177,7 +177,9 @@ private:
     LogInResult Finish(const std::function<void(zarvo::KelAuthClient::LoginCallback)>& send) {
         auto result = std::make_shared<Outcome<LogInResult>>();
         send([result](const std::shared_ptr<const zarvo::AccountInfoPacket>& account,
-                      const std::optional<std::string>& error) { result->Set({account, error.value_or("")}); });
+                      const std::optional<std::string>& error) {
+            result->Set({account, error.value_or("")});
+        });
         EXPECT_TRUE(PumpUntil([&] { return result->done; })) << "no log-in answer";
         return result->value;
     }

@@ -1,11 +1,11 @@
 #pragma once
 // The real executable started as the master on a free loopback port, with a fresh
 // persistent data folder of its own ($ZARVO_DATA_DIR), removed again at the end.
-#include "tests/support/LoopbackPorts.hpp"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "tests/support/LoopbackPorts.hpp"
 
 #include <gtest/gtest.h>
 

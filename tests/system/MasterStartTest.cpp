@@ -26,7 +26,8 @@ protected:
         std::filesystem::create_directories(root_ / "content/scenes");
         std::filesystem::create_directories(root_ / "content/csv");
         std::filesystem::create_directories(root_ / "data");
-        std::filesystem::copy_file(ZARVO_SOURCE_DIR "/content/csv/korean_con.csv", root_ / "content/csv/korean_con.csv");
+        std::filesystem::copy_file(ZARVO_SOURCE_DIR "/content/csv/korean_con.csv",
+                                   root_ / "content/csv/korean_con.csv");
         Write("content/config.json", R"({"firstScene": "Start"})");
         for (const char* name : {"ZARVO_CONTENT_DIR", "ZARVO_DATA_DIR"})
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
@@ -73,7 +74,7 @@ TEST_F(MasterStartTest, TwoModulesOfOneTypeEndTheProcessBeforeAnyModuleRuns) {
                      {"name": "B", "components": [{"type": "AuthModule"}]}]}]})");
     EXPECT_EQ(code, 1) << Output();
     EXPECT_NE(Output().find("The master server did not start on port " + std::to_string(port_) +
-                                    ": A module already exists in the server: zarvo::AuthModule. The process ends."),
+                            ": A module already exists in the server: zarvo::AuthModule. The process ends."),
               std::string::npos)
         << Output();
     EXPECT_EQ(Output().find("Started on port"), std::string::npos) << Output();
@@ -87,7 +88,7 @@ TEST_F(MasterStartTest, ADatabaseThatCannotBeOpenedEndsTheProcess) {
         "children": [{"name": "Auth", "components": [{"type": "AuthModule"}]}]}]})");
     EXPECT_EQ(code, 1) << Output();
     EXPECT_NE(Output().find("The master server did not start on port " + std::to_string(port_) +
-                                    ": A Started handler failed: "),
+                            ": A Started handler failed: "),
               std::string::npos)
         << Output();
     EXPECT_EQ(Output().find("Started on port"), std::string::npos) << Output();

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Utf16.hpp"
 #include "engine/crypto/Base64.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/sql/Connection.hpp"
 #include "engine/ws/WsClient.hpp"
-#include "framework/hub/KelClient.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "engine/base/Utf16.hpp"
-#include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/hub/KelClient.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/messages/MessageHelper.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 #include "tests/system/MasterClient.hpp"
 #include "tests/system/MasterProcess.hpp"
@@ -135,8 +135,7 @@ TEST_F(MasterSystemTest, RegistrationRefusesEachBadRequestWithItsText) {
          Korean("ALREADY_REGISTER")},
         {"the e-mail in other letter case", Registration("Frank", "pass", "ERIN@example.TEST"),
          Korean("ALREADY_REGISTER")},
-        {"the guest prefix", Registration("Guest-5", "pass", "guest5@example.test"),
-         "Forbidden word used in username"},
+        {"the guest prefix", Registration("Guest-5", "pass", "guest5@example.test"), "Forbidden word used in username"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(client.Register(c.data), c.error) << c.what;
@@ -260,7 +259,7 @@ TEST_F(MasterSystemTest, UnknownRequestsAndMalformedInputLeaveTheMasterServing) 
     engine::ws::WsClient raw;
     raw.Connect("127.0.0.1", static_cast<std::uint16_t>(Port()), "/w", kAnswerLimit);
     ASSERT_TRUE(WaitForRawEvent(raw, engine::ws::WsEventKind::Opened));
-    EXPECT_TRUE(raw.Send({1, 0x7D, 0x18, 0, 0}));                 // shorter than a header
+    EXPECT_TRUE(raw.Send({1, 0x7D, 0x18, 0, 0}));                     // shorter than a header
     EXPECT_TRUE(raw.Send(Header(1, KelOpCodes::LogIn, 0x7FFFFFF0)));  // length far past the frame
     EXPECT_TRUE(raw.Send(Header(1, KelOpCodes::LogIn, 0xFFFFFFFF)));  // negative length
     std::vector<std::uint8_t> answerWithoutId = Header(2, KelOpCodes::LogIn, 0);

@@ -79,7 +79,8 @@ bool Succeeds(const std::function<void(zarvo::SuccessCallback)>& request) {
 std::string StoredData(const std::filesystem::path& file, const std::string& username) {
     auto db = engine::sql::Connection::Open(file);
     if (!db) return {};
-    auto statement = db->Prepare("SELECT json_extract(doc,'$.Data') FROM profiles WHERE json_extract(doc,'$.Username')=?1");
+    auto statement =
+        db->Prepare("SELECT json_extract(doc,'$.Data') FROM profiles WHERE json_extract(doc,'$.Username')=?1");
     if (!statement || !statement->BindText(1, username) || !statement->Step() || !statement->HasRow()) return {};
     return statement->GetText(0);
 }
@@ -95,8 +96,8 @@ protected:
         ::setenv("ZARVO_CONTENT_DIR", content.Path().c_str(), 1);
     }
     std::unique_ptr<MasterProcess> Start() {
-        auto master = std::make_unique<MasterProcess>(std::vector<std::string>{"-kelLoadScene", "ProfilesMaster"},
-                                                      data.Path());
+        auto master =
+            std::make_unique<MasterProcess>(std::vector<std::string>{"-kelLoadScene", "ProfilesMaster"}, data.Path());
         EXPECT_TRUE(master->Started()) << master->Output();
         return master;
     }

@@ -21,9 +21,9 @@
 
 #include "engine/net/NetworkClient.hpp"
 #include "framework/messages/KelOpCodes.hpp"
-#include "framework/rooms/GameAccessMessage.hpp"
 #include "framework/packets/RoomAccessPacket.hpp"
 #include "framework/packets/RoomAccessRequestPacket.hpp"
+#include "framework/rooms/GameAccessMessage.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/system/MasterClient.hpp"
 #include "tests/system/MasterProcess.hpp"
@@ -69,10 +69,12 @@ protected:
         const fs::path mainScene = root_ / "content" / "scenes" / "MainDemo.json";
         std::string scene = ReadFile(mainScene);
         ReplaceAll(scene, R"("AllowedScenes": [])", R"("AllowedScenes": ["SpawnedMap"])");
-        ReplaceAll(scene, R"("SpawnScenesWhenSpawnerRegisters": [])", R"("SpawnScenesWhenSpawnerRegisters": ["SpawnedMap"])");
+        ReplaceAll(scene, R"("SpawnScenesWhenSpawnerRegisters": [])",
+                   R"("SpawnScenesWhenSpawnerRegisters": ["SpawnedMap"])");
         ReplaceAll(scene, R"("SpawnControllerLogLevel": "Info")", R"("SpawnControllerLogLevel": "Debug")");
         ReplaceAll(scene, R"("EnableClientSpawnRequests": false,
-              "LogLevel": "Info")", R"("EnableClientSpawnRequests": false,
+              "LogLevel": "Info")",
+                   R"("EnableClientSpawnRequests": false,
               "LogLevel": "Debug")");
         WriteFile(mainScene, scene);
         WriteFile(root_ / "content" / "scenes" / "SpawnedMap.json", kSpawnedScene);
@@ -80,8 +82,9 @@ protected:
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
         ::setenv("ZARVO_PERMISSION_KEYS", "spawn-test-key=1", 1);
         port_ = FreePort();
-        master_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-            ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelStartSpawner", "-kelMasterPort", std::to_string(port_)});
+        master_ = std::make_unique<testsupport::ChildProcess>(
+            std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelStartSpawner",
+                                     "-kelMasterPort", std::to_string(port_)});
     }
     void TearDown() override {
         ::unsetenv("ZARVO_PERMISSION_KEYS");
@@ -100,7 +103,11 @@ protected:
         }
         bool Connect(int port) {
             if (!net.Connect("127.0.0.1", static_cast<std::uint16_t>(port))) return false;
-            return PumpUntil([&] { net.Update(); return up || down; }) && up;
+            return PumpUntil([&] {
+                       net.Update();
+                       return up || down;
+                   }) &&
+                   up;
         }
         void SendToken(const std::string& token) {
             net.Connection()->Send(zarvo::GameAccessMessage::Type, zarvo::GameAccessMessage::Payload(token));
@@ -159,7 +166,10 @@ TEST_F(SpawnSystemTest, ASpawnedMapServerRegistersItsRoomAndItsEndIsReportedOnce
     second.SendToken(access.Token);
     ASSERT_TRUE(second.WaitFor(*master_, "Failed to confirm access token:Failed to confirm the access"))
         << master_->Output();
-    EXPECT_TRUE(PumpUntil([&] { second.net.Update(); return second.down; })) << "the refused connection stays open";
+    EXPECT_TRUE(PumpUntil([&] {
+        second.net.Update();
+        return second.down;
+    })) << "the refused connection stays open";
     first.net.Disconnect();
 
     // The child ends: one report, the port free again, the room gone with its server.

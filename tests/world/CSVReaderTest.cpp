@@ -32,7 +32,8 @@ TEST(CSVReader, SkipsBlankLinesAndLinesWithAnEmptyFirstCell) {
 }
 
 TEST(CSVReader, QuotedCommaStaysInItsCellWithTheQuotes) {
-    const auto table = CSVReader::Parse("id,introduce,value\nOPT_1,\"공격력 +5, 방어력 +3\",5\nOPT_2,\"\"\"a\"\",b\",7");
+    const auto table =
+        CSVReader::Parse("id,introduce,value\nOPT_1,\"공격력 +5, 방어력 +3\",5\nOPT_2,\"\"\"a\"\",b\",7");
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[0].size(), 3u);
     EXPECT_EQ(table[0].at("introduce"), "\"공격력 +5, 방어력 +3\"");

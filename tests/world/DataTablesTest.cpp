@@ -16,8 +16,12 @@ namespace {
 
 CSVReader::Row OptionRow(std::string type, std::string value, std::string weapon, std::string armor = "0",
                          std::string ring = "0") {
-    return {{"introduce", "옵션 " + type}, {"type", type}, {"value", value},
-            {"Weapon", weapon},           {"Armor", armor}, {"Ring", ring}};
+    return {{"introduce", "옵션 " + type},
+            {"type", type},
+            {"value", value},
+            {"Weapon", weapon},
+            {"Armor", armor},
+            {"Ring", ring}};
 }
 
 class DataTablesTest : public ::testing::Test {
@@ -52,7 +56,7 @@ TEST_F(DataTablesTest, OptionRowsAreBoundsCheckedAndIdsAreOneBased) {
     EXPECT_EQ(csOptionItem::GetOptionClassType(99), std::nullopt);
     EXPECT_EQ(csOptionItem::GetOptionValue(2), 9);
     EXPECT_EQ(csOptionItem::GetOptionValue(17), 0);
-    EXPECT_TRUE(csOptionItem::isSameType(1, 3));   // rows 0 and 2 are both "damage"
+    EXPECT_TRUE(csOptionItem::isSameType(1, 3));  // rows 0 and 2 are both "damage"
     EXPECT_FALSE(csOptionItem::isSameType(1, 2));
     EXPECT_FALSE(csOptionItem::isSameType(0, 1));
     EXPECT_FALSE(csOptionItem::isSameType(1, 40));
@@ -61,8 +65,8 @@ TEST_F(DataTablesTest, OptionRowsAreBoundsCheckedAndIdsAreOneBased) {
 TEST_F(DataTablesTest, ACategoryTakesTheFirstWordItContainsAndOnlyExactlyOneAllows) {
     EXPECT_TRUE(csOptionItem::CanAddOption2(Slot("Sword"), 0));
     EXPECT_FALSE(csOptionItem::CanAddOption2(Slot("Sword"), 1));
-    EXPECT_FALSE(csOptionItem::CanAddOption2(Slot("Sword"), 3));   // " 1" is not "1"
-    EXPECT_FALSE(csOptionItem::CanAddOption2(Slot("Sword"), 9));   // no such row
+    EXPECT_FALSE(csOptionItem::CanAddOption2(Slot("Sword"), 3));     // " 1" is not "1"
+    EXPECT_FALSE(csOptionItem::CanAddOption2(Slot("Sword"), 9));     // no such row
     EXPECT_TRUE(csOptionItem::CanAddOption2(Slot("ArmorRing"), 1));  // Armor comes before Ring
     EXPECT_FALSE(csOptionItem::CanAddOption2(Slot("ArmorRing"), 3));
     EXPECT_TRUE(csOptionItem::CanAddOption2(Slot("Band"), 3));
@@ -90,8 +94,8 @@ TEST_F(DataTablesTest, MagicIdsComeFromTheRarityRangesAndNoRarityGivesMinusOne) 
         const char* key;
         std::int32_t min, max;  // max excluded
     };
-    const Case cases[] = {{"RARE_ITEM", 0, 100}, {"MAGIC_ITEM", 99, 300}, {"UNIQ_ITEM", 299, 500},
-                          {"LEGEND_ITEM", 499, 530}};
+    const Case cases[] = {
+        {"RARE_ITEM", 0, 100}, {"MAGIC_ITEM", 99, 300}, {"UNIQ_ITEM", 299, 500}, {"LEGEND_ITEM", 499, 530}};
     engine::Random random(3);
     for (const auto& c : cases) {
         const std::string word = words.GetTransLang(c.key);

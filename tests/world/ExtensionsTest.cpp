@@ -20,11 +20,8 @@ TEST(Extensions, StableHashCodeMatchesKnownValues) {
 
 TEST(Extensions, Utf8HashEqualsTheHashOfTheUtf16Form) {
     const std::pair<std::string, std::int32_t> cases[] = {
-        {"", 23},
-        {"abc", 781547},
-        {"검", 44873},
-        {"레드 포션 (대)", 1079247282},
-        {"😀", 1795002},  // U+1F600 counts as the units D83D DE00
+        {"", 23},        {"abc", 781547}, {"검", 44873}, {"레드 포션 (대)", 1079247282},
+        {"😀", 1795002},   // U+1F600 counts as the units D83D DE00
         {"\xFF", 66246},  // a malformed byte counts as U+FFFD
     };
     for (const auto& [text, hash] : cases) EXPECT_EQ(Extensions::GetStableHashCode(text), hash) << text;
@@ -34,22 +31,38 @@ TEST(Extensions, Utf8HashEqualsTheHashOfTheUtf16Form) {
 
 TEST(Extensions, ToUtf16ReplacesEachMalformedSequenceOnce) {
     EXPECT_EQ(Extensions::ToUtf16("a검😀"), u"a검😀");
-    EXPECT_EQ(Extensions::ToUtf16("\xC3"), u"\uFFFD");              // cut short at the end
-    EXPECT_EQ(Extensions::ToUtf16("\xE2\x82x"), u"\uFFFDx");        // cut short before ASCII
-    EXPECT_EQ(Extensions::ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");    // overlong
-    EXPECT_EQ(Extensions::ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // a surrogate
+    EXPECT_EQ(Extensions::ToUtf16("\xC3"), u"\uFFFD");                                // cut short at the end
+    EXPECT_EQ(Extensions::ToUtf16("\xE2\x82x"), u"\uFFFDx");                          // cut short before ASCII
+    EXPECT_EQ(Extensions::ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");                      // overlong
+    EXPECT_EQ(Extensions::ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");            // a surrogate
     EXPECT_EQ(Extensions::ToUtf16("\xF4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");  // above U+10FFFF
 }
 
 TEST(Extensions, ToIntReadsOnlyWholeDecimalNumbers) {
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"42", 42},       {" 42 ", 42},     {"\t-7\r\n", -7},  {"+5", 5},
-        {"007", 7},       {"-0", 0},        {"2147483647", 2147483647},
+        {"42", 42},
+        {" 42 ", 42},
+        {"\t-7\r\n", -7},
+        {"+5", 5},
+        {"007", 7},
+        {"-0", 0},
+        {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"42a", 0},       {"a42", 0},       {"", 0},           {"   ", 0},
-        {"-", 0},         {"+-1", 0},       {"--1", 0},        {"1 2", 0},
-        {"1.5", 0},       {"0x10", 0},      {"1e3", 0},        {"１２", 0},
-        {"2147483648", 0}, {"-2147483649", 0}, {"99999999999999999999", 0},
+        {"42a", 0},
+        {"a42", 0},
+        {"", 0},
+        {"   ", 0},
+        {"-", 0},
+        {"+-1", 0},
+        {"--1", 0},
+        {"1 2", 0},
+        {"1.5", 0},
+        {"0x10", 0},
+        {"1e3", 0},
+        {"１２", 0},
+        {"2147483648", 0},
+        {"-2147483649", 0},
+        {"99999999999999999999", 0},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(Extensions::ToInt(text), value) << '"' << text << '"';
     EXPECT_EQ(Extensions::ToInt("x", -1), -1);

@@ -10,16 +10,18 @@
 #include "engine/core/SceneManager.hpp"
 #include "world/EquipmentItem.hpp"
 #include "world/RegisterWorldComponents.hpp"
-#include "world/csLanguageTrans.hpp"
 #include "world/Utils.hpp"
+#include "world/csLanguageTrans.hpp"
 
 namespace zarvo {
 namespace {
 
 std::string Scene(const std::string& startScene, const std::string& templates) {
     return R"({"objects": [{"name": "GameConfig", "components": [{"type": "GameConfig", "fields": {
-        "startScene": ")" + startScene + R"(", "mapScenes": ["Village", "Field"],
-        "spawningTemplates": [)" + templates + R"(], "spawnmap": ["Gate"]}}],
+        "startScene": ")" +
+           startScene + R"(", "mapScenes": ["Village", "Field"],
+        "spawningTemplates": [)" +
+           templates + R"(], "spawnmap": ["Gate"]}}],
         "children": [{"name": "Gate", "components": [{"type": "SpawnMapEntry", "fields": {
             "map_name": "마을", "scene": "Village", "position": [1, 2, 0], "ReqLevel": 3}}]}]}]})";
 }

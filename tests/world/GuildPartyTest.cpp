@@ -13,11 +13,21 @@ TEST(GuildName, LengthInUtf16UnitsForbiddenCharactersAndTrimming) {
         bool valid;
     };
     std::vector<Case> cases = {
-        {"ab", false}, {"abc", true}, {std::string(20, 'a'), true}, {std::string(21, 'a'), false},
-        {"가나", false}, {"가나다", true},                    // a Korean letter is one unit
-        {"a\xF0\x9F\x98\x80", true}, {"\xF0\x9F\x98\x80", false},  // a surrogate pair is two units
-        {"ab c", false}, {"abc\x07", false}, {"ab\xC2\x85" "c", false},  // blank, control characters
-        {"  abc  ", true}, {" ab ", false},                   // trimmed before the rule
+        {"ab", false},
+        {"abc", true},
+        {std::string(20, 'a'), true},
+        {std::string(21, 'a'), false},
+        {"가나", false},
+        {"가나다", true},  // a Korean letter is one unit
+        {"a\xF0\x9F\x98\x80", true},
+        {"\xF0\x9F\x98\x80", false},  // a surrogate pair is two units
+        {"ab c", false},
+        {"abc\x07", false},
+        {"ab\xC2\x85"
+         "c",
+         false},  // blank, control characters
+        {"  abc  ", true},
+        {" ab ", false},  // trimmed before the rule
     };
     for (char c : std::string("~!#$%^&*()=+|\\/:;?<>'\"@")) cases.push_back({std::string("abc") + c, false});
     for (const auto& c : cases) EXPECT_EQ(Guild::IsValidGuildName(c.name), c.valid) << "'" << c.name << "'";

@@ -67,8 +67,8 @@ TEST(ItemRecord, EnhancementBonusOfTheTemplateBonus) {
     struct Case {
         std::int32_t bonus, level, expected;
     };
-    const Case cases[] = {{5, 3, 3}, {1, 7, 7}, {9, 2, 2}, {10, 3, 3}, {15, 3, 4},
-                          {25, 3, 7}, {-15, 3, -4}, {0, 3, 0}, {0, 0, 0}, {-5, 3, -1}};
+    const Case cases[] = {{5, 3, 3},  {1, 7, 7},    {9, 2, 2}, {10, 3, 3}, {15, 3, 4},
+                          {25, 3, 7}, {-15, 3, -4}, {0, 3, 0}, {0, 0, 0},  {-5, 3, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(Item::KanghwaBonus(c.bonus, c.level), c.expected) << c.bonus << " at " << c.level;
 }
@@ -77,11 +77,31 @@ TEST(ItemRecord, EquipmentGetsItsBonusesOptionsAndMagicWhenBuilt) {
     test::LogCapture logs;
     csOptionItem::SetTable(OptionTable());
     CSVReader::Row magic;
-    for (const char* column : {"damage_prop", "defense_prop", "health_prop", "mana_prop", "cc_prop", "bc_prop",
-                               "goldpop_prop", "damage_level", "defense_level", "health_level", "mana_level",
-                               "damage", "defense", "health", "mana", "attackspeed", "fire_damage", "ice_damage",
-                               "poison_damage", "lightening_damage", "fire_rest_prop", "ice_rest_prop",
-                               "poison_rest_prop", "lightening_rest_prop", "bloodsteal"})
+    for (const char* column : {"damage_prop",
+                               "defense_prop",
+                               "health_prop",
+                               "mana_prop",
+                               "cc_prop",
+                               "bc_prop",
+                               "goldpop_prop",
+                               "damage_level",
+                               "defense_level",
+                               "health_level",
+                               "mana_level",
+                               "damage",
+                               "defense",
+                               "health",
+                               "mana",
+                               "attackspeed",
+                               "fire_damage",
+                               "ice_damage",
+                               "poison_damage",
+                               "lightening_damage",
+                               "fire_rest_prop",
+                               "ice_rest_prop",
+                               "poison_rest_prop",
+                               "lightening_rest_prop",
+                               "bloodsteal"})
         magic[column] = "2";
     magic["bloodsteal"] = "0.5";
     csMagicItem::SetTable({magic});
@@ -146,7 +166,7 @@ TEST(ItemSlotAmounts, IncreaseAndDecreaseStayWithinTheStack) {
         bool increase;
     };
     const Case cases[] = {
-        {8, 5, 2, 10, true},  {8, -1, 0, 8, true},  {12, 1, 0, 12, true},  // over the stack: never lowered
+        {8, 5, 2, 10, true},   {8, -1, 0, 8, true}, {12, 1, 0, 12, true},  // over the stack: never lowered
         {0, 25, 10, 10, true}, {3, 5, 3, 0, false}, {3, -2, 0, 3, false}, {3, 2, 2, 1, false},
     };
     for (const auto& c : cases) {
@@ -164,9 +184,8 @@ TEST(ItemSlotAmounts, IncreaseAndDecreaseStayWithinTheStack) {
 }
 
 TEST(ItemRecord, PetItemsStartWithALevelOnePetAtItsTemplatesMaximumHealth) {
-    PetItem::SetMaxHealthLookup([](const std::string& pet, std::int32_t level) {
-        return pet == "Wolf" ? 80 + 10 * (level - 1) : 0;
-    });
+    PetItem::SetMaxHealthLookup(
+        [](const std::string& pet, std::int32_t level) { return pet == "Wolf" ? 80 + 10 * (level - 1) : 0; });
     worldtest::ItemTemplates templates;
     templates.Add<PetItem>("WolfWhistle", 1).petTemplate = "Wolf";
     templates.Add("Stone");

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/world/WorldTestSupport.hpp"
 #include "engine/random/Random.hpp"
+#include "tests/world/WorldTestSupport.hpp"
 #include "world/MonsterScrollItem.hpp"
 #include "world/PetItem.hpp"
 #include "world/PotionItem.hpp"
@@ -25,8 +25,8 @@ TEST(ItemUse, PotionGainsRoundHalfToEvenAndUseUpOne) {
         float usage;
         std::int32_t max, before, after;
     };
-    const Case cases[] = {{0.25f, 100, 10, 35}, {0.25f, 100, 90, 100}, {0.125f, 20, 0, 2}, {0.375f, 20, 0, 8},
-                          {0, 100, 40, 40}};
+    const Case cases[] = {
+        {0.25f, 100, 10, 35}, {0.25f, 100, 90, 100}, {0.125f, 20, 0, 2}, {0.375f, 20, 0, 8}, {0, 100, 40, 40}};
     for (const auto& c : cases) {
         worldtest::ItemTemplates templates;
         auto& potion = templates.Add<PotionItem>("HealingPotion", 5);
@@ -108,13 +108,14 @@ TEST(ItemUse, EquipmentFitsByCategoryClassAndRingSide) {
         std::int32_t slot;
     };
     const Case cases[] = {
-        {"Blade", "Warrior", 1}, {"Blade", "Archer", -1}, {"Bow", "Archer", 1}, {"Bow", "Warrior", -1},
-        {"Short", "Magician", -1},  // only a beginning of the required category
-        {"Band", "Archer", 3},      {"Cap", "Magician", 2},
+        {"Blade", "Warrior", 1}, {"Blade", "Archer", -1},   {"Bow", "Archer", 1},
+        {"Bow", "Warrior", -1},  {"Short", "Magician", -1},  // only a beginning of the required category
+        {"Band", "Archer", 3},   {"Cap", "Magician", 2},
     };
     for (const auto& c : cases) {
         user.className = c.className;
-        EXPECT_EQ(Template<EquipmentItem>(c.item).FindEquipableSlotFor(user, 0), c.slot) << c.item << " " << c.className;
+        EXPECT_EQ(Template<EquipmentItem>(c.item).FindEquipableSlotFor(user, 0), c.slot)
+            << c.item << " " << c.className;
     }
     const auto& band = Template<EquipmentItem>("Band");
     EXPECT_EQ(band.FindEquipableSlotForRing(user, 0, 1), 4);

@@ -88,13 +88,15 @@ TEST_F(SkillTest, TargetCorrectionOfBuffAndHealKinds) {
 
 TEST_F(SkillTest, TooltipWithRequirementsAndUpgradeLines) {
     Skill normal(Find("NormalSlash"), 0);
-    EXPECT_EQ(normal.ToolTip(), "NormalSlash L1  1s dmg 1\n<i>Upgrade:</i>\n<i>  Req Level: 5</i>\n"
-                                "<i>  Req Skill Exp.: 50</i>\n");
+    EXPECT_EQ(normal.ToolTip(),
+              "NormalSlash L1  1s dmg 1\n<i>Upgrade:</i>\n<i>  Req Level: 5</i>\n"
+              "<i>  Req Skill Exp.: 50</i>\n");
     normal.level = 3;
     EXPECT_EQ(normal.ToolTip(), "NormalSlash L3  0.5s dmg 1");
     normal.level = 0;
-    EXPECT_EQ(normal.ToolTip(true), "NormalSlash L1  1s dmg 1\n<b><i>Required Level: 2</i></b>\n"
-                                    "<b><i>Required Skill Exp.: 0</i></b>\n");
+    EXPECT_EQ(normal.ToolTip(true),
+              "NormalSlash L1  1s dmg 1\n<b><i>Required Level: 2</i></b>\n"
+              "<b><i>Required Skill Exp.: 0</i></b>\n");
 }
 
 TEST_F(SkillTest, BuffsEndByTheirLevelAndUnknownOrNonBuffSkillsGiveNoTemplate) {
@@ -154,8 +156,11 @@ TEST(RecipeRecord, IngredientsMatchAsAMultiset) {
         std::vector<std::string> items;
         bool accepted;
     };
-    const Case cases[] = {{{"B", "A", "A"}, true}, {{"A", "B"}, false}, {{"A", "A", "B", "B"}, false},
-                          {{"A", "A", "C"}, false}, {{}, false}};
+    const Case cases[] = {{{"B", "A", "A"}, true},
+                          {{"A", "B"}, false},
+                          {{"A", "A", "B", "B"}, false},
+                          {{"A", "A", "C"}, false},
+                          {{}, false}};
     for (const auto& c : cases) EXPECT_EQ(recipe.CanCraftWith(c.items), c.accepted) << c.items.size();
     ScriptableRecipe none;
     EXPECT_FALSE(none.CanCraftWith({}));

@@ -13,14 +13,14 @@ TEST(Utils, PrettySeconds) {
         {0, "0s"},
         {-5, "0s"},
         {std::nan(""), "0s"},
-        {0.0004, "0s"},           // rounds to 0 ms
-        {0.0005, " 0.0s"},        // rounds to 1 ms
-        {0.05, " 0.0s"},          // 50 ms make a tenth of 0
+        {0.0004, "0s"},     // rounds to 0 ms
+        {0.0005, " 0.0s"},  // rounds to 1 ms
+        {0.05, " 0.0s"},    // 50 ms make a tenth of 0
         {1.5, " 1.5s"},
-        {2.25, " 2.2s"},          // tenths are cut
+        {2.25, " 2.2s"},  // tenths are cut
         {2.25f, " 2.2s"},
         {1, " 1s"},
-        {59.9996, " 1m"},         // rounding carries into the minute
+        {59.9996, " 1m"},  // rounding carries into the minute
         {90, " 1m 30s"},
         {3600, " 1h"},
         {3661, " 1h 1m 1s"},

@@ -108,7 +108,8 @@ TEST_F(WorldContentTest, SkillsQuestsRecipesAndGradesNameRealTemplates) {
             EXPECT_NE(skill->Predecessor(), nullptr) << skill->name;
         }
         if (dynamic_cast<const TargetDamageSkill*>(skill) && skill->IsBasicAttack() && skill->learnDefault) ++basics;
-        if (const auto* p = dynamic_cast<const TargetProjectileSkill*>(skill); p && !p->projectile.empty()) ++projectiles;
+        if (const auto* p = dynamic_cast<const TargetProjectileSkill*>(skill); p && !p->projectile.empty())
+            ++projectiles;
         if (dynamic_cast<const BuffSkill*>(skill)) ++buffs;
         if (dynamic_cast<const HealSkill*>(skill)) ++heals;
     }

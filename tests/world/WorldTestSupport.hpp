@@ -51,7 +51,9 @@ private:
 class FakeUser : public IItemUser {
 public:
     FakeUser(std::size_t inventorySlots, std::vector<std::string> equipmentCategories)
-        : inventory(inventorySlots), equipment(equipmentCategories.size()), categories(std::move(equipmentCategories)) {}
+        : inventory(inventorySlots),
+          equipment(equipmentCategories.size()),
+          categories(std::move(equipmentCategories)) {}
 
     const std::string& ClassName() const override { return className; }
     std::int32_t Level() const override { return level; }

@@ -88,8 +88,8 @@ TEST_F(csLanguageTransTest, AMissingResourceIsAnErrorTheCallerSees) {
 
 TEST_F(csLanguageTransTest, TheGameHasKoreanTextsForTheAccountRefusals) {
     auto& table = MakeTable();  // the content folder of the repository
-    for (const char* key : {"REGIST_ERROR", "ALREADY_LOGIN", "ID_ERROR2", "ID_ERROR3", "EMAIL_ERROR2",
-                            "ALREADY_REGISTER"}) {
+    for (const char* key :
+         {"REGIST_ERROR", "ALREADY_LOGIN", "ID_ERROR2", "ID_ERROR3", "EMAIL_ERROR2", "ALREADY_REGISTER"}) {
         const std::string text = table.GetTransLang(key);
         EXPECT_FALSE(text.empty()) << key;
         EXPECT_EQ(text.find('"'), std::string::npos) << key;  // a quoted cell would keep its quotes

@@ -10,15 +10,15 @@
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/logging/Logs.hpp"
+#include "world/GameConfig.hpp"
+#include "world/ScriptableSkill.hpp"
 #include "world/Utils.hpp"
 #include "world/creatures/DestroyTimer.hpp"
 #include "world/creatures/FloatingText.hpp"
 #include "world/creatures/HookNames.hpp"
 #include "world/creatures/NavCreatureAgent.hpp"
-#include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/creatures/SkillActions.hpp"
-#include "world/GameConfig.hpp"
-#include "world/ScriptableSkill.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/services/WorldRandom.hpp"
 
 namespace zarvo {
@@ -47,8 +47,12 @@ bool ApplyTo(std::vector<R>& list, SyncListOp op, std::size_t index, engine::Net
     element.Serialize(stream);
     const auto at = [&](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
     switch (op) {
-        case SyncListOp::Add: list.push_back(std::move(element)); return true;
-        case SyncListOp::Clear: list.clear(); return true;
+        case SyncListOp::Add:
+            list.push_back(std::move(element));
+            return true;
+        case SyncListOp::Clear:
+            list.clear();
+            return true;
         case SyncListOp::Insert:
             if (index > list.size()) return false;
             list.insert(at(index), std::move(element));
@@ -157,7 +161,9 @@ void Entity::setTarget(Entity* target) {
 void Entity::setLevel(std::int32_t level) { SetSyncValue(mask_, level_, level, kLevelBit); }
 
 std::int32_t Entity::health() const { return std::min(_health, healthMax()); }
-void Entity::setHealth(std::int32_t value) { SetSyncValue(mask_, _health, ClampInt(value, 0, healthMax()), kHealthBit); }
+void Entity::setHealth(std::int32_t value) {
+    SetSyncValue(mask_, _health, ClampInt(value, 0, healthMax()), kHealthBit);
+}
 std::int32_t Entity::mana() const { return std::min(_mana, manaMax()); }
 void Entity::setMana(std::int32_t value) { SetSyncValue(mask_, _mana, ClampInt(value, 0, manaMax()), kManaBit); }
 
@@ -216,10 +222,14 @@ void Entity::InventorySet(std::size_t index, const ItemSlot& slot) {
 
 bool Entity::ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element) {
     switch (hash) {
-        case kSkillsHash: return ApplyTo(skills_, op, index, element);
-        case kBuffsHash: return ApplyTo(buffs_, op, index, element);
-        case kInventoryHash: return ApplyTo(inventory_, op, index, element);
-        default: return false;
+        case kSkillsHash:
+            return ApplyTo(skills_, op, index, element);
+        case kBuffsHash:
+            return ApplyTo(buffs_, op, index, element);
+        case kInventoryHash:
+            return ApplyTo(inventory_, op, index, element);
+        default:
+            return false;
     }
 }
 
@@ -364,7 +374,8 @@ engine::Vector2 Entity::OrthonormalVector2(engine::Vector2 vector, engine::Vecto
 }
 
 engine::Vector2 Entity::CurrentLookDirection(engine::Vector2 defaultDirection) const {
-    if (agent_ && agent_->velocity() != engine::Vector2{}) return OrthonormalVector2(agent_->velocity(), defaultDirection);
+    if (agent_ && agent_->velocity() != engine::Vector2{})
+        return OrthonormalVector2(agent_->velocity(), defaultDirection);
     if (const Entity* t = target()) return OrthonormalVector2(t->Position2D() - Position2D(), defaultDirection);
     return defaultDirection;
 }
@@ -416,8 +427,8 @@ void Entity::DealDamageAt(Entity& target, std::int32_t amount, std::int32_t cast
         if (critical) total *= 2;
         dealt = static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
         target.setHealth(Truncate32(static_cast<std::int64_t>(target.health()) - dealt));
-        setHealth(Truncate32(static_cast<std::int64_t>(health()) +
-                             RoundHalfEven(static_cast<float>(dealt) * blood_steal())));
+        setHealth(
+            Truncate32(static_cast<std::int64_t>(health()) + RoundHalfEven(static_cast<float>(dealt) * blood_steal())));
         damageType = critical ? DamageType::Crit : DamageType::Normal;
         if (ice > 0) target.FrozenEffect(element);
     }
@@ -497,7 +508,9 @@ void Entity::BodyColorChange(SkillType skillType) {
             animatorEnabled_ = false;
             BodyColorTimeEnd = now + (1 - ice_rest()) * kFreezeSeconds;
             break;
-        default: BodyColorTimeEnd = now; break;
+        default:
+            BodyColorTimeEnd = now;
+            break;
     }
     bColorChanged = true;
 }

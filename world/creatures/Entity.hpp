@@ -12,8 +12,8 @@
 // Stats are computed on every read from the tables and the buff list; nothing is cached.
 // Integer sums are taken in 64 bits and truncated to 32 on purpose. Main loop only.
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,13 +21,13 @@
 
 #include "engine/base/Vector2.hpp"
 #include "engine/core/Component.hpp"
-#include "world/creatures/CreatureAgent.hpp"
 #include "engine/physics2d/Bounds2D.hpp"
 #include "world/Buff.hpp"
 #include "world/ItemSlot.hpp"
 #include "world/LevelBased.hpp"
 #include "world/Skill.hpp"
 #include "world/SkillType.hpp"
+#include "world/creatures/CreatureAgent.hpp"
 #include "world/services/WorldNetwork.hpp"
 #include "world/sync/SyncFields.hpp"
 
@@ -64,8 +64,7 @@ public:
     // Synchronised fields of the Entity level, bits 0x1 to 0x800.
     static constexpr std::uint32_t kStateBit = 0x1, kTargetBit = 0x2, kLevelBit = 0x4, kHealthBit = 0x8,
                                    kManaBit = 0x10, kGolddropBit = 0x20, kSkillsBit = 0x40, kBuffsBit = 0x80,
-                                   kCurrentSkillBit = 0x100, kInventoryBit = 0x200, kGoldBit = 0x400,
-                                   kPkBit = 0x800;
+                                   kCurrentSkillBit = 0x100, kInventoryBit = 0x200, kGoldBit = 0x400, kPkBit = 0x800;
     static std::span<const SyncField<Entity>> SyncFields();
     // The list hashes, in registration order.
     static constexpr std::uint32_t kSkillsHash = 0x6159f187, kBuffsHash = 0xd8ee8c9b, kInventoryHash = 0xf2a665f7;

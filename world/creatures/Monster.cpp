@@ -8,12 +8,12 @@
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/logging/Logs.hpp"
-#include "world/Utils.hpp"
-#include "world/creatures/HookNames.hpp"
 #include "world/EquipmentItem.hpp"
 #include "world/GameConfig.hpp"
 #include "world/PotionItem.hpp"
 #include "world/ScriptableSkill.hpp"
+#include "world/Utils.hpp"
+#include "world/creatures/HookNames.hpp"
 #include "world/csLanguageTrans.hpp"
 #include "world/csMagicItem.hpp"
 #include "world/drops/DropCoin.hpp"
@@ -329,8 +329,10 @@ void Monster::DropLoot() {
     if (gold() > 0 && random.Value() <= golddrop()) {
         const engine::Vector2 c = random.InsideUnitCircle() * 0.5f;
         std::string error;
-        engine::GameObject* object = templateDropCoin.empty() ? nullptr
-            : engine::SceneReader::Instantiate(templateDropCoin, here + engine::Vector3{c.x, c.y, 0}, error);
+        engine::GameObject* object =
+            templateDropCoin.empty()
+                ? nullptr
+                : engine::SceneReader::Instantiate(templateDropCoin, here + engine::Vector3{c.x, c.y, 0}, error);
         auto* coin = object ? object->GetComponent<DropCoin>() : nullptr;
         if (!coin) {
             if (object) engine::Destroy(*object);
@@ -358,8 +360,8 @@ void Monster::DropLoot() {
             templateName = NameHasTranslation(name, "MANA_POTION") ? templateManaPotion : templateHealingPotion;
         } else {
             const int sprite = !data || dynamic_cast<const EquipmentItem*>(data) ? DropItem::EQUIPMENT_SPRITE
-                               : NameHasTranslation(name, "KANGHWA")      ? DropItem::KANGHWA_SPRITE
-                                                                          : DropItem::MATERIAL_SPRITE;
+                               : NameHasTranslation(name, "KANGHWA")             ? DropItem::KANGHWA_SPRITE
+                                                                                 : DropItem::MATERIAL_SPRITE;
             const GameConfig* config = GameConfig::Instance();
             if (config && static_cast<std::size_t>(sprite) < config->dropItems.size())
                 templateName = config->dropItems[static_cast<std::size_t>(sprite)];
@@ -424,10 +426,14 @@ void Monster::LateUpdate() {
 
 void Monster::SetDirectionFromVelocity(engine::Vector2 v) {
     const float ax = std::abs(v.x), ay = std::abs(v.y);
-    if (v.x > 0 && ay <= ax) animation.Direction = 4;
-    else if (v.x < 0 && ay <= ax) animation.Direction = 2;
-    else if (v.y < 0 && ay > ax) animation.Direction = 3;
-    else if (v.y > 0 && ay > ax) animation.Direction = 1;
+    if (v.x > 0 && ay <= ax)
+        animation.Direction = 4;
+    else if (v.x < 0 && ay <= ax)
+        animation.Direction = 2;
+    else if (v.y < 0 && ay > ax)
+        animation.Direction = 3;
+    else if (v.y > 0 && ay > ax)
+        animation.Direction = 1;
 }
 
 void Monster::UpdateClientPresentation() {

@@ -165,7 +165,8 @@ void SkillActions::Apply(const ScriptableSkill& skill, Entity& caster, std::int3
     } else if (auto* s = dynamic_cast<const TargetAreaBuffSkill*>(&skill)) {
         if (!t) return;
         for (Entity* e : CreaturesInCircle(t->Position2D(), s->castRange.Get(level)))
-            if (SameClass(*e, *t) && Alive(e) && (e != &caster || s->targets.canBuffSelf)) GiveBuff(*s, caster, *e, level);
+            if (SameClass(*e, *t) && Alive(e) && (e != &caster || s->targets.canBuffSelf))
+                GiveBuff(*s, caster, *e, level);
     } else if (auto* s = dynamic_cast<const TargetAreaDamageSkill*>(&skill)) {
         if (!t) return;
         Entity& target = *t;

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "world/drops/GroundDrop.hpp"
 #include "world/ItemSlot.hpp"
+#include "world/drops/GroundDrop.hpp"
 #include "world/sync/SyncFields.hpp"
 
 namespace zarvo {
@@ -23,7 +23,7 @@ public:
     static constexpr std::uint32_t kItemNameBit = 0x1, kMagicIdBit = 0x2;
     static std::span<const SyncField<DropItem>> SyncFields();
 
-    ItemSlot items;       // server only
+    ItemSlot items;  // server only
     std::int32_t alpha = 2;
 
     const SyncMask& syncMask() const { return mask_; }

@@ -48,10 +48,18 @@ void ProjectileSkillEffect::Hit(Entity& c, Entity& t) const {
             c.DealDamageAt(t, c.damage() + damage, c.fire_attack(), c.poison_attack(), c.ice_attack(),
                            c.lightening_attack());
             break;
-        case SkillType::Fire: c.DealDamageAt(t, 0, damage + c.fire_attack(), 0, 0, 0); break;
-        case SkillType::Poison: c.DealDamageAt(t, 0, 0, damage + c.poison_attack(), 0, 0); break;
-        case SkillType::Ice: c.DealDamageAt(t, 0, 0, 0, damage + c.ice_attack(), 0); break;
-        case SkillType::Lightning: c.DealDamageAt(t, 0, 0, 0, 0, damage + c.lightening_attack()); break;
+        case SkillType::Fire:
+            c.DealDamageAt(t, 0, damage + c.fire_attack(), 0, 0, 0);
+            break;
+        case SkillType::Poison:
+            c.DealDamageAt(t, 0, 0, damage + c.poison_attack(), 0, 0);
+            break;
+        case SkillType::Ice:
+            c.DealDamageAt(t, 0, 0, 0, damage + c.ice_attack(), 0);
+            break;
+        case SkillType::Lightning:
+            c.DealDamageAt(t, 0, 0, 0, 0, damage + c.lightening_attack());
+            break;
     }
 }
 

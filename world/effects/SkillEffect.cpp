@@ -7,7 +7,9 @@
 namespace zarvo {
 namespace {
 
-void WriteReference(const Entity* e, engine::NetworkWriter& w) { w.WritePackedUInt32(e ? WorldNetwork::Get().NetId(e->Owner()) : 0); }
+void WriteReference(const Entity* e, engine::NetworkWriter& w) {
+    w.WritePackedUInt32(e ? WorldNetwork::Get().NetId(e->Owner()) : 0);
+}
 void WriteTarget(const SkillEffect& s, engine::NetworkWriter& w) { WriteReference(s.target(), w); }
 void WriteCaster(const SkillEffect& s, engine::NetworkWriter& w) { WriteReference(s.caster(), w); }
 

@@ -31,7 +31,13 @@ struct NavAgentParams;
 namespace zarvo {
 
 // Obstacle-avoidance quality: none 0, low 1, medium 2, good 3, high 4.
-enum class ObstacleAvoidanceType { NoObstacleAvoidance = 0, LowQuality = 1, MedQuality = 2, GoodQuality = 3, HighQuality = 4 };
+enum class ObstacleAvoidanceType {
+    NoObstacleAvoidance = 0,
+    LowQuality = 1,
+    MedQuality = 2,
+    GoodQuality = 3,
+    HighQuality = 4
+};
 
 class NavMeshAgent2D : public engine::Component {
 public:

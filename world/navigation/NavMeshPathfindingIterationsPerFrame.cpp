@@ -9,7 +9,8 @@ namespace zarvo {
 
 void NavMeshPathfindingIterationsPerFrame::Awake() {
     Logs::Info("Setting NavMesh Pathfinding Iterations Per Frame from " +
-               std::to_string(engine::Navigation::PathfindingIterationsPerFrame()) + " to " + std::to_string(iterations));
+               std::to_string(engine::Navigation::PathfindingIterationsPerFrame()) + " to " +
+               std::to_string(iterations));
     engine::Navigation::SetPathfindingIterationsPerFrame(iterations);
 }
 

@@ -49,8 +49,12 @@ private:
 };
 
 // Packed ints and longs, negative values as their two's complement.
-inline void WritePackedInt(engine::NetworkWriter& w, std::int32_t v) { w.WritePackedUInt32(static_cast<std::uint32_t>(v)); }
-inline void WritePackedLong(engine::NetworkWriter& w, std::int64_t v) { w.WritePackedUInt64(static_cast<std::uint64_t>(v)); }
+inline void WritePackedInt(engine::NetworkWriter& w, std::int32_t v) {
+    w.WritePackedUInt32(static_cast<std::uint32_t>(v));
+}
+inline void WritePackedLong(engine::NetworkWriter& w, std::int64_t v) {
+    w.WritePackedUInt64(static_cast<std::uint64_t>(v));
+}
 inline std::int32_t ReadPackedInt(engine::NetworkReader& r) { return static_cast<std::int32_t>(r.ReadPackedUInt32()); }
 inline std::int64_t ReadPackedLong(engine::NetworkReader& r) { return static_cast<std::int64_t>(r.ReadPackedUInt64()); }
 
@@ -85,7 +89,8 @@ void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, 
 
 // The update of one class level; true when one of the level's own bits was set.
 template <class C>
-bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std::uint32_t mask, engine::NetworkWriter& out) {
+bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std::uint32_t mask,
+                     engine::NetworkWriter& out) {
     bool wroteMask = false;
     for (const auto& field : fields) {
         if (!(mask & field.bit) || field.type == SyncType::List) continue;

@@ -81,10 +81,9 @@ void SocketStream::Flush() {
     if (pending_.empty() || writeError_) return;
     flushing_ = true;
     inFlight_.swap(pending_);
-    boost::asio::async_write(socket_, boost::asio::buffer(inFlight_),
-                             [this, alive = owner_.lock()](const error_code& ec, std::size_t bytes) {
-                                 OnFlushed(ec, bytes);
-                             });
+    boost::asio::async_write(
+        socket_, boost::asio::buffer(inFlight_),
+        [this, alive = owner_.lock()](const error_code& ec, std::size_t bytes) { OnFlushed(ec, bytes); });
 }
 
 void SocketStream::OnFlushed(const error_code& ec, std::size_t bytes) {

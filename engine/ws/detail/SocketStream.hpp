@@ -52,8 +52,7 @@ public:
     template <class MutableBuffers, class Token>
     auto async_read_some(const MutableBuffers& buffers, Token&& token) {
         return boost::asio::async_initiate<Token, void(error_code, std::size_t)>(
-            [this](auto handler, const MutableBuffers& into) { StartRead(into, std::move(handler)); }, token,
-            buffers);
+            [this](auto handler, const MutableBuffers& into) { StartRead(into, std::move(handler)); }, token, buffers);
     }
 
     template <class ConstBuffers, class Token>

@@ -20,8 +20,7 @@ constexpr std::size_t kReadBufferKeep = 64 * 1024;
 
 }  // namespace
 
-WsSession::WsSession(tcp::socket socket, std::shared_ptr<SessionOwner> owner, std::uint64_t id,
-                     SessionLimits limits)
+WsSession::WsSession(tcp::socket socket, std::shared_ptr<SessionOwner> owner, std::uint64_t id, SessionLimits limits)
     : ws_(std::move(socket)),
       limits_(limits),
       executor_(ws_.get_executor()),
@@ -155,9 +154,7 @@ void WsSession::WriteNext() {
     writes_.pop_front();
     writing_ = true;
     ws_.async_write(asio::buffer(inFlight_),
-                    [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
-                        self->OnWrite(ec);
-                    });
+                    [self = shared_from_this()](const beast::error_code& ec, std::size_t) { self->OnWrite(ec); });
 }
 
 void WsSession::OnWrite(const beast::error_code& ec) {
@@ -182,9 +179,8 @@ void WsSession::OnWrite(const beast::error_code& ec) {
 }
 
 void WsSession::StartRead() {
-    ws_.async_read(readBuffer_, [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
-        self->OnRead(ec);
-    });
+    ws_.async_read(readBuffer_,
+                   [self = shared_from_this()](const beast::error_code& ec, std::size_t) { self->OnRead(ec); });
 }
 
 void WsSession::OnRead(const beast::error_code& ec) {
@@ -242,11 +238,10 @@ void WsSession::ResumeReading() {
 void WsSession::SendCloseFrame() {
     if (closeSent_) return;
     closeSent_ = true;
-    ws_.async_close(MakeCloseReason(closeCode_, closeReason_),
-                    [self = shared_from_this()](const beast::error_code&) {
-                        self->EndClean(self->closeCode_, self->closeReason_);
-                        self->CloseSocket();
-                    });
+    ws_.async_close(MakeCloseReason(closeCode_, closeReason_), [self = shared_from_this()](const beast::error_code&) {
+        self->EndClean(self->closeCode_, self->closeReason_);
+        self->CloseSocket();
+    });
 }
 
 void WsSession::Overflowed() {

@@ -13,9 +13,9 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -58,8 +58,7 @@ public:
 
 class WsSession : public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket socket, std::shared_ptr<SessionOwner> owner, std::uint64_t id,
-              SessionLimits limits);
+    WsSession(tcp::socket socket, std::shared_ptr<SessionOwner> owner, std::uint64_t id, SessionLimits limits);
     virtual ~WsSession() = default;
     WsSession(const WsSession&) = delete;
     WsSession& operator=(const WsSession&) = delete;

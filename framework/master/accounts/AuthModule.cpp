@@ -6,22 +6,22 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/SceneManager.hpp"
 #include "engine/base/Hex.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/crypto/SecureRandom.hpp"
 #include "engine/time/SteadyClock.hpp"
+#include "framework/hub/Kel.hpp"
+#include "framework/hub/KelServer.hpp"
+#include "framework/logging/LogGuarded.hpp"
+#include "framework/logging/Logs.hpp"
 #include "framework/master/accounts/AccountText.hpp"
+#include "framework/master/accounts/UserExtension.hpp"
+#include "framework/master/host/PeerSecurityExtension.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/messages/PacketHandler.hpp"
+#include "framework/packets/PeerAccountInfoPacket.hpp"
 #include "framework/security/Envelope.hpp"
 #include "framework/security/PasswordHash.hpp"
-#include "framework/hub/KelServer.hpp"
-#include "framework/master/host/PeerSecurityExtension.hpp"
-#include "framework/master/accounts/UserExtension.hpp"
-#include "framework/hub/Kel.hpp"
-#include "framework/messages/KelOpCodes.hpp"
-#include "framework/logging/LogGuarded.hpp"
-#include "framework/messages/PacketHandler.hpp"
-#include "framework/logging/Logs.hpp"
-#include "framework/packets/PeerAccountInfoPacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 
 namespace zarvo {
@@ -118,7 +118,8 @@ void AuthModule::Initialize(IServer& server) {
     if (auto* component = dynamic_cast<engine::Component*>(csLanT))
         tableText = component->Name() + " (" + component->TypeName() + ")";
     Logs::Debug("load csLanguageTrans OK, csLanT=" + tableText);
-    if (csLanT == nullptr) Logs::Warn("No translation table in the scene: account refusals are answered with their keys");
+    if (csLanT == nullptr)
+        Logs::Warn("No translation table in the scene: account refusals are answered with their keys");
 }
 
 void AuthModule::OnDestroy() {
@@ -158,12 +159,15 @@ void AuthModule::RunWaiting(const std::shared_ptr<IPacketHandler>& handler,
 void AuthModule::Guarded(const std::shared_ptr<IIncommingMessage>& message, const std::function<void()>& step) {
     const auto failure = engine::Catching(step);
     if (!failure) return;
-    LogGuarded("", [&] {
-        Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
-        Logs::Error(failure->Text());
-        if (message->Peer()->IsConnected() && message->IsExpectingResponse())
-            message->Respond(kInternalServerError, ResponseStatus::Error);
-    }, engine::kBareWording);
+    LogGuarded(
+        "",
+        [&] {
+            Logs::Error("Error while handling a message from Client. OpCode: " + std::to_string(message->OpCode()));
+            Logs::Error(failure->Text());
+            if (message->Peer()->IsConnected() && message->IsExpectingResponse())
+                message->Respond(kInternalServerError, ResponseStatus::Error);
+        },
+        engine::kBareWording);
 }
 
 template <class Result>
@@ -234,9 +238,7 @@ std::shared_ptr<IUserExtension> AuthModule::GetLoggedInUser(std::string_view use
     return it != loggedInUsers_.end() ? it->second : nullptr;
 }
 
-bool AuthModule::IsUserLoggedIn(std::string_view username) const {
-    return loggedInUsers_.contains(ToLower(username));
-}
+bool AuthModule::IsUserLoggedIn(std::string_view username) const { return loggedInUsers_.contains(ToLower(username)); }
 
 void AuthModule::TriggerLoggedInEvent(const std::shared_ptr<IUserExtension>& user) {
     if (!LoggedIn.Empty()) LoggedIn.Invoke(user);
@@ -493,21 +495,22 @@ void AuthModule::FinishRegister(const std::shared_ptr<IIncommingMessage>& messag
     account->SetEmail(lowerEmail);
     account->SetPassword(std::move(*hash.value));
     // A taken name or address is found by the insert itself, after the hash.
-    database->InsertNewAccount(account, Later<StoreResult<>>(message, [this, message, account](StoreResult<> inserted) {
-        const bool connected = message->Peer()->IsConnected();
-        if (!inserted) {
-            Logs::Error(inserted.Error());
-            if (!connected) return;
-            // Only a taken name or address is a duplicate: any other failure of the store
-            // is reported as the failure it is.
-            const bool taken = inserted.Error().Kind() == StoreError::ErrorKind::UniqueViolation;
-            message->Respond(taken ? Translate("ALREADY_REGISTER") : kInternalServerError, ResponseStatus::Error);
-            return;
-        }
-        // The account is stored: its listeners hear of it even when the peer left meanwhile.
-        Raise("Registered", Registered, message->Peer(), account);
-        if (connected) message->Respond(ResponseStatus::Success);
-    }));
+    database->InsertNewAccount(
+        account, Later<StoreResult<>>(message, [this, message, account](StoreResult<> inserted) {
+            const bool connected = message->Peer()->IsConnected();
+            if (!inserted) {
+                Logs::Error(inserted.Error());
+                if (!connected) return;
+                // Only a taken name or address is a duplicate: any other failure of the store
+                // is reported as the failure it is.
+                const bool taken = inserted.Error().Kind() == StoreError::ErrorKind::UniqueViolation;
+                message->Respond(taken ? Translate("ALREADY_REGISTER") : kInternalServerError, ResponseStatus::Error);
+                return;
+            }
+            // The account is stored: its listeners hear of it even when the peer left meanwhile.
+            Raise("Registered", Registered, message->Peer(), account);
+            if (connected) message->Respond(ResponseStatus::Success);
+        }));
 }
 
 // ---- Recovery: codes by mail, e-mail confirmation, password change ----
@@ -663,8 +666,7 @@ void AuthModule::ConfirmWithCode(const std::shared_ptr<IIncommingMessage>& messa
     Database()->UpdateAccount(account, Later<StoreResult<>>(message, done));
 }
 
-void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message,
-                                      const StringDictionary& data) {
+void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& message, const StringDictionary& data) {
     const auto code = data.find("code");
     const auto password = data.find("password");
     const auto email = data.find("email");
@@ -702,8 +704,7 @@ void AuthModule::WithValidCode(const std::shared_ptr<IIncommingMessage>& message
                      message, [this, message, address, code, countWrong,
                                next = std::move(next)](StoreResult<std::shared_ptr<IPasswordResetData>> found) {
                          const auto reset = found.Value();
-                         const bool right =
-                             reset && resetCodes_->IsLive(address) && reset->Matches(code);
+                         const bool right = reset && resetCodes_->IsLive(address) && reset->Matches(code);
                          if (!right && countWrong) resetCodes_->Wrong(address);  // counts even when the peer left
                          if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
                          if (!right) {
@@ -737,12 +738,14 @@ void AuthModule::FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& 
     // Another request may have used the code while the hash ran.
     WithValidCode(message, address, code, false, [this, message, address, claim, password = std::move(*hash.value)] {
         Database()->GetAccountByEmail(
-            address, Later<StoreResult<IAuthDatabase::AccountPtr>>(
-                         message, [this, message, claim, password](StoreResult<IAuthDatabase::AccountPtr> found) {
-                             const auto account = found.Value();
-                             if (!account) throw std::runtime_error("a password-reset record names an e-mail address that no account has");
-                             SetPasswordByCode(message, claim, account, password);
-                         }));
+            address,
+            Later<StoreResult<IAuthDatabase::AccountPtr>>(
+                message, [this, message, claim, password](StoreResult<IAuthDatabase::AccountPtr> found) {
+                    const auto account = found.Value();
+                    if (!account)
+                        throw std::runtime_error("a password-reset record names an e-mail address that no account has");
+                    SetPasswordByCode(message, claim, account, password);
+                }));
     });
 }
 
@@ -751,7 +754,8 @@ void AuthModule::SetPasswordByCode(const std::shared_ptr<IIncommingMessage>& mes
                                    const std::shared_ptr<IAccountData>& account, const std::string& password) {
     // A code works once: it is cleared before the password changes.
     Database()->SavePasswordResetCode(
-        account, std::nullopt, Later<StoreResult<>>(message, [this, message, claim, account, password](StoreResult<> cleared) {
+        account, std::nullopt,
+        Later<StoreResult<>>(message, [this, message, claim, account, password](StoreResult<> cleared) {
             cleared.Value();
             resetCodes_->Use(claim->address);
             account->SetPassword(password);

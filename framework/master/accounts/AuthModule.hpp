@@ -49,14 +49,14 @@
 #include <unordered_set>
 
 #include "engine/base/Event.hpp"
+#include "engine/resources/ITranslationTable.hpp"
 #include "engine/time/RealClock.hpp"
+#include "framework/master/accounts/AuthModuleConfig.hpp"
+#include "framework/master/accounts/IAuthDatabase.hpp"
+#include "framework/master/accounts/IUserExtension.hpp"
 #include "framework/master/accounts/IssuedCodes.hpp"
 #include "framework/master/accounts/Mailer.hpp"
 #include "framework/master/accounts/Throttle.hpp"
-#include "framework/master/accounts/AuthModuleConfig.hpp"
-#include "framework/master/accounts/IAuthDatabase.hpp"
-#include "engine/resources/ITranslationTable.hpp"
-#include "framework/master/accounts/IUserExtension.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerModuleBehaviour.hpp"
 #include "framework/wire/Dictionaries.hpp"
@@ -229,8 +229,9 @@ private:
                         const std::string& lowerEmail, PasswordHasher::Outcome<std::string> hash);
     void FinishPasswordChange(const std::shared_ptr<IIncommingMessage>& message, const std::string& address,
                               const std::string& code, PasswordHasher::Outcome<std::string> hash);
-    void SetPasswordByCode(const std::shared_ptr<IIncommingMessage>& message, const std::shared_ptr<AddressClaim>& claim,
-                           const std::shared_ptr<IAccountData>& account, const std::string& password);
+    void SetPasswordByCode(const std::shared_ptr<IIncommingMessage>& message,
+                           const std::shared_ptr<AddressClaim>& claim, const std::shared_ptr<IAccountData>& account,
+                           const std::string& password);
     void ConfirmWithCode(const std::shared_ptr<IIncommingMessage>& message,
                          const std::shared_ptr<IAccountData>& account, const std::string& address);
     // Runs `next` when the address's reset code is live and its stored code is `code`;

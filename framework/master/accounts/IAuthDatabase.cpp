@@ -6,8 +6,8 @@
 namespace zarvo {
 
 bool IAuthDatabase::ConfirmationCodeMatches(const std::optional<std::string>& stored, std::string_view code) const {
-    return stored && engine::crypto::ConstantTime::Equals(engine::crypto::AsBytes(*stored),
-                                                          engine::crypto::AsBytes(code));
+    return stored &&
+           engine::crypto::ConstantTime::Equals(engine::crypto::AsBytes(*stored), engine::crypto::AsBytes(code));
 }
 
 }  // namespace zarvo

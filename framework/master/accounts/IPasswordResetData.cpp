@@ -7,8 +7,8 @@ namespace zarvo {
 
 bool IPasswordResetData::Matches(std::string_view code) const {
     const auto& stored = Code();
-    return stored && engine::crypto::ConstantTime::Equals(engine::crypto::AsBytes(*stored),
-                                                          engine::crypto::AsBytes(code));
+    return stored &&
+           engine::crypto::ConstantTime::Equals(engine::crypto::AsBytes(*stored), engine::crypto::AsBytes(code));
 }
 
 }  // namespace zarvo

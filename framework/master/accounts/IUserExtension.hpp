@@ -6,8 +6,8 @@
 #include <string>
 
 #include "framework/master/accounts/IAccountData.hpp"
-#include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/messages/IPeer.hpp"
+#include "framework/packets/AccountInfoPacket.hpp"
 
 namespace zarvo {
 

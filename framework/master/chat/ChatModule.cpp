@@ -137,8 +137,7 @@ void ChatModule::OnClientDisconnected(const std::shared_ptr<IPeer>& peer) {
     if (auto chatUser = peer->GetExtension<ChatUserExtension>()) RemoveChatUser(chatUser);
 }
 
-void ChatModule::ChangeUsername(const std::shared_ptr<IPeer>& peer, const std::string& newName,
-                                bool joinSameChannels) {
+void ChatModule::ChangeUsername(const std::shared_ptr<IPeer>& peer, const std::string& newName, bool joinSameChannels) {
     auto old = peer->GetExtension<ChatUserExtension>();
     if (!old) return;
     std::vector<std::string> channelNames;
@@ -191,9 +190,7 @@ ChatChannel* ChatModule::GetOrCreateChannel(const std::string& name, bool ignore
     return (channels_[lower] = std::make_unique<ChatChannel>(name)).get();
 }
 
-void ChatModule::CheckJoin(const ChatUserExtension&, const ChatChannel&, std::function<void(bool)> done) {
-    done(true);
-}
+void ChatModule::CheckJoin(const ChatUserExtension&, const ChatChannel&, std::function<void(bool)> done) { done(true); }
 
 void ChatModule::Admit(const Message& message, const std::shared_ptr<ChatUserExtension>& user, ChatChannel& channel,
                        std::function<void(ChatChannel&)> joined) {

@@ -27,7 +27,8 @@ FileDbBackend::FileDbBackend(const std::filesystem::path& file, const std::vecto
                              const std::vector<Index>& indexes)
     : db_(std::make_unique<DocumentDb>(Checked(DocumentDb::Open(file)))) {
     for (const auto& collection : collections) Check(db_->EnsureCollection(collection));
-    for (const auto& index : indexes) Check(db_->EnsureIndex(index.collection, index.field, Rule(index.match), index.unique));
+    for (const auto& index : indexes)
+        Check(db_->EnsureIndex(index.collection, index.field, Rule(index.match), index.unique));
 }
 
 FileDbBackend::~FileDbBackend() = default;

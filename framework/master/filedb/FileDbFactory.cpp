@@ -21,7 +21,8 @@ void FileDbFactory::Awake() {
     if (Server == nullptr) Server = Owner().GetComponentInParent<ServerBehaviour>();
     if (Server == nullptr) {
         Logs::Error(
-            "Database Factory server is not set. Make sure db factory is a child of ServerBehaviour, or that the Server "
+            "Database Factory server is not set. Make sure db factory is a child of ServerBehaviour, or that the "
+            "Server "
             "property is set");
         return;
     }
@@ -42,7 +43,8 @@ void FileDbFactory::OnServerStarted() {
     } catch (const std::exception& error) {
         Logs::Error(std::string("The document database files auth.db and profiles.db in ") + folder.string() +
                     " cannot be opened: they may come from an incompatible version of the document database and "
-                    "should be removed (" + error.what() + ")");
+                    "should be removed (" +
+                    error.what() + ")");
         throw;
     }
 }

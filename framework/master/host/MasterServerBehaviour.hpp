@@ -11,8 +11,8 @@
 
 #include "engine/base/Event.hpp"
 #include "engine/routines/Routine.hpp"
-#include "framework/master/host/ServerBehaviour.hpp"
 #include "framework/logging/LogLevel.hpp"
+#include "framework/master/host/ServerBehaviour.hpp"
 
 namespace zarvo {
 

@@ -59,24 +59,23 @@ std::shared_ptr<IPacketHandler> OpCodeHandler(Handler handler, std::optional<Req
     constexpr const OpCodeInfo& row = OpCodeRow<Code>();
     static_assert(TakesForm<Request>(row.request), "the handler does not take the request form of its op code");
     CheckRequiredLevel(row, level);
-    return std::make_shared<PacketHandler>(
-        Code, [handler = std::move(handler), level = std::move(level)](const auto& message) {
-            auto body = AdmitRequest(row, *message, level);
-            if (!body) return;
-            Request request;
-            try {
-                request = DecodeBody<Request>(*body);
-            } catch (const std::exception& error) {
-                RefuseBody(row, error);
-            }
-            if constexpr (std::is_invocable_v<const Handler&, const std::shared_ptr<IIncommingMessage>&,
-                                              const Request&>) {
-                handler(message, request);
-            } else {
-                static_assert(std::is_same_v<Request, NoBody>, "the handler takes no request");
-                handler(message);
-            }
-        });
+    return std::make_shared<PacketHandler>(Code, [handler = std::move(handler),
+                                                  level = std::move(level)](const auto& message) {
+        auto body = AdmitRequest(row, *message, level);
+        if (!body) return;
+        Request request;
+        try {
+            request = DecodeBody<Request>(*body);
+        } catch (const std::exception& error) {
+            RefuseBody(row, error);
+        }
+        if constexpr (std::is_invocable_v<const Handler&, const std::shared_ptr<IIncommingMessage>&, const Request&>) {
+            handler(message, request);
+        } else {
+            static_assert(std::is_same_v<Request, NoBody>, "the handler takes no request");
+            handler(message);
+        }
+    });
 }
 
 }  // namespace zarvo

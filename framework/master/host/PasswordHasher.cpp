@@ -11,14 +11,13 @@ PasswordHasher::PasswordHasher(Manual manual) : WorkerPool(&STimer::ExecuteOnMai
 
 void PasswordHasher::ValidatePassword(std::string password, std::string correctHash,
                                       std::function<void(Outcome<bool>)> done) {
-    Run<bool>([password = std::move(password), correctHash = std::move(correctHash)] {
-        return PasswordHash::ValidatePassword(password, correctHash);
-    }, std::move(done));
+    Run<bool>([password = std::move(password),
+               correctHash = std::move(correctHash)] { return PasswordHash::ValidatePassword(password, correctHash); },
+              std::move(done));
 }
 
 void PasswordHasher::CreateHash(std::string password, std::function<void(Outcome<std::string>)> done) {
-    Run<std::string>([password = std::move(password)] { return PasswordHash::CreateHash(password); },
-                     std::move(done));
+    Run<std::string>([password = std::move(password)] { return PasswordHash::CreateHash(password); }, std::move(done));
 }
 
 }  // namespace zarvo

@@ -36,8 +36,6 @@ std::optional<PeerSecurityExtension::Guid> PeerSecurityExtension::NewGuid() {
     return SwapFields(textOrder);
 }
 
-std::string PeerSecurityExtension::GuidText(const Guid& guid) {
-    return engine::crypto::Guid::Text(SwapFields(guid));
-}
+std::string PeerSecurityExtension::GuidText(const Guid& guid) { return engine::crypto::Guid::Text(SwapFields(guid)); }
 
 }  // namespace zarvo

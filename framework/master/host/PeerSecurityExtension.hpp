@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/security/Envelope.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
+#include "framework/security/Envelope.hpp"
 
 namespace zarvo {
 

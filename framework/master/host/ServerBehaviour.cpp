@@ -7,21 +7,21 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/base/Hex.hpp"
+#include "engine/base/Utf16.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/crypto/ConstantTime.hpp"
 #include "engine/crypto/RsaKey.hpp"
 #include "engine/crypto/SecureRandom.hpp"
-#include "engine/base/Hex.hpp"
-#include "engine/base/Utf16.hpp"
 #include "engine/time/Time.hpp"
+#include "framework/hub/Kel.hpp"
+#include "framework/logging/LogGuarded.hpp"
+#include "framework/logging/Logs.hpp"
 #include "framework/master/host/OpCodeHandler.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerModuleBehaviour.hpp"
-#include "framework/hub/Kel.hpp"
 #include "framework/messages/KelOpCodes.hpp"
-#include "framework/logging/LogGuarded.hpp"
-#include "framework/logging/Logs.hpp"
 #include "framework/messages/PacketHandler.hpp"
 
 namespace zarvo {
@@ -30,9 +30,8 @@ namespace {
 constexpr std::size_t kAesKeyBytes = 16;
 
 bool SameSecret(std::string_view a, std::string_view b) {
-    return engine::crypto::ConstantTime::Equals(
-        {reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
-        {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+    return engine::crypto::ConstantTime::Equals({reinterpret_cast<const std::uint8_t*>(a.data()), a.size()},
+                                                {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
 }
 
 // 32 lowercase hexadecimal digits of a fresh 128-bit value from the cryptographic source.
@@ -68,8 +67,8 @@ ServerBehaviour::~ServerBehaviour() {
 void ServerBehaviour::Awake() {
     socket_ = Kel::Create().ServerSocket();
     if (socket_) {
-        connectedToken_ = socket_->Connected().Subscribe(
-            [this](const std::shared_ptr<IPeer>& peer) { HandlePeerConnected(peer); });
+        connectedToken_ =
+            socket_->Connected().Subscribe([this](const std::shared_ptr<IPeer>& peer) { HandlePeerConnected(peer); });
         disconnectedToken_ = socket_->Disconnected().Subscribe(
             [this](const std::shared_ptr<IPeer>& peer) { HandlePeerDisconnected(peer); });
     } else {
@@ -80,13 +79,14 @@ void ServerBehaviour::Awake() {
         [this](const auto& message, const std::string& xml) { HandleAesKeyRequest(message, xml); }));
     SetHandler(OpCodeHandler<KelOpCodes::RequestPermissionLevel, std::string>(
         [this](const auto& message, const std::string& key) { HandlePermissionLevelRequest(message, key); }));
-    SetHandler(OpCodeHandler<KelOpCodes::PeerGuidRequest>(
-        [this](const auto& message) { HandleGetPeerGuidRequest(message); }));
+    SetHandler(
+        OpCodeHandler<KelOpCodes::PeerGuidRequest>([this](const auto& message) { HandleGetPeerGuidRequest(message); }));
 }
 
 void ServerBehaviour::OnDestroy() {
     for (const auto& [id, peer] : connectedPeers_) {
-        if (auto it = messageTokens_.find(id); it != messageTokens_.end()) peer->MessageReceived().Unsubscribe(it->second);
+        if (auto it = messageTokens_.find(id); it != messageTokens_.end())
+            peer->MessageReceived().Unsubscribe(it->second);
     }
     messageTokens_.clear();
     if (socket_) {
@@ -344,25 +344,32 @@ void ServerBehaviour::OnMessageReceived(const std::shared_ptr<IIncommingMessage>
     auto it = handlers_.find(opCode);
     std::string note;
     if (it == handlers_.end()) {
-        LogGuarded("", [&] {
-            if (AllowRequestLog(message->Peer(), note)) {
-                Logger().Warn("Handler for OpCode " + std::to_string(opCode) + " does not exist" + note);
-            }
-            if (message->IsExpectingResponse()) message->Respond(InternalServerErrorMessage, ResponseStatus::NotHandled);
-        }, engine::kBareWording);
+        LogGuarded(
+            "",
+            [&] {
+                if (AllowRequestLog(message->Peer(), note)) {
+                    Logger().Warn("Handler for OpCode " + std::to_string(opCode) + " does not exist" + note);
+                }
+                if (message->IsExpectingResponse())
+                    message->Respond(InternalServerErrorMessage, ResponseStatus::NotHandled);
+            },
+            engine::kBareWording);
         return;
     }
     // Held here, so that a handler that replaces itself keeps running.
     const std::shared_ptr<IPacketHandler> handler = it->second;
     const auto failure = engine::Catching([&] { handler->Handle(message); });
     if (!failure) return;
-    LogGuarded("", [&] {
-        if (AllowRequestLog(message->Peer(), note)) {
-            Logger().Error("Error while handling a message from Client. OpCode: " + std::to_string(opCode) + note);
-            Logger().Error(failure->Text());
-        }
-        if (message->IsExpectingResponse()) message->Respond(InternalServerErrorMessage, ResponseStatus::Error);
-    }, engine::kBareWording);
+    LogGuarded(
+        "",
+        [&] {
+            if (AllowRequestLog(message->Peer(), note)) {
+                Logger().Error("Error while handling a message from Client. OpCode: " + std::to_string(opCode) + note);
+                Logger().Error(failure->Text());
+            }
+            if (message->IsExpectingResponse()) message->Respond(InternalServerErrorMessage, ResponseStatus::Error);
+        },
+        engine::kBareWording);
 }
 
 bool ServerBehaviour::AllowRequestLog(const std::shared_ptr<IPeer>& peer, std::string& note) {

@@ -23,14 +23,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/Component.hpp"
 #include "engine/base/Event.hpp"
 #include "engine/base/LogThrottle.hpp"
+#include "engine/core/Component.hpp"
+#include "framework/logging/QzLogger.hpp"
 #include "framework/master/host/IServer.hpp"
 #include "framework/master/host/PeerSecurityExtension.hpp"
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/sockets/IServerSocket.hpp"
-#include "framework/logging/QzLogger.hpp"
 
 namespace zarvo {
 

@@ -59,9 +59,8 @@ protected:
     // The checked handler of op code Code (OpCodeHandler.hpp) that calls `handler` on this
     // module while it lives, with the decoded request; a Level op code takes the level.
     template <std::int16_t Code, class M, class Request>
-    std::shared_ptr<IPacketHandler> Bind(
-        void (M::*handler)(const std::shared_ptr<IIncommingMessage>&, const Request&),
-        std::optional<RequiredLevel> level = std::nullopt) {
+    std::shared_ptr<IPacketHandler> Bind(void (M::*handler)(const std::shared_ptr<IIncommingMessage>&, const Request&),
+                                         std::optional<RequiredLevel> level = std::nullopt) {
         return OpCodeHandler<Code, Request>(
             [self = Live<M>(), handler](const std::shared_ptr<IIncommingMessage>& message, const Request& request) {
                 (self()->*handler)(message, request);

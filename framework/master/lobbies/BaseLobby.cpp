@@ -278,8 +278,8 @@ void BaseLobby::SetReadyState(LobbyMember& member, bool ready) {
     if (GetMember(member.Username) != &member) return;
     member.IsReady = ready;
     OnPlayerReadyStatusChange(member);
-    const bool allReady = std::all_of(members_.begin(), members_.end(),
-                                      [](const auto& entry) { return entry.second->IsReady; });
+    const bool allReady =
+        std::all_of(members_.begin(), members_.end(), [](const auto& entry) { return entry.second->IsReady; });
     if (allReady) OnAllPlayersReady();
 }
 
@@ -324,8 +324,7 @@ void BaseLobby::HandleChatMessage(LobbyMember& member, const std::string& messag
     Broadcast(*MessageHelper::Create(KelOpCodes::LobbyChatMessage, packet));
 }
 
-void BaseLobby::SendChatMessage(LobbyMember& member, const std::string& text, bool isError,
-                                const std::string& sender) {
+void BaseLobby::SendChatMessage(LobbyMember& member, const std::string& text, bool isError, const std::string& sender) {
     const auto peer = member.Extension ? member.Extension->Peer.lock() : nullptr;
     if (!peer) return;
     LobbyChatPacket packet;
@@ -352,11 +351,21 @@ void BaseLobby::SetState(LobbyState state) {
 void BaseLobby::OnLobbyStateChange(LobbyState state) {
     switch (state) {
         case LobbyState::FailedToStart:
-        case LobbyState::Preparations: SetStatusText("Failed to start server"); break;
-        case LobbyState::StartingGameServer: SetStatusText("Starting game server"); break;
-        case LobbyState::GameInProgress: SetStatusText("Game in progress"); break;
-        case LobbyState::GameOver: SetStatusText("Game is over"); break;
-        default: SetStatusText("Unknown lobby state"); break;
+        case LobbyState::Preparations:
+            SetStatusText("Failed to start server");
+            break;
+        case LobbyState::StartingGameServer:
+            SetStatusText("Starting game server");
+            break;
+        case LobbyState::GameInProgress:
+            SetStatusText("Game in progress");
+            break;
+        case LobbyState::GameOver:
+            SetStatusText("Game is over");
+            break;
+        default:
+            SetStatusText("Unknown lobby state");
+            break;
     }
     for (const auto& [name, member] : members_) {
         member->IsReady = false;

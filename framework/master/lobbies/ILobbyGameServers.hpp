@@ -31,8 +31,7 @@ public:
 
 class ILobbyRoom {
 public:
-    using AccessCallback =
-        std::function<void(const std::optional<RoomAccessPacket>& access, const std::string& error)>;
+    using AccessCallback = std::function<void(const std::optional<RoomAccessPacket>& access, const std::string& error)>;
 
     virtual ~ILobbyRoom() = default;
     virtual std::string RoomIp() const = 0;

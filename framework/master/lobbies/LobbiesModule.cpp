@@ -29,9 +29,8 @@ void LobbiesModule::Initialize(IServer& server) {
     ServerModuleBehaviour::Initialize(server);
     if (logger_ == nullptr) Awake();
     logger_->SetLogLevel(LogLevel);
-    server.SetHandler(Bind<KelOpCodes::CreateLobby>(&LobbiesModule::HandleCreateLobby,
-                                                    RequiredLevel{&CreateLobbiesPermissionLevel,
-                                                                  "Insufficient permissions"}));
+    server.SetHandler(Bind<KelOpCodes::CreateLobby>(
+        &LobbiesModule::HandleCreateLobby, RequiredLevel{&CreateLobbiesPermissionLevel, "Insufficient permissions"}));
     server.SetHandler(Bind<KelOpCodes::JoinLobby>(&LobbiesModule::HandleJoinLobby));
     server.SetHandler(Bind<KelOpCodes::LeaveLobby>(&LobbiesModule::HandleLeaveLobby));
     server.SetHandler(Bind<KelOpCodes::SetLobbyProperties>(&LobbiesModule::HandleSetLobbyProperties));

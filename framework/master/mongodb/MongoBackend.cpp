@@ -41,9 +41,12 @@ auto Guarded(F&& call) {
 
 StoreError MongoBackend::ToStoreError(const MongoError& error) {
     switch (error.GetKind()) {
-        case MongoError::Kind::DuplicateKey: return StoreError(StoreError::ErrorKind::UniqueViolation, error.what());
-        case MongoError::Kind::Unreachable: return StoreError(StoreError::ErrorKind::Busy, error.what());
-        case MongoError::Kind::Other: break;
+        case MongoError::Kind::DuplicateKey:
+            return StoreError(StoreError::ErrorKind::UniqueViolation, error.what());
+        case MongoError::Kind::Unreachable:
+            return StoreError(StoreError::ErrorKind::Busy, error.what());
+        case MongoError::Kind::Other:
+            break;
     }
     return StoreError(StoreError::ErrorKind::Other, error.what());
 }
@@ -94,7 +97,8 @@ void MongoBackend::CheckUnique(const std::string& collection, const std::string&
         filter[stored] = *value;
         const auto taken = Guarded([&] { return client_->FindOne(collection, filter.dump()); });
         if (taken && IdOf(Json::parse(*taken, nullptr, false)) != exceptId)
-            throw StoreError(StoreError::ErrorKind::UniqueViolation, "E11000 duplicate key: " + collection + "." + stored);
+            throw StoreError(StoreError::ErrorKind::UniqueViolation,
+                             "E11000 duplicate key: " + collection + "." + stored);
     }
 }
 

@@ -12,7 +12,7 @@ namespace zarvo {
 
 struct MongoConnectionString {
     std::string value;
-    std::string source;  // "the command line", "the environment", "<file>", "the default"
+    std::string source;   // "the command line", "the environment", "<file>", "the default"
     std::string refusal;  // set when a file was found but refused (then value is empty)
 
     static constexpr const char* kEnvironment = "ZARVO_DB_CONNECTION_STRING";

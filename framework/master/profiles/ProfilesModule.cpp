@@ -48,8 +48,7 @@ void ProfilesModule::Initialize(IServer& server) {
         });
     }
     const RequiredLevel level{&EditProfilePermissionLevel, kPermissionRefusal};
-    server.SetHandler(
-        Bind<KelOpCodes::ServerProfileRequest>(&ProfilesModule::HandleGameServerProfileRequest, level));
+    server.SetHandler(Bind<KelOpCodes::ServerProfileRequest>(&ProfilesModule::HandleGameServerProfileRequest, level));
     server.SetHandler(Bind<KelOpCodes::UpdateServerProfile>(&ProfilesModule::HandleProfileUpdates, level));
 }
 
@@ -214,8 +213,7 @@ void ProfilesModule::AnswerClient(const Message& message, std::int32_t propertyC
     profile.ClientPeer = message->Peer();
     if (!IgnoreProfileMissmatchError && propertyCount != profile.PropertyCount()) {
         logger_->Error("Client requested a profile with " + std::to_string(propertyCount) +
-                       " properties, but server constructed a profile with " +
-                       std::to_string(profile.PropertyCount()) +
+                       " properties, but server constructed a profile with " + std::to_string(profile.PropertyCount()) +
                        ". Make sure that you've changed the profile factory on the ProfilesModule");
     }
     message->Respond(profile.ToBytes(), ResponseStatus::Success);

@@ -27,7 +27,8 @@ Adder ParseEntry(const std::string& entry) {
     if (first == std::string::npos) throw std::invalid_argument("a profile property is written key:kind[:default]");
     const auto second = entry.find(':', first + 1);
     const auto key = Number<std::int16_t>(entry.substr(0, first), entry);
-    const std::string kind = entry.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    const std::string kind =
+        entry.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     const std::string value = second == std::string::npos ? std::string() : entry.substr(second + 1);
     const auto number = [&] { return value.empty() ? 0 : Number<std::int32_t>(value, entry); };
     if (kind == "int") return [key, v = number()](ObservableProfile& p) { p.AddProperty<ObservableInt>(key, v); };

@@ -64,32 +64,31 @@ void RegisteredRoom::GetAccess(const std::shared_ptr<IPeer>& peer, const StringD
 
     std::weak_ptr<RegisteredRoom> weakRoom = weak_from_this();
     std::weak_ptr<IPeer> weakPeer = peer;
-    peer_->SendMessage(
-        KelOpCodes::ProvideRoomAccessCheck, check,
-        [weakRoom, weakPeer, peerId, callback = std::move(callback)](
-            ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
-            auto room = weakRoom.lock();
-            if (room) room->requestsInProgress_.erase(peerId);
-            if (status != ResponseStatus::Success || !response) {
-                const std::string text =
-                    response && response->HasData() ? response->AsString() : std::string("Unknown Error");
-                callback(std::nullopt, text);
-                return;
-            }
-            RoomAccessPacket access;
-            try {
-                response->Deserialize(access);
-            } catch (const std::exception& error) {
-                Logs::Error(std::string("A room server answered a malformed access: ") + error.what());
-                callback(std::nullopt, std::string("Unknown Error"));
-                return;
-            }
-            // A room destroyed meanwhile keeps nothing: the access can never be confirmed.
-            if (room && !room->destroyed_)
-                room->unconfirmed_[access.Token] =
-                    RoomAccessData{access, weakPeer, room->clock_() + room->options_.AccessTimeoutPeriod};
-            callback(access, std::nullopt);
-        });
+    peer_->SendMessage(KelOpCodes::ProvideRoomAccessCheck, check,
+                       [weakRoom, weakPeer, peerId, callback = std::move(callback)](
+                           ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
+                           auto room = weakRoom.lock();
+                           if (room) room->requestsInProgress_.erase(peerId);
+                           if (status != ResponseStatus::Success || !response) {
+                               const std::string text = response && response->HasData() ? response->AsString()
+                                                                                        : std::string("Unknown Error");
+                               callback(std::nullopt, text);
+                               return;
+                           }
+                           RoomAccessPacket access;
+                           try {
+                               response->Deserialize(access);
+                           } catch (const std::exception& error) {
+                               Logs::Error(std::string("A room server answered a malformed access: ") + error.what());
+                               callback(std::nullopt, std::string("Unknown Error"));
+                               return;
+                           }
+                           // A room destroyed meanwhile keeps nothing: the access can never be confirmed.
+                           if (room && !room->destroyed_)
+                               room->unconfirmed_[access.Token] = RoomAccessData{
+                                   access, weakPeer, room->clock_() + room->options_.AccessTimeoutPeriod};
+                           callback(access, std::nullopt);
+                       });
 }
 
 std::shared_ptr<IPeer> RegisteredRoom::ValidateAccess(const std::string& token) {

@@ -58,8 +58,7 @@ public:
 
     // Starts an access request for the peer; the callback may run before this returns.
     void GetAccess(const std::shared_ptr<IPeer>& peer, GetAccessCallback callback);
-    void GetAccess(const std::shared_ptr<IPeer>& peer, const StringDictionary& properties,
-                   GetAccessCallback callback);
+    void GetAccess(const std::shared_ptr<IPeer>& peer, const StringDictionary& properties, GetAccessCallback callback);
 
     // Uses the token up; the player's peer when it is confirmed, null when it fails.
     std::shared_ptr<IPeer> ValidateAccess(const std::string& token);

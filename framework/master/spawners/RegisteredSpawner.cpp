@@ -15,15 +15,24 @@ namespace {
 
 const char* StatusName(ResponseStatus status) {
     switch (status) {
-        case ResponseStatus::Default: return "Default";
-        case ResponseStatus::Success: return "Success";
-        case ResponseStatus::Timeout: return "Timeout";
-        case ResponseStatus::Error: return "Error";
-        case ResponseStatus::Unauthorized: return "Unauthorized";
-        case ResponseStatus::Invalid: return "Invalid";
-        case ResponseStatus::Failed: return "Failed";
-        case ResponseStatus::NotConnected: return "NotConnected";
-        case ResponseStatus::NotHandled: return "NotHandled";
+        case ResponseStatus::Default:
+            return "Default";
+        case ResponseStatus::Success:
+            return "Success";
+        case ResponseStatus::Timeout:
+            return "Timeout";
+        case ResponseStatus::Error:
+            return "Error";
+        case ResponseStatus::Unauthorized:
+            return "Unauthorized";
+        case ResponseStatus::Invalid:
+            return "Invalid";
+        case ResponseStatus::Failed:
+            return "Failed";
+        case ResponseStatus::NotConnected:
+            return "NotConnected";
+        case ResponseStatus::NotHandled:
+            return "NotHandled";
     }
     return "Unknown";
 }
@@ -81,16 +90,16 @@ void RegisteredSpawner::UpdateQueue() {
     request.CustomArgs = task->CustomArgs();
     request.Properties = task->Properties();
     std::weak_ptr<SpawnTask> weak = task;
-    peer_->SendMessage(KelOpCodes::SpawnRequest, request,
-                       [weak](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
-                           if (status == ResponseStatus::Success) return;
-                           auto task = weak.lock();
-                           if (task) task->Abort();
-                           const std::string text =
-                               response && response->HasData() ? response->AsString() : std::string("Unknown Error");
-                           Logs::Error(std::string("Spawn request was not handled. Status: ") + StatusName(status) +
-                                       " | " + text);
-                       });
+    peer_->SendMessage(
+        KelOpCodes::SpawnRequest, request,
+        [weak](ResponseStatus status, const std::shared_ptr<IIncommingMessage>& response) {
+            if (status == ResponseStatus::Success) return;
+            auto task = weak.lock();
+            if (task) task->Abort();
+            const std::string text =
+                response && response->HasData() ? response->AsString() : std::string("Unknown Error");
+            Logs::Error(std::string("Spawn request was not handled. Status: ") + StatusName(status) + " | " + text);
+        });
 }
 
 }  // namespace zarvo

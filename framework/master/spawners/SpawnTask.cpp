@@ -56,14 +56,14 @@ void SpawnTask::KillSpawnedProcess() {
     packet.SpawnId = spawnId_;
     std::weak_ptr<SpawnTask> weak = weak_from_this();
     spawner->Peer()->SendMessage(KelOpCodes::KillSpawnedProcess, packet,
-                                  [weak](ResponseStatus status, const std::shared_ptr<IIncommingMessage>&) {
-                                      auto task = weak.lock();
-                                      if (!task) return;
-                                      // A process that already ended keeps its Killed status.
-                                      if (task->Status() != SpawnStatus::Killed) task->SetStatus(SpawnStatus::Aborted);
-                                      if (status != ResponseStatus::Success)
-                                          Logs::Warn("Spawned Process might not have been killed");
-                                  });
+                                 [weak](ResponseStatus status, const std::shared_ptr<IIncommingMessage>&) {
+                                     auto task = weak.lock();
+                                     if (!task) return;
+                                     // A process that already ended keeps its Killed status.
+                                     if (task->Status() != SpawnStatus::Killed) task->SetStatus(SpawnStatus::Aborted);
+                                     if (status != ResponseStatus::Success)
+                                         Logs::Warn("Spawned Process might not have been killed");
+                                 });
 }
 
 std::string SpawnTask::ToString() const { return "[SpawnTask: id - " + std::to_string(spawnId_) + "]"; }

@@ -23,9 +23,9 @@ SpawnersModule::SpawnersModule() : logger_(&LogManager::GetLogger("SpawnersModul
 
 void SpawnersModule::Initialize(IServer& server) {
     ServerModuleBehaviour::Initialize(server);
-    server.SetHandler(Bind<KelOpCodes::RegisterSpawner>(
-        &SpawnersModule::HandleRegisterSpawner,
-        RequiredLevel{&CreateSpawnerPermissionLevel, "Insufficient permissions"}));
+    server.SetHandler(
+        Bind<KelOpCodes::RegisterSpawner>(&SpawnersModule::HandleRegisterSpawner,
+                                          RequiredLevel{&CreateSpawnerPermissionLevel, "Insufficient permissions"}));
     server.SetHandler(Bind<KelOpCodes::ClientsSpawnRequest>(&SpawnersModule::HandleClientsSpawnRequest));
     server.SetHandler(Bind<KelOpCodes::RegisterSpawnedProcess>(&SpawnersModule::HandleRegisterSpawnedProcess));
     server.SetHandler(Bind<KelOpCodes::CompleteSpawnProcess>(&SpawnersModule::HandleCompleteSpawnProcess));
@@ -71,7 +71,7 @@ std::string SpawnersModule::NewSpawnCode() {
 // ---- Registry ----
 
 SpawnersModule::SpawnerPtr SpawnersModule::CreateSpawner(const std::shared_ptr<IPeer>& peer,
-                                                          const SpawnerOptions& options) {
+                                                         const SpawnerOptions& options) {
     auto spawner = std::make_shared<RegisteredSpawner>(nextSpawnerId_++, peer, options);
     auto [it, added] = spawnerPeers_.try_emplace(peer->Id());
     if (added) {
@@ -250,8 +250,9 @@ void SpawnersModule::HandleCompleteSpawnProcess(const std::shared_ptr<IIncomming
         return message->Respond("Invalid spawn task", ResponseStatus::Failed);
     }
     if (task->RegisteredPeer.lock() != message->Peer()) {
-        logger_->Error("Spawned process tried to complete spawn task, but it's not the same peer who registered to "
-                       "the task");
+        logger_->Error(
+            "Spawned process tried to complete spawn task, but it's not the same peer who registered to "
+            "the task");
         return message->Respond("Unauthorized", ResponseStatus::Unauthorized);
     }
     task->FinalizationPacket = packet;
@@ -301,9 +302,9 @@ void SpawnersModule::HandleAbortSpawnRequest(const std::shared_ptr<IIncommingMes
     if (body.empty()) {
         if (auto it = lastRequests_.find(peer->Id()); it != lastRequests_.end()) task = it->second.lock();
     } else if (body.size() == 4) {
-        const std::int32_t spawnId = static_cast<std::int32_t>((std::uint32_t{body[0]} << 24) |
-                                                               (std::uint32_t{body[1]} << 16) |
-                                                               (std::uint32_t{body[2]} << 8) | std::uint32_t{body[3]});
+        const std::int32_t spawnId =
+            static_cast<std::int32_t>((std::uint32_t{body[0]} << 24) | (std::uint32_t{body[1]} << 16) |
+                                      (std::uint32_t{body[2]} << 8) | std::uint32_t{body[3]});
         task = GetTask(spawnId);
         if (task && task->Requester.lock() != peer) task.reset();
     } else {

@@ -47,9 +47,10 @@ void DocumentAuthDb::GetAccount(const std::string& username, const AccountCallba
 void DocumentAuthDb::GetAccountByToken(const std::string& token, const AccountCallback& callback) {
     const auto digest = SecretDigest::Of(token);
     if (!digest) {  // no token matches no account
-        return worker_->Run<void>([] {}, [callback](StoreResult<>) {
-            if (callback) callback(AccountPtr());
-        });
+        return worker_->Run<void>([] {},
+                                  [callback](StoreResult<>) {
+                                      if (callback) callback(AccountPtr());
+                                  });
     }
     Find("Token", Match::Exact, *digest, callback);
 }

@@ -68,9 +68,9 @@ TEST_F(ApplicationTest, OneFrameRunsItsStepsInOrder) {
     EXPECT_EQ(journal, (std::vector<std::string>{"Start"}));
     journal.clear();
     Frames(1, 0.02);
-    EXPECT_EQ(journal, (std::vector<std::string>{"early step", "routine", "delayed call", "FixedUpdate", "Update",
-                                                 "LateUpdate", "late step", "draw", "Doomed.OnDisable",
-                                                 "Doomed.OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"early step", "routine", "delayed call", "FixedUpdate", "Update", "LateUpdate",
+                                        "late step", "draw", "Doomed.OnDisable", "Doomed.OnDestroy"}));
 }
 
 TEST_F(ApplicationTest, FixedStepsFollowGameTimeAndAStallIsCapped) {
@@ -149,10 +149,10 @@ TEST_F(ApplicationTest, TheLoopRecordsItsLongestFrameAndLogsTheRecordWhenItEnds)
 }
 
 TEST_F(ApplicationTest, CommandLineValuesAndModes) {
-    Application::SetCommandLine({"/bin/zarvo", "-kelMasterPort", "6000", "-nographics", "-kelMasterPort", "7000",
-                                 "-kelSpawnCode"});
+    Application::SetCommandLine(
+        {"/bin/zarvo", "-kelMasterPort", "6000", "-nographics", "-kelMasterPort", "7000", "-kelSpawnCode"});
     EXPECT_EQ(Application::CommandLine().front(), "/bin/zarvo");
-    EXPECT_EQ(Application::ArgumentValue("-kelMasterPort"), "6000");  // the first occurrence
+    EXPECT_EQ(Application::ArgumentValue("-kelMasterPort"), "6000");       // the first occurrence
     EXPECT_EQ(Application::ArgumentValue("-kelSpawnCode"), std::nullopt);  // last item: no value
     EXPECT_EQ(Application::ArgumentValue("-kelMasterIp"), std::nullopt);
     EXPECT_TRUE(Application::HasArgument("-nographics"));

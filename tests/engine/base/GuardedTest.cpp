@@ -30,10 +30,13 @@ TEST(Guarded, LogsOneLineInTheWordingOfTheCallSite) {
     };
     for (const auto& c : cases) {
         Lines log;
-        const bool returned = Guarded(log.Sink(), "Update failed", [&] {
-            if (c.standard) throw std::runtime_error("boom");
-            throw 7;
-        }, c.wording);
+        const bool returned = Guarded(
+            log.Sink(), "Update failed",
+            [&] {
+                if (c.standard) throw std::runtime_error("boom");
+                throw 7;
+            },
+            c.wording);
         EXPECT_FALSE(returned);
         EXPECT_EQ(log.lines, std::vector<std::string>{c.expected});
     }

@@ -20,7 +20,7 @@ TEST(LogThrottleTest, WritesTheFirstFewPerIntervalThenOneLineWithTheCountHeldBac
         std::uint64_t heldBack;
     };
     const std::vector<Row> rows = {
-        {0.0, true, 0},  {0.1, true, 0},  {0.2, false, 0}, {5.0, false, 0}, {9.9, false, 0},
+        {0.0, true, 0},  {0.1, true, 0},  {0.2, false, 0},  {5.0, false, 0},  {9.9, false, 0},
         {10.0, true, 3}, {10.5, true, 0}, {11.0, false, 0}, {100.0, true, 1},
     };
     LogThrottle throttle(2, 10.0);

@@ -15,8 +15,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 
 // The code point walk and the byte-level decoder replace exactly the same subparts.
 TEST(Utf8, CodePointWalkAgreesWithDecode) {
-    for (std::string_view text : {"a검😀", "\xC3", "\xE2\x82x", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                                  "\xF0\x9F\x98", "ok\xFFok"}) {
+    for (std::string_view text :
+         {"a검😀", "\xC3", "\xE2\x82x", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98", "ok\xFFok"}) {
         std::string walked;
         Utf8::ForEachCodePoint(text, [&walked](char32_t c) { Utf8::Append(walked, c); });
         EXPECT_EQ(walked, Utf8::Decode(Bytes(text))) << testing::PrintToString(std::string(text));

@@ -96,9 +96,9 @@ TEST_F(SceneManagerTest, BuildsTheHierarchyAndCallsBackInOrder) {
     EXPECT_EQ(SceneManager::FindObjectsOfType<Probe>().size(), 3u);
 
     Frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"Parent.Start", "Child.Start", "Other.Start", "Parent.Update",
-                                                 "Child.Update", "Other.Update", "Parent.LateUpdate",
-                                                 "Child.LateUpdate", "Other.LateUpdate"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"Parent.Start", "Child.Start", "Other.Start", "Parent.Update", "Child.Update",
+                                        "Other.Update", "Parent.LateUpdate", "Child.LateUpdate", "Other.LateUpdate"}));
 
     // Moving keeps the world position; a parent inside the own subtree is refused.
     ASSERT_TRUE(leaf->SetParent(nullptr));

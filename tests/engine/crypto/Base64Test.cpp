@@ -9,8 +9,13 @@ namespace {
 
 TEST(Base64, EncodesAndDecodesRfc4648Vectors) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : cases) {
         EXPECT_EQ(Base64::Encode(AsBytes(plain)), encoded);
@@ -33,19 +38,19 @@ TEST(Base64, RoundTripsEveryByteValue) {
 
 TEST(Base64, RefusesMalformedText) {
     for (const char* bad : {
-             "Zg=",        // length not a multiple of four
-             "Zg",         //
-             "Zm9vY",      //
-             "Z===",       // too much padding
-             "====",       //
-             "Zg=a",       // padding inside the text
-             "Zg==Zg==",   //
+             "Zg=",       // length not a multiple of four
+             "Zg",        //
+             "Zm9vY",     //
+             "Z===",      // too much padding
+             "====",      //
+             "Zg=a",      // padding inside the text
+             "Zg==Zg==",  //
              "Zm9vYmFy====",
-             "Zm 9",       // blanks
-             "Zm9v\n",     //
+             "Zm 9",    // blanks
+             "Zm9v\n",  //
              "Zm9v\r\nYg==",
-             "Zm-9",       // URL-safe alphabet is not this one
-             "Zm_9",       //
+             "Zm-9",         // URL-safe alphabet is not this one
+             "Zm_9",         //
              "Zm9\xC3\xA9",  // non-ASCII
          }) {
         EXPECT_FALSE(Base64::Decode(bad)) << bad;

@@ -14,13 +14,9 @@ TEST(ConstantTime, EqualOnlyForSameLengthAndBytes) {
         bool equal;
     };
     const Case cases[] = {
-        {"", "", true},
-        {"hash", "hash", true},
-        {"hash", "hasH", false},
-        {"hash", "Hash", false},
-        {"hash", "hash\0"s, false},  // a prefix is not a match
-        {"", "x", false},
-        {"\0\0"s, "\0"s, false},
+        {"", "", true},          {"hash", "hash", true},     {"hash", "hasH", false},
+        {"hash", "Hash", false}, {"hash", "hash\0"s, false},  // a prefix is not a match
+        {"", "x", false},        {"\0\0"s, "\0"s, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ConstantTime::Equals(AsBytes(c.a), AsBytes(c.b)), c.equal) << c.a << " / " << c.b;

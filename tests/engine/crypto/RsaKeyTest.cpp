@@ -101,7 +101,8 @@ TEST_F(RsaKeyTest, AcceptsDeclarationNamespacesAndBlanks) {
         "<RSAParameters><Modulus>" + n + "</Modulus><Exponent>" + e + "</Exponent></RSAParameters>",
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<RSAParameters "
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd='http://www.w3.org/2001/XMLSchema'>\r\n"
-        "  <Modulus>" + n + "</Modulus>\r\n  <Exponent>" + e + "</Exponent>\r\n</RSAParameters>\r\n",
+        "  <Modulus>" +
+            n + "</Modulus>\r\n  <Exponent>" + e + "</Exponent>\r\n</RSAParameters>\r\n",
     };
     for (const auto& xml : forms) EXPECT_TRUE(RsaKey::FromPublicXml(xml)) << xml;
 }

@@ -41,7 +41,8 @@ struct Layer : ::testing::Test {
         ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
         server.Connected.Subscribe([this](NetworkConnection& c) { log.push_back("server+" + std::to_string(c.Id())); });
         server.Ready.Subscribe([this](NetworkConnection& c) { log.push_back("ready" + std::to_string(c.Id())); });
-        server.Disconnected.Subscribe([this](NetworkConnection& c) { log.push_back("server-" + std::to_string(c.Id())); });
+        server.Disconnected.Subscribe(
+            [this](NetworkConnection& c) { log.push_back("server-" + std::to_string(c.Id())); });
         client.Connected.Subscribe([this](NetworkConnection&) { log.push_back("client+"); });
         client.Disconnected.Subscribe([this](NetworkConnection&) { log.push_back("client-"); });
         // The server answers each ping with the same bytes.
@@ -69,9 +70,8 @@ struct Layer : ::testing::Test {
 
 TEST_F(Layer, MessagesReachTheirHandlersBothWaysAndReadyIsTold) {
     std::vector<Bytes> pongs;
-    client.Handlers().Register(kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) {
-        pongs.emplace_back(p.begin(), p.end());
-    });
+    client.Handlers().Register(
+        kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) { pongs.emplace_back(p.begin(), p.end()); });
     ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
     ASSERT_TRUE(Until([&] { return client.IsConnected() && server.Connections().size() == 1; }));
 
@@ -102,7 +102,10 @@ TEST_F(Layer, AMalformedPayloadEndsOnlyItsConnection) {
             rawDown |= e.kind == TransportEventKind::Disconnected;
         }
     };
-    ASSERT_TRUE(Until([&] { stepRaw(); return rawUp && client.IsConnected(); }));
+    ASSERT_TRUE(Until([&] {
+        stepRaw();
+        return rawUp && client.IsConnected();
+    }));
     raw.Send(rawConnection, 0, Bytes{5, 0, 2, 0, 1});  // announces 5 payload bytes, holds 1
     ASSERT_TRUE(Until([&] {
         stepRaw();
@@ -114,9 +117,8 @@ TEST_F(Layer, AMalformedPayloadEndsOnlyItsConnection) {
 
 TEST_F(Layer, UnhandledTypesAndFailingHandlersLeaveTheNextMessageHandled) {
     int handled = 0;
-    server.Handlers().Register(7, [](NetworkConnection&, std::span<const std::uint8_t>) {
-        throw std::runtime_error("broken handler");
-    });
+    server.Handlers().Register(
+        7, [](NetworkConnection&, std::span<const std::uint8_t>) { throw std::runtime_error("broken handler"); });
     server.Handlers().Register(8, [&](NetworkConnection&, std::span<const std::uint8_t>) { ++handled; });
     ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
     ASSERT_TRUE(Until([&] { return client.IsConnected(); }));
@@ -129,9 +131,8 @@ TEST_F(Layer, UnhandledTypesAndFailingHandlersLeaveTheNextMessageHandled) {
 
 TEST_F(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
     std::vector<Bytes> pongs;
-    client.Handlers().Register(kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) {
-        pongs.emplace_back(p.begin(), p.end());
-    });
+    client.Handlers().Register(
+        kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) { pongs.emplace_back(p.begin(), p.end()); });
     ASSERT_TRUE(server.ConnectLocalClient(client));
     EXPECT_FALSE(server.ConnectLocalClient(client)) << "one local client";
     ASSERT_TRUE(Until([&] { return client.IsConnected(); }));

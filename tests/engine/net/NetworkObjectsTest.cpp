@@ -153,7 +153,7 @@ TEST_F(NetworkObjectsTest, AComponentNotDueWritesItsPartAndKeepsItsMask) {
     auto& slow = *object.GetComponent<Slow>();
     Send(10.0);  // both sent once (the first state left their masks at 0: nothing due)
     slow.SetValue(2);
-    Send(10.1);   // slow is due on channel 1 (first send)
+    Send(10.1);  // slow is due on channel 1 (first send)
     fast.SetValue(1);
     slow.SetValue(3);
     Send(10.3);  // fast is due on channel 0; slow must wait its 5 s

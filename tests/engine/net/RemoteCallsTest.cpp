@@ -34,7 +34,8 @@ public:
     }
     void TargetWarp(NetworkConnection* connection, Vector2 to) {
         lastConnection = connection;
-        calls.push_back("warp " + std::to_string(static_cast<int>(to.x)) + "," + std::to_string(static_cast<int>(to.y)));
+        calls.push_back("warp " + std::to_string(static_cast<int>(to.x)) + "," +
+                        std::to_string(static_cast<int>(to.y)));
     }
 };
 
@@ -102,8 +103,9 @@ protected:
 
 TEST_F(RemoteCallsTest, ACommandTravelsInItsDeclaredBytes) {
     Bytes seen;
-    server.Handlers().Register(RemoteMessage::Command,
-                               [&](NetworkConnection&, std::span<const std::uint8_t> p) { seen.assign(p.begin(), p.end()); });
+    server.Handlers().Register(RemoteMessage::Command, [&](NetworkConnection&, std::span<const std::uint8_t> p) {
+        seen.assign(p.begin(), p.end());
+    });
     auto [hero, copy] = Spawn(true, 6);  // network id 7
     ASSERT_NE(copy, nullptr);
     ClientSide();

@@ -125,8 +125,7 @@ TEST(Process, FileExistsOnlyForFiles) {
 }
 
 TEST(Process, CapturedOutputHoldsBothStreamsUntilTheChildEnds) {
-    auto started = Process::Start("/bin/sh", {"-c", "echo out; echo err >&2; exec /bin/sleep 30"},
-                                  Output::Capture);
+    auto started = Process::Start("/bin/sh", {"-c", "echo out; echo err >&2; exec /bin/sleep 30"}, Output::Capture);
     ASSERT_TRUE(started.Ok()) << started.message;
     Process& child = started.process;
     std::string output;
@@ -137,8 +136,7 @@ TEST(Process, CapturedOutputHoldsBothStreamsUntilTheChildEnds) {
     EXPECT_FALSE(child.Usage());
     ASSERT_TRUE(child.Kill(SIGTERM));
     ReadStatus status;
-    while ((status = child.ReadOutput(output, std::chrono::seconds(30))) == ReadStatus::Data) {
-    }
+    while ((status = child.ReadOutput(output, std::chrono::seconds(30))) == ReadStatus::Data) {}
     EXPECT_EQ(status, ReadStatus::Ended);
     EXPECT_EQ(output, "out\nerr\n");
     ASSERT_TRUE(child.Wait());

@@ -78,8 +78,9 @@ TEST_F(MethodRegistryTest, CallsByNameWithCheckedArguments) {
         MethodRegistry::InvokeByName(player, "OnDragAndDrop_Inventory_Equip", 3, std::string("7"));
         ADD_FAILURE() << "a call with a text for an int went through";
     } catch (const MethodCallError& e) {
-        EXPECT_STREQ(e.what(), "OnDragAndDrop_Inventory_Equip(int, int) called with (int, std::string) "
-                               "(reference parameters need a non-const lvalue)");
+        EXPECT_STREQ(e.what(),
+                     "OnDragAndDrop_Inventory_Equip(int, int) called with (int, std::string) "
+                     "(reference parameters need a non-const lvalue)");
     }
     EXPECT_EQ(player.calls.size(), 1u);
 }
@@ -111,8 +112,9 @@ TEST_F(MethodRegistryTest, PrefixHooksRunInRegistrationOrderFromACachedList) {
 
     // A method registered later joins the cached list, in order; a name registered again
     // is replaced in place.
-    MethodRegistry::Register<Item>().Method("ToolTip_Last", &Item::ToolTip_Last).Method("ToolTip_Price",
-                                                                                        &Item::ToolTip_Name);
+    MethodRegistry::Register<Item>()
+        .Method("ToolTip_Last", &Item::ToolTip_Last)
+        .Method("ToolTip_Price", &Item::ToolTip_Name);
     ASSERT_EQ(hooks.size(), 4u);
     EXPECT_EQ(hooks[3]->Name(), "ToolTip_Last");
     calls.clear();

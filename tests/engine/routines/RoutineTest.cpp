@@ -57,9 +57,7 @@ struct Runner : engine::Component {
             ++hp;
         }
     }
-    Routine RegenerateThroughChild() {
-        co_await Regenerate();
-    }
+    Routine RegenerateThroughChild() { co_await Regenerate(); }
     Routine Waits() {
         co_await WaitUntil{[this] { return true; }};
         Mark("already true");
@@ -99,7 +97,7 @@ protected:
 TEST_F(RoutineTest, WaitsEndOnTheExpectedFrames) {
     Runner& r = NewRunner();
     r.StartRoutine(r.Sequence());  // frame 0: runs at once to its first wait
-    Frames(14);                     // frames of 0.25 s
+    Frames(14);                    // frames of 0.25 s
     EXPECT_EQ(r.trace, (std::vector<std::string>{"start@0", "next frame@1", "child start@1", "child done@3",
                                                  "after child@3", "end@11"}));
     EXPECT_EQ(r.alive, 0);

@@ -14,9 +14,10 @@ protected:
         auto opened = Connection::Open(":memory:");
         ASSERT_TRUE(opened) << opened.Error().Message();
         db_.emplace(std::move(*opened));
-        ASSERT_TRUE(db_->Exec("CREATE TABLE characters (name TEXT NOT NULL PRIMARY KEY, account TEXT, "
-                              "gold INTEGER, x REAL, data BLOB);"
-                              "CREATE TABLE guilds (id INTEGER PRIMARY KEY, title TEXT NOT NULL UNIQUE)"));
+        ASSERT_TRUE(
+            db_->Exec("CREATE TABLE characters (name TEXT NOT NULL PRIMARY KEY, account TEXT, "
+                      "gold INTEGER, x REAL, data BLOB);"
+                      "CREATE TABLE guilds (id INTEGER PRIMARY KEY, title TEXT NOT NULL UNIQUE)"));
     }
     Statement Prepare(const char* sql) {
         auto st = db_->Prepare(sql);

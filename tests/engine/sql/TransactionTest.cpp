@@ -87,9 +87,10 @@ TEST_F(TransactionTest, FailedGroupSaveDoesNotBlockTheNextOne) {
 }
 
 TEST_F(TransactionTest, FailedCommitRollsBack) {
-    ASSERT_TRUE(db_->Exec("CREATE TABLE guilds (name TEXT PRIMARY KEY);"
-                          "CREATE TABLE members (name TEXT, guild TEXT REFERENCES guilds(name) "
-                          "DEFERRABLE INITIALLY DEFERRED)"));
+    ASSERT_TRUE(
+        db_->Exec("CREATE TABLE guilds (name TEXT PRIMARY KEY);"
+                  "CREATE TABLE members (name TEXT, guild TEXT REFERENCES guilds(name) "
+                  "DEFERRABLE INITIALLY DEFERRED)"));
     auto tx = db_->Begin();
     ASSERT_TRUE(tx);
     ASSERT_TRUE(db_->Exec("INSERT INTO members VALUES ('a', 'no such guild')"));  // checked at commit

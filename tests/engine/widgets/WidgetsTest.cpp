@@ -133,13 +133,13 @@ TEST_F(WidgetsTest, ValuesSetWithoutNotifyRaiseNoEvent) {
     EXPECT_EQ(dropdown.text, "셋");
 
     Pointer({10, 10}, 0, true);
-    Pointer({10, 10}, 0, false);  // click: toggle off
+    Pointer({10, 10}, 0, false);   // click: toggle off
     Pointer({150, 100}, 0, true);  // press at 3/4 of the slider
     Pointer({150, 100}, 0, false);
-    Pointer({450, 20}, 0, true);   // open the list
+    Pointer({450, 20}, 0, true);  // open the list
     Pointer({450, 20}, 0, false);
     EXPECT_TRUE(dropdown.IsExpanded());
-    Pointer({450, 60}, 0, true);   // the first option, below the box
+    Pointer({450, 60}, 0, true);  // the first option, below the box
     Pointer({450, 60}, 0, false);
     EXPECT_FALSE(toggle.IsOn());
     EXPECT_EQ(slider.Value(), 8);  // 7.5 rounds to 8

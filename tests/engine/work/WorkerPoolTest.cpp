@@ -76,11 +76,13 @@ TEST(WorkerPool, StopJoinsTheRunningJobAndDropsItsOutcome) {
     std::promise<void> release;
     auto releaseFuture = release.get_future().share();
     int delivered = 0;
-    pool.Run<int>([&, releaseFuture] {
-        started.set_value();
-        releaseFuture.wait();
-        return 1;
-    }, [&](WorkerPool::Outcome<int>) { ++delivered; });
+    pool.Run<int>(
+        [&, releaseFuture] {
+            started.set_value();
+            releaseFuture.wait();
+            return 1;
+        },
+        [&](WorkerPool::Outcome<int>) { ++delivered; });
     pool.Run<int>([] { return 2; }, [&](WorkerPool::Outcome<int>) { ++delivered; });
     started.get_future().wait();
     std::thread stopper([&] { release.set_value(); });

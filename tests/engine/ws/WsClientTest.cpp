@@ -161,9 +161,8 @@ TEST_F(WsClientTest, OversizedMessageFromTheServerEndsTheConnection) {
     const auto id = pump.server.OpenedIds()[0];
     ASSERT_TRUE(server.Send(id, Bytes(1024, 7)));
     ASSERT_TRUE(server.Send(id, Bytes(4096, 7)));
-    ASSERT_TRUE(pump.Until([&] {
-        return log.Count(WsEventKind::Closed) == 1 && pump.server.Count(WsEventKind::Closed) == 1;
-    }));
+    ASSERT_TRUE(
+        pump.Until([&] { return log.Count(WsEventKind::Closed) == 1 && pump.server.Count(WsEventKind::Closed) == 1; }));
     EXPECT_EQ(log.Messages(attempt).size(), 1u);
     EXPECT_EQ(log.Count(WsEventKind::Error), 1u);
     EXPECT_EQ(client.Status(), WsClientStatus::Closed);

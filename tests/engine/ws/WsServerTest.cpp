@@ -79,9 +79,8 @@ TEST_F(WsServerTest, EchoesBinaryFramesByteForByteAndClosesCleanly) {
     EXPECT_EQ(pump.server.Messages(id), frames);
 
     client.Close();
-    ASSERT_TRUE(pump.Until([&] {
-        return log.Count(WsEventKind::Closed) == 1 && pump.server.Count(WsEventKind::Closed) == 1;
-    }));
+    ASSERT_TRUE(
+        pump.Until([&] { return log.Count(WsEventKind::Closed) == 1 && pump.server.Count(WsEventKind::Closed) == 1; }));
     EXPECT_EQ(log.Count(WsEventKind::Error), 0u);
     EXPECT_EQ(pump.server.Count(WsEventKind::Error), 0u);
     EXPECT_EQ(pump.server.Find(WsEventKind::Closed, id)->code, kCloseNormal);
@@ -110,9 +109,8 @@ TEST_F(WsServerTest, BurstOf200FramesArrivesInOrderBothWays) {
         ASSERT_TRUE(client.Send(frame));
         ASSERT_TRUE(server.Send(id, frame));
     }
-    ASSERT_TRUE(pump.Until([&] {
-        return log.Count(WsEventKind::Message) == 200 && pump.server.Count(WsEventKind::Message) == 200;
-    }));
+    ASSERT_TRUE(pump.Until(
+        [&] { return log.Count(WsEventKind::Message) == 200 && pump.server.Count(WsEventKind::Message) == 200; }));
     EXPECT_EQ(log.Messages(attempt), frames);
     EXPECT_EQ(pump.server.Messages(id), frames);
 }
@@ -140,9 +138,10 @@ TEST_F(WsServerTest, RefusesWrongPathsAndPlainRequestsWithoutReportingThem) {
     };
     const std::vector<Case> cases = {
         {"plain GET of the served path", "GET /w HTTP/1.1\r\nHost: x\r\n\r\n"},
-        {"upgrade of a path with a query", "GET /w?a=1 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
-                                          "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                          "Sec-WebSocket-Version: 13\r\n\r\n"},
+        {"upgrade of a path with a query",
+         "GET /w?a=1 HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
+         "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+         "Sec-WebSocket-Version: 13\r\n\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +166,10 @@ TEST_F(WsServerTest, GarbledPathIsLoggedAsPrintableText) {
     RawSocket raw;
     ASSERT_TRUE(raw.Connect(server.Port()));
     // A right-to-left override (U+202E) in the path must not reach the log as such.
-    EXPECT_EQ(raw.Upgrade("/\xe2\x80\xae" "evil").rfind("HTTP/1.1 404", 0), 0u);
+    EXPECT_EQ(raw.Upgrade("/\xe2\x80\xae"
+                          "evil")
+                  .rfind("HTTP/1.1 404", 0),
+              0u);
     Pump pump(&server);
     ASSERT_TRUE(pump.Until([&] { return !LogLines().empty(); }));
     EXPECT_NE(LogLines()[0].find("\"/???evil\""), std::string::npos) << LogLines()[0];
@@ -213,7 +215,8 @@ TEST_F(WsServerTest, OversizedMessageEndsOnlyItsConnection) {
     pump.Add(small, smallLog);
     big.Connect("127.0.0.1", server.Port());
     small.Connect("127.0.0.1", server.Port());
-    ASSERT_TRUE(pump.Until([&] { return big.Status() == WsClientStatus::Open && small.Status() == WsClientStatus::Open; }));
+    ASSERT_TRUE(
+        pump.Until([&] { return big.Status() == WsClientStatus::Open && small.Status() == WsClientStatus::Open; }));
 
     ASSERT_TRUE(big.Send(Bytes(1024, 0xAB)));  // at the limit: accepted
     ASSERT_TRUE(pump.Until([&] { return bigLog.Count(WsEventKind::Message) == 1; }));
@@ -453,9 +456,8 @@ TEST_F(WsServerTest, OneFloodingConnectionHoldsAtMostItsShareOfTheQueue) {
     clientsOnly.Add(other, otherLog);
     flooder.Connect("127.0.0.1", server.Port());
     other.Connect("127.0.0.1", server.Port());
-    ASSERT_TRUE(clientsOnly.Until([&] {
-        return flooder.Status() == WsClientStatus::Open && other.Status() == WsClientStatus::Open;
-    }));
+    ASSERT_TRUE(clientsOnly.Until(
+        [&] { return flooder.Status() == WsClientStatus::Open && other.Status() == WsClientStatus::Open; }));
     constexpr int kFrames = 100;
     for (int i = 0; i < kFrames; ++i) ASSERT_TRUE(flooder.Send({static_cast<std::uint8_t>(i)}));
     ASSERT_TRUE(flooder.Send({0xFF}));  // the flood's last frame: the other's comes after it
@@ -504,9 +506,8 @@ TEST_F(WsServerTest, CloseSendsTheQueuedFramesFirstAndUnknownIdsAreIgnored) {
     }
     server.Close(id);
     EXPECT_FALSE(server.Send(id, {1}));  // closing: nothing more is queued
-    ASSERT_TRUE(pump.Until([&] {
-        return log.Count(WsEventKind::Closed) == 1 && pump.server.Count(WsEventKind::Closed) == 1;
-    }));
+    ASSERT_TRUE(
+        pump.Until([&] { return log.Count(WsEventKind::Closed) == 1 && pump.server.Count(WsEventKind::Closed) == 1; }));
     EXPECT_EQ(log.Messages(attempt), frames);
     EXPECT_EQ(log.Find(WsEventKind::Closed, attempt)->code, kCloseNormal);
     EXPECT_EQ(log.Count(WsEventKind::Error), 0u);
@@ -605,7 +606,8 @@ TEST_F(WsServerTest, HundredClientsConnectAtOnceAndEachGetsItsOwnEcho) {
         },
         20s));
     for (int i = 0; i < kClients; ++i) {
-        EXPECT_EQ(logs[i].Messages(clients[i]->Attempt()), std::vector<Bytes>{test::Pattern(64, static_cast<std::uint32_t>(i))});
+        EXPECT_EQ(logs[i].Messages(clients[i]->Attempt()),
+                  std::vector<Bytes>{test::Pattern(64, static_cast<std::uint32_t>(i))});
     }
     // Ids are distinct.
     auto ids = pump.server.OpenedIds();

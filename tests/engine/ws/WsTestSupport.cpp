@@ -16,8 +16,8 @@ std::size_t EventLog::Count(WsEventKind kind) const {
 }
 
 std::size_t EventLog::Count(WsEventKind kind, std::uint64_t id) const {
-    return static_cast<std::size_t>(std::count_if(
-        events.begin(), events.end(), [&](const WsEvent& e) { return e.kind == kind && e.id == id; }));
+    return static_cast<std::size_t>(
+        std::count_if(events.begin(), events.end(), [&](const WsEvent& e) { return e.kind == kind && e.id == id; }));
 }
 
 std::vector<Bytes> EventLog::Messages(std::uint64_t id) const {

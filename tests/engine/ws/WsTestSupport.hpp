@@ -2,13 +2,13 @@
 // Helpers for the WebSocket tests: a loop that pumps a server and its clients the way
 // the main loop does (waiting for I/O on the event queues, never sleeping), and a raw
 // TCP socket for peers that misbehave on purpose.
-#include "tests/support/LoopbackPorts.hpp"
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+#include "tests/support/LoopbackPorts.hpp"
 
 #include "engine/ws/WsClient.hpp"
 #include "engine/ws/WsEvent.hpp"
@@ -39,7 +39,9 @@ public:
     bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
     // Pumps for a while with no condition: used to show that something does not happen.
-    void For(std::chrono::milliseconds span) { Until([] { return false; }, span); }
+    void For(std::chrono::milliseconds span) {
+        Until([] { return false; }, span);
+    }
 
     EventLog server;
 

@@ -119,9 +119,11 @@ TEST_F(ClientTest, ChatSendersBuildTheirPackets) {
 
 TEST_F(ClientTest, ChatAnswersReachTheCallbacks) {
     KelChatClient chat(socket);
-    master.replies[KelOpCodes::JoinChannel] = {ResponseStatus::Failed, ser::ToBytes(std::string_view("This channel is forbidden"))};
+    master.replies[KelOpCodes::JoinChannel] = {ResponseStatus::Failed,
+                                               ser::ToBytes(std::string_view("This channel is forbidden"))};
     master.replies[KelOpCodes::LeaveChannel] = {ResponseStatus::Failed, {}};
-    master.replies[KelOpCodes::GetCurrentChannels] = {ResponseStatus::Success, ser::ToBytes(std::vector<std::string>{"Global", "길드"})};
+    master.replies[KelOpCodes::GetCurrentChannels] = {ResponseStatus::Success,
+                                                      ser::ToBytes(std::vector<std::string>{"Global", "길드"})};
     master.replies[KelOpCodes::SetDefaultChannel] = {ResponseStatus::Success, {}};
     Result join, leave, channels, set;
     chat.JoinChannel("a", join.Success());
@@ -150,9 +152,8 @@ TEST_F(ClientTest, ChatPushesRaiseEvents) {
     master.Push(KelOpCodes::ChatMessage, ChatMessagePacket{}.ToBytes());  // no subscriber: dropped
     std::vector<std::string> joins;
     std::vector<ChatMessagePacket> messages;
-    chat.UserJoinedChannel.Subscribe([&](const std::string& channel, const std::string& user) {
-        joins.push_back(channel + "|" + user);
-    });
+    chat.UserJoinedChannel.Subscribe(
+        [&](const std::string& channel, const std::string& user) { joins.push_back(channel + "|" + user); });
     chat.MessageReceived.Subscribe([&](const ChatMessagePacket& packet) { messages.push_back(packet); });
     master.Push(KelOpCodes::UserJoinedChannel, ser::ToBytes(std::vector<std::string>{"Global", "Kim"}));
     master.Push(KelOpCodes::UserJoinedChannel, ser::ToBytes(std::vector<std::string>{"only one"}));

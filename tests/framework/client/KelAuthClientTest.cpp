@@ -13,10 +13,10 @@
 
 #include "engine/crypto/RsaKey.hpp"
 #include "framework/client/KelAuthServer.hpp"
-#include "framework/hub/KelClient.hpp"
 #include "framework/client/KelSecurity.hpp"
-#include "framework/hub/KelServer.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/hub/KelClient.hpp"
+#include "framework/hub/KelServer.hpp"
 #include "framework/loop/STimer.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/FakeMaster.hpp"
@@ -110,8 +110,14 @@ TEST_F(AuthClientTest, EveryRequestIsRefusedWithoutAConnection) {
     const std::vector<std::pair<const char*, std::function<void(Outcome&)>>> requests = {
         {"LogIn", [&](Outcome& o) { auth.LogIn("kim", "pw", OnLogin(o)); }},
         {"LogInAsGuest", [&](Outcome& o) { auth.LogInAsGuest(OnLogin(o)); }},
-        {"LogIn(data)", [&](Outcome& o) { auth.LogIn(StringDictionary{{"token", "t"}}, OnLogin(o)); }},
-        {"Register", [&](Outcome& o) { auth.Register({{"username", "kim"}}, OnDone(o)); }},
+        {"LogIn(data)",
+         [&](Outcome& o) {
+             auth.LogIn(StringDictionary{{"token", "t"}}, OnLogin(o));
+         }},
+        {"Register",
+         [&](Outcome& o) {
+             auth.Register({{"username", "kim"}}, OnDone(o));
+         }},
         {"ConfirmEmail", [&](Outcome& o) { auth.ConfirmEmail("123456", OnDone(o)); }},
         {"RequestEmailConfirmationCode", [&](Outcome& o) { auth.RequestEmailConfirmationCode(OnDone(o)); }},
         {"RequestPasswordReset", [&](Outcome& o) { auth.RequestPasswordReset("kim@example.com", OnDone(o)); }},
@@ -310,8 +316,9 @@ TEST_F(AuthClientTest, RegistrationAndPasswordChangeTravelEncrypted) {
     EXPECT_TRUE(change.success);
     EXPECT_TRUE(reset.success);
     EXPECT_EQ(master.registrations, std::vector<StringDictionary>{account});
-    EXPECT_EQ(master.passwordChanges,
-              (std::vector<StringDictionary>{{{"email", "kim@example.com"}, {"code", "AB12"}, {"password", "새비밀번호"}}}));
+    EXPECT_EQ(
+        master.passwordChanges,
+        (std::vector<StringDictionary>{{{"email", "kim@example.com"}, {"code", "AB12"}, {"password", "새비밀번호"}}}));
     EXPECT_EQ(master.plainTexts, std::vector<std::string>{"kim@example.com"});
     EXPECT_EQ(events.front(), "callback");
     EXPECT_EQ(std::count(events.begin(), events.end(), "Registered"), 1);

@@ -143,8 +143,8 @@ TEST_F(LobbiesClientTest, PushesKeepTheCopyAndReachTheListener) {
     Push(KelOpCodes::LobbyMemberLeft, Text("Ann"));
 
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"init room1", "joined Bob", "ready Bob yes", "team Bob red",
-                                                         "prop Bob color=green", "lobby map=사막", "master Bob",
-                                                         "status Starting game server", "state 1", "left Ann"}));
+                                                        "prop Bob color=green", "lobby map=사막", "master Bob",
+                                                        "status Starting game server", "state 1", "left Ann"}));
     ASSERT_EQ(lobby->Members.size(), 1u);
     const auto& member = *lobby->Members.at("Bob");
     EXPECT_TRUE(member.IsReady);
@@ -188,8 +188,9 @@ TEST_F(LobbiesClientTest, ALeftLobbyIsForgottenAndRejoinedFresh) {
 TEST_F(LobbiesClientTest, RequestsCarryTheirBodiesAndAnswers) {
     replies[KelOpCodes::CreateLobby] = {ResponseStatus::Success, Int(7)};
     std::optional<std::int32_t> created;
-    lobbies.CreateLobby("duo", StringDictionary{{"kel.lobbyName", "방"}},
-                        [&created](std::optional<std::int32_t> id, const std::optional<std::string>&) { created = id; });
+    lobbies.CreateLobby(
+        "duo", StringDictionary{{"kel.lobbyName", "방"}},
+        [&created](std::optional<std::int32_t> id, const std::optional<std::string>&) { created = id; });
     socket->Pump();
     EXPECT_EQ(created, 7);
     StringDictionary sent;

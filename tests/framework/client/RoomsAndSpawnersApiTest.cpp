@@ -112,7 +112,7 @@ TEST_F(RoomsApiTest, TheDefaultProviderAnswersForTheRoomNamedInTheRequest) {
     EXPECT_EQ(access.RoomId, first->RoomId());
     EXPECT_EQ(access.Properties, first->Options().Properties);
     ASSERT_EQ(access.Token.size(), 36u);
-    EXPECT_EQ(access.Token[14], '4');  // a version-4 GUID
+    EXPECT_EQ(access.Token[14], '4');                      // a version-4 GUID
     EXPECT_NE(Check(first->RoomId())->data, reply->data);  // a new token each time
     // No late time-out answer follows.
     STimer::Instance().Update(5.0);
@@ -156,7 +156,8 @@ TEST_F(RoomsApiTest, RequestsWhileDisconnectedSendNothing) {
     std::optional<std::string> error;
     rooms.RegisterRoom(RoomOptions{}, [&](const auto&, const auto& text) { error = text; });
     EXPECT_EQ(error, "Not connected");
-    EXPECT_TRUE(socket->Peer() == nullptr || std::static_pointer_cast<test::LoopbackPeer>(socket->Peer())->sentFrames.empty());
+    EXPECT_TRUE(socket->Peer() == nullptr ||
+                std::static_pointer_cast<test::LoopbackPeer>(socket->Peer())->sentFrames.empty());
 }
 
 TEST(PortAllocatorTest, ReleasedPortsComeBackInReleaseOrderAndBusyOnesArePassedOver) {
@@ -362,7 +363,8 @@ TEST(SpawnersClientTest, StatusUpdatesReachTheirRequestUntilItIsDone) {
     auto socket = std::make_shared<FakeClientSocket>();
     socket->Open();
     socket->Remote()->MessageReceived().Subscribe([](const std::shared_ptr<IIncommingMessage>& message) {
-        if (message->OpCode() == KelOpCodes::ClientsSpawnRequest) message->Respond(std::int32_t{6}, ResponseStatus::Success);
+        if (message->OpCode() == KelOpCodes::ClientsSpawnRequest)
+            message->Respond(std::int32_t{6}, ResponseStatus::Success);
     });
     KelSpawnersClient client(socket);
     std::shared_ptr<SpawnRequestController> request;
@@ -396,7 +398,8 @@ TEST(SpawnTaskControllerTest, AFailedFinalisationIsLoggedAndTheCallbackRunsOnce)
     auto socket = std::make_shared<FakeClientSocket>();
     socket->Open();
     socket->Remote()->MessageReceived().Subscribe([](const std::shared_ptr<IIncommingMessage>& message) {
-        if (message->OpCode() == KelOpCodes::CompleteSpawnProcess) message->Respond("Unauthorized", ResponseStatus::Unauthorized);
+        if (message->OpCode() == KelOpCodes::CompleteSpawnProcess)
+            message->Respond("Unauthorized", ResponseStatus::Unauthorized);
     });
     KelSpawnersServer spawners(socket, true);
     SpawnTaskController task(spawners, 3, {}, socket);

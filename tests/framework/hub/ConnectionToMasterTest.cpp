@@ -55,9 +55,7 @@ protected:
         object.SetActive(true);
         return connector;
     }
-    void RunFor(double seconds) {
-        engine::Application::RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame);
-    }
+    void RunFor(double seconds) { engine::Application::RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
 
     test::LogCapture logs;
     std::shared_ptr<FakeClientSocket> socket = std::make_shared<FakeClientSocket>();

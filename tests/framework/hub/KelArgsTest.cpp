@@ -49,32 +49,60 @@ TEST(KelArgsTest, ArgumentTable) {
     const Case cases[] = {
         {"no items at all", {}, {}},
         {"only the program path", {"zarvo"}, {}},
-        {"port and flag", {"program", "-kelMasterPort", "5100", "-kelStartMaster"},
-         With([](Expected& e) { e.masterPort = 5100, e.startMaster = true; })},
+        {"port and flag", {"program", "-kelMasterPort", "5100", "-kelStartMaster"}, With([](Expected& e) {
+             e.masterPort = 5100, e.startMaster = true;
+         })},
         {"value missing at the end gives the default", {"program", "-kelMasterPort"}, {}},
         {"text missing at the end is none", {"program", "-kelLoadScene"}, {}},
         {"repeated argument takes the first value",
          {"program", "-kelLoadScene", "Town", "-kelLoadScene", "Field"},
          With([](Expected& e) { e.loadScene = "Town"; })},
         {"lower-case names are not recognised", {"program", "-kelstartmaster", "-kelmasterport", "6000"}, {}},
-        {"a flag consumes no value", {"program", "-kelWebgl", "-kelLoadScene", "Town"},
-         With([](Expected& e) { e.webGl = true, e.loadScene = "Town"; })},
-        {"the value is the next item whatever it is", {"program", "-kelLoadScene", "-kelWebgl"},
-         With([](Expected& e) { e.loadScene = "-kelWebgl", e.webGl = true; })},
-        {"an empty value is a text, not none", {"program", "-kelMasterIp", ""},
-         With([](Expected& e) { e.masterIp = ""; })},
-        {"negative and signed integers", {"p", "-kelSpawnId", "-7", "-kelAssignedPort", "+1500"},
-         With([](Expected& e) { e.spawnId = -7, e.assignedPort = 1500; })},
+        {"a flag consumes no value", {"program", "-kelWebgl", "-kelLoadScene", "Town"}, With([](Expected& e) {
+             e.webGl = true, e.loadScene = "Town";
+         })},
+        {"the value is the next item whatever it is", {"program", "-kelLoadScene", "-kelWebgl"}, With([](Expected& e) {
+             e.loadScene = "-kelWebgl", e.webGl = true;
+         })},
+        {"an empty value is a text, not none", {"program", "-kelMasterIp", ""}, With([](Expected& e) {
+             e.masterIp = "";
+         })},
+        {"negative and signed integers", {"p", "-kelSpawnId", "-7", "-kelAssignedPort", "+1500"}, With([](Expected& e) {
+             e.spawnId = -7, e.assignedPort = 1500;
+         })},
         {"integers that are not decimal give their defaults",
-         {"p", "-kelMasterPort", "abc", "-kelSpawnId", "12x", "-kelMaxProcesses", "2147483648",
-          "-kelLobbyId", " 3", "-kelAssignedPort", "+-4"},
+         {"p", "-kelMasterPort", "abc", "-kelSpawnId", "12x", "-kelMaxProcesses", "2147483648", "-kelLobbyId", " 3",
+          "-kelAssignedPort", "+-4"},
          {}},
         {"every argument",
-         {"/opt/zarvo/zarvo", "-kelStartMaster", "-kelMasterPort", "5001", "-kelMasterIp", "10.0.0.1",
-          "-kelMachineIp", "10.0.0.2", "-kelDestroyUi", "-kelSpawnId", "3", "-kelAssignedPort", "1501",
-          "-kelSpawnCode", "s3cr", "-kelExe", "/opt/zarvo/zarvo", "-kelDontSpawnInBatchmode",
-          "-kelMaxProcesses", "8", "-kelLoadScene", "Village", "-kelDbConnectionString", "mongodb://db",
-          "-kelLobbyId", "12", "-kelWebgl", "-kelStartSpawner"},
+         {"/opt/zarvo/zarvo",
+          "-kelStartMaster",
+          "-kelMasterPort",
+          "5001",
+          "-kelMasterIp",
+          "10.0.0.1",
+          "-kelMachineIp",
+          "10.0.0.2",
+          "-kelDestroyUi",
+          "-kelSpawnId",
+          "3",
+          "-kelAssignedPort",
+          "1501",
+          "-kelSpawnCode",
+          "s3cr",
+          "-kelExe",
+          "/opt/zarvo/zarvo",
+          "-kelDontSpawnInBatchmode",
+          "-kelMaxProcesses",
+          "8",
+          "-kelLoadScene",
+          "Village",
+          "-kelDbConnectionString",
+          "mongodb://db",
+          "-kelLobbyId",
+          "12",
+          "-kelWebgl",
+          "-kelStartSpawner"},
          With([](Expected& e) {
              e.startMaster = true, e.masterPort = 5001, e.masterIp = "10.0.0.1", e.machineIp = "10.0.0.2";
              e.destroyUi = true, e.spawnId = 3, e.assignedPort = 1501, e.spawnCode = "s3cr";

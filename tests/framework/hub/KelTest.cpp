@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/base/LogConsole.hpp"
-#include "framework/messages/IncommingMessage.hpp"
 #include "framework/logging/LogManager.hpp"
+#include "framework/messages/IncommingMessage.hpp"
 #include "tests/framework/LogCapture.hpp"
 
 namespace zarvo {
@@ -32,8 +32,8 @@ TEST(KelTest, HubChannelRunsTheNextDialogHandlerAfterOneFails) {
     Kel::Events();  // the hub exists before logging is captured
     test::LogCapture logs;
     int shown = 0;
-    auto failing = Kel::Events().SubscribeManual(Kel::EventNames::ShowDialogBox,
-                                                 [](const std::any&, const std::any&) { throw std::runtime_error("x"); });
+    auto failing = Kel::Events().SubscribeManual(
+        Kel::EventNames::ShowDialogBox, [](const std::any&, const std::any&) { throw std::runtime_error("x"); });
     auto showing = Kel::Events().SubscribeManual(Kel::EventNames::ShowDialogBox,
                                                  [&](const std::any&, const std::any&) { ++shown; });
     EXPECT_TRUE(Kel::Events().Fire(Kel::EventNames::ShowDialogBox, std::string("dialog")));
@@ -121,10 +121,8 @@ TEST(KelTest, MessageFormsCarryTheirBodies) {
     EXPECT_EQ(Kel::Create().Message(32001)->OpCode(), 32001);
     EXPECT_FALSE(Kel::Create().Message(32001)->HasData());
     EXPECT_EQ(Kel::Create().Message(1003, "Hero")->Data(), (std::vector<std::uint8_t>{'H', 'e', 'r', 'o'}));
-    EXPECT_EQ(Kel::Create().Message(1004, std::int32_t{0x01020304})->Data(),
-              (std::vector<std::uint8_t>{1, 2, 3, 4}));
-    EXPECT_EQ(Kel::Create().Message(1005, std::vector<std::uint8_t>{9, 8})->Data(),
-              (std::vector<std::uint8_t>{9, 8}));
+    EXPECT_EQ(Kel::Create().Message(1004, std::int32_t{0x01020304})->Data(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Kel::Create().Message(1005, std::vector<std::uint8_t>{9, 8})->Data(), (std::vector<std::uint8_t>{9, 8}));
     EXPECT_EQ(&Kel::Advanced().MessageFactory(), &MessageHelper::Factory());
 }
 

@@ -166,8 +166,8 @@ TEST_F(ConsoleAppenderTest, LineFormatAndSeverities) {
     EXPECT_EQ(lines, (std::vector<ConsoleLine>{{S::Warning, "[Warn | Logs] abc"}}));
 
     lines.clear();
-    const std::pair<L, S> printed[] = {{L::All, S::Info},  {L::Trace, S::Info}, {L::Debug, S::Info},
-                                       {L::Info, S::Info}, {L::Warn, S::Warning}, {L::Error, S::Error},
+    const std::pair<L, S> printed[] = {{L::All, S::Info},   {L::Trace, S::Info},   {L::Debug, S::Info},
+                                       {L::Info, S::Info},  {L::Warn, S::Warning}, {L::Error, S::Error},
                                        {L::Fatal, S::Error}};
     QzLogger& logger = LogManager::GetLogger("Net Peer");
     logger.SetLogLevel(L::All);

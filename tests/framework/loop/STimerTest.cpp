@@ -44,7 +44,7 @@ TEST_F(STimerTest, FractionalFramesAddUpExactlyAndLongFramesRaiseEveryTick) {
 
     ticks.clear();
     frame = 1;
-    timer.Update(2.5);  // a stalled frame
+    timer.Update(2.5);   // a stalled frame
     timer.Update(-1.0);  // ignored
     EXPECT_EQ(ticks, (std::vector<std::pair<int, std::int64_t>>{{1, 4}, {1, 5}}));
     EXPECT_EQ(STimer::CurrentTick(), 5);

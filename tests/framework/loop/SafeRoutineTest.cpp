@@ -9,8 +9,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
-#include "framework/loop/QzAutoEnabler.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "framework/loop/QzAutoEnabler.hpp"
 #include "framework/loop/SafeRoutine.hpp"
 #include "framework/loop/SafeRoutineRunner.hpp"
 
@@ -78,9 +78,8 @@ TEST_F(SafeRoutineTest, RunnersReportTheErrorOrNone) {
     int calls = 0;
     std::exception_ptr failed, passed = std::make_exception_ptr(1);
     SafeRoutineRunner::WaitAndCatchException(FailAfter(0.1), [&](std::exception_ptr e) { failed = e, ++calls; });
-    SafeRoutineRunner::WaitAndCatchException(
-        [](int) -> engine::Routine { co_await engine::NextFrame{}; }(0),
-        [&](std::exception_ptr e) { passed = e, ++calls; }, true);
+    SafeRoutineRunner::WaitAndCatchException([](int) -> engine::Routine { co_await engine::NextFrame{}; }(0),
+                                             [&](std::exception_ptr e) { passed = e, ++calls; }, true);
     engine::Application::RunFrames(20, 1.0 / 60);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(failed);

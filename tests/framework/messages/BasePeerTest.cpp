@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/packets/IntPairPacket.hpp"
-#include "framework/messages/Message.hpp"
 #include "framework/loop/STimer.hpp"
-#include "framework/wire/SerializationError.hpp"
+#include "framework/messages/Message.hpp"
+#include "framework/packets/IntPairPacket.hpp"
 #include "framework/packets/StringPairPacket.hpp"
+#include "framework/wire/SerializationError.hpp"
 #include "tests/framework/ByteFixtures.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/framework/LoopbackPeer.hpp"
@@ -44,9 +44,8 @@ protected:
     }
     // The server answers every request with "pong".
     void ServerAnswersPong() {
-        server->MessageReceived().Subscribe([](std::shared_ptr<IIncommingMessage> m) {
-            m->Respond("pong", ResponseStatus::Success);
-        });
+        server->MessageReceived().Subscribe(
+            [](std::shared_ptr<IIncommingMessage> m) { m->Respond("pong", ResponseStatus::Success); });
     }
 
     test::LogCapture logs;
@@ -144,13 +143,14 @@ TEST_F(BasePeerTest, AFrameCarryingBothIdsIsAnAnswer) {
 TEST_F(BasePeerTest, MalformedFramesAndBodiesAreLoggedAndThePeerStaysUsable) {
     std::vector<std::int32_t> ints;
     server->MessageReceived().Subscribe([&](std::shared_ptr<IIncommingMessage> m) { ints.push_back(m->AsInt()); });
-    server->HandleDataReceived(Hex("00 00 05 00 00 00 09 01"));  // length beyond the frame
+    server->HandleDataReceived(Hex("00 00 05 00 00 00 09 01"));     // length beyond the frame
     server->HandleDataReceived(Hex("00 00 05 00 00 00 02 01 02"));  // body too short for AsInt
     server->HandleDataReceived(Hex("00 00 05 00 00 00 04 00 00 00 2A"));
     EXPECT_EQ(ints, std::vector<std::int32_t>{42});
     const auto errors = logs.Messages("Logs", LogLevel::Error);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[0], "WS Failed parsing an incoming message data length 9 exceeds the 1 bytes that follow the header");
+    EXPECT_EQ(errors[0],
+              "WS Failed parsing an incoming message data length 9 exceeds the 1 bytes that follow the header");
     EXPECT_EQ(errors[1], "Failed reading a message with op code 5: Message data holds 2 bytes, too few for an integer");
 }
 
@@ -165,10 +165,13 @@ TEST_F(BasePeerTest, CallbacksMaySendOnTheSamePeer) {
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1].status, ResponseStatus::Success);
 
-    client->SendMessage(3, "x", [&](ResponseStatus status, const std::shared_ptr<IIncommingMessage>&) {
-        answers.push_back({status, nullptr});
-        client->SendMessage(4, "x", Record(), 1);  // never delivered: times out two ticks later
-    }, 0);
+    client->SendMessage(
+        3, "x",
+        [&](ResponseStatus status, const std::shared_ptr<IIncommingMessage>&) {
+            answers.push_back({status, nullptr});
+            client->SendMessage(4, "x", Record(), 1);  // never delivered: times out two ticks later
+        },
+        0);
     AdvanceTo(1);
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_EQ(answers[2].status, ResponseStatus::Timeout);
@@ -246,10 +249,9 @@ TEST_F(BasePeerTest, SendingFormsChooseTheDeliveryMethod) {
     client->SendMessage(1, std::int32_t{5}, Record(), 3);
     Message own(2);
     client->SendMessage(own, DeliveryMethod::ReliableSequenced);
-    EXPECT_EQ(client->sentMethods,
-              (std::vector<DeliveryMethod>{DeliveryMethod::Unreliable, DeliveryMethod::Reliable,
-                                           DeliveryMethod::Reliable, DeliveryMethod::Reliable,
-                                           DeliveryMethod::ReliableSequenced}));
+    EXPECT_EQ(client->sentMethods, (std::vector<DeliveryMethod>{DeliveryMethod::Unreliable, DeliveryMethod::Reliable,
+                                                                DeliveryMethod::Reliable, DeliveryMethod::Reliable,
+                                                                DeliveryMethod::ReliableSequenced}));
     EXPECT_EQ(test::ToHex(client->sentFrames[3]), "01 00 01 00 00 00 04 00 00 00 05 00 00 00 02");
 }
 

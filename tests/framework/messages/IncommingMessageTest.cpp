@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/packets/IntPairPacket.hpp"
+#include "framework/loop/STimer.hpp"
 #include "framework/messages/Message.hpp"
 #include "framework/messages/MessageHelper.hpp"
+#include "framework/packets/IntPairPacket.hpp"
 #include "framework/wire/SerializationError.hpp"
-#include "framework/loop/STimer.hpp"
 #include "tests/framework/ByteFixtures.hpp"
 #include "tests/framework/LoopbackPeer.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/packets/IntPairPacket.hpp"
 #include "framework/messages/MessageHelper.hpp"
+#include "framework/packets/IntPairPacket.hpp"
 #include "tests/framework/ByteFixtures.hpp"
 
 namespace zarvo {
@@ -28,10 +28,18 @@ TEST(MessageTest, FrameLayouts) {
     };
     const Case cases[] = {
         {"op code alone", {}, {}, {}, ResponseStatus::Default, "00 00 07 00 00 00 00"},
-        {"request with 4 bytes", {1, 2, 3, 4}, 9, {}, ResponseStatus::Default,
+        {"request with 4 bytes",
+         {1, 2, 3, 4},
+         9,
+         {},
+         ResponseStatus::Default,
          "01 00 07 00 00 00 04 01 02 03 04 00 00 00 09"},
         {"answer without data", {}, {}, 7, ResponseStatus::Success, "02 00 07 00 00 00 00 00 00 00 07 01"},
-        {"both ids: request id first", {0xAA}, 3, 4, ResponseStatus::Error,
+        {"both ids: request id first",
+         {0xAA},
+         3,
+         4,
+         ResponseStatus::Error,
          "03 00 07 00 00 00 01 AA 00 00 00 03 00 00 00 04 03"},
     };
     for (const auto& c : cases) {

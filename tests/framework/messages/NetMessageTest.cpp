@@ -73,9 +73,9 @@ TEST_F(NetMessageTest, ListsAndMalformedBodies) {
     EXPECT_EQ(list, (std::vector<Access>{{1, "", 0}, {2, "a", 10}}));
 
     const char* malformed[] = {
-        "01 00 00 00",                       // a count with no message
-        "FF FF FF FF 00",                    // a negative count
-        "FF FF FF 7F 00 00 00 00 00 00 00",  // a count far above the bytes
+        "01 00 00 00",                          // a count with no message
+        "FF FF FF FF 00",                       // a negative count
+        "FF FF FF 7F 00 00 00 00 00 00 00",     // a count far above the bytes
         "01 00 00 00 01 00 00 00 00 00 00 09",  // a byte left over
     };
     for (const char* bytes : malformed)

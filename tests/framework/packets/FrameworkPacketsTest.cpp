@@ -42,9 +42,7 @@ struct Case<AccountInfoPacket> {
         p.Properties = Props;
         return p;
     }
-    static std::string Bytes() {
-        return "00 06 EC 9A A9 EC 82 AC 01 01 " + PropsBlob;
-    }
+    static std::string Bytes() { return "00 06 EC 9A A9 EC 82 AC 01 01 " + PropsBlob; }
 };
 template <>
 struct Case<ChatMessagePacket> {
@@ -68,9 +66,7 @@ struct Case<ClientsSpawnRequestPacket> {
         p.Options = Props;
         return p;
     }
-    static std::string Bytes() {
-        return "00 02 45 55 " + PropsBlob;
-    }
+    static std::string Bytes() { return "00 02 45 55 " + PropsBlob; }
 };
 template <>
 struct Case<GameInfoPacket> {
@@ -88,7 +84,8 @@ struct Case<GameInfoPacket> {
     }
     static std::string Bytes() {
         return "00 0D 31 30 2E 30 2E 30 2E 31 3A 31 35 30 30 00 00 00 0C 00 00 00 02 00 05 66 69 65 6C 64 01 "
-               "00 00 00 08 00 00 00 03 " + PropsBlob;
+               "00 00 00 08 00 00 00 03 " +
+               PropsBlob;
     }
 };
 template <>
@@ -99,9 +96,7 @@ struct Case<IntPairPacket> {
         p.B = 1 << 30;
         return p;
     }
-    static std::string Bytes() {
-        return "FF FF FF F9 40 00 00 00 ";
-    }
+    static std::string Bytes() { return "FF FF FF F9 40 00 00 00 "; }
 };
 template <>
 struct Case<KillSpawnedProcessPacket> {
@@ -111,9 +106,7 @@ struct Case<KillSpawnedProcessPacket> {
         p.SpawnId = 9;
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 02 00 00 00 09 ";
-    }
+    static std::string Bytes() { return "00 00 00 02 00 00 00 09 "; }
 };
 template <>
 struct Case<PeerAccountInfoPacket> {
@@ -124,9 +117,7 @@ struct Case<PeerAccountInfoPacket> {
         p.Properties = Props;
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 04 00 03 62 6F 62 " + PropsBlob;
-    }
+    static std::string Bytes() { return "00 00 00 04 00 03 62 6F 62 " + PropsBlob; }
 };
 template <>
 struct Case<PlayerLeftRoomPacket> {
@@ -136,9 +127,7 @@ struct Case<PlayerLeftRoomPacket> {
         p.RoomId = 5;
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 04 00 00 00 05 ";
-    }
+    static std::string Bytes() { return "00 00 00 04 00 00 00 05 "; }
 };
 template <>
 struct Case<RegisterSpawnedProcessPacket> {
@@ -148,9 +137,7 @@ struct Case<RegisterSpawnedProcessPacket> {
         p.SpawnCode = "c0de";
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 06 00 04 63 30 64 65 ";
-    }
+    static std::string Bytes() { return "00 00 00 06 00 04 63 30 64 65 "; }
 };
 template <>
 struct Case<RoomAccessPacket> {
@@ -166,7 +153,8 @@ struct Case<RoomAccessPacket> {
     }
     static std::string Bytes() {
         return "00 03 74 6F 6B 00 09 31 32 37 2E 30 2E 30 2E 31 00 00 05 DC 00 00 00 03 00 07 56 69 6C 6C 61 "
-               "67 65 " + PropsBlob;
+               "67 65 " +
+               PropsBlob;
     }
 };
 template <>
@@ -178,9 +166,7 @@ struct Case<RoomAccessProvideCheckPacket> {
         p.Username = "bob";
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 01 00 00 00 02 00 03 62 6F 62 ";
-    }
+    static std::string Bytes() { return "00 00 00 01 00 00 00 02 00 03 62 6F 62 "; }
 };
 template <>
 struct Case<RoomAccessRequestPacket> {
@@ -191,9 +177,7 @@ struct Case<RoomAccessRequestPacket> {
         p.Properties = Props;
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 02 00 02 70 77 " + PropsBlob;
-    }
+    static std::string Bytes() { return "00 00 00 02 00 02 70 77 " + PropsBlob; }
 };
 template <>
 struct Case<RoomAccessValidatePacket> {
@@ -203,9 +187,7 @@ struct Case<RoomAccessValidatePacket> {
         p.RoomId = 2;
         return p;
     }
-    static std::string Bytes() {
-        return "00 03 74 6F 6B 00 00 00 02 ";
-    }
+    static std::string Bytes() { return "00 03 74 6F 6B 00 00 00 02 "; }
 };
 template <>
 struct Case<RoomOptions> {
@@ -224,7 +206,8 @@ struct Case<RoomOptions> {
     }
     static std::string Bytes() {
         return "00 06 EB A7 88 EC 9D 84 00 07 31 2E 32 2E 33 2E 34 00 00 05 DD 01 00 00 00 05 00 02 70 77 40 "
-               "20 00 00 00 " + PropsBlob;
+               "20 00 00 00 " +
+               PropsBlob;
     }
 };
 template <>
@@ -237,7 +220,8 @@ struct Case<SaveRoomOptionsPacket> {
     }
     static std::string Bytes() {
         return "00 00 00 08 00 06 EB A7 88 EC 9D 84 00 07 31 2E 32 2E 33 2E 34 00 00 05 DD 01 00 00 00 05 00 "
-               "02 70 77 40 20 00 00 00 " + PropsBlob;
+               "02 70 77 40 20 00 00 00 " +
+               PropsBlob;
     }
 };
 template <>
@@ -248,9 +232,7 @@ struct Case<SpawnFinalizationPacket> {
         p.FinalizationData = Props;
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 03 " + PropsBlob;
-    }
+    static std::string Bytes() { return "00 00 00 03 " + PropsBlob; }
 };
 template <>
 struct Case<SpawnRequestPacket> {
@@ -276,9 +258,7 @@ struct Case<SpawnStatusUpdatePacket> {
         p.Status = SpawnStatus::Finalized;
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 01 00 00 00 05 ";
-    }
+    static std::string Bytes() { return "00 00 00 01 00 00 00 05 "; }
 };
 template <>
 struct Case<SpawnedProcessStartedPacket> {
@@ -315,9 +295,7 @@ struct Case<StringPairPacket> {
         p.B = "값";
         return p;
     }
-    static std::string Bytes() {
-        return "00 03 6B 65 79 00 03 EA B0 92 ";
-    }
+    static std::string Bytes() { return "00 03 6B 65 79 00 03 EA B0 92 "; }
 };
 template <>
 struct Case<UsernameAndPeerIdPacket> {
@@ -327,9 +305,7 @@ struct Case<UsernameAndPeerIdPacket> {
         p.PeerId = 11;
         return p;
     }
-    static std::string Bytes() {
-        return "00 03 62 6F 62 00 00 00 0B ";
-    }
+    static std::string Bytes() { return "00 03 62 6F 62 00 00 00 0B "; }
 };
 template <>
 struct Case<LobbyChatPacket> {
@@ -340,9 +316,7 @@ struct Case<LobbyChatPacket> {
         p.IsError = true;
         return p;
     }
-    static std::string Bytes() {
-        return "00 03 62 6F 62 00 06 72 65 61 64 79 3F 01 ";
-    }
+    static std::string Bytes() { return "00 03 62 6F 62 00 06 72 65 61 64 79 3F 01 "; }
 };
 template <>
 struct Case<LobbyJoinTeamPacket> {
@@ -352,9 +326,7 @@ struct Case<LobbyJoinTeamPacket> {
         p.TeamName = "red";
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 03 00 03 72 65 64 ";
-    }
+    static std::string Bytes() { return "00 00 00 03 00 03 72 65 64 "; }
 };
 template <>
 struct Case<LobbyMemberData> {
@@ -366,9 +338,7 @@ struct Case<LobbyMemberData> {
         p.Team = "red";
         return p;
     }
-    static std::string Bytes() {
-        return PropsBlob + "01 00 03 62 6F 62 00 03 72 65 64 ";
-    }
+    static std::string Bytes() { return PropsBlob + "01 00 03 62 6F 62 00 03 72 65 64 "; }
 };
 template <>
 struct Case<LobbyMemberPropChangePacket> {
@@ -380,9 +350,7 @@ struct Case<LobbyMemberPropChangePacket> {
         p.Value = "mage";
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 03 00 03 62 6F 62 00 05 63 6C 61 73 73 00 04 6D 61 67 65 ";
-    }
+    static std::string Bytes() { return "00 00 00 03 00 03 62 6F 62 00 05 63 6C 61 73 73 00 04 6D 61 67 65 "; }
 };
 template <>
 struct Case<LobbyPropertiesSetPacket> {
@@ -392,9 +360,7 @@ struct Case<LobbyPropertiesSetPacket> {
         p.Properties = Props;
         return p;
     }
-    static std::string Bytes() {
-        return "00 00 00 03 " + PropsBlob;
-    }
+    static std::string Bytes() { return "00 00 00 03 " + PropsBlob; }
 };
 template <>
 struct Case<LobbyPropertyData> {
@@ -407,8 +373,9 @@ struct Case<LobbyPropertyData> {
         return p;
     }
     static std::string Bytes() {
-        return std::string("01 00 03 4D 61 70 00 0B 6B 65 6C 2E 6D 61 70 4E 61 6D 65 00 00 00 02 00 07 56 69 6C 6C 61 67 "
-               "65 00 05 46 69 65 6C 64 ");
+        return std::string(
+            "01 00 03 4D 61 70 00 0B 6B 65 6C 2E 6D 61 70 4E 61 6D 65 00 00 00 02 00 07 56 69 6C 6C 61 67 "
+            "65 00 05 46 69 65 6C 64 ");
     }
 };
 template <>
@@ -421,9 +388,7 @@ struct Case<LobbyTeamData> {
         p.Properties = Props;
         return p;
     }
-    static std::string Bytes() {
-        return "00 03 72 65 64 00 00 00 01 00 00 00 04 " + PropsBlob;
-    }
+    static std::string Bytes() { return "00 03 72 65 64 00 00 00 01 00 00 00 04 " + PropsBlob; }
 };
 template <>
 struct Case<LobbyDataPacket> {
@@ -454,10 +419,11 @@ struct Case<LobbyDataPacket> {
     }
     static std::string Bytes() {
         return "00 00 00 02 00 0A 64 65 61 74 68 6D 61 74 63 68 00 08 73 74 61 72 74 69 6E 67 00 03 62 6F 62 "
-               "00 05 61 6C 69 63 65 00 00 00 03 00 03 EB B0 A9 " + PropsBlob +
-               "00 00 00 04 00 00 00 03 01 02 03 00 00 00 02 00 03 62 6F 62 " + PropsBlob +
+               "00 05 61 6C 69 63 65 00 00 00 03 00 03 EB B0 A9 " +
+               PropsBlob + "00 00 00 04 00 00 00 03 01 02 03 00 00 00 02 00 03 62 6F 62 " + PropsBlob +
                "01 00 03 62 6F 62 00 03 72 65 64 00 05 61 6C 69 63 65 00 00 00 04 00 00 00 00 00 00 00 00 00 "
-               "00 00 00 02 00 03 72 65 64 00 03 72 65 64 00 00 00 01 00 00 00 04 " + PropsBlob +
+               "00 00 00 02 00 03 72 65 64 00 03 72 65 64 00 00 00 01 00 00 00 04 " +
+               PropsBlob +
                "00 04 62 6C 75 65 00 00 00 00 00 00 00 00 00 00 00 00 00 04 00 00 00 00 00 00 00 02 01 00 03 "
                "4D 61 70 00 0B 6B 65 6C 2E 6D 61 70 4E 61 6D 65 00 00 00 02 00 07 56 69 6C 6C 61 67 65 00 05 "
                "46 69 65 6C 64 00 00 00 00 00 00 00 00 00 01 00 01 ";
@@ -563,10 +529,10 @@ TEST(FrameworkPacketsTest, LobbyDataCarriesAdditionalDataAfterMaxPlayers) {
     lobby.EnableTeamSwitching = true;
     EXPECT_EQ(ToHex(lobby.ToBytes()),
               "00 00 00 02 00 01 74 00 00 00 01 67 00 00 00 00 00 07 00 01 6E 00 00 00 00 00 00 00 04 "
-              "00 00 00 01 AA "                                             // AdditionalData
-              "00 00 00 01 00 01 75 00 00 00 00 01 00 01 75 00 00 "        // Players
-              "00 00 00 00 "                                                // Teams
-              "00 00 00 01 01 00 00 00 01 6B 00 00 00 00 "                  // Controls
+              "00 00 00 01 AA "                                      // AdditionalData
+              "00 00 00 01 00 01 75 00 00 00 00 01 00 01 75 00 00 "  // Players
+              "00 00 00 00 "                                         // Teams
+              "00 00 00 01 01 00 00 00 01 6B 00 00 00 00 "           // Controls
               "01 00 01");
 }
 

@@ -181,7 +181,8 @@ TEST_F(ProfileTest, UpdatesApplyTheFirstEntryOfAKeyAndSkipUnknownOnes) {
         const char* fault;
         Bytes blob;
     } malformed[] = {
-        {"length beyond the data", [] {
+        {"length beyond the data",
+         [] {
              Bytes b = Blob({{1, Int(3)}});
              b[9] = 0x40;  // the entry's length grows past the end
              return b;

@@ -78,9 +78,8 @@ protected:
         engine::Application::UseManualClock();
         STimer::ResetForTests();
         socket->Open();
-        socket->Remote()->MessageReceived().Subscribe([this](const std::shared_ptr<IIncommingMessage>& message) {
-            Master(message);
-        });
+        socket->Remote()->MessageReceived().Subscribe(
+            [this](const std::shared_ptr<IIncommingMessage>& message) { Master(message); });
         room = &engine::GameObject::Create("Room").AddComponent<VantricGameRoom>();
         room->UseApis(rooms, auth);
         room->UseLayer(&layer);
@@ -98,13 +97,15 @@ protected:
     void Master(const std::shared_ptr<IIncommingMessage>& message) {
         received[message->OpCode()].push_back(message->AsBytes());
         switch (message->OpCode()) {
-            case KelOpCodes::RegisterRoom: return message->Respond(std::int32_t{4}, ResponseStatus::Success);
+            case KelOpCodes::RegisterRoom:
+                return message->Respond(std::int32_t{4}, ResponseStatus::Success);
             case KelOpCodes::ValidateRoomAccess: {
                 if (holdValidation) return held.push_back(message);
                 RoomAccessValidatePacket packet;
                 message->Deserialize(packet);
                 auto it = tokens.find(packet.Token);
-                if (it == tokens.end()) return message->Respond("Failed to confirm the access", ResponseStatus::Unauthorized);
+                if (it == tokens.end())
+                    return message->Respond("Failed to confirm the access", ResponseStatus::Unauthorized);
                 UsernameAndPeerIdPacket user;
                 user.PeerId = it->second.first;
                 user.Username = it->second.second;
@@ -119,7 +120,8 @@ protected:
                     if (user.first == peerId) info.Username = user.second;
                 return message->Respond(info, ResponseStatus::Success);
             }
-            default: return message->Respond(ResponseStatus::Success);
+            default:
+                return message->Respond(ResponseStatus::Success);
         }
     }
     void Register() {
@@ -146,10 +148,8 @@ protected:
     KelSpawnersServer spawners{socket, true};
     StandInLayer layer;
     VantricGameRoom* room = nullptr;
-    std::map<std::string, std::pair<std::int32_t, std::string>> tokens{{"t-kim", {7, "Kim"}},
-                                                                       {"t-kim2", {7, "Kim"}},
-                                                                       {"t-lee", {8, "Lee"}},
-                                                                       {"t-ghost", {99, "Ghost"}}};
+    std::map<std::string, std::pair<std::int32_t, std::string>> tokens{
+        {"t-kim", {7, "Kim"}}, {"t-kim2", {7, "Kim"}}, {"t-lee", {8, "Lee"}}, {"t-ghost", {99, "Ghost"}}};
     std::map<std::int16_t, std::vector<std::vector<std::uint8_t>>> received;
     bool holdValidation = false;
     std::vector<std::shared_ptr<IIncommingMessage>> held;

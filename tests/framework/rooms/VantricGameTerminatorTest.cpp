@@ -69,7 +69,8 @@ TEST_F(VantricGameTerminatorTest, ALostMasterEndsWithinASecondOfTheChecks) {
     const double at = EndsAfter(5);
     EXPECT_GT(at, 0.0);
     EXPECT_LE(at, 1.5);
-    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error), std::vector<std::string>{"Terminating game server, no connection"});
+    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error),
+              std::vector<std::string>{"Terminating game server, no connection"});
 }
 
 TEST_F(VantricGameTerminatorTest, AProcessThatWasNotSpawnedKeepsNoTerminator) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Utf16.hpp"
 #include "engine/crypto/Base64.hpp"
 #include "engine/crypto/Pbkdf2.hpp"
-#include "engine/base/Utf16.hpp"
 
 namespace zarvo {
 namespace {
@@ -58,9 +58,9 @@ TEST(KelSecurityEnvelope, DerivedKeyAndKeyTextFormsAreOneKey) {
     const Bytes data = BytesOf(R"({"username":"김철수","password":"pw"})");
     EXPECT_EQ(KelSecurity::DecryptAES(KelSecurity::EncryptAES(data, key), kKey), data);
     EXPECT_EQ(KelSecurity::DecryptAES(KelSecurity::EncryptAES(data, kKey), key), data);
-    EXPECT_THROW(KelSecurity::DecryptAES(KelSecurity::EncryptAES(data, key),
-                                         KelSecurity::DeriveEnvelopeKey("another key text")),
-                 SecurityError);
+    EXPECT_THROW(
+        KelSecurity::DecryptAES(KelSecurity::EncryptAES(data, key), KelSecurity::DeriveEnvelopeKey("another key text")),
+        SecurityError);
 }
 
 // About one wrong key in 256 passes the padding check; the inner length must still
@@ -178,9 +178,8 @@ TEST(KelSecurityPassword, MalformedHashTextsRaise) {
 }
 
 TEST(KelSecurityHash, Sha256OfValueThenSalt) {
-    const Bytes abc = {0xba, 0x78, 0x16, 0xbf, 0x8f, 0x01, 0xcf, 0xea, 0x41, 0x41, 0x40,
-                       0xde, 0x5d, 0xae, 0x22, 0x23, 0xb0, 0x03, 0x61, 0xa3, 0x96, 0x17,
-                       0x7a, 0x9c, 0xb4, 0x10, 0xff, 0x61, 0xf2, 0x00, 0x15, 0xad};
+    const Bytes abc = {0xba, 0x78, 0x16, 0xbf, 0x8f, 0x01, 0xcf, 0xea, 0x41, 0x41, 0x40, 0xde, 0x5d, 0xae, 0x22, 0x23,
+                       0xb0, 0x03, 0x61, 0xa3, 0x96, 0x17, 0x7a, 0x9c, 0xb4, 0x10, 0xff, 0x61, 0xf2, 0x00, 0x15, 0xad};
     EXPECT_EQ(KelSecurity::Hash("abc", {}), abc);
     EXPECT_EQ(KelSecurity::Hash("ab", BytesOf("c")), abc);
     EXPECT_EQ(KelSecurity::Hash(BytesOf("a"), BytesOf("bc")), abc);

@@ -83,10 +83,11 @@ TEST_F(KeyExchangeOverSocketsTest, LogInThroughTheKeyExchangeAndAgainAfterLogOut
     EXPECT_EQ(security->EncryptionDataCount(), 0u);
     ASSERT_TRUE(test::PumpUntil([&] { return client->IsConnected() && peersSeen == 2; }));
     bool called = false;
-    auth->LogIn("lee", "pw", [&](const std::shared_ptr<const AccountInfoPacket>& info, const std::optional<std::string>&) {
-        called = true;
-        EXPECT_NE(info, nullptr);
-    });
+    auth->LogIn("lee", "pw",
+                [&](const std::shared_ptr<const AccountInfoPacket>& info, const std::optional<std::string>&) {
+                    called = true;
+                    EXPECT_NE(info, nullptr);
+                });
     ASSERT_TRUE(test::PumpUntil([&] { return called; }, std::chrono::seconds(30)));
     EXPECT_EQ(master.keyRequests, 2);
     ASSERT_EQ(master.publicKeys.size(), 2u);

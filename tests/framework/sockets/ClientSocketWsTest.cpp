@@ -256,17 +256,14 @@ TEST_F(ClientSocketWsTest, DispatchesByOpCodeAndAnswersErrorWhenAHandlerIsMissin
     ASSERT_TRUE(PumpUntil([&] { return client.IsConnected() && server.peers.size() == 1; }));
 
     std::vector<std::string> hits;
-    const auto first = client.SetHandler(200, [&](const std::shared_ptr<IIncommingMessage>&) {
-        hits.push_back("first");
-    });
+    const auto first =
+        client.SetHandler(200, [&](const std::shared_ptr<IIncommingMessage>&) { hits.push_back("first"); });
     client.SetHandler(200, [&](const std::shared_ptr<IIncommingMessage>& message) {
         hits.push_back("second");
         message->Respond("ok", ResponseStatus::Success);
     });
     client.RemoveHandler(first);  // not the registered handler: nothing is removed
-    client.SetHandler(201, [](const std::shared_ptr<IIncommingMessage>&) -> void {
-        throw std::runtime_error("boom");
-    });
+    client.SetHandler(201, [](const std::shared_ptr<IIncommingMessage>&) -> void { throw std::runtime_error("boom"); });
 
     const auto& peer = server.peers[0];
     peer->SendMessage(std::int16_t{202});  // plain, no handler: dropped without a log line

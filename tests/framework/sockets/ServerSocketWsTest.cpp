@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/ws/WsClient.hpp"
-#include "framework/sockets/ClientSocketWs.hpp"
-#include "framework/messages/IIncommingMessage.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/MessageHelper.hpp"
+#include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/sockets/PeerWsServer.hpp"
 #include "tests/framework/SocketPeers.hpp"
 #include "tests/framework/SocketTestSupport.hpp"
@@ -117,9 +117,8 @@ TEST_F(ServerSocketWsTest, MessagesToANewPeerWaitForTheHoldThenGoOutInOrder) {
 
     ClientSocketWs client(QuickClient());
     std::vector<std::string> received;
-    client.SetHandler(kNote, [&](const std::shared_ptr<IIncommingMessage>& message) {
-        received.push_back(message->AsString());
-    });
+    client.SetHandler(
+        kNote, [&](const std::shared_ptr<IIncommingMessage>& message) { received.push_back(message->AsString()); });
     std::shared_ptr<IPeer> peer;
     server.Connected().Subscribe([&](const std::shared_ptr<IPeer>& p) { peer = p; });
     client.Connect(kHost, server.Port());
@@ -179,9 +178,8 @@ TEST_F(ServerSocketWsTest, AnOversizedMessageEndsOnlyItsOwnConnectionOnce) {
     ASSERT_TRUE(PumpUntil([&] { return small.IsConnected() && server.peers.size() == 2; }));
 
     big.SendMessage(kNote, std::vector<std::uint8_t>(2000, 7));
-    ASSERT_TRUE(PumpUntil([&] {
-        return big.Status() == ConnectionStatus::Disconnected && server.disconnected.size() == 1;
-    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return big.Status() == ConnectionStatus::Disconnected && server.disconnected.size() == 1; }));
     PumpFrames(20);
     ASSERT_EQ(server.disconnected.size(), 1u);  // an error and then a close: one end
     EXPECT_EQ(server.disconnected[0], server.peers[0]);
@@ -209,9 +207,8 @@ TEST_F(ServerSocketWsTest, APeerDisconnectedByTheServerTakesNoMoreFramesAndEndsO
     EXPECT_EQ(peer->SendMessage(kEcho, "x", Into(answer)), -1);
     EXPECT_EQ(answer->status, ResponseStatus::NotConnected);
     peer->SendMessage(kNote, "dropped");  // no effect on a closed peer
-    ASSERT_TRUE(PumpUntil([&] {
-        return client.Status() == ConnectionStatus::Disconnected && server.disconnected.size() == 1;
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return client.Status() == ConnectionStatus::Disconnected && server.disconnected.size() == 1; }));
     PumpFrames(10);
     EXPECT_EQ(server.disconnected.size(), 1u);
     EXPECT_EQ(server.peerEventCount, 1);
@@ -286,7 +283,8 @@ TEST_F(ServerSocketWsTest, TheHubMakesWebSocketSocketsAndConnectsItsMasterConnec
 std::vector<std::string> ErrorLines(const test::LogCapture& logs, const std::string& part) {
     std::vector<std::string> out;
     for (const auto& entry : logs.Entries()) {
-        if (entry.level == LogLevel::Error && entry.message.find(part) != std::string::npos) out.push_back(entry.message);
+        if (entry.level == LogLevel::Error && entry.message.find(part) != std::string::npos)
+            out.push_back(entry.message);
     }
     return out;
 }

@@ -53,7 +53,9 @@ TEST(EndianBinaryReaderTest, MalformedUtf8IsReplacedSoEveryTextIsValid) {
     // "a", a lone continuation byte, a truncated 3-byte sequence, an overlong "/", "b".
     const auto data = Hex("00 07 61 80 EC 83 C0 AF 62");
     EndianBinaryReader r(data);
-    EXPECT_EQ(r.ReadString(), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+    EXPECT_EQ(r.ReadString(),
+              "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(EndianBinaryReaderTest, ReadBytesReturnsWhatIsLeftAndRefusesNegativeCounts) {

@@ -92,7 +92,7 @@ TEST(EndianBinaryWriterTest, TextOf32768BytesOrMoreIsRefusedAndNothingIsWritten)
     std::string syllables;
     for (int i = 0; i < 10922; ++i) syllables += "가";
     EXPECT_NO_THROW(EndianBinaryWriter().Write(syllables));  // 32766 bytes
-    syllables += "가";                                      // 32769 bytes
+    syllables += "가";                                       // 32769 bytes
     EXPECT_THROW(EndianBinaryWriter().Write(syllables), SerializationError);
 }
 

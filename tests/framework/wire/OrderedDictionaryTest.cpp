@@ -23,8 +23,8 @@ TEST(OrderedDictionaryTest, KeysKeepTheirFirstPlace) {
     EXPECT_EQ(Keys(d), (std::vector<std::string>{"z", "a"}));
     EXPECT_EQ(d.at("z"), "3");
 
-    d["m"] = "4";            // a new key joins at the end
-    d["z"] = "5";            // a present one changes in place
+    d["m"] = "4";  // a new key joins at the end
+    d["z"] = "5";  // a present one changes in place
     d.insert_or_assign("a", "6");
     EXPECT_FALSE(d.insert({"m", "ignored"}).second);
     EXPECT_FALSE(d.try_emplace("a", "ignored").second);

@@ -110,13 +110,13 @@ TEST(WireStreamTest, OneSerializeWritesMeasuresAndReadsEveryForm) {
 
     const auto bytes = Written(sent);
     EXPECT_EQ(ToHex(bytes),
-              "AB 01 FF FF FF FE 3F 80 00 00 00 03 EC 9A A9 "  // byte, bool, enum, float, text
-              "00 00 00 02 01 02 01 BF 80 00 00 "               // bytes, small floats
-              "00 00 00 0F 00 00 00 02 00 01 62 00 01 31 00 01 61 00 00 "  // dictionary in insertion order
-              "00 00 00 01 00 00 00 05 00 00 00 06 "            // bare int dictionary
-              "00 03 6B 69 6D 00 00 00 09 "                     // record in place
+              "AB 01 FF FF FF FE 3F 80 00 00 00 03 EC 9A A9 "                 // byte, bool, enum, float, text
+              "00 00 00 02 01 02 01 BF 80 00 00 "                             // bytes, small floats
+              "00 00 00 0F 00 00 00 02 00 01 62 00 01 31 00 01 61 00 00 "     // dictionary in insertion order
+              "00 00 00 01 00 00 00 05 00 00 00 06 "                          // bare int dictionary
+              "00 03 6B 69 6D 00 00 00 09 "                                   // record in place
               "00 00 00 01 00 03 6C 65 65 00 00 00 01 00 00 00 01 00 01 78 "  // lists
-              "00 00 00 01 00 01 70 00 00 00 03 00 00 00 00");  // keyed records
+              "00 00 00 01 00 01 70 00 00 00 03 00 00 00 00");                // keyed records
     EXPECT_EQ(Measured(sent), bytes.size());
 
     EveryForm back = Read(bytes);
@@ -177,9 +177,9 @@ TEST(WireStreamTest, CountsAreBoundedByTheFieldLimitAndTheBytesLeft) {
 
 TEST(WireStreamTest, KeyedRecordReadTwiceKeepsItsFirstPlaceAndTheLaterRecord) {
     // count 3: "a" -> (1, 1), "b" -> (2, 2), "a" -> (3, 3)
-    const auto data = Hex(
-        "00 00 00 03 00 01 61 00 00 00 01 00 00 00 01 00 01 62 00 00 00 02 00 00 00 02 "
-        "00 01 61 00 00 00 03 00 00 00 03");
+    const auto data =
+        Hex("00 00 00 03 00 01 61 00 00 00 01 00 00 00 01 00 01 62 00 00 00 02 00 00 00 02 "
+            "00 01 61 00 00 00 03 00 00 00 03");
     EndianBinaryReader reader(data);
     OrderedDictionary<std::string, std::shared_ptr<IntPairPacket>> pairs;
     ReadStream(reader).KeyedRecords(pairs, [] { return std::make_shared<IntPairPacket>(); });

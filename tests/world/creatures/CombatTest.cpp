@@ -61,8 +61,8 @@ TEST_F(Combat, HitArithmetic) {
         const auto& call = network.calls[0];
         EXPECT_EQ(call.hash, 0xe8235268u);
         EXPECT_EQ(call.channel, 1);
-        EXPECT_EQ(call.arguments, (Bytes{static_cast<std::uint8_t>(c.dealt), static_cast<std::uint8_t>(c.type), 0, 0,
-                                         0, static_cast<std::uint8_t>(c.element), 0, 0, 0}));
+        EXPECT_EQ(call.arguments, (Bytes{static_cast<std::uint8_t>(c.dealt), static_cast<std::uint8_t>(c.type), 0, 0, 0,
+                                         static_cast<std::uint8_t>(c.element), 0, 0, 0}));
     }
 }
 
@@ -95,7 +95,7 @@ TEST_F(Combat, BlockedAndInvincibleHits) {
     attacker->DealDamageAt(*target, 30, 50, 0, 0, 0);
     EXPECT_EQ(target->health(), 100);
     EXPECT_EQ(network.calls.back().arguments, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0}));  // 0, Normal, Normal
-    EXPECT_EQ(target->target(), attacker);  // it still aggroes
+    EXPECT_EQ(target->target(), attacker);                                          // it still aggroes
 }
 
 TEST_F(Combat, IceFreezesFromTheSpeedBeforeTheFirstHit) {
@@ -133,7 +133,7 @@ TEST_F(Combat, IceShownAsAnotherElementNeverLeavesTheCreatureStopped) {
         Frames(2);  // any freeze ends
         EXPECT_EQ(agent->speed(), 2);
     }
-    EXPECT_GT(fireShown, 5);   // both elements come up, with equal chance
+    EXPECT_GT(fireShown, 5);  // both elements come up, with equal chance
     EXPECT_LT(fireShown, 35);
 }
 

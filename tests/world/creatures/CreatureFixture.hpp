@@ -24,18 +24,18 @@
 #include "engine/time/ManualClock.hpp"
 #include "engine/time/Time.hpp"
 #include "tests/framework/LogCapture.hpp"
-#include "world/creatures/DirectAgent.hpp"
-#include "world/creatures/Monster.hpp"
-#include "world/drops/LootTaker.hpp"
 #include "world/BuffSkill.hpp"
 #include "world/EquipmentItem.hpp"
 #include "world/GameConfig.hpp"
 #include "world/PotionItem.hpp"
 #include "world/ScriptableItem.hpp"
 #include "world/TargetDamageSkill.hpp"
+#include "world/creatures/DirectAgent.hpp"
+#include "world/creatures/Monster.hpp"
+#include "world/creatures/RegisterCreatureComponents.hpp"
+#include "world/drops/LootTaker.hpp"
 #include "world/services/WorldNetwork.hpp"
 #include "world/services/WorldRandom.hpp"
-#include "world/creatures/RegisterCreatureComponents.hpp"
 
 namespace zarvo::test {
 
@@ -59,9 +59,12 @@ public:
     bool IsServer() const override { return server; }
     bool IsClient() const override { return client; }
     std::optional<std::size_t> ObserverCount(const engine::GameObject&) const override { return observers; }
-    std::uint32_t NetId(const engine::GameObject& o) const override { return static_cast<std::uint32_t>(o.InstanceId()); }
+    std::uint32_t NetId(const engine::GameObject& o) const override {
+        return static_cast<std::uint32_t>(o.InstanceId());
+    }
     engine::GameObject* FindObject(std::uint32_t) const override { return nullptr; }
-    void SendClientCall(const engine::GameObject& o, const ClientCallInfo& call, std::vector<std::uint8_t> args) override {
+    void SendClientCall(const engine::GameObject& o, const ClientCallInfo& call,
+                        std::vector<std::uint8_t> args) override {
         calls.push_back({o.Name(), call.hash, call.channel, std::move(args)});
     }
     void Spawn(engine::GameObject& o) override { spawned.push_back(o.Name()); }
@@ -75,7 +78,8 @@ public:
     std::vector<std::string> Sounds() const {
         std::vector<std::string> sounds;
         for (const auto& c : calls)
-            if (c.hash == Monster::kRpcAudioEffect.hash) sounds.emplace_back(c.arguments.begin() + 2, c.arguments.end());
+            if (c.hash == Monster::kRpcAudioEffect.hash)
+                sounds.emplace_back(c.arguments.begin() + 2, c.arguments.end());
         return sounds;
     }
 };

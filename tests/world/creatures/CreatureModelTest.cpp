@@ -2,10 +2,10 @@
 // regeneration, and the wire form of its synchronised fields.
 #include <gtest/gtest.h>
 
+#include "engine/net/NetworkWriter.hpp"
 #include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
-#include "engine/net/NetworkWriter.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -13,9 +13,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(LevelBased, ExperienceCurveAndLevelClamp) {
-    const std::pair<int, std::int64_t> curve[] = {{1, 0},      {2, 50},      {3, 162},    {4, 366},
-                                                  {5, 695},    {10, 5296},   {20, 40899}, {100, 2598120},
-                                                  {0, 0},      {-3, 0}};  // below 1 reads as level 1
+    const std::pair<int, std::int64_t> curve[] = {
+        {1, 0},     {2, 50},     {3, 162},       {4, 366}, {5, 695},
+        {10, 5296}, {20, 40899}, {100, 2598120}, {0, 0},   {-3, 0}};  // below 1 reads as level 1
     for (auto [level, expected] : curve) EXPECT_EQ(LevelBasedLong{}.Get(level), expected) << "level " << level;
     const LevelBasedLong based{100, 999};
     EXPECT_EQ(based.Get(1), 100);
@@ -51,7 +51,7 @@ TEST_F(CreatureModel, StatsSumBuffsAndClampHealth) {
     EXPECT_EQ(m.healthMax(), 295);
     EXPECT_EQ(m.defense(), 4);
     EXPECT_EQ(m.healthRecoveryRate(), 1 + 37);  // 0.125 x 295 = 36.875 rounds to 37
-    m.AddOrRefreshBuff(Buff(buff, 1, 0));          // refreshed in place, not added
+    m.AddOrRefreshBuff(Buff(buff, 1, 0));       // refreshed in place, not added
     EXPECT_EQ(m.buffs().size(), 1u);
     m.BuffsClear();
     EXPECT_EQ(m.health(), 235);  // a stored health above a lowered maximum reads as the maximum
@@ -63,8 +63,8 @@ TEST_F(CreatureModel, StatsSumBuffsAndClampHealth) {
 TEST(Entity, OrthonormalVector2) {
     const engine::Vector2 up{0, 1}, down{0, -1}, left{-1, 0}, right{1, 0}, fallback{7, 7};
     const std::pair<engine::Vector2, engine::Vector2> cases[] = {
-        {{0.6f, 0.8f}, up}, {{0.8f, 0.6f}, up}, {{0.9f, 0.3f}, right}, {{-1, 0.5f}, left}, {{0, -1}, down},
-        {{0, 0}, fallback},
+        {{0.6f, 0.8f}, up}, {{0.8f, 0.6f}, up}, {{0.9f, 0.3f}, right},
+        {{-1, 0.5f}, left}, {{0, -1}, down},    {{0, 0}, fallback},
     };
     for (const auto& [v, expected] : cases)
         EXPECT_EQ(Entity::OrthonormalVector2(v, fallback), expected) << v.x << "," << v.y;
@@ -127,8 +127,8 @@ TEST_F(CreatureModel, MonsterHealthUpdateIsTheEntityPart) {
 
     // Bits in declaration order, as the replication layer numbers them.
     const std::pair<const char*, std::uint32_t> bits[] = {
-        {"_state", 0x1},   {"_target", 0x2},      {"level", 0x4},       {"_health", 0x8},
-        {"_mana", 0x10},   {"_golddrop", 0x20},   {"skills", 0x40},     {"buffs", 0x80},
+        {"_state", 0x1},         {"_target", 0x2},     {"level", 0x4},   {"_health", 0x8},
+        {"_mana", 0x10},         {"_golddrop", 0x20},  {"skills", 0x40}, {"buffs", 0x80},
         {"currentSkill", 0x100}, {"inventory", 0x200}, {"_gold", 0x400}, {"pk", 0x800},
     };
     ASSERT_EQ(Entity::SyncFields().size(), std::size(bits));
@@ -143,16 +143,16 @@ TEST_F(CreatureModel, CurrentSkillNoneTakesFiveBytesInTheFirstState) {
     m.setGolddrop(3);  // clamped to 1
     engine::NetworkWriter first;
     WriteSyncFirstState<Entity>(m, Entity::SyncFields(), first);
-    const Bytes expected = {0x04, 0x00, 'I', 'D', 'L', 'E',  // _state
-                            0x00,                             // _target: none
-                            0x01,                             // level
-                            0x01, 0x01,                       // _health, _mana
-                            0x00, 0x00, 0x80, 0x3F,           // _golddrop 1.0
-                            0x00, 0x00, 0x00, 0x00,           // skills, buffs: empty lists
-                            0xFB, 0xFF, 0xFF, 0xFF, 0xFF,     // currentSkill -1
-                            0x00, 0x00,                       // inventory: empty list
-                            0x00,                             // _gold
-                            0x00};                            // pk
+    const Bytes expected = {0x04, 0x00, 'I',  'D',  'L',  'E',  // _state
+                            0x00,                               // _target: none
+                            0x01,                               // level
+                            0x01, 0x01,                         // _health, _mana
+                            0x00, 0x00, 0x80, 0x3F,             // _golddrop 1.0
+                            0x00, 0x00, 0x00, 0x00,             // skills, buffs: empty lists
+                            0xFB, 0xFF, 0xFF, 0xFF, 0xFF,       // currentSkill -1
+                            0x00, 0x00,                         // inventory: empty list
+                            0x00,                               // _gold
+                            0x00};                              // pk
     EXPECT_EQ(first.Bytes(), expected);
 }
 

@@ -29,7 +29,8 @@ protected:
         for (const char* name : {"TestHealing", "TestMana", "TestStone", "TestMaterial", "TestEquipment"})
             content.Write(std::string("templates/objects/") + name + ".json",
                           std::string(R"({"name": ")") + name + "\", " + box + R"({"type": "DropItem"}]})");
-        content.Write("templates/objects/TestPopup.json", R"({"name": "TestPopup", "components": [{"type": "FloatingText"}]})");
+        content.Write("templates/objects/TestPopup.json",
+                      R"({"name": "TestPopup", "components": [{"type": "FloatingText"}]})");
         content.Write("csv/korean_con.csv", "id,korean\nMANA_POTION,마나 물약\nKANGHWA,강화석\n");
         engine::Resources::SetContentRoot(content.Path().string());
         engine::GameObject& config = engine::GameObject::Create("Config");
@@ -215,18 +216,18 @@ TEST_F(MonsterTest, GoldFallsAsOneCoinOrStaysOnTheBody) {
 TEST_F(MonsterTest, ItemsFallOnceWithTheirGroundObjects) {
     Monster& m = LootMonster();
     m.lootGoldMax = 0;
-    m.dropChances = {{"마나 물약 S", 1}, {"Red Potion", 1}, {"강화석", 1}, {"Wolf Fur", 1}, {"Iron Sword", 1},
-                     {"Ghost Item", 1}, {"Wolf Fur", 0}};
+    m.dropChances = {{"마나 물약 S", 1}, {"Red Potion", 1}, {"강화석", 1},  {"Wolf Fur", 1},
+                     {"Iron Sword", 1},  {"Ghost Item", 1}, {"Wolf Fur", 0}};
     Frames(1);
     m.setHealth(0);
     Frames(1);
     std::vector<std::pair<std::string, std::string>> drops;  // ground object, item name
     for (DropItem* d : Found<DropItem>()) drops.emplace_back(d->Name(), d->item_name());
     EXPECT_EQ(drops, (std::vector<std::pair<std::string, std::string>>{{"TestMana", "마나 물약 S"},
-                                                                      {"TestHealing", "Red Potion"},
-                                                                      {"TestStone", "강화석"},
-                                                                      {"TestMaterial", "Wolf Fur"},
-                                                                      {"TestEquipment", "Iron Sword"}}));
+                                                                       {"TestHealing", "Red Potion"},
+                                                                       {"TestStone", "강화석"},
+                                                                       {"TestMaterial", "Wolf Fur"},
+                                                                       {"TestEquipment", "Iron Sword"}}));
     EXPECT_TRUE(Logged("loots count =5"));
     EXPECT_EQ(LoggedCount("'Ghost Item' is missing"), 1);
     for (const ItemSlot& slot : m.inventory()) EXPECT_EQ(slot.amount, 0);  // each unit lies on the ground only
@@ -269,7 +270,7 @@ TEST_F(MonsterTest, NameAndDamageNumbersShowOverTheBody) {
         EXPECT_EQ(label->Owner().Position(), (engine::Vector3{2, 3.5f, 0}));  // bounds centre x, top y
     }
     network.client = false;
-    m.ShowDamagePopup(7, DamageType::Normal);  // a server shows nothing
+    m.ShowDamagePopup(7, DamageType::Normal);     // a server shows nothing
     EXPECT_EQ(Found<FloatingText>().size(), 4u);  // the name and three numbers
 }
 

@@ -52,7 +52,7 @@ TEST_F(SkillEffects, ProjectileArrivesOnItsEleventhStepAndHitsByElement) {
     fireball.damage = 30;
     fireball.skillType = SkillType::Fire;
     target->_fire_rest = 0;
-    fireball.endTime = 1e9f;  // stepped by hand here, without its start
+    fireball.endTime = 1e9f;                                       // stepped by hand here, without its start
     for (int step = 1; step <= 10; ++step) fireball.FlightStep();  // the first is the step at its start
     EXPECT_FALSE(Gone("Fireball"));
     EXPECT_EQ(target->health(), 1000);

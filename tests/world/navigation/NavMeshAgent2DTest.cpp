@@ -105,9 +105,9 @@ TEST_F(NavigationTest, AgentWalksRoundTheWallAndTheCreatureFollowsIt) {
     EXPECT_TRUE(agent.hasPath());
     const auto path = agent.path();
     ASSERT_GE(path.corners.size(), 3u);
-    EXPECT_GT(std::max_element(path.corners.begin(), path.corners.end(),
-                               [](Vector2 a, Vector2 b) { return a.y < b.y; })->y,
-              16);
+    EXPECT_GT(
+        std::max_element(path.corners.begin(), path.corners.end(), [](Vector2 a, Vector2 b) { return a.y < b.y; })->y,
+        16);
     float highest = 0;
     for (int i = 0; i < 15 * 30; ++i) {
         Frames(1);

@@ -448,11 +448,12 @@ TEST_F(AuthModuleTest, PeerAccountInfoNeedsAPermissionLevelAndALoggedInPeer) {
 TEST_F(AuthModuleTest, RequestsOfOnePeerWaitForItsHashAndAreAnsweredInOrder) {
     Client client = Secure();
     const auto wrong = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "wrong"}}));
-    const auto right = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto right =
+        client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
     const auto guest = client.Send(KelOpCodes::LogIn, client.Envelope({{"guest", ""}}));
-    MainLoopStep(client);                      // the store has found the account
+    MainLoopStep(client);                     // the store has found the account
     EXPECT_EQ(host->Hasher()->Queued(), 1u);  // one hash per peer under way
-    EXPECT_EQ(Count(client), 0);               // requests without a hash are not held up
+    EXPECT_EQ(Count(client), 0);              // requests without a hash are not held up
     EXPECT_FALSE(wrong->received || right->received || guest->received);
 
     client.settle();
@@ -468,7 +469,8 @@ TEST_F(AuthModuleTest, RequestsOfOnePeerWaitForItsHashAndAreAnsweredInOrder) {
 
 TEST_F(AuthModuleTest, APeerThatLeavesWhileItsHashRunsGetsNothing) {
     Client client = Secure();
-    const auto logIn = client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
+    const auto logIn =
+        client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "비밀번호1"}}));
     const auto waiting = client.Send(KelOpCodes::LogIn, client.Envelope({{"guest", ""}}));
     const auto frames = client.serverEnd->sentFrames.size();
     client.peer->Disconnect("left");

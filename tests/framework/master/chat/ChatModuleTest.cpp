@@ -137,7 +137,8 @@ TEST_F(ChatModuleTest, ChannelsAnnounceMembersAndKeepTheirFirstName) {
     EXPECT_EQ(inboxes["Bob"].notices.back(), (Notice{KelOpCodes::UserLeftChannel, {"Global", "Kim"}}));
     EXPECT_EQ(inboxes["Bob"].notices.size(), 2u);
     EXPECT_EQ(kim.Request(KelOpCodes::LeaveChannel, "Nowhere").Text(), "This channel does not exist");
-    EXPECT_EQ(Send(kim, ChatMessagePacket::ChannelMessage, "Global", "hi").Text(), "You're not in the 'Global' channel");
+    EXPECT_EQ(Send(kim, ChatMessagePacket::ChannelMessage, "Global", "hi").Text(),
+              "You're not in the 'Global' channel");
 }
 
 TEST_F(ChatModuleTest, DefaultChannelFollowsJoinsLeavesAndRequests) {
@@ -175,9 +176,12 @@ TEST_F(ChatModuleTest, ChannelNamesAreBoundedAndListsMakeNoChannels) {
     Client& bob = LogIn("Bob");
     chat->ForbiddenWordsInChNames = {"", "Admin"};
     const std::map<std::string, ResponseStatus> cases = {
-        {"a", ResponseStatus::Failed},          {"ab", ResponseStatus::Success},
-        {std::string(25, 'x'), ResponseStatus::Success}, {std::string(26, 'x'), ResponseStatus::Failed},
-        {"가나", ResponseStatus::Success},       {"theADMINs", ResponseStatus::Failed},
+        {"a", ResponseStatus::Failed},
+        {"ab", ResponseStatus::Success},
+        {std::string(25, 'x'), ResponseStatus::Success},
+        {std::string(26, 'x'), ResponseStatus::Failed},
+        {"가나", ResponseStatus::Success},
+        {"theADMINs", ResponseStatus::Failed},
     };
     for (const auto& [name, status] : cases) {
         const Answer answer = bob.Request(KelOpCodes::JoinChannel, name);
@@ -214,7 +218,8 @@ TEST_F(ChatModuleTest, PickedNamesAreCheckedAgainstUsersAccountsAndGuests) {
         {"guest-7", "There's already a user who has the same username"},
         {"two words", "Username cannot contain whitespaces"},
     };
-    for (const auto& [name, text] : refused) EXPECT_EQ(peer.Request(KelOpCodes::PickUsername, name).Text(), text) << name;
+    for (const auto& [name, text] : refused)
+        EXPECT_EQ(peer.Request(KelOpCodes::PickUsername, name).Text(), text) << name;
     EXPECT_EQ(peer.Request(KelOpCodes::PickUsername, "Nick").status, ResponseStatus::Success);
     const Answer again = peer.Request(KelOpCodes::PickUsername, "Other");
     EXPECT_EQ(again.status, ResponseStatus::Default);

@@ -30,7 +30,8 @@ TEST_F(PasswordHasherTest, OutcomesAndErrorsAreHandedBackInTheMainLoop) {
     EXPECT_EQ(hasher.RunQueued(), 3u);
     EXPECT_TRUE(results.empty());  // nothing before the main loop runs
     STimer::Instance().Update(0.0);
-    EXPECT_EQ(results, (std::vector<std::string>{"valid", "invalid", "error: Password hash does not have three parts"}));
+    EXPECT_EQ(results,
+              (std::vector<std::string>{"valid", "invalid", "error: Password hash does not have three parts"}));
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ using Entries = std::vector<ServerBehaviour::PermissionEntry>;
 class PermissionKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("zarvo-keys-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("zarvo-keys-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -53,11 +53,11 @@ TEST_F(PermissionKeysTest, TheEnvironmentComesFirstAndSkipsMalformedEntriesByPos
     const auto entries = Load(" map-secret=1 ,no-level=,=3,, viewer-secret=2,bad=x1");
     ASSERT_TRUE(entries);
     EXPECT_EQ(*entries, (Entries{{"map-secret", 1}, {"viewer-secret", 2}}));
-    EXPECT_EQ(logs.Messages("Keys", LogLevel::Warn),
-              (std::vector<std::string>{
-                  "Permission key entry 2 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored",
-                  "Permission key entry 3 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored",
-                  "Permission key entry 6 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored"}));
+    EXPECT_EQ(
+        logs.Messages("Keys", LogLevel::Warn),
+        (std::vector<std::string>{"Permission key entry 2 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored",
+                                  "Permission key entry 3 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored",
+                                  "Permission key entry 6 of ZARVO_PERMISSION_KEYS is not KEY=LEVEL: it is ignored"}));
     EXPECT_EQ(AllLines().find("secret"), std::string::npos);
     EXPECT_EQ(AllLines().find("no-level"), std::string::npos);
 }

@@ -32,8 +32,10 @@ protected:
 
 TEST_F(ServerBehaviourTest, PeersAreKeptByIdAndGuidWhileConnected) {
     std::vector<std::string> events;
-    host->PeerConnected.Subscribe([&](const std::shared_ptr<IPeer>& p) { events.push_back("+" + std::to_string(p->Id())); });
-    host->PeerDisconnected.Subscribe([&](const std::shared_ptr<IPeer>& p) { events.push_back("-" + std::to_string(p->Id())); });
+    host->PeerConnected.Subscribe(
+        [&](const std::shared_ptr<IPeer>& p) { events.push_back("+" + std::to_string(p->Id())); });
+    host->PeerDisconnected.Subscribe(
+        [&](const std::shared_ptr<IPeer>& p) { events.push_back("-" + std::to_string(p->Id())); });
     Client a = Connect(*host);
     Client b = Connect(*host);
     const auto idA = a.serverEnd->Id(), idB = b.serverEnd->Id();
@@ -87,7 +89,8 @@ TEST_F(ServerBehaviourTest, DispatchNeverLetsAFaultReachThePeer) {
     const Answer unknown = client.Request(31999, "hello");
     EXPECT_EQ(unknown.status, ResponseStatus::NotHandled);
     EXPECT_EQ(unknown.Text(), "Internal Server Error");
-    EXPECT_EQ(Lines("ServerBehaviour", LogLevel::Warn), std::vector<std::string>{"Handler for OpCode 31999 does not exist"});
+    EXPECT_EQ(Lines("ServerBehaviour", LogLevel::Warn),
+              std::vector<std::string>{"Handler for OpCode 31999 does not exist"});
 
     // Without an expected answer: the warning only, nothing sent back.
     client.peer->SendMessage(31998, "no answer wanted");
@@ -153,11 +156,9 @@ TEST_F(ServerBehaviourTest, PermissionLevelFollowsTheLastMatchingEntry) {
         std::int32_t stored;
     };
     const std::vector<Step> steps = {
-        {"", ResponseStatus::Success, 0, 0},
-        {"unknown", ResponseStatus::Unauthorized, 0, 0},
+        {"", ResponseStatus::Success, 0, 0},           {"unknown", ResponseStatus::Unauthorized, 0, 0},
         {"map-server", ResponseStatus::Success, 7, 7},  // the later of two equal keys
-        {"", ResponseStatus::Success, 7, 7},
-        {"Map-Server", ResponseStatus::Unauthorized, 0, 7},
+        {"", ResponseStatus::Success, 7, 7},           {"Map-Server", ResponseStatus::Unauthorized, 0, 7},
         {"viewer", ResponseStatus::Success, 2, 2},  // a match may lower the level
     };
     for (const auto& step : steps) {

@@ -107,8 +107,7 @@ protected:
     // Each module on its own child of `parent`.
     std::vector<Module*> Children(engine::GameObject& parent, const std::vector<Maker>& makers) {
         std::vector<Module*> modules;
-        for (const auto& make : makers)
-            modules.push_back(&make(engine::GameObject::Create("module", &parent)));
+        for (const auto& make : makers) modules.push_back(&make(engine::GameObject::Create("module", &parent)));
         return modules;
     }
     static std::vector<std::string> Labels(const std::vector<IServerModule*>& modules) {
@@ -126,20 +125,28 @@ TEST_F(ServerModulesTest, DependenciesDecideTheOrderOfInitialisation) {
         std::vector<std::string> left;
     };
     const std::vector<Case> cases = {
-        {"a required module registered later is waited for",
-         {Make<Chat>(), Make<Auth>()}, {"Auth", "Chat"}, {}},
+        {"a required module registered later is waited for", {Make<Chat>(), Make<Auth>()}, {"Auth", "Chat"}, {}},
         {"a base-type dependency is met by a module derived from it",
-         {Make<Matchmaker>(), Make<Rooms>()}, {"Rooms", "Matchmaker"}, {}},
-        {"a present optional dependency is waited for",
-         {Make<Profiles>(), Make<Auth>()}, {"Auth", "Profiles"}, {}},
+         {Make<Matchmaker>(), Make<Rooms>()},
+         {"Rooms", "Matchmaker"},
+         {}},
+        {"a present optional dependency is waited for", {Make<Profiles>(), Make<Auth>()}, {"Auth", "Profiles"}, {}},
         {"a missing optional dependency initialises only once nothing else can",
-         {Make<Lobbies>(), Make<Chat>(), Make<Auth>()}, {"Auth", "Chat", "Lobbies"}, {}},
+         {Make<Lobbies>(), Make<Chat>(), Make<Auth>()},
+         {"Auth", "Chat", "Lobbies"},
+         {}},
         {"each initialisation makes the rest of a relaxed pass strict again",
-         {Make<Lobbies>(), Make<Spawners>(), Make<Games>()}, {"Lobbies", "Games", "Spawners"}, {}},
+         {Make<Lobbies>(), Make<Spawners>(), Make<Games>()},
+         {"Lobbies", "Games", "Spawners"},
+         {}},
         {"modules that require each other never initialise",
-         {Make<Ping>(), Make<Auth>(), Make<Pong>()}, {"Auth"}, {"Ping", "Pong"}},
+         {Make<Ping>(), Make<Auth>(), Make<Pong>()},
+         {"Auth"},
+         {"Ping", "Pong"}},
         {"a module whose Initialize throws is left out and tried once",
-         {Make<Broken>(), Make<Auth>()}, {"Broken", "Auth"}, {"Broken"}},
+         {Make<Broken>(), Make<Auth>()},
+         {"Broken", "Auth"},
+         {"Broken"}},
     };
     for (const auto& c : cases) {
         journal.clear();
@@ -232,8 +239,10 @@ TEST_F(ServerModulesTest, TheDeploymentsPermissionKeysReplaceTheScenes) {
     const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
     ::setenv("ZARVO_PERMISSION_KEYS", "deployed-key=3", 1);
     const bool started = master.StartServer();
-    if (previous) ::setenv("ZARVO_PERMISSION_KEYS", previous->c_str(), 1);
-    else ::unsetenv("ZARVO_PERMISSION_KEYS");
+    if (previous)
+        ::setenv("ZARVO_PERMISSION_KEYS", previous->c_str(), 1);
+    else
+        ::unsetenv("ZARVO_PERMISSION_KEYS");
     ASSERT_TRUE(started);
     EXPECT_EQ(master.Permissions, (std::vector<ServerBehaviour::PermissionEntry>{{"deployed-key", 3}}));
 }
@@ -247,7 +256,9 @@ TEST_F(ServerModulesTest, StartsThatWouldRunWithAModuleMissingAreRefused) {
     };
     const std::vector<Case> cases = {
         {"two modules of one type",
-         [&](ServerBehaviour& host) { Children(host.Owner(), {Make<Auth>(), Make<Chat>(), Make<Auth>()}); },
+         [&](ServerBehaviour& host) {
+             Children(host.Owner(), {Make<Auth>(), Make<Chat>(), Make<Auth>()});
+         },
          "A module already exists in the server: zarvo::moduletest::Auth", true},  // refused after Started
         {"a store factory that fails in Started",
          [&](ServerBehaviour& host) {
@@ -304,11 +315,11 @@ TEST_F(ServerModulesTest, TheMasterReportsItsModulesAndStartsOnce) {
     EXPECT_TRUE(MasterServerBehaviour::IsMasterRunning());
     EXPECT_EQ(Lines("MasterServerBehaviour", LogLevel::Debug), std::vector<std::string>{"Starting on port: 5000..."});
     EXPECT_EQ(Lines("MasterServerBehaviour", LogLevel::Info), std::vector<std::string>{"Started on port: 5000"});
-    EXPECT_EQ(Lines("MasterServerBehaviour", LogLevel::Warn),
-              (std::vector<std::string>{
-                  "Some of the Master Server modules failed to initialize: \nzarvo::moduletest::Ping \n"
-                  "zarvo::moduletest::Pong",
-                  "Successfully initialized modules: \nzarvo::moduletest::Auth"}));
+    EXPECT_EQ(
+        Lines("MasterServerBehaviour", LogLevel::Warn),
+        (std::vector<std::string>{"Some of the Master Server modules failed to initialize: \nzarvo::moduletest::Ping \n"
+                                  "zarvo::moduletest::Pong",
+                                  "Successfully initialized modules: \nzarvo::moduletest::Auth"}));
 
     const auto entries = logs.Entries().size();
     EXPECT_TRUE(master.StartServer(6000));  // running already: nothing happens

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "framework/loop/STimer.hpp"
 #include "framework/master/accounts/UserExtension.hpp"
 #include "framework/master/host/PeerSecurityExtension.hpp"
 #include "framework/master/lobbies/BaseLobby.hpp"
 #include "framework/master/lobbies/BaseLobbyAuto.hpp"
 #include "framework/master/lobbies/LobbyFactoryAnonymous.hpp"
 #include "framework/master/matchmaker/MatchmakerModule.hpp"
-#include "framework/loop/STimer.hpp"
 #include "framework/packets/LobbyChatPacket.hpp"
 #include "framework/packets/LobbyMemberPropChangePacket.hpp"
 #include "framework/packets/StringPairPacket.hpp"
@@ -385,8 +385,7 @@ TEST_F(LobbiesModuleTest, PropertiesReadyFlagsAndChatReachTheMembers) {
     set.LobbyId = id;
     set.Properties = StringDictionary{{"map", "desert"}, {"locked", "1"}, {"mode", "duel"}};
     EXPECT_EQ(bob.Request(KelOpCodes::SetLobbyProperties, set.ToBytes()).Text(), "Failed to set the property: map");
-    EXPECT_EQ(ann.Request(KelOpCodes::SetLobbyProperties, set.ToBytes()).Text(),
-              "Failed to set the property: locked");
+    EXPECT_EQ(ann.Request(KelOpCodes::SetLobbyProperties, set.ToBytes()).Text(), "Failed to set the property: locked");
     const auto props = Take("Bob");
     ASSERT_EQ(Codes(props), (std::vector<std::int16_t>{KelOpCodes::LobbyPropertyChanged}));
     EXPECT_EQ(props[0].As<StringPairPacket>(), Pair("map", "desert"));
@@ -396,10 +395,10 @@ TEST_F(LobbiesModuleTest, PropertiesReadyFlagsAndChatReachTheMembers) {
     EXPECT_EQ(info.CurrentUserUsername, "");
 
     // Member properties: pushed with the lobby id; a refused key is named.
-    EXPECT_EQ(bob.Request(KelOpCodes::SetMyLobbyProperties,
-                          ser::ToBytes(StringDictionary{{"color", "green"}, {"rank", "9"}}))
-                  .Text(),
-              "Failed to set property: rank");
+    EXPECT_EQ(
+        bob.Request(KelOpCodes::SetMyLobbyProperties, ser::ToBytes(StringDictionary{{"color", "green"}, {"rank", "9"}}))
+            .Text(),
+        "Failed to set property: rank");
     const auto memberProps = Take("Ann");
     ASSERT_EQ(Codes(memberProps), (std::vector<std::int16_t>{KelOpCodes::LobbyMemberPropertyChanged}));
     const auto change = memberProps[0].As<LobbyMemberPropChangePacket>();
@@ -549,8 +548,9 @@ protected:
         if (switcher >= 0) {
             LobbyJoinTeamPacket team;
             team.TeamName = "red";
-            EXPECT_EQ(clients[static_cast<std::size_t>(switcher) + 1].Request(KelOpCodes::JoinLobbyTeam,
-                                                                             team.ToBytes()).status,
+            EXPECT_EQ(clients[static_cast<std::size_t>(switcher) + 1]
+                          .Request(KelOpCodes::JoinLobbyTeam, team.ToBytes())
+                          .status,
                       ResponseStatus::Success);
         }
         auto* lobby = static_cast<BaseLobby*>(lobbies->FindLobby(id));

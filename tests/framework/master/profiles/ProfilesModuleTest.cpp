@@ -209,8 +209,9 @@ TEST_F(ProfilesModuleTest, GameServersNeedALevelAndBatchesSkipWhatTheyCannotUse)
         source.AddProperty<ObservableInt>(1).Set(250);
         unknownKey = source.GetUpdates();
     }
-    server.Send(KelOpCodes::UpdateServerProfile,
-                Batch({{"Lee", CoinsUpdate(1)}, {"Bob", Bytes{0, 0, 0, 9}}, {"Kim", unknownKey}, {"Bob", CoinsUpdate(200)}}));
+    server.Send(
+        KelOpCodes::UpdateServerProfile,
+        Batch({{"Lee", CoinsUpdate(1)}, {"Bob", Bytes{0, 0, 0, 9}}, {"Kim", unknownKey}, {"Bob", CoinsUpdate(200)}}));
     Frame();
     EXPECT_EQ(Coins("Kim").Value(), 250);
     EXPECT_EQ(Coins("Bob").Value(), 200);

@@ -135,10 +135,24 @@ TEST_F(RoomsModuleTest, OnlyTheRoomsOwnServerMayChangeIt) {
         std::function<std::vector<std::uint8_t>(std::int32_t)> body;
     } requests[] = {
         {KelOpCodes::DestroyRoom, IntBody},
-        {KelOpCodes::SaveRoomOptions, [](std::int32_t id) { SaveRoomOptionsPacket p; p.RoomId = id; return Bytes(p); }},
+        {KelOpCodes::SaveRoomOptions,
+         [](std::int32_t id) {
+             SaveRoomOptionsPacket p;
+             p.RoomId = id;
+             return Bytes(p);
+         }},
         {KelOpCodes::ValidateRoomAccess,
-         [](std::int32_t id) { RoomAccessValidatePacket p; p.RoomId = id; return Bytes(p); }},
-        {KelOpCodes::PlayerLeftRoom, [](std::int32_t id) { PlayerLeftRoomPacket p; p.RoomId = id; return Bytes(p); }},
+         [](std::int32_t id) {
+             RoomAccessValidatePacket p;
+             p.RoomId = id;
+             return Bytes(p);
+         }},
+        {KelOpCodes::PlayerLeftRoom,
+         [](std::int32_t id) {
+             PlayerLeftRoomPacket p;
+             p.RoomId = id;
+             return Bytes(p);
+         }},
     };
     for (const auto& request : requests) {
         const auto answer = other.Request(request.opCode, request.body(roomId));
