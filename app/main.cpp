@@ -17,7 +17,7 @@
 #include "replication/RegisterReplicationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
-#include "world/WorldContent.hpp"
+#include "world/content/WorldContent.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 

@@ -33,13 +33,13 @@
 #include "engine/time/Time.hpp"
 #include "framework/logging/LogManager.hpp"
 #include "world/RegisterWorldComponents.hpp"
-#include "world/ScriptableItem.hpp"
-#include "world/ScriptableSkill.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
+#include "world/items/ScriptableItem.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/services/WorldRandom.hpp"
+#include "world/skills/ScriptableSkill.hpp"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "framework/logging/Logs.hpp"
-#include "world/GameConfig.hpp"
-#include "world/SpawnMapInfo.hpp"
-#include "world/csEquipGrade.hpp"
-#include "world/csLanguageTrans.hpp"
-#include "world/csMagicItem.hpp"
-#include "world/csOptionItem.hpp"
+#include "world/content/GameConfig.hpp"
+#include "world/content/SpawnMapInfo.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/navigation/NavMeshObstacle2D.hpp"
 #include "world/navigation/NavMeshPathfindingIterationsPerFrame.hpp"
 #include "world/navigation/NavMeshSurface2D.hpp"
+#include "world/tables/csEquipGrade.hpp"
+#include "world/tables/csLanguageTrans.hpp"
+#include "world/tables/csMagicItem.hpp"
+#include "world/tables/csOptionItem.hpp"
 
 namespace zarvo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "world/CSVReader.hpp"
+#include "world/tables/CSVReader.hpp"
 
 namespace systemtest {
 

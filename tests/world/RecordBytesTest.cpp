@@ -4,11 +4,11 @@
 
 #include "engine/net/NetStreams.hpp"
 #include "tests/world/WorldTestSupport.hpp"
-#include "world/Buff.hpp"
-#include "world/Guild.hpp"
-#include "world/Party.hpp"
-#include "world/Quest.hpp"
-#include "world/Skill.hpp"
+#include "world/quests/Quest.hpp"
+#include "world/skills/Buff.hpp"
+#include "world/skills/Skill.hpp"
+#include "world/social/Guild.hpp"
+#include "world/social/Party.hpp"
 
 namespace zarvo {
 namespace {

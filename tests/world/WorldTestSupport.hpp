@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "world/EquipmentItem.hpp"
-#include "world/IItemUser.hpp"
-#include "world/ScriptableItem.hpp"
+#include "world/items/EquipmentItem.hpp"
+#include "world/items/IItemUser.hpp"
+#include "world/items/ScriptableItem.hpp"
 
 namespace zarvo::worldtest {
 

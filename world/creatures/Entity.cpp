@@ -10,9 +10,8 @@
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/logging/Logs.hpp"
-#include "world/GameConfig.hpp"
-#include "world/ScriptableSkill.hpp"
 #include "world/Utils.hpp"
+#include "world/content/GameConfig.hpp"
 #include "world/creatures/DestroyTimer.hpp"
 #include "world/creatures/FloatingText.hpp"
 #include "world/creatures/HookNames.hpp"
@@ -20,6 +19,7 @@
 #include "world/creatures/SkillActions.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/services/WorldRandom.hpp"
+#include "world/skills/ScriptableSkill.hpp"
 
 namespace zarvo {
 namespace {

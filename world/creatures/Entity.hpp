@@ -22,13 +22,13 @@
 #include "engine/base/Vector2.hpp"
 #include "engine/core/Component.hpp"
 #include "engine/physics2d/Bounds2D.hpp"
-#include "world/Buff.hpp"
-#include "world/ItemSlot.hpp"
 #include "world/LevelBased.hpp"
-#include "world/Skill.hpp"
-#include "world/SkillType.hpp"
 #include "world/creatures/CreatureAgent.hpp"
+#include "world/items/ItemSlot.hpp"
 #include "world/services/WorldNetwork.hpp"
+#include "world/skills/Buff.hpp"
+#include "world/skills/Skill.hpp"
+#include "world/skills/SkillType.hpp"
 #include "world/sync/SyncFields.hpp"
 
 namespace engine {

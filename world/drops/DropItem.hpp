@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "world/ItemSlot.hpp"
 #include "world/drops/GroundDrop.hpp"
+#include "world/items/ItemSlot.hpp"
 #include "world/sync/SyncFields.hpp"
 
 namespace zarvo {

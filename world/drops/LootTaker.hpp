@@ -3,7 +3,7 @@
 // The drop is destroyed only when the player reports that it took the content.
 #include <cstdint>
 
-#include "world/ItemSlot.hpp"
+#include "world/items/ItemSlot.hpp"
 
 namespace zarvo {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/base/Vector2.hpp"
-#include "world/SkillType.hpp"
 #include "world/effects/SkillEffect.hpp"
+#include "world/skills/SkillType.hpp"
 
 namespace zarvo {
 

@@ -9,9 +9,9 @@
 #include "world/creatures/AggroArea.hpp"
 #include "world/creatures/FloatingText.hpp"
 #include "world/creatures/Npc.hpp"
-#include "world/csLanguageTrans.hpp"
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
+#include "world/tables/csLanguageTrans.hpp"
 
 namespace zarvo::test {
 namespace {

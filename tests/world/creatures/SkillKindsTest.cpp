@@ -4,10 +4,10 @@
 
 #include "engine/physics2d/CircleCollider2D.hpp"
 #include "tests/world/creatures/CreatureFixture.hpp"
-#include "world/AreaHealSkill.hpp"
-#include "world/TargetAreaDamageSkill.hpp"
-#include "world/TargetBuffSkill.hpp"
 #include "world/creatures/SkillActions.hpp"
+#include "world/skills/AreaHealSkill.hpp"
+#include "world/skills/TargetAreaDamageSkill.hpp"
+#include "world/skills/TargetBuffSkill.hpp"
 
 namespace zarvo::test {
 namespace {

@@ -1,9 +1,0 @@
-#pragma once
-// Heals every living creature of the caster's class within castRange of the caster.
-#include "world/HealSkill.hpp"
-
-namespace zarvo {
-
-class AreaHealSkill : public HealSkill {};
-
-}  // namespace zarvo

@@ -1,9 +1,0 @@
-#pragma once
-// Buffs the (corrected) target.
-#include "world/TargetedBuffSkill.hpp"
-
-namespace zarvo {
-
-class TargetBuffSkill : public TargetedBuffSkill {};
-
-}  // namespace zarvo
