@@ -78,61 +78,49 @@ struct NetworkSides {
 
 // ---- Argument encodings ----
 
+// One argument's field line, for the writing and the reading stream alike, so that the
+// two can never disagree on an argument's encoding.
+template <class Stream, class T>
+void NetArgument(Stream& s, T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+        s.Bool(v);
+    } else if constexpr (std::is_enum_v<T>) {
+        s.Enum(v);
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        s.Int(v);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        // Packed unsigned: the same bytes as the int of the same bits.
+        auto bits = static_cast<std::int32_t>(v);
+        s.Int(bits);
+        if constexpr (Stream::Reading) v = static_cast<std::uint32_t>(bits);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        s.Long(v);
+    } else if constexpr (std::is_same_v<T, float>) {
+        s.Float(v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        s.Text(v);
+    } else if constexpr (std::is_same_v<T, Vector2>) {
+        s.Float(v.x);
+        s.Float(v.y);
+    } else if constexpr (std::is_same_v<T, Vector3>) {
+        s.Float(v.x);
+        s.Float(v.y);
+        s.Float(v.z);
+    } else {
+        s.Record(v);
+    }
+}
+
 template <class T>
 struct NetValue {
     static void Write(engine::NetworkWriter& w, const T& v) {
         engine::NetWriteStream s(w);
-        if constexpr (std::is_same_v<T, bool>)
-            s.Bool(v);
-        else if constexpr (std::is_enum_v<T>)
-            s.Enum(v);
-        else if constexpr (std::is_same_v<T, std::int32_t>)
-            s.Int(v);
-        else if constexpr (std::is_same_v<T, std::uint32_t>)
-            w.WritePackedUInt32(v);
-        else if constexpr (std::is_same_v<T, std::int64_t>)
-            s.Long(v);
-        else if constexpr (std::is_same_v<T, float>)
-            s.Float(v);
-        else if constexpr (std::is_same_v<T, std::string>)
-            s.Text(v);
-        else if constexpr (std::is_same_v<T, Vector2>) {
-            w.WriteFloat(v.x);
-            w.WriteFloat(v.y);
-        } else if constexpr (std::is_same_v<T, Vector3>) {
-            w.WriteFloat(v.x);
-            w.WriteFloat(v.y);
-            w.WriteFloat(v.z);
-        } else {
-            s.Record(const_cast<T&>(v));  // a writing stream never changes the record
-        }
+        NetArgument(s, const_cast<T&>(v));  // a writing stream never changes the value
     }
     static T Read(engine::NetworkReader& r) {
         engine::NetReadStream s(r);
         T v{};
-        if constexpr (std::is_same_v<T, bool>)
-            s.Bool(v);
-        else if constexpr (std::is_enum_v<T>)
-            s.Enum(v);
-        else if constexpr (std::is_same_v<T, std::int32_t>)
-            s.Int(v);
-        else if constexpr (std::is_same_v<T, std::uint32_t>)
-            v = r.ReadPackedUInt32();
-        else if constexpr (std::is_same_v<T, std::int64_t>)
-            s.Long(v);
-        else if constexpr (std::is_same_v<T, float>)
-            s.Float(v);
-        else if constexpr (std::is_same_v<T, std::string>)
-            s.Text(v);
-        else if constexpr (std::is_same_v<T, Vector2>)
-            v = Vector2{r.ReadFloat(), r.ReadFloat()};
-        else if constexpr (std::is_same_v<T, Vector3>) {
-            const float x = r.ReadFloat();
-            const float y = r.ReadFloat();
-            v = Vector3{x, y, r.ReadFloat()};
-        } else {
-            s.Record(v);
-        }
+        NetArgument(s, v);
         return v;
     }
 };

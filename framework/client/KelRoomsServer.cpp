@@ -35,16 +35,9 @@ void KelRoomsServer::RegisterRoom(const RoomOptions& options, RoomCreationCallba
 void KelRoomsServer::RegisterRoom(const RoomOptions& options, RoomCreationCallback callback,
                                   const std::shared_ptr<IClientSocket>& connection) {
     if (!Connected(connection)) return callback(nullptr, std::string(kNotConnected));
-    ModuleAnswers::RequestId(connection, KelOpCodes::RegisterRoom, options, kUnknownError,
-                             [this, options, connection, callback = std::move(callback)](
-                                 std::optional<std::int32_t> roomId, const std::optional<std::string>& error) {
-                                 if (!roomId) return callback(nullptr, error);
-                                 auto controller =
-                                     std::make_shared<RoomController>(*this, *roomId, connection, options);
-                                 localCreatedRooms_[*roomId] = controller;
-                                 callback(controller, std::nullopt);
-                                 RoomRegistered.Invoke(controller);
-                             });
+    ModuleAnswers::RegisterController<RoomController>(*this, connection, KelOpCodes::RegisterRoom, options,
+                                                      localCreatedRooms_, RoomRegistered, kUnknownError,
+                                                      std::move(callback));
 }
 
 void KelRoomsServer::DestroyRoom(std::int32_t roomId, SuccessCallback callback) {

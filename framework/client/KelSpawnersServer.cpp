@@ -85,16 +85,9 @@ void KelSpawnersServer::RegisterSpawner(const SpawnerOptions& options, RegisterS
 void KelSpawnersServer::RegisterSpawner(const SpawnerOptions& options, RegisterSpawnerCallback callback,
                                         const std::shared_ptr<IClientSocket>& connection) {
     if (!Connected(connection)) return callback(nullptr, std::string(kNotConnected));
-    ModuleAnswers::RequestId(connection, KelOpCodes::RegisterSpawner, options, kUnknownError,
-                             [this, options, connection, callback = std::move(callback)](
-                                 std::optional<std::int32_t> spawnerId, const std::optional<std::string>& error) {
-                                 if (!spawnerId) return callback(nullptr, error);
-                                 auto controller =
-                                     std::make_shared<SpawnerController>(*this, *spawnerId, connection, options);
-                                 locallyCreatedSpawners_[*spawnerId] = controller;
-                                 callback(controller, std::nullopt);
-                                 SpawnerRegistered.Invoke(controller);
-                             });
+    ModuleAnswers::RegisterController<SpawnerController>(*this, connection, KelOpCodes::RegisterSpawner, options,
+                                                         locallyCreatedSpawners_, SpawnerRegistered, kUnknownError,
+                                                         std::move(callback));
 }
 
 void KelSpawnersServer::RegisterSpawnedProcess(std::int32_t spawnId, const std::string& spawnCode,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,25 @@ void RequestId(const std::shared_ptr<IClientSocket>& connection, std::int16_t op
                                     callback(std::nullopt, std::string(defaultText));
                                 }
                             });
+}
+
+// Registers `options` with the master (the answer is the new id); on Success makes the
+// controller of that id, keeps it in `created`, hands it to `callback` and raises
+// `registered`; otherwise the callback gets none and the refusal text (`defaultText`
+// without one).
+template <class Controller, class Owner, class Options, class Callback, class Event>
+void RegisterController(Owner& owner, const std::shared_ptr<IClientSocket>& connection, std::int16_t opCode,
+                        const Options& options, std::map<std::int32_t, std::shared_ptr<Controller>>& created,
+                        Event& registered, const char* defaultText, Callback callback) {
+    RequestId(connection, opCode, options, defaultText,
+              [&owner, &created, &registered, options, connection, callback = std::move(callback)](
+                  std::optional<std::int32_t> id, const std::optional<std::string>& error) {
+                  if (!id) return callback(nullptr, error);
+                  auto controller = std::make_shared<Controller>(owner, *id, connection, options);
+                  created[*id] = controller;
+                  callback(controller, std::nullopt);
+                  registered.Invoke(controller);
+              });
 }
 
 }  // namespace zarvo::ModuleAnswers
