@@ -10,6 +10,7 @@
 #include "framework/master/chat/GameChatModule.hpp"
 #include "framework/master/filedb/FileDbFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
+#include "framework/master/lobbies/DemoFactoriesSetup.hpp"
 #include "framework/master/lobbies/LobbiesModule.hpp"
 #include "framework/master/matchmaker/MatchmakerModule.hpp"
 #include "framework/master/mongodb/MongoDbFactory.hpp"
@@ -18,6 +19,8 @@
 #include "framework/master/spawners/SpawnersModule.hpp"
 #include "framework/rooms/GameClientPort.hpp"
 #include "framework/rooms/GameServerPort.hpp"
+#include "framework/rooms/SimpleAccessHandler.hpp"
+#include "framework/rooms/SimpleBootstrapper.hpp"
 #include "framework/rooms/SpawnerBehaviour.hpp"
 #include "framework/rooms/VantricGameRoom.hpp"
 #include "framework/rooms/VantricGameTerminator.hpp"
@@ -158,7 +161,13 @@ void RegisterMasterComponents() {
     ComponentRegistry::Register<GameServerPort>("GameServerPort");
     ComponentRegistry::Register<GameClientPort>("GameClientPort");
     ComponentRegistry::Register<VantricServerStarter>("VantricServerStarter")
+        .Field("WarnIfNoConnectionObject", &VantricServerStarter::WarnIfNoConnectionObject)
         .Field("AutoStartSpawned", &VantricServerStarter::AutoStartSpawned)
+        .Field("AutoStartInEditor", &VantricServerStarter::AutoStartInEditor)
+        .Field("StartServerAsHost", &VantricServerStarter::StartServerAsHost)
+        .Field("AutoJoinRoom", &VantricServerStarter::AutoJoinRoom)
+        .Field("StartMaster", &VantricServerStarter::StartMaster)
+        .Field("EditorPort", &VantricServerStarter::EditorPort)
         .Field<std::string>("LogLevel", [](VantricServerStarter& starter, const std::string& name) {
             starter.LogLevel = LogLevelNamed(name);
         });
@@ -179,6 +188,20 @@ void RegisterMasterComponents() {
         .Field("ConnectionFailedScene", &VantricRoomConnector::ConnectionFailedScene)
         .Field("DisconnectedScene", &VantricRoomConnector::DisconnectedScene)
         .Field("AllowedScenes", &VantricRoomConnector::AllowedScenes);
+    ComponentRegistry::Register<SimpleBootstrapper>("SimpleBootstrapper")
+        .Field<std::string>("BootstrapperLogLevel",
+                            [](SimpleBootstrapper& bootstrapper, const std::string& name) {
+                                bootstrapper.BootstrapperLogLevel = LogLevelNamed(name);
+                            })
+        .Field<std::string>("GlobalLogsLevel",
+                            [](SimpleBootstrapper& bootstrapper, const std::string& name) {
+                                bootstrapper.GlobalLogsLevel = LogLevelNamed(name);
+                            })
+        .Field("EnableSceneLoading", &SimpleBootstrapper::EnableSceneLoading)
+        .Field("OnlyAfterConnected", &SimpleBootstrapper::OnlyAfterConnected);
+    ComponentRegistry::Register<SimpleAccessHandler>("SimpleAccessHandler")
+        .Field("LoadSceneIfFound", &SimpleAccessHandler::LoadSceneIfFound)
+        .Field("AllowedScenes", &SimpleAccessHandler::AllowedScenes);
     ComponentRegistry::Register<VantricGameTerminator>("VantricGameTerminator")
         .Field("FirstPlayerTimeoutSecs", &VantricGameTerminator::FirstPlayerTimeoutSecs)
         .Field("RoomRegistrationTimeoutSecs", &VantricGameTerminator::RoomRegistrationTimeoutSecs)
@@ -193,6 +216,7 @@ void RegisterMasterComponents() {
         .Field<std::string>("LogLevel", [](LobbiesModule& module, const std::string& level) {
             module.LogLevel = LogLevelNamed(level);
         });
+    ComponentRegistry::Register<DemoFactoriesSetup>("DemoFactoriesSetup");
     ComponentRegistry::Register<MatchmakerModule>("MatchmakerModule");
 }
 

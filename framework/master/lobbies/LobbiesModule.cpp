@@ -4,7 +4,10 @@
 
 #include "framework/logging/LogManager.hpp"
 #include "framework/logging/QzLogger.hpp"
+#include "framework/master/lobbies/LobbyGameServers.hpp"
 #include "framework/master/lobbies/LobbyMember.hpp"
+#include "framework/master/rooms/RoomsModule.hpp"
+#include "framework/master/spawners/SpawnersModule.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/packets/KelDictKeys.hpp"
 
@@ -21,14 +24,20 @@ LobbiesModule::LobbiesModule() = default;
 LobbiesModule::~LobbiesModule() = default;
 
 void LobbiesModule::Awake() {
+    if (logger_ != nullptr) return;
     logger_ = &LogManager::GetLogger("LobbiesModule");
-    // Optional here: the game start asks the spawners, the game access the rooms.
+    // Optional: the game start asks the spawners, the game access the rooms.
+    AddOptionalDependency<SpawnersModule>();
+    AddOptionalDependency<RoomsModule>();
 }
 
 void LobbiesModule::Initialize(IServer& server) {
     ServerModuleBehaviour::Initialize(server);
-    if (logger_ == nullptr) Awake();
+    Awake();
     logger_->SetLogLevel(LogLevel);
+    if (!GameServers)
+        GameServers =
+            std::make_shared<LobbyGameServers>(server.GetModule<SpawnersModule>(), server.GetModule<RoomsModule>());
     server.SetHandler(Bind<KelOpCodes::CreateLobby>(
         &LobbiesModule::HandleCreateLobby, RequiredLevel{&CreateLobbiesPermissionLevel, "Insufficient permissions"}));
     server.SetHandler(Bind<KelOpCodes::JoinLobby>(&LobbiesModule::HandleJoinLobby));
@@ -58,7 +67,7 @@ void LobbiesModule::OnDestroy() {
 
 void LobbiesModule::AddFactory(std::shared_ptr<ILobbyFactory> factory) {
     if (!factory) return;
-    if (logger_ == nullptr) Awake();
+    Awake();
     const std::string id = factory->Id();
     if (factories_.count(id) > 0) Logger().Warn("You are overriding a factory with same id");
     factories_[id] = std::move(factory);
@@ -66,7 +75,7 @@ void LobbiesModule::AddFactory(std::shared_ptr<ILobbyFactory> factory) {
 
 bool LobbiesModule::AddLobby(std::shared_ptr<ILobby> lobby) {
     if (!lobby) return false;
-    if (logger_ == nullptr) Awake();
+    Awake();
     const std::int32_t id = lobby->Id();
     if (lobbies_.count(id) > 0) {
         Logger().Error("Failed to add a lobby - lobby with same id already exists");

@@ -34,7 +34,8 @@ public:
     zarvo::LogLevel LogLevel = zarvo::LogLevel::Warn;
     bool DontAllowCreatingIfJoined = true;
     std::int32_t JoinedLobbiesLimit = 1;  // a peer is in one lobby at most whatever this says
-    // The spawners and rooms that start the lobbies' games; none: no lobby can start one.
+    // The spawners and rooms that start the lobbies' games; when unset at Initialize, the
+    // host's spawners and rooms modules (LobbyGameServers). None: no lobby can start one.
     std::shared_ptr<ILobbyGameServers> GameServers;
 
     LobbiesModule();

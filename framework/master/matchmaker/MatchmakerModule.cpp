@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/master/lobbies/LobbiesModule.hpp"
+#include "framework/master/rooms/RoomsModule.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 
@@ -13,12 +14,14 @@ MatchmakerModule::MatchmakerModule() = default;
 void MatchmakerModule::Awake() {
     if (awoken_) return;
     awoken_ = true;
+    AddOptionalDependency<RoomsModule>();
     AddOptionalDependency<LobbiesModule>();
 }
 
 void MatchmakerModule::Initialize(IServer& server) {
     ServerModuleBehaviour::Initialize(server);
     Awake();
+    if (auto* rooms = server.GetModule<RoomsModule>()) AddProvider(rooms);
     if (auto* lobbies = server.GetModule<LobbiesModule>()) AddProvider(lobbies);
     server.SetHandler(Bind<KelOpCodes::FindGames>(&MatchmakerModule::HandleFindGames));
 }

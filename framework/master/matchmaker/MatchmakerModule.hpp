@@ -15,7 +15,8 @@ public:
     MatchmakerModule();
 
     void Awake() override;
-    // Takes the host's lobbies module as a provider when it has one, then registers 32023.
+    // Takes the host's rooms module, then its lobbies module, as providers where the host
+    // has them, then registers 32023.
     void Initialize(IServer& server) override;
 
     // A provider added twice is kept once.

@@ -94,6 +94,34 @@ RoomsModule::RoomPtr RoomsModule::OwnRoom(const std::shared_ptr<IIncommingMessag
     return room;
 }
 
+// ---- Games list ----
+
+std::vector<GameInfoPacket> RoomsModule::GetPublicGames(const std::shared_ptr<IPeer>& peer,
+                                                        const StringDictionary& filters) {
+    std::vector<GameInfoPacket> games;
+    for (const auto& [id, room] : rooms_) {
+        const RoomOptions& options = room->Options();
+        if (!options.IsPublic) continue;
+        GameInfoPacket game;
+        game.Id = id;
+        game.Type = GameInfoType::Room;
+        game.Address = options.RoomIp + ":" + std::to_string(options.RoomPort);
+        game.Name = options.Name;
+        game.MaxPlayers = options.MaxPlayers;
+        game.OnlinePlayers = static_cast<std::int32_t>(room->OnlineCount());
+        game.IsPasswordProtected = !options.Password.empty();
+        game.Properties = GetPublicRoomProperties(peer, *room, filters);
+        games.push_back(std::move(game));
+    }
+    return games;
+}
+
+std::optional<StringDictionary> RoomsModule::GetPublicRoomProperties(const std::shared_ptr<IPeer>&,
+                                                                     const RegisteredRoom& room,
+                                                                     const StringDictionary&) {
+    return room.Options().Properties;
+}
+
 // ---- Handlers ----
 
 void RoomsModule::HandleRegisterRoom(const std::shared_ptr<IIncommingMessage>& message, const RoomOptions& options) {

@@ -9,7 +9,8 @@
 //   GetRoomAccess       a logged-in client, for a room that allows users to request access
 //
 // Room ids count from 0 and are never reused. A peer that disconnects takes its rooms with
-// it. Unconfirmed accesses are cleared once a second. Main loop only.
+// it. Unconfirmed accesses are cleared once a second. As a games provider it lists every
+// public room (the filters play no part). Main loop only.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "engine/base/Event.hpp"
 #include "engine/routines/Routine.hpp"
+#include "framework/master/host/IGamesProvider.hpp"
 #include "framework/master/host/ServerModuleBehaviour.hpp"
 #include "framework/master/rooms/RegisteredRoom.hpp"
 #include "framework/packets/PlayerLeftRoomPacket.hpp"
@@ -28,7 +30,7 @@
 
 namespace zarvo {
 
-class RoomsModule : public ServerModuleBehaviour {
+class RoomsModule : public ServerModuleBehaviour, public IGamesProvider {
 public:
     using RoomPtr = std::shared_ptr<RegisteredRoom>;
     using RoomEvent = engine::Event<const RoomPtr&>;
@@ -42,6 +44,10 @@ public:
 
     void Initialize(IServer& server) override;
 
+    // One entry per room whose IsPublic option holds, in room id order.
+    std::vector<GameInfoPacket> GetPublicGames(const std::shared_ptr<IPeer>& peer,
+                                               const StringDictionary& filters) override;
+
     const std::map<std::int32_t, RoomPtr>& GetAllRooms() const { return rooms_; }
     RoomPtr GetRoom(std::int32_t roomId) const;
     virtual RoomPtr RegisterRoom(const std::shared_ptr<IPeer>& peer, const RoomOptions& options);
@@ -50,6 +56,11 @@ public:
     bool IsPlayerElsewhere(std::int32_t peerId, const RegisteredRoom& except) const;
 
 protected:
+    // The properties a games-list entry shows: the room's option properties as they are.
+    virtual std::optional<StringDictionary> GetPublicRoomProperties(const std::shared_ptr<IPeer>& peer,
+                                                                    const RegisteredRoom& room,
+                                                                    const StringDictionary& filters);
+
     virtual void HandleRegisterRoom(const std::shared_ptr<IIncommingMessage>& message, const RoomOptions& options);
     virtual void HandleDestroyRoom(const std::shared_ptr<IIncommingMessage>& message, const std::int32_t& roomId);
     virtual void HandleSaveRoomOptions(const std::shared_ptr<IIncommingMessage>& message,
