@@ -2,7 +2,9 @@
 // of the same executable started from an argument vector, which confirms its spawn task
 // with its code, registers its room on the assigned port and finishes the task; a client
 // then takes an access to that room, and killing the child ends its task once and frees
-// its port. The content is a copy of the game's with the spawned scene configured.
+// its port. Two members of a lobby start their game the same way and both get an access to
+// its room. The content is a copy of the game's with the spawned scene configured and the
+// lobbies and matchmaker modules added to the master.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,12 +20,15 @@
 #include <regex>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/net/NetworkClient.hpp"
 #include "framework/messages/KelOpCodes.hpp"
+#include "framework/packets/GameInfoPacket.hpp"
 #include "framework/packets/RoomAccessPacket.hpp"
 #include "framework/packets/RoomAccessRequestPacket.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
+#include "framework/wire/SerializationExtensions.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/system/MasterClient.hpp"
 #include "tests/system/MasterProcess.hpp"
@@ -76,6 +81,10 @@ protected:
               "LogLevel": "Info")",
                    R"("EnableClientSpawnRequests": false,
               "LogLevel": "Debug")");
+        ReplaceAll(scene, R"("components": [{"type": "GameChatModule"}])",
+                   R"("components": [{"type": "GameChatModule"}]},
+        {"name": "LobbiesModule", "components": [{"type": "LobbiesModule"}, {"type": "DemoFactoriesSetup"}]},
+        {"name": "MatchmakerModule", "components": [{"type": "MatchmakerModule"}])");
         WriteFile(mainScene, scene);
         WriteFile(root_ / "content" / "scenes" / "SpawnedMap.json", kSpawnedScene);
         ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
@@ -189,6 +198,78 @@ TEST_F(SpawnSystemTest, ASpawnedMapServerRegistersItsRoomAndItsEndIsReportedOnce
     EXPECT_EQ(reports, 1u);
     EXPECT_EQ(output.find("Lost the"), std::string::npos);  // every end was an orderly quit
     if (::testing::Test::HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << output;
+}
+
+std::vector<std::uint8_t> IntBody(std::int32_t value) {
+    zarvo::EndianBinaryWriter writer;
+    writer.Write(value);
+    return writer.TakeBytes();
+}
+
+TEST_F(SpawnSystemTest, TwoLobbyMembersStartTheirGameAndBothGetAnAccessToItsRoom) {
+    // The map server of the scene list comes first (room 0).
+    ASSERT_TRUE(master_->WaitForOutput("Room Created successfully. Room ID: 0")) << master_->Output();
+    MasterClient ann, bob;
+    for (MasterClient* client : {&ann, &bob}) {
+        ASSERT_TRUE(client->Connect(port_));
+        ASSERT_TRUE(client->LogInAsGuest().account);
+    }
+    // An executable among the lobby's properties is dropped on the way to the spawner.
+    const zarvo::StringDictionary properties{{"kel.lobbyFactory", "Deathmatch"},
+                                             {"kel.lobbyName", "Arena"},
+                                             {"kel.sceneName", "SpawnedMap"},
+                                             {"kel.exePath", "/bin/false"}};
+    const Answer created = ann.Request(KelOpCodes::CreateLobby, zarvo::SerializationExtensions::ToBytes(properties));
+    ASSERT_EQ(created.status, ResponseStatus::Success) << created.text;
+    const std::int32_t lobbyId = zarvo::EndianBinaryReader(created.bytes).ReadInt32();
+    for (MasterClient* client : {&ann, &bob})
+        ASSERT_EQ(client->Request(KelOpCodes::JoinLobby, IntBody(lobbyId)).status, ResponseStatus::Success);
+    ASSERT_EQ(bob.Request(KelOpCodes::LobbySetReady, IntBody(1)).status, ResponseStatus::Success);
+    const Answer start = ann.Request(KelOpCodes::LobbyStartGame, {});
+    ASSERT_EQ(start.status, ResponseStatus::Success) << start.text << master_->Output();
+
+    ASSERT_TRUE(master_->WaitForOutput("Room Created successfully. Room ID: 1")) << master_->Output();
+    ASSERT_TRUE(master_->WaitForOutput("Spawn task finalized: [SpawnTask: id - 1]")) << master_->Output();
+    const std::string output = master_->Output();
+    EXPECT_NE(output.find("-kelLobbyId " + std::to_string(lobbyId)), std::string::npos);
+    EXPECT_NE(output.find("Process started. Spawn Id: 1, pid: "), std::string::npos);
+
+    // Both members take an access to the game's room: two tokens of the room's server.
+    std::vector<zarvo::RoomAccessPacket> accesses;
+    for (MasterClient* client : {&ann, &bob}) {
+        // The task was finalised (logged above) after the lobby took the room from it.
+        const Answer answer = client->Request(KelOpCodes::GetLobbyRoomAccess,
+                                              zarvo::SerializationExtensions::ToBytes(zarvo::StringDictionary{}));
+        ASSERT_EQ(answer.status, ResponseStatus::Success) << answer.text;
+        zarvo::EndianBinaryReader reader(answer.bytes);
+        accesses.emplace_back().FromBinaryReader(reader);
+    }
+    EXPECT_EQ(accesses[0].RoomId, 1);
+    EXPECT_EQ(accesses[1].RoomId, 1);
+    EXPECT_EQ(accesses[0].Token.size(), 36u);
+    EXPECT_NE(accesses[0].Token, accesses[1].Token);
+    EXPECT_EQ(accesses[0].RoomPort, accesses[1].RoomPort);
+
+    // The games list: the public map room first, then the lobby at its room's address (the
+    // lobby's room itself is not public).
+    const Answer list =
+        ann.Request(KelOpCodes::FindGames, zarvo::SerializationExtensions::ToBytes(zarvo::StringDictionary{}));
+    ASSERT_EQ(list.status, ResponseStatus::Success);
+    zarvo::EndianBinaryReader reader(list.bytes);
+    std::vector<zarvo::GameInfoPacket> games(static_cast<std::size_t>(reader.ReadInt32()));
+    for (auto& game : games) game.FromBinaryReader(reader);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].Type, zarvo::GameInfoType::Room);
+    EXPECT_EQ(games[0].Id, 0);
+    EXPECT_EQ(games[1].Type, zarvo::GameInfoType::Lobby);
+    EXPECT_EQ(games[1].Address, "127.0.0.1:" + std::to_string(accesses[0].RoomPort));
+
+    // Each token admits its member on the game's port.
+    GameClient first;
+    ASSERT_TRUE(first.Connect(accesses[0].RoomPort));
+    first.SendToken(accesses[0].Token);
+    ASSERT_TRUE(first.WaitFor(*master_, "Got peer account info")) << master_->Output();
+    if (::testing::Test::HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << master_->Output();
 }
 
 }  // namespace
