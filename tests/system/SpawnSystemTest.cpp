@@ -7,7 +7,10 @@
 // lobbies and matchmaker modules added to the master.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -66,6 +69,12 @@ constexpr const char* kSpawnedScene = R"({
 class SpawnSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Spawners hand out game ports from 1500 up, probing each when it is handed out: two
+        // masters spawning at once (ctest runs the cases in parallel) could both take one
+        // port before either child binds it. The cases therefore spawn one at a time.
+        lockFd_ = ::open((fs::temp_directory_path() / "zarvo-spawn-ports.lock").c_str(), O_CREAT | O_RDWR, 0600);
+        ASSERT_GE(lockFd_, 0);
+        ASSERT_EQ(::flock(lockFd_, LOCK_EX), 0);
         std::string pattern = (fs::temp_directory_path() / "zarvo-spawn-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -100,6 +109,7 @@ protected:
         master_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
+        if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
     }
 
     // A connection to a room's game port.
@@ -129,6 +139,7 @@ protected:
         }
     };
 
+    int lockFd_ = -1;
     fs::path root_;
     int port_ = 0;
     std::unique_ptr<testsupport::ChildProcess> master_;
