@@ -3,8 +3,8 @@
 // the rooms module. A spawn goes through the spawners module's own property filter (no
 // executable path; a scene only from its configured list), and the task keeps a copy of the
 // properties it was given, so later changes of a lobby's properties do not reach it.
-// Holds both modules by pointer: it lives no longer than the lobbies module, whose
-// optional dependencies they are. Main loop only.
+// Holds both modules by pointer: they are modules of the lobbies module's host, which
+// serves no request once its modules are being destroyed. Main loop only.
 #include <memory>
 
 #include "framework/master/lobbies/ILobbyGameServers.hpp"
