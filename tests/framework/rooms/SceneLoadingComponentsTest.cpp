@@ -20,6 +20,7 @@
 #include "engine/resources/Resources.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelClient.hpp"
+#include "framework/logging/Logs.hpp"
 #include "framework/rooms/SimpleAccessHandler.hpp"
 #include "framework/rooms/SimpleBootstrapper.hpp"
 #include "framework/rooms/VantricRoomConnector.hpp"
@@ -68,6 +69,7 @@ protected:
         savedFactory = Kel::Advanced().ClientSocketFactory;
         Kel::Advanced().ClientSocketFactory = [] { return std::make_shared<test::FakeClientSocket>(); };
         savedRoot = engine::Resources::ContentRoot();
+        savedLevel = Logs::Logger().GetLogLevel();  // the bootstrapper sets the default logger's
         root = fs::temp_directory_path() / ("zarvo-scenes-" + std::to_string(::getpid()));
         fs::create_directories(root / "scenes");
         for (const char* name : {"Main", "Arena"})
@@ -80,6 +82,7 @@ protected:
         engine::Application::Reset();
         engine::Resources::SetContentRoot(savedRoot);
         Kel::Advanced().ClientSocketFactory = savedFactory;
+        Logs::Logger().SetLogLevel(savedLevel);
         std::error_code ec;
         fs::remove_all(root, ec);
     }
@@ -108,6 +111,7 @@ protected:
     std::shared_ptr<test::FakeClientSocket> socket = std::make_shared<test::FakeClientSocket>();
     fs::path root;
     std::string savedRoot;
+    LogLevel savedLevel = LogLevel::Info;
     KelAdvancedSettings::ClientSocketFactoryFn savedFactory;
 };
 
