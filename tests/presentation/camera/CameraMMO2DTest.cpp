@@ -1,0 +1,76 @@
+// The follow camera: smooth follow near the target, the jump when it is far, the naming of
+// the map area, and a destroyed target.
+#include "engine/core/SceneManager.hpp"
+#include "presentation/camera/CameraMMO2D.hpp"
+#include "presentation/camera/csMaps.hpp"
+#include "tests/engine/EngineTestSupport.hpp"
+
+namespace presentationtest {
+namespace {
+
+using namespace engine;
+using zarvo::CameraMMO2D;
+
+class CameraMMO2DTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto& cam = GameObject::Create("Main Camera");
+        cam.SetPosition({0, 0, -10});
+        follow = &cam.AddComponent<CameraMMO2D>();
+        target = &GameObject::Create("Player");
+        follow->SetTarget(target);
+    }
+    void UseAreas() {
+        auto& maps = GameObject::Create("Maps").AddComponent<zarvo::csMaps>();
+        maps.maps = {{"마을", Bounds({30, 0, 0}, {10, 10, 0})}, {"사냥터", Bounds({25, 0, 0}, {40, 40, 0})}};
+        follow->map = &maps;
+    }
+    Vector3 Cam() const { return follow->Owner().Position(); }
+
+    CameraMMO2D* follow = nullptr;
+    GameObject* target = nullptr;
+};
+
+TEST_F(CameraMMO2DTest, NearTargetsAreFollowedSmoothlyTowardsTheOffset) {
+    UseAreas();
+    follow->offset = {0, 1};
+    target->SetPosition({10, 0, 0});
+    follow->Follow(0.02f);
+    EXPECT_NEAR(Cam().x, 1.0f, 1e-5);
+    EXPECT_NEAR(Cam().y, 0.1f, 1e-5);
+    EXPECT_EQ(Cam().z, -10);
+    follow->Follow(1.0f);  // frame time × damp above 1
+    EXPECT_NEAR(Cam().x, 10.0f, 1e-5);
+    EXPECT_NEAR(Cam().y, 1.0f, 1e-5);
+}
+
+TEST_F(CameraMMO2DTest, FarTargetsAreJumpedToAndTheFirstAreaNamesTheMap) {
+    UseAreas();
+    target->SetPosition({28, 0, 0});  // in both areas: the first one names it
+    follow->Follow(0.02f);
+    EXPECT_EQ(Cam().x, 28);
+    EXPECT_EQ(follow->mapname, "마을");
+    // Far outside every area (a warp): the camera still lands on the player, the name stays.
+    target->SetPosition({-200, 50, 0});
+    follow->Follow(0.02f);
+    EXPECT_EQ(Cam().x, -200);
+    EXPECT_EQ(Cam().y, 50);
+    EXPECT_EQ(follow->mapname, "마을");
+}
+
+TEST_F(CameraMMO2DTest, WithoutAreasTheCameraSitsOnTheTargetAndADestroyedTargetStopsIt) {
+    follow->offset = {3, 3};
+    target->SetPosition({5, 5, 0});
+    Frames(1, 0.02);
+    EXPECT_EQ(Cam().x, 5);
+    EXPECT_EQ(Cam().y, 5);
+    EXPECT_EQ(follow->mapname, "");
+    Destroy(*target);
+    Frames(2, 0.02);
+    EXPECT_EQ(follow->Target(), nullptr);
+    EXPECT_EQ(Cam().x, 5);
+}
+
+}  // namespace
+}  // namespace presentationtest
