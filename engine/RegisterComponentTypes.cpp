@@ -41,7 +41,8 @@ void RegisterComponentTypes() {
                 }
                 body.bodyType = static_cast<RigidbodyType2D>(type);
             })
-        .Field<bool>("isKinematic", [](Rigidbody2D& body, bool kinematic) { body.SetKinematic(kinematic); });
+        .Field<bool>("isKinematic", [](Rigidbody2D& body, bool kinematic) { body.SetKinematic(kinematic); })
+        .Field("velocity", &Rigidbody2D::velocity);
 
     RegisterClientComponents();
 }

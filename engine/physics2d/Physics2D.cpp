@@ -330,10 +330,16 @@ struct World {
     }
 
     void Step(float seconds) {
+        for (BodyRecord& record : bodies) {
+            Rigidbody2D* rb = record.rigidbody;
+            if (rb->bodyType == RigidbodyType2D::Static || rb->velocity == Vector2{} || rb->PendingMove()) continue;
+            GameObject& object = rb->Owner();
+            const Vector3 p = object.Position();
+            object.SetPosition({p.x + rb->velocity.x * seconds, p.y + rb->velocity.y * seconds, p.z});
+        }
         Sync();
         // A zero step finds the new pairs and brings every touching flag up to date, and
         // leaves out the solver: bodies here move only where they are put.
-        (void)seconds;
         world.Step(0, 1, 1);
         std::vector<Pair> before = std::move(touching);
         touching = Touching();

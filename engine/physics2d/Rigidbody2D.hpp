@@ -1,7 +1,7 @@
 #pragma once
 // A body that carries the colliders of its object and its descendants. Dynamic and
-// kinematic bodies move only through MovePosition (or by moving their object); there is no
-// gravity and no collision response. Both kinds are dynamic in the underlying engine, so a
+// kinematic bodies move only through MovePosition, their velocity or by moving their
+// object; there is no gravity and no collision response. Both kinds are dynamic in the underlying engine, so a
 // kinematic body still meets static triggers (a kinematic or static body against a static
 // sensor would report nothing). A static body never moves on its own.
 #include <optional>
@@ -17,6 +17,9 @@ enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 class Rigidbody2D : public Component {
 public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    // Units per second. At each physics step a dynamic or kinematic body moves its object by
+    // velocity × step, before the step's trigger tests; a pending MovePosition wins instead.
+    Vector2 velocity;
 
     bool IsKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
     void SetKinematic(bool kinematic) { bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,27 @@ TEST_F(Physics2DTest, TriggerReportsEnterEveryStepStayThenExitToBothSides) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Exit Player", "Player Exit Coin"}));
     Steps(1);
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(Physics2DTest, VelocityMovesBodiesEachStepIntoTriggersUnlessStaticOrMovedByHand) {
+    Trigger("Gate", {3, 0}, {1, 4});
+    auto& runner = Creature("Runner", {0, 0});
+    auto& still = Creature("Still", {0, 10});
+    auto& placed = Creature("Placed", {0, 20}, true);
+    runner.GetComponent<Rigidbody2D>()->velocity = {50, 0};
+    still.GetComponent<Rigidbody2D>()->velocity = {50, 0};
+    still.GetComponent<Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Static;
+    placed.GetComponent<Rigidbody2D>()->velocity = {50, 0};
+    placed.GetComponent<Rigidbody2D>()->MovePosition({-5, 20});
+    Steps(1);
+    const float step = static_cast<float>(engine::Time::FixedDeltaTime());
+    EXPECT_FLOAT_EQ(runner.Position().x, 50 * step);
+    EXPECT_EQ(still.Position().x, 0) << "static bodies never move on their own";
+    EXPECT_EQ(placed.Position().x, -5) << "a pending move wins over the velocity";
+    Steps(2);
+    EXPECT_FLOAT_EQ(placed.Position().x, -5 + 2 * 50 * step);
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "Runner Enter Gate"), reports.end())
+        << "the moved body meets the trigger it runs into";
 }
 
 TEST_F(Physics2DTest, TriggerSwitchedOnLaterReportsWhatAlreadyOverlapsIt) {
