@@ -30,10 +30,4 @@ engine::Routine Ovra_AutoDestroyObjectOf<Sphere, R>::DestroyLater(double seconds
 template class Ovra_AutoDestroyObjectOf<Ovra_CullingSphere, engine::Renderer>;
 template class Ovra_AutoDestroyObjectOf<Ovra_CullingSphere2D, engine::SpriteRenderer>;
 
-void Ovra_MoveObject::Update() {
-    engine::Vector3 p = Owner().Position();
-    p.x -= static_cast<float>(engine::Time::DeltaTime()) * moveSpeed;
-    Owner().SetPosition(p);
-}
-
 }  // namespace zarvo

@@ -1,7 +1,6 @@
 #pragma once
-// Demo helpers of the cullers: an object that unregisters its renderer from the main
-// camera's culling sphere (3D or 2D) and destroys itself after destroyAfterSeconds, and
-// an object that moves along its left axis.
+// A demo helper of the cullers: an object that unregisters its renderer from the main
+// camera's culling sphere (3D or 2D) and destroys itself after destroyAfterSeconds.
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/Tracked.hpp"
 #include "presentation/culling/Ovra_Culler.hpp"
@@ -28,14 +27,5 @@ class Ovra_CullingSphere;
 class Ovra_CullingSphere2D;
 using Ovra_AutoDestroyObject = Ovra_AutoDestroyObjectOf<Ovra_CullingSphere, engine::Renderer>;
 using Ovra_AutoDestroyObject2D = Ovra_AutoDestroyObjectOf<Ovra_CullingSphere2D, engine::SpriteRenderer>;
-
-class Ovra_MoveObject : public engine::Component {
-public:
-    float moveSpeed = 10;
-
-protected:
-    // Objects carry no rotation here: their left axis is the world's −x.
-    void Update() override;
-};
 
 }  // namespace zarvo

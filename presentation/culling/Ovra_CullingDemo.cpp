@@ -11,6 +11,7 @@
 #include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/culling/Ovra_CullingSphere.hpp"
 #include "presentation/culling/Ovra_CullingSphere2D.hpp"
+#include "presentation/culling/Ovra_SpawnManager.hpp"
 
 namespace zarvo {
 namespace {
@@ -31,17 +32,21 @@ void Ovra_Player2D::Update() {
     engine::Camera* main = engine::Camera::Main();
     if (!main) return;
     const engine::Vector3 goal = main->ScreenToWorldPoint(engine::Input::MousePosition());
-    engine::Vector3 p = Owner().Position();
-    if (auto* sprite = GetComponent<engine::SpriteRenderer>(); sprite && (goal.x != p.x || goal.y != p.y))
-        sprite->rotation = std::atan2(goal.y - p.y, goal.x - p.x) * 180.0f / std::numbers::pi_v<float> - 90.0f;
+    engine::GameObject& o = Owner();
+    engine::Vector3 p = o.Position();
+    // Up towards the goal, forward kept on the world's forward: a turn about z.
+    if (goal.x != p.x || goal.y != p.y)
+        o.SetRotation(engine::Quaternion::AngleAxis(
+            std::atan2(goal.y - p.y, goal.x - p.x) * 180.0f / std::numbers::pi_v<float> - 90.0f, {0, 0, 1}));
     const float k = std::clamp(acceleration * static_cast<float>(engine::Time::DeltaTime()), 0.0f, 1.0f);
     p.x += (goal.x - p.x) * k;
     p.y += (goal.y - p.y) * k;
     p.z += (0 - p.z) * k;
-    Owner().SetPosition(p);
+    o.SetPosition(p);
 }
 
 void Ovra_UnregisterAfterTime::Start() {
+    if (Ovra_SpawnManager* manager = spawnManager.Get()) spawnMode = manager->spawnMode;
     switch (spawnMode) {
         case OvraSpawnMode::SPAWN_2D:
             culler_ = cullingSphere2D;

@@ -13,11 +13,12 @@ namespace zarvo {
 class Ovra_CullingBox2D;
 class Ovra_CullingSphere;
 class Ovra_CullingSphere2D;
+class Ovra_SpawnManager;
 
 enum class OvraSpawnMode : std::int32_t { SPAWN_2D = 0, SPAWN_3D = 1, SPAWN_2D_CLASSIC = 2 };
 
 // Moves towards the world point under the pointer (linear interpolation by acceleration ×
-// frame time) and turns its sprite's up axis towards it.
+// frame time) and turns its object about z so that its up axis points at it.
 class Ovra_Player2D : public engine::Component {
 public:
     float acceleration = 1;
@@ -27,7 +28,8 @@ protected:
 };
 
 // Unregisters its renderer from the culler of its mode and destroys its object
-// selfDestroyAfterSecs after its first frame.
+// selfDestroyAfterSecs after its first frame. At that first frame it takes the mode of its
+// spawn manager, when it has one that still lives.
 class Ovra_UnregisterAfterTime : public engine::Component {
 public:
     float selfDestroyAfterSecs = 15;
@@ -35,6 +37,7 @@ public:
     Ovra_CullingSphere* cullingSphere3D = nullptr;
     Ovra_CullingBox2D* cullingBox2D = nullptr;
     OvraSpawnMode spawnMode = OvraSpawnMode::SPAWN_2D;
+    engine::WeakHandle<Ovra_SpawnManager> spawnManager;
 
     void SelfDestroy();
 

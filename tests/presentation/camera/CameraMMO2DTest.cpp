@@ -1,6 +1,9 @@
 // The follow camera: smooth follow near the target, the jump when it is far, the naming of
 // the map area, and a destroyed target.
+#include <tuple>
+
 #include "engine/core/SceneManager.hpp"
+#include "engine/physics2d/BoxCollider2D.hpp"
 #include "presentation/camera/CameraMMO2D.hpp"
 #include "presentation/camera/csMaps.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
@@ -23,7 +26,16 @@ protected:
     }
     void UseAreas() {
         auto& maps = GameObject::Create("Maps").AddComponent<zarvo::csMaps>();
-        maps.maps = {{"마을", Bounds({30, 0, 0}, {10, 10, 0})}, {"사냥터", Bounds({25, 0, 0}, {40, 40, 0})}};
+        for (auto [name, center, size] : {std::tuple{"마을", Vector3{30, 0, 0}, Vector2{10, 10}},
+                                          std::tuple{"사냥터", Vector3{25, 0, 0}, Vector2{40, 40}}}) {
+            auto& area = GameObject::Create(name, &maps.Owner());
+            area.SetPosition(center);
+            auto& box = area.AddComponent<BoxCollider2D>();
+            box.size = size;
+            box.SetEnabled(false);  // an area, not a physics body
+            maps.mapinfo.emplace_back().name = name;
+            maps.mapinfo.back().SetBox(&area);
+        }
         follow->map = &maps;
     }
     Vector3 Cam() const { return follow->Owner().Position(); }

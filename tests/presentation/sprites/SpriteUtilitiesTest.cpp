@@ -1,10 +1,15 @@
 // The small sprite utilities: sorting order, direction animation, skin sheets, the outline.
 #include "engine/core/SceneManager.hpp"
 #include "engine/render/Animator.hpp"
+#include "engine/physics2d/Rigidbody2D.hpp"
+#include "engine/render/Graphics.hpp"
 #include "presentation/sprites/CustomOutline.hpp"
+#include "presentation/sprites/DefaultVelocity.hpp"
 #include "presentation/sprites/FourDirectionAnimation.hpp"
 #include "presentation/sprites/Mob.hpp"
+#include "presentation/sprites/NavmeshPath2DGizmo.hpp"
 #include "presentation/sprites/OrderInLayer_Moving.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
 
 namespace presentationtest {
@@ -63,6 +68,38 @@ TEST_F(SpriteUtilitiesTest, OutlineDrawsEightShadowsUnderTheGraphicAndColoursThe
     }
     EXPECT_EQ(verts[0].position, (Vector2{3, 3})) << "first shadow at (d, d)";
     EXPECT_EQ(verts[12 * 7].position, (Vector2{0, -4.5f})) << "last shadow at (0, -1.5 d)";
+}
+
+TEST_F(SpriteUtilitiesTest, DefaultVelocityStartsTheBodyAndThePathDrawingFollowsItsAgent) {
+    auto& mover = GameObject::Create("Mover");
+    auto& body = mover.AddComponent<Rigidbody2D>();
+    auto& start = mover.AddComponent<DefaultVelocity>();
+    start.rigidBody = &body;
+    start.velocity = {2, -1};
+    GameObject::Create("Loose").AddComponent<DefaultVelocity>().velocity = {1, 1};
+    Frames(1, 0.25);
+    EXPECT_EQ(body.velocity, (Vector2{2, -1}));
+    EXPECT_TRUE(Logged("DefaultVelocity on 'Loose' has no 2D body"));
+
+    struct Case {
+        NavMeshPathStatus status;
+        Color color;
+    };
+    for (Case c : {Case{NavMeshPathStatus::PathInvalid, Color::Red()}, {NavMeshPathStatus::PathPartial, Color::Yellow()},
+                   {NavMeshPathStatus::PathComplete, Color::White()}})
+        EXPECT_EQ(NavmeshPath2DGizmo::PathColor(c.status), c.color);
+    auto& walker = GameObject::Create("Walker");
+    auto& gizmo = GameObject::Create("Gizmo").AddComponent<NavmeshPath2DGizmo>();
+    gizmo.SetAgent(&walker.AddComponent<NavMeshAgent2D>());
+    DebugDraw::Clear();
+    Frames(1, 0.25);
+    EXPECT_EQ(DebugDraw::Pending(), 1u) << "no path corners: only the velocity line";
+    Destroy(walker);
+    Frames(1, 0.25);
+    DebugDraw::Clear();
+    Frames(1, 0.25);
+    EXPECT_EQ(gizmo.Agent(), nullptr);
+    EXPECT_EQ(DebugDraw::Pending(), 0u) << "nothing once the agent's object is gone";
 }
 
 }  // namespace
