@@ -69,6 +69,18 @@ auto ModeSetter(const char* name, Mode T::*field) {
     };
 }
 
+// A scene setter of a colour given as [r, g, b] or [r, g, b, a] (0..1); other lengths keep
+// the colour, with a warning.
+template <class T>
+auto ColorSetter(engine::Color T::*field) {
+    return [field](T& t, const std::vector<float>& v) {
+        if (v.size() == 3 || v.size() == 4)
+            t.*field = {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+        else
+            engine::EngineLog::Warn("a colour needs 3 or 4 numbers, got " + std::to_string(v.size()) + "; kept");
+    };
+}
+
 // A scene setter of one column of the area table: the table grows to the longest column.
 template <class V, class F>
 auto MapsColumn(F set) {
@@ -232,7 +244,10 @@ void RegisterPresentationComponents() {
         .Field("m_size", &CustomOutline::m_size)
         .Field("glintEffect", &CustomOutline::glintEffect)
         .Field("glintVertex", &CustomOutline::glintVertex)
-        .Field("glintWidth", &CustomOutline::glintWidth);
+        .Field("glintWidth", &CustomOutline::glintWidth)
+        .Field<std::vector<float>>("glintColor", ColorSetter(&CustomOutline::glintColor))
+        .Field<std::vector<float>>("effectColor", ColorSetter(&CustomOutline::effectColor))
+        .Field("useGraphicAlpha", &CustomOutline::useGraphicAlpha);
 
     engine::ComponentRegistry::Register<DemoWanderer>("DemoWanderer")
         .Field("speed", &DemoWanderer::speed)

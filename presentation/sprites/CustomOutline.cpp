@@ -4,7 +4,7 @@
 
 namespace zarvo {
 
-void CustomOutline::ModifyMesh(std::vector<UIVertex>& verts) const {
+void CustomOutline::ModifyMesh(std::vector<engine::UIVertex>& verts) const {
     if (!IsActiveAndEnabled()) return;
     const std::size_t count = verts.size();
     verts.reserve(count * 5);
@@ -27,9 +27,9 @@ void CustomOutline::ModifyMesh(std::vector<UIVertex>& verts) const {
         // The vertices of the step before become the shifted copy in place; unchanged
         // copies go to the end, so the graphic itself is drawn last.
         for (std::size_t i = start; i < end; ++i) {
-            const UIVertex original = verts[i];
+            const engine::UIVertex original = verts[i];
             verts.push_back(original);
-            UIVertex& shadow = verts[i];
+            engine::UIVertex& shadow = verts[i];
             shadow.position += offset;
             shadow.color = effectColor;
             if (useGraphicAlpha) shadow.color.a = effectColor.a * original.color.a;

@@ -1,22 +1,19 @@
 #pragma once
 // An outline for widget graphics: rewrites a triangle vertex stream (six vertices per
 // quad) into eight effect-coloured shadow copies around the graphic and the graphic
-// itself on top, optionally colouring a glint band of each quad first.
+// itself on top, optionally colouring a glint band of each quad first. The widget on the
+// same object is drawn through it (see engine::MeshEffect); the effect colour's alpha is
+// multiplied by the graphic's with useGraphicAlpha.
 #include <cstdint>
 #include <vector>
 
 #include "engine/base/Color.hpp"
 #include "engine/base/Vector2.hpp"
-#include "engine/core/Component.hpp"
+#include "engine/widgets/MeshEffect.hpp"
 
 namespace zarvo {
 
-struct UIVertex {
-    engine::Vector2 position;
-    engine::Color color;
-};
-
-class CustomOutline : public engine::Component {
+class CustomOutline : public engine::MeshEffect {
 public:
     float m_size = 3;
     bool glintEffect = false;
@@ -26,7 +23,7 @@ public:
     engine::Color effectColor{0, 0, 0, 0.5f};
     bool useGraphicAlpha = true;
 
-    void ModifyMesh(std::vector<UIVertex>& vertices) const;
+    void ModifyMesh(std::vector<engine::UIVertex>& vertices) const override;
 };
 
 }  // namespace zarvo
