@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
@@ -64,14 +65,20 @@ void SpriteRenderer::Draw(const DrawContext& context) {
     const Quad q = LocalQuad(*sprite, scale);
     const Vector3 lossy = o.LossyScale();
     const Quaternion turn = Turn();
-    // The unturned quad placed on the turned centre: the back end turns it about its
-    // centre, which is the sprite turned about its pivot.
+    // The turned quad seen along z: its axes' x-y parts give the drawing angle (from the up
+    // axis), the foreshortening of each side, and a mirror when it shows its back.
+    const Vector3 right = turn * Vector3{1, 0, 0}, up = turn * Vector3{0, 1, 0};
+    const bool mirrored = right.x * up.y - right.y * up.x < 0;
+    const float angle = std::atan2(up.y, up.x) * 180.0f / std::numbers::pi_v<float> - 90.0f;
+    const Vector2 half{q.half.x * std::fabs(lossy.x) * right.XY().Magnitude(),
+                       q.half.y * std::fabs(lossy.y) * up.XY().Magnitude()};
+    // The quad placed on the turned centre: the back end turns it about its centre, which is
+    // the sprite turned about its pivot.
     const Vector3 center = o.Position() + turn * Vector3::Scale(lossy, q.center);
-    const Vector2 half{q.half.x * std::fabs(lossy.x), q.half.y * std::fabs(lossy.y)};
     const Bounds box(center, {half.x * 2, half.y * 2, 0});
-    context.backend.DrawSprite(*sprite, context.ToScreen(box), color * GetMaterial().MainColor(),
-                               flipX != ((scale.x < 0) != (lossy.x < 0)), flipY != ((scale.y < 0) != (lossy.y < 0)),
-                               turn.AngleZ());
+    const bool flipXNow = flipX != ((scale.x < 0) != (lossy.x < 0)) != mirrored;
+    context.backend.DrawSprite(*sprite, context.ToScreen(box), color * GetMaterial().MainColor(), flipXNow,
+                               flipY != ((scale.y < 0) != (lossy.y < 0)), angle);
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // Draws one sprite at its object's position, tinted by `color` times the material's
 // "_Color", optionally flipped, turned about z and scaled, under its object's rotation and
-// scale. The bounds hold the turned quad in 3D; the drawing shows its turn about z (a flat
-// sprite seen along z).
+// scale. The bounds hold the turned quad in 3D; the drawing shows it seen along z: turned
+// about z, narrowed by a turn about x or y, mirrored when it shows its back.
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Sprite.hpp"
 

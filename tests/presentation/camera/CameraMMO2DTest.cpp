@@ -37,11 +37,13 @@ protected:
             maps.mapinfo.back().SetBox(&area);
         }
         follow->map = &maps;
+        areas = &maps.Owner();
     }
     Vector3 Cam() const { return follow->Owner().Position(); }
 
     CameraMMO2D* follow = nullptr;
     GameObject* target = nullptr;
+    GameObject* areas = nullptr;
 };
 
 TEST_F(CameraMMO2DTest, NearTargetsAreFollowedSmoothlyTowardsTheOffset) {
@@ -69,6 +71,12 @@ TEST_F(CameraMMO2DTest, FarTargetsAreJumpedToAndTheFirstAreaNamesTheMap) {
     EXPECT_EQ(Cam().x, -200);
     EXPECT_EQ(Cam().y, 50);
     EXPECT_EQ(follow->mapname, "마을");
+    // An area whose box object is gone holds nothing: the next one names the map.
+    Destroy(*areas->Find("마을"));
+    Frames(1, 0.02);
+    target->SetPosition({28, 0, 0});
+    follow->Follow(0.02f);
+    EXPECT_EQ(follow->mapname, "사냥터");
 }
 
 TEST_F(CameraMMO2DTest, WithoutAreasTheCameraSitsOnTheTargetAndADestroyedTargetStopsIt) {
