@@ -332,6 +332,11 @@ struct World {
     void Step(float seconds) {
         for (BodyRecord& record : bodies) {
             Rigidbody2D* rb = record.rigidbody;
+            const Vector2 force = rb->TakeForce();
+            if (rb->bodyType == RigidbodyType2D::Dynamic) {
+                if (rb->mass > 0) rb->velocity += force * (seconds / rb->mass);
+                if (rb->drag > 0) rb->velocity = rb->velocity * (1 / (1 + rb->drag * seconds));
+            }
             if (rb->bodyType == RigidbodyType2D::Static || rb->velocity == Vector2{} || rb->PendingMove()) continue;
             GameObject& object = rb->Owner();
             const Vector3 p = object.Position();

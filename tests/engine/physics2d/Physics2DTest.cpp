@@ -115,6 +115,28 @@ TEST_F(Physics2DTest, VelocityMovesBodiesEachStepIntoTriggersUnlessStaticOrMoved
         << "the moved body meets the trigger it runs into";
 }
 
+TEST_F(Physics2DTest, ForcesChangeTheVelocityOfDynamicBodiesByTheirMassAndDragSlowsThem) {
+    auto& heavy = Creature("Heavy", {0, 0});
+    auto& ghost = Creature("Ghost", {0, 5}, true);
+    Rigidbody2D& h = *heavy.GetComponent<Rigidbody2D>();
+    Rigidbody2D& g = *ghost.GetComponent<Rigidbody2D>();
+    h.mass = 2;
+    h.AddForce({10, 0});
+    h.AddForce({10, 4});
+    g.AddForce({10, 0});
+    Steps(1);
+    const float step = static_cast<float>(engine::Time::FixedDeltaTime());
+    EXPECT_FLOAT_EQ(h.velocity.x, 10 * step) << "forces add up and divide by the mass";
+    EXPECT_FLOAT_EQ(h.velocity.y, 2 * step);
+    EXPECT_FLOAT_EQ(heavy.Position().x, 10 * step * step);
+    EXPECT_EQ(g.velocity, (Vector2{})) << "kinematic bodies ignore forces";
+    Steps(1);
+    EXPECT_FLOAT_EQ(h.velocity.x, 10 * step) << "a force acts for one step";
+    h.drag = 1;
+    Steps(1);
+    EXPECT_FLOAT_EQ(h.velocity.x, 10 * step / (1 + step));
+}
+
 TEST_F(Physics2DTest, TriggerSwitchedOnLaterReportsWhatAlreadyOverlapsIt) {
     // A kinematic body resting on a static trigger still meets it.
     auto& box = Trigger("Drop", {0, 0}, {1, 1});

@@ -1,10 +1,13 @@
 // The small sprite utilities: sorting order, direction animation, skin sheets, the outline.
 #include "engine/core/SceneManager.hpp"
 #include "engine/render/Animator.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/physics2d/Rigidbody2D.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/time/Time.hpp"
 #include "presentation/sprites/CustomOutline.hpp"
 #include "presentation/sprites/DefaultVelocity.hpp"
+#include "presentation/sprites/Eight_Direction_Movement.hpp"
 #include "presentation/sprites/FourDirectionAnimation.hpp"
 #include "presentation/sprites/Mob.hpp"
 #include "presentation/sprites/NavmeshPath2DGizmo.hpp"
@@ -68,6 +71,22 @@ TEST_F(SpriteUtilitiesTest, OutlineDrawsEightShadowsUnderTheGraphicAndColoursThe
     }
     EXPECT_EQ(verts[0].position, (Vector2{3, 3})) << "first shadow at (d, d)";
     EXPECT_EQ(verts[12 * 7].position, (Vector2{0, -4.5f})) << "last shadow at (0, -1.5 d)";
+}
+
+TEST_F(SpriteUtilitiesTest, EightDirectionMovementPushesItsBodyAndTurnsTheAnimation) {
+    auto& walker = GameObject::Create("Walker");
+    auto& body = walker.AddComponent<Rigidbody2D>();
+    auto& animator = walker.AddComponent<Animator>();
+    walker.AddComponent<Eight_Direction_Movement>().playerAnimatior = &animator;
+    Input::BeginFrame();
+    Input::FeedKey(Key::D, true);
+    const double step = Time::FixedDeltaTime();
+    Frames(1, step);
+    Frames(1, step);  // the axes read in the frame before reach the physics step
+    EXPECT_NEAR(body.velocity.x, 50 * step, 1e-5) << "a force of 50 on a body of mass 1";
+    EXPECT_EQ(animator.GetInteger("Direction"), 4);
+    EXPECT_TRUE(animator.GetBool("IsMoving"));
+    Input::Reset();
 }
 
 TEST_F(SpriteUtilitiesTest, DefaultVelocityStartsTheBodyAndThePathDrawingFollowsItsAgent) {
