@@ -59,6 +59,7 @@ public:
     // applied up the chain of parents. Objects that nobody turned or scaled cost only the
     // sum of the positions. The world rotation is the product of the rotations; the world
     // (lossy) scale the product of the scales, exact while no turned parent scales unevenly.
+    // Sprites draw under the rotation and scale; colliders and navigation use the position.
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 position) { localPosition_ = position; }
     Vector3 Position() const;

@@ -28,6 +28,11 @@ void Show(engine::Label* text, float v) {
 
 }  // namespace
 
+engine::Renderer* RendererOfMode(const engine::GameObject& object, OvraSpawnMode mode) {
+    if (mode == OvraSpawnMode::SPAWN_3D) return object.GetComponent<engine::Renderer>();
+    return object.GetComponent<engine::SpriteRenderer>();
+}
+
 void Ovra_Player2D::Update() {
     engine::Camera* main = engine::Camera::Main();
     if (!main) return;
@@ -63,10 +68,7 @@ void Ovra_UnregisterAfterTime::Start() {
 
 void Ovra_UnregisterAfterTime::SelfDestroy() {
     if (Ovra_Culler* culler = culler_.Get()) {
-        engine::Renderer* r = spawnMode == OvraSpawnMode::SPAWN_3D
-                                  ? GetComponent<engine::Renderer>()
-                                  : static_cast<engine::Renderer*>(GetComponent<engine::SpriteRenderer>());
-        if (r) culler->UnregisterRenderer(r);
+        if (engine::Renderer* r = RendererOfMode(Owner(), spawnMode)) culler->UnregisterRenderer(r);
     }
     StartRoutine(DestroyLater(engine::Time::DeltaTime()));
 }

@@ -17,6 +17,10 @@ class Ovra_SpawnManager;
 
 enum class OvraSpawnMode : std::int32_t { SPAWN_2D = 0, SPAWN_3D = 1, SPAWN_2D_CLASSIC = 2 };
 
+// The renderer the culler of a mode takes from an object: any renderer in the 3D mode,
+// a sprite renderer otherwise.
+engine::Renderer* RendererOfMode(const engine::GameObject& object, OvraSpawnMode mode);
+
 // Moves towards the world point under the pointer (linear interpolation by acceleration ×
 // frame time) and turns its object about z so that its up axis points at it.
 class Ovra_Player2D : public engine::Component {

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/render/SpriteRenderer.hpp"
 #include "framework/logging/Logs.hpp"
 #include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/culling/Ovra_CullingSphere.hpp"
@@ -42,9 +41,7 @@ void Ovra_SpawnManager::Spawn() {
     engine::GameObject* copy = SpawnCopy(spawnedObject, point->Position());
     if (!copy) return;
     copy->AddComponent<Ovra_MoveObject>();
-    engine::Renderer* r = spawnMode == OvraSpawnMode::SPAWN_3D
-                              ? copy->GetComponent<engine::Renderer>()
-                              : static_cast<engine::Renderer*>(copy->GetComponent<engine::SpriteRenderer>());
+    engine::Renderer* r = RendererOfMode(*copy, spawnMode);
     if (!r) return;
     culler->RegisterRenderer(r);
     auto& unregister = r->Owner().AddComponent<Ovra_UnregisterAfterTime>();
