@@ -6,7 +6,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "presentation/Ovra_CullingBox2D.hpp"
+#include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 
 namespace {

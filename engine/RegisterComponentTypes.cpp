@@ -41,7 +41,17 @@ void RegisterComponentTypes() {
                 }
                 body.bodyType = static_cast<RigidbodyType2D>(type);
             })
-        .Field<bool>("isKinematic", [](Rigidbody2D& body, bool kinematic) { body.SetKinematic(kinematic); });
+        .Field<bool>("isKinematic", [](Rigidbody2D& body, bool kinematic) { body.SetKinematic(kinematic); })
+        .Field("velocity", &Rigidbody2D::velocity)
+        .Field<float>("mass",
+                      [](Rigidbody2D& body, float mass) {
+                          if (mass > 0)
+                              body.mass = mass;
+                          else
+                              EngineLog::Warn("Rigidbody2D mass must be above 0, got " + std::to_string(mass) +
+                                              "; left at " + std::to_string(body.mass));
+                      })
+        .Field("drag", &Rigidbody2D::drag);
 
     RegisterClientComponents();
 }

@@ -1,39 +1,46 @@
 #include "presentation/RegisterPresentationComponents.hpp"
-#include "presentation/CullingService.hpp"
+#include "presentation/culling/CullingService.hpp"
 
 #include <algorithm>
 
 #include "engine/app/Application.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/base/EngineLog.hpp"
+#include "engine/physics2d/Rigidbody2D.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/widgets/EventSystem.hpp"
-#include "presentation/Area_Dialogue.hpp"
-#include "presentation/Attack_Timer.hpp"
-#include "presentation/AudioPlayer.hpp"
-#include "presentation/CameraMMO2D.hpp"
-#include "presentation/CopyPosition.hpp"
-#include "presentation/CustomOutline.hpp"
-#include "presentation/DemoWanderer.hpp"
-#include "presentation/DestroyAfter.hpp"
-#include "presentation/Dialogue.hpp"
-#include "presentation/Eight_Direction_Movement.hpp"
-#include "presentation/Mob.hpp"
-#include "presentation/OrderInLayer_Moving.hpp"
-#include "presentation/Ovra_AutoDestroyObject.hpp"
-#include "presentation/Ovra_CullingBox2D.hpp"
-#include "presentation/Ovra_CullingDemo.hpp"
-#include "presentation/Ovra_CullingSphere.hpp"
-#include "presentation/Ovra_CullingSphere2D.hpp"
-#include "presentation/Ovra_DynaCull2D.hpp"
-#include "presentation/Ovra_FadeManager.hpp"
-#include "presentation/Sound.hpp"
-#include "presentation/SubAnimation.hpp"
-#include "presentation/TextMeshUtilities.hpp"
-#include "presentation/csMaps.hpp"
+#include "presentation/dialogue/Area_Dialogue.hpp"
+#include "presentation/sprites/Attack_Timer.hpp"
+#include "presentation/sound/AudioPlayer.hpp"
+#include "presentation/camera/CameraMMO2D.hpp"
+#include "presentation/sprites/CopyPosition.hpp"
+#include "presentation/sprites/CustomOutline.hpp"
+#include "presentation/demo/DemoWanderer.hpp"
+#include "presentation/sprites/DefaultVelocity.hpp"
+#include "presentation/sprites/DestroyAfter.hpp"
+#include "presentation/dialogue/Dialogue.hpp"
+#include "presentation/sprites/Eight_Direction_Movement.hpp"
+#include "presentation/sprites/Mob.hpp"
+#include "presentation/sprites/NavmeshPath2DGizmo.hpp"
+#include "presentation/sprites/OrderInLayer_Moving.hpp"
+#include "presentation/culling/Ovra_AutoDestroyObject.hpp"
+#include "presentation/culling/Ovra_CullingBox2D.hpp"
+#include "presentation/culling/Ovra_CullingDemo.hpp"
+#include "presentation/culling/Ovra_CullingSphere.hpp"
+#include "presentation/culling/Ovra_CullingSphere2D.hpp"
+#include "presentation/culling/Ovra_DynaCull2D.hpp"
+#include "presentation/culling/Ovra_DynamicObjectSpawnTest.hpp"
+#include "presentation/culling/Ovra_FadeManager.hpp"
+#include "presentation/culling/Ovra_MoveObject.hpp"
+#include "presentation/culling/Ovra_SpawnManager.hpp"
+#include "presentation/sound/Sound.hpp"
+#include "presentation/sprites/SubAnimation.hpp"
+#include "presentation/sprites/TextMeshUtilities.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
+#include "presentation/camera/csMaps.hpp"
 
 namespace zarvo {
 namespace {
@@ -51,10 +58,36 @@ engine::ComponentRegistry::Builder<T>& CullerFields(engine::ComponentRegistry::B
         .Field("m_disableObject", &T::m_disableObject);
 }
 
-template <class F>
-void ResizeMaps(csMaps& m, std::size_t n, F set) {
-    if (m.maps.size() < n) m.maps.resize(n);
-    for (std::size_t i = 0; i < n; ++i) set(m.maps[i], i);
+// A scene setter of a demo mode (0, 1 or 2); other numbers keep the mode, with a warning.
+template <class T, class Mode>
+auto ModeSetter(const char* name, Mode T::*field) {
+    return [name, field](T& t, std::int32_t m) {
+        if (m >= 0 && m <= 2)
+            t.*field = static_cast<Mode>(m);
+        else
+            engine::EngineLog::Warn(std::string(name) + " " + std::to_string(m) + " is not 0, 1 or 2; kept");
+    };
+}
+
+// A scene setter of a colour given as [r, g, b] or [r, g, b, a] (0..1); other lengths keep
+// the colour, with a warning.
+template <class T>
+auto ColorSetter(engine::Color T::*field) {
+    return [field](T& t, const std::vector<float>& v) {
+        if (v.size() == 3 || v.size() == 4)
+            t.*field = {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+        else
+            engine::EngineLog::Warn("a colour needs 3 or 4 numbers, got " + std::to_string(v.size()) + "; kept");
+    };
+}
+
+// A scene setter of one column of the area table: the table grows to the longest column.
+template <class V, class F>
+auto MapsColumn(F set) {
+    return [set](csMaps& m, const std::vector<V>& values) {
+        if (m.mapinfo.size() < values.size()) m.mapinfo.resize(values.size());
+        for (std::size_t k = 0; k < values.size(); ++k) set(m.mapinfo[k], values[k]);
+    };
 }
 
 }  // namespace
@@ -89,6 +122,21 @@ void RegisterPresentationComponents() {
                                                                         &Ovra_AutoDestroyObject2D::DestroyObject);
     engine::ComponentRegistry::Register<Ovra_MoveObject>("Ovra_MoveObject")
         .Field("moveSpeed", &Ovra_MoveObject::moveSpeed);
+    engine::ComponentRegistry::Register<Ovra_RotateObject>("Ovra_RotateObject")
+        .Field("rotationSpeed", &Ovra_RotateObject::rotationSpeed);
+    engine::ComponentRegistry::Register<Ovra_DynamicObjectSpawnTest>("Ovra_DynamicObjectSpawnTest")
+        .Field("spawnedObject", &Ovra_DynamicObjectSpawnTest::spawnedObject);
+    engine::ComponentRegistry::Register<Ovra_DynamicObjectSpawnTest2D>("Ovra_DynamicObjectSpawnTest2D")
+        .Field("spawnedObject", &Ovra_DynamicObjectSpawnTest2D::spawnedObject);
+    engine::ComponentRegistry::Register<Ovra_SpawnManager>("Ovra_SpawnManager")
+        .Field("spawnedObject", &Ovra_SpawnManager::spawnedObject)
+        .Field("cullingSphere3D", &Ovra_SpawnManager::cullingSphere3D)
+        .Field("cullingSphere2D", &Ovra_SpawnManager::cullingSphere2D)
+        .Field("cullingBox2D", &Ovra_SpawnManager::cullingBox2D)
+        .Field<std::int32_t>("spawnMode", ModeSetter("spawnMode", &Ovra_SpawnManager::spawnMode))
+        .Field<engine::GameObject*>("spawnPoint",
+                                    [](Ovra_SpawnManager& m, engine::GameObject* p) { m.SetSpawnPoint(p); });
+    engine::MethodRegistry::Register<Ovra_SpawnManager>().Method("Spawn", &Ovra_SpawnManager::Spawn);
     engine::ComponentRegistry::Register<Ovra_Player2D>("Ovra_Player2D")
         .Field("acceleration", &Ovra_Player2D::acceleration);
     engine::ComponentRegistry::Register<Ovra_UnregisterAfterTime>("Ovra_UnregisterAfterTime")
@@ -96,22 +144,13 @@ void RegisterPresentationComponents() {
         .Field("cullingSphere2D", &Ovra_UnregisterAfterTime::cullingSphere2D)
         .Field("cullingSphere3D", &Ovra_UnregisterAfterTime::cullingSphere3D)
         .Field("cullingBox2D", &Ovra_UnregisterAfterTime::cullingBox2D)
-        .Field<std::int32_t>("spawnMode", [](Ovra_UnregisterAfterTime& u, std::int32_t m) {
-            if (m >= 0 && m <= 2)
-                u.spawnMode = static_cast<OvraSpawnMode>(m);
-            else
-                engine::EngineLog::Warn("spawnMode " + std::to_string(m) + " is not 0, 1 or 2; kept");
-        });
+        .Field<std::int32_t>("spawnMode", ModeSetter("spawnMode", &Ovra_UnregisterAfterTime::spawnMode))
+        .Field<Ovra_SpawnManager*>("spawnManager",
+                                   [](Ovra_UnregisterAfterTime& u, Ovra_SpawnManager* m) { u.spawnManager = m; });
     engine::MethodRegistry::Register<Ovra_UnregisterAfterTime>().Method("SelfDestroy",
                                                                         &Ovra_UnregisterAfterTime::SelfDestroy);
     engine::ComponentRegistry::Register<Ovra_UI_Manager>("Ovra_UI_Manager")
-        .Field<std::int32_t>("demo",
-                             [](Ovra_UI_Manager& u, std::int32_t d) {
-                                 if (d >= 0 && d <= 2)
-                                     u.demo = static_cast<Ovra_UI_Manager::Demo>(d);
-                                 else
-                                     engine::EngineLog::Warn("demo " + std::to_string(d) + " is not 0, 1 or 2; kept");
-                             })
+        .Field<std::int32_t>("demo", ModeSetter("demo", &Ovra_UI_Manager::demo))
         .Field("sliderFOV", &Ovra_UI_Manager::sliderFOV)
         .Field("sliderFIN", &Ovra_UI_Manager::sliderFIN)
         .Field("sliderFOUT", &Ovra_UI_Manager::sliderFOUT)
@@ -138,20 +177,16 @@ void RegisterPresentationComponents() {
     engine::ComponentRegistry::Register<PixelDensityCamera>("PixelDensityCamera")
         .Field("pixelsToUnits", &PixelDensityCamera::pixelsToUnits)
         .Field("zoom", &PixelDensityCamera::zoom);
-    // The area table as three parallel lists: names, centres and sizes.
+    // The area table as parallel lists, one entry per area: names, box objects and the kept
+    // bounds figures.
     engine::ComponentRegistry::Register<csMaps>("csMaps")
-        .Field<std::vector<std::string>>("names",
-                                         [](csMaps& m, const std::vector<std::string>& v) {
-                                             ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.name = v[k]; });
-                                         })
-        .Field<std::vector<engine::Vector2>>(
-            "centers",
-            [](csMaps& m, const std::vector<engine::Vector2>& v) {
-                ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.box.center = engine::Vector3(v[k]); });
-            })
-        .Field<std::vector<engine::Vector2>>("sizes", [](csMaps& m, const std::vector<engine::Vector2>& v) {
-            ResizeMaps(m, v.size(), [&](MapInfo& i, std::size_t k) { i.box.extents = engine::Vector3(v[k] * 0.5f); });
-        });
+        .Field<std::vector<std::string>>("names", MapsColumn<std::string>([](MapInfo& i, const std::string& v) { i.name = v; }))
+        .Field<std::vector<engine::GameObject*>>(
+            "boxes", MapsColumn<engine::GameObject*>([](MapInfo& i, engine::GameObject* v) { i.SetBox(v); }))
+        .Field<std::vector<float>>("min_x", MapsColumn<float>([](MapInfo& i, float v) { i.min_x = v; }))
+        .Field<std::vector<float>>("max_x", MapsColumn<float>([](MapInfo& i, float v) { i.max_x = v; }))
+        .Field<std::vector<float>>("min_y", MapsColumn<float>([](MapInfo& i, float v) { i.min_y = v; }))
+        .Field<std::vector<float>>("max_y", MapsColumn<float>([](MapInfo& i, float v) { i.max_y = v; }));
 
     engine::ComponentRegistry::Register<Vexa::Sound>("Sound");
     engine::ComponentRegistry::Register<Vexa::BGM>("BGM")
@@ -192,6 +227,11 @@ void RegisterPresentationComponents() {
         .Field("y", &CopyPosition::y)
         .Field("z", &CopyPosition::z)
         .Field<engine::GameObject*>("target", [](CopyPosition& c, engine::GameObject* t) { c.SetTarget(t); });
+    engine::ComponentRegistry::Register<DefaultVelocity>("DefaultVelocity")
+        .Field("rigidBody", &DefaultVelocity::rigidBody)
+        .Field("velocity", &DefaultVelocity::velocity);
+    engine::ComponentRegistry::Register<NavmeshPath2DGizmo>("NavmeshPath2DGizmo")
+        .Field<NavMeshAgent2D*>("agent", [](NavmeshPath2DGizmo& g, NavMeshAgent2D* a) { g.SetAgent(a); });
     engine::ComponentRegistry::Register<DestroyAfter>("DestroyAfter").Field("time", &DestroyAfter::time);
     engine::ComponentRegistry::Register<TextMeshCopyText>("TextMeshCopyText")
         .Field("source", &TextMeshCopyText::source)
@@ -204,7 +244,10 @@ void RegisterPresentationComponents() {
         .Field("m_size", &CustomOutline::m_size)
         .Field("glintEffect", &CustomOutline::glintEffect)
         .Field("glintVertex", &CustomOutline::glintVertex)
-        .Field("glintWidth", &CustomOutline::glintWidth);
+        .Field("glintWidth", &CustomOutline::glintWidth)
+        .Field<std::vector<float>>("glintColor", ColorSetter(&CustomOutline::glintColor))
+        .Field<std::vector<float>>("effectColor", ColorSetter(&CustomOutline::effectColor))
+        .Field("useGraphicAlpha", &CustomOutline::useGraphicAlpha);
 
     engine::ComponentRegistry::Register<DemoWanderer>("DemoWanderer")
         .Field("speed", &DemoWanderer::speed)

@@ -114,12 +114,14 @@ bool GameObject::SetParent(GameObject* parent) {
         }
     }
     const Vector3 world = Position();
+    const Quaternion turned = Rotation();
     Scene* scene = parent ? parent->scene_ : scene_;
     auto self = Detach();
     parent_ = parent;
     (parent ? parent->children_ : scene->roots_).push_back(std::move(self));
     SetSceneRecursive(scene);
     SetPosition(world);
+    SetRotation(turned);
     RefreshActive();
     return true;
 }
@@ -150,13 +152,62 @@ GameObject* GameObject::Find(std::string_view path) const {
     return const_cast<GameObject*>(current);
 }
 
-Vector3 GameObject::Position() const {
-    Vector3 world = localPosition_;
-    for (const GameObject* p = parent_; p; p = p->parent_) world += p->localPosition_;
-    return world;
+namespace {
+
+// A parent step of the transform: p in the child's parent space to p one level up.
+Vector3 Up1(Vector3 p, Vector3 position, Quaternion rotation, Vector3 scale) {
+    return position + rotation * Vector3::Scale(scale, p);
 }
 
-void GameObject::SetPosition(Vector3 position) { localPosition_ = parent_ ? position - parent_->Position() : position; }
+float Divide(float v, float by) { return by == 0 ? 0.0f : v / by; }
+
+}  // namespace
+
+Vector3 GameObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void GameObject::SetPosition(Vector3 position) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+}
+
+Vector3 GameObject::TransformPoint(Vector3 local) const {
+    Vector3 p = local;
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (o->localRotation_.IsIdentity() && o->localScale_ == Vector3{1, 1, 1})
+            p += o->localPosition_;
+        else
+            p = Up1(p, o->localPosition_, o->localRotation_, o->localScale_);
+    }
+    return p;
+}
+
+Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = localRotation_.Inverse() * (p - localPosition_);
+    return {Divide(p.x, localScale_.x), Divide(p.y, localScale_.y), Divide(p.z, localScale_.z)};
+}
+
+Quaternion GameObject::Rotation() const {
+    Quaternion q = localRotation_;
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        if (!o->localRotation_.IsIdentity()) q = o->localRotation_ * q;
+    return q;
+}
+
+void GameObject::SetRotation(Quaternion rotation) {
+    localRotation_ = parent_ ? parent_->Rotation().Inverse() * rotation : rotation;
+}
+
+Vector3 GameObject::LossyScale() const {
+    Vector3 s = localScale_;
+    for (const GameObject* o = parent_; o; o = o->parent_) s = Vector3::Scale(s, o->localScale_);
+    return s;
+}
+
+void GameObject::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+    const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+    SetPosition(point + turn * (Position() - point));
+    SetRotation(turn * Rotation());
+}
 
 void Destroy(GameObject& object) { SceneManager::QueueDestroy(object); }
 void Destroy(Component& component) { SceneManager::QueueDestroy(component); }

@@ -1,6 +1,6 @@
 #pragma once
-// An object of a scene: name, tag, layer, active flag, a position relative to its parent
-// (translation only), children and components. Objects are owned by their scene (roots)
+// An object of a scene: name, tag, layer, active flag, a transform relative to its parent
+// (position, rotation and scale), children and components. Objects are owned by their scene (roots)
 // or by their parent; create them with Create and remove them with Destroy, which takes
 // effect at the end of the frame.
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Quaternion.hpp"
 #include "engine/base/Vector3.hpp"
 
 namespace engine {
@@ -44,7 +45,7 @@ public:
     // Destroy was called on it or an ancestor (the destruction may still be pending).
     bool IsDestroyed() const { return destroyPending_; }
 
-    // Hierarchy. SetParent keeps the world position; it refuses (false, warning) a parent
+    // Hierarchy. SetParent keeps the world position and rotation (the scale stays local); it refuses (false, warning) a parent
     // inside the object's own subtree and objects whose destruction is pending.
     GameObject* Parent() const { return parent_; }
     bool SetParent(GameObject* parent);
@@ -54,10 +55,32 @@ public:
     // The descendant at a relative path of child names ("Panel/Button"), or none.
     GameObject* Find(std::string_view path) const;
 
+    // The transform: a point p of the object is at parent(position + rotation * (scale ⊙ p)),
+    // applied up the chain of parents. Objects that nobody turned or scaled cost only the
+    // sum of the positions. The world rotation is the product of the rotations; the world
+    // (lossy) scale the product of the scales, exact while no turned parent scales unevenly.
+    // Sprites draw under the rotation and scale; colliders and navigation use the position.
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 position) { localPosition_ = position; }
     Vector3 Position() const;
     void SetPosition(Vector3 position);
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion rotation);
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    Vector3 LossyScale() const;
+    // A point of the object's own space in the world, and back (a zero scale axis maps to 0).
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    // The object's own axes in the world (unit length).
+    Vector3 Right() const { return Rotation() * Vector3{1, 0, 0}; }
+    Vector3 Up() const { return Rotation() * Vector3{0, 1, 0}; }
+    Vector3 Forward() const { return Rotation() * Vector3{0, 0, 1}; }
+    // Turns the object by `degrees` about the world `axis` through the world `point`: its
+    // position swings round the point and its rotation turns with it.
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
 
     // Adds a component; it is awoken and enabled at once when the object is active.
     template <class T, class... A>
@@ -131,6 +154,8 @@ private:
     bool destroyPending_ = false;
     std::uint64_t instanceId_ = 0;
     Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_{1, 1, 1};
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     Owned children_;

@@ -140,6 +140,13 @@ private:
             } else if (key == "position") {
                 object.localPosition_ =
                     std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"position\""));
+            } else if (key == "rotation") {
+                object.localRotation_ = Quaternion::Euler(
+                    std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"rotation\"")));
+            } else if (key == "scale") {
+                Vector3 scale = std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"scale\""));
+                if (value.size() == 2) scale.z = 1;
+                object.localScale_ = scale;
             } else if (key == "components") {
                 if (!value.is_array()) Fail(where, "\"components\": expected array, got " + Shown(value));
                 for (const Json& component : value) ReadComponent(component, object, where, merge);

@@ -7,11 +7,13 @@
 //                                 "fields": {"interval": 5}}],
 //                 "children": [...]}]}
 //
-// Only "name" is required; "position" ([x, y] or [x, y, z]) is relative to the parent.
+// Only "name" is required; "position" ([x, y] or [x, y, z]) is relative to the parent, as
+// are "rotation" (Euler angles in degrees, [x, y, z]; [x, y] leaves z at 0) and "scale"
+// ([x, y] with z 1, or [x, y, z]).
 // An object may name an object template, "template": "Slime", read from
 // content/templates/objects/Slime.json (one object description of the same form): the
 // object is built from the template first, then the object's own keys apply on top: its
-// name, tag, layer, active flag and position replace the template's, each of its
+// name, tag, layer, active flag, position, rotation and scale replace the template's, each of its
 // components sets its fields on the template's component of the same type (or is added
 // when the template has none), and its children are added.
 // Fields are applied in file order; object and component

@@ -330,10 +330,21 @@ struct World {
     }
 
     void Step(float seconds) {
+        for (BodyRecord& record : bodies) {
+            Rigidbody2D* rb = record.rigidbody;
+            const Vector2 force = rb->TakeForce();
+            if (rb->bodyType == RigidbodyType2D::Dynamic) {
+                if (rb->mass > 0) rb->velocity += force * (seconds / rb->mass);
+                if (rb->drag > 0) rb->velocity = rb->velocity * (1 / (1 + rb->drag * seconds));
+            }
+            if (rb->bodyType == RigidbodyType2D::Static || rb->velocity == Vector2{} || rb->PendingMove()) continue;
+            GameObject& object = rb->Owner();
+            const Vector3 p = object.Position();
+            object.SetPosition({p.x + rb->velocity.x * seconds, p.y + rb->velocity.y * seconds, p.z});
+        }
         Sync();
         // A zero step finds the new pairs and brings every touching flag up to date, and
         // leaves out the solver: bodies here move only where they are put.
-        (void)seconds;
         world.Step(0, 1, 1);
         std::vector<Pair> before = std::move(touching);
         touching = Touching();

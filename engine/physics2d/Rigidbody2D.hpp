@@ -1,7 +1,7 @@
 #pragma once
 // A body that carries the colliders of its object and its descendants. Dynamic and
-// kinematic bodies move only through MovePosition (or by moving their object); there is no
-// gravity and no collision response. Both kinds are dynamic in the underlying engine, so a
+// kinematic bodies move only through MovePosition, their velocity (and forces) or by
+// moving their object; there is no gravity and no collision response. Both kinds are dynamic in the underlying engine, so a
 // kinematic body still meets static triggers (a kinematic or static body against a static
 // sensor would report nothing). A static body never moves on its own.
 #include <optional>
@@ -17,6 +17,17 @@ enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 class Rigidbody2D : public Component {
 public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
+    // Units per second. At each physics step a dynamic or kinematic body moves its object by
+    // velocity × step, before the step's trigger tests; a pending MovePosition wins instead.
+    Vector2 velocity;
+    // A dynamic body's forces: those added since the last step change its velocity by
+    // force ÷ mass × step, then drag slows it (velocity ÷ (1 + drag × step)). Kinematic
+    // bodies ignore forces. The mass must be above 0.
+    float mass = 1;
+    float drag = 0;
+    void AddForce(Vector2 force) { force_ += force; }
+    // The forces added since the last step, now forgotten (the physics step applies them).
+    Vector2 TakeForce() { return std::exchange(force_, Vector2{}); }
 
     bool IsKinematic() const { return bodyType == RigidbodyType2D::Kinematic; }
     void SetKinematic(bool kinematic) { bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
@@ -35,6 +46,7 @@ protected:
 
 private:
     std::optional<Vector2> pendingMove_;
+    Vector2 force_;
 };
 
 }  // namespace engine

@@ -26,6 +26,14 @@ struct TextStyle {
     Color outlineColor = Color::Black();
 };
 
+// A corner of a drawn triangle: screen pixels, colour (the tint of the texture, or the
+// fill), and the point of the sprite's own rectangle it shows (0..1 across and down).
+struct UIVertex {
+    Vector2 position;
+    Color color = Color::White();
+    Vector2 uv;
+};
+
 // An RGBA image read back from the screen, row by row from the top.
 struct Screenshot {
     int width = 0;
@@ -44,6 +52,9 @@ public:
     virtual void DrawSprite(const Sprite& sprite, const RectF& dst, Color tint, bool flipX, bool flipY,
                             float angleDegrees) = 0;
     virtual void FillRect(const RectF& rect, Color color) = 0;
+    // Triangles, three vertices each (a trailing incomplete one is left out), textured with
+    // the sprite or filled with their colours without one.
+    virtual void DrawGeometry(const Sprite* sprite, const std::vector<UIVertex>& triangles) = 0;
     virtual void DrawLine(Vector2 from, Vector2 to, Color color) = 0;
     virtual void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) = 0;
     // Width and height the text takes, wrapping included.

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -317,6 +318,30 @@ void SdlBackend::DrawSprite(const Sprite& sprite, const RectF& dst, Color tint, 
     const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(impl_->renderer, t, &src, &to, -angleDegrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::DrawGeometry(const Sprite* sprite, const std::vector<UIVertex>& triangles) {
+    const std::size_t count = triangles.size() / 3 * 3;
+    if (count == 0 || count > static_cast<std::size_t>(std::numeric_limits<int>::max())) return;
+    SDL_Texture* t = sprite ? impl_->Texture(sprite->imageFile) : nullptr;
+    if (sprite && !t) return;
+    int tw = 1, th = 1;
+    if (t) {
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    }
+    std::vector<SDL_Vertex> v(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const UIVertex& in = triangles[i];
+        v[i].position = {in.position.x, in.position.y};
+        v[i].color = {Color::Byte(in.color.r), Color::Byte(in.color.g), Color::Byte(in.color.b), Color::Byte(in.color.a)};
+        if (sprite)
+            v[i].tex_coord = {(sprite->x + in.uv.x * sprite->w) / static_cast<float>(tw),
+                              (sprite->y + in.uv.y * sprite->h) / static_cast<float>(th)};
+    }
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(impl_->renderer, t, v.data(), static_cast<int>(count), nullptr, 0);
 }
 
 void SdlBackend::FillRect(const RectF& rect, Color c) {

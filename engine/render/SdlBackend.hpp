@@ -22,6 +22,7 @@ public:
     void DrawSprite(const Sprite& sprite, const RectF& dst, Color tint, bool flipX, bool flipY,
                     float angleDegrees) override;
     void FillRect(const RectF& rect, Color color) override;
+    void DrawGeometry(const Sprite* sprite, const std::vector<UIVertex>& triangles) override;
     void DrawLine(Vector2 from, Vector2 to, Color color) override;
     void DrawText(std::string_view utf8, Vector2 topLeft, const TextStyle& style) override;
     Vector2 MeasureText(std::string_view utf8, const TextStyle& style) override;

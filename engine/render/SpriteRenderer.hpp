@@ -1,6 +1,8 @@
 #pragma once
 // Draws one sprite at its object's position, tinted by `color` times the material's
-// "_Color", optionally flipped, turned about z and scaled.
+// "_Color", optionally flipped, turned about z and scaled, under its object's rotation and
+// scale. The bounds hold the turned quad in 3D; the drawing shows it seen along z: turned
+// about z, narrowed by a turn about x or y, mirrored when it shows its back.
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Sprite.hpp"
 
@@ -19,6 +21,8 @@ public:
     void SetSpriteByPath(const std::string& path);
 
     Bounds GetBounds() const override;
+    // The object's world rotation, then `rotation` about z.
+    Quaternion Turn() const;
     void Draw(const DrawContext& context) override;
 };
 

@@ -99,7 +99,7 @@ void EventSystem::DrawCanvases(RenderBackend& backend) {
     ForEachWidget([&](const Visit& v) {
         backend.SetClip(&v.clip);
         const WidgetDraw d{backend, v.rect, v.scale, v.alpha};
-        v.widget.DrawWidget(d);
+        v.widget.DrawWithEffects(d);
         popups.emplace_back(&v.widget, d);
     });
     backend.SetClip(nullptr);

@@ -15,6 +15,7 @@ public:
     float fillAmount = 1;
 
     void DrawWidget(const WidgetDraw& draw) override;
+    bool BuildMesh(const WidgetDraw& draw, std::vector<UIVertex>& vertices, SpriteRef& texture) const override;
 };
 
 }  // namespace engine

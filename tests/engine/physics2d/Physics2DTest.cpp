@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +92,49 @@ TEST_F(Physics2DTest, TriggerReportsEnterEveryStepStayThenExitToBothSides) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Exit Player", "Player Exit Coin"}));
     Steps(1);
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(Physics2DTest, VelocityMovesBodiesEachStepIntoTriggersUnlessStaticOrMovedByHand) {
+    Trigger("Gate", {3, 0}, {1, 4});
+    auto& runner = Creature("Runner", {0, 0});
+    auto& still = Creature("Still", {0, 10});
+    auto& placed = Creature("Placed", {0, 20}, true);
+    runner.GetComponent<Rigidbody2D>()->velocity = {50, 0};
+    still.GetComponent<Rigidbody2D>()->velocity = {50, 0};
+    still.GetComponent<Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Static;
+    placed.GetComponent<Rigidbody2D>()->velocity = {50, 0};
+    placed.GetComponent<Rigidbody2D>()->MovePosition({-5, 20});
+    Steps(1);
+    const float step = static_cast<float>(engine::Time::FixedDeltaTime());
+    EXPECT_FLOAT_EQ(runner.Position().x, 50 * step);
+    EXPECT_EQ(still.Position().x, 0) << "static bodies never move on their own";
+    EXPECT_EQ(placed.Position().x, -5) << "a pending move wins over the velocity";
+    Steps(2);
+    EXPECT_FLOAT_EQ(placed.Position().x, -5 + 2 * 50 * step);
+    EXPECT_NE(std::find(reports.begin(), reports.end(), "Runner Enter Gate"), reports.end())
+        << "the moved body meets the trigger it runs into";
+}
+
+TEST_F(Physics2DTest, ForcesChangeTheVelocityOfDynamicBodiesByTheirMassAndDragSlowsThem) {
+    auto& heavy = Creature("Heavy", {0, 0});
+    auto& ghost = Creature("Ghost", {0, 5}, true);
+    Rigidbody2D& h = *heavy.GetComponent<Rigidbody2D>();
+    Rigidbody2D& g = *ghost.GetComponent<Rigidbody2D>();
+    h.mass = 2;
+    h.AddForce({10, 0});
+    h.AddForce({10, 4});
+    g.AddForce({10, 0});
+    Steps(1);
+    const float step = static_cast<float>(engine::Time::FixedDeltaTime());
+    EXPECT_FLOAT_EQ(h.velocity.x, 10 * step) << "forces add up and divide by the mass";
+    EXPECT_FLOAT_EQ(h.velocity.y, 2 * step);
+    EXPECT_FLOAT_EQ(heavy.Position().x, 10 * step * step);
+    EXPECT_EQ(g.velocity, (Vector2{})) << "kinematic bodies ignore forces";
+    Steps(1);
+    EXPECT_FLOAT_EQ(h.velocity.x, 10 * step) << "a force acts for one step";
+    h.drag = 1;
+    Steps(1);
+    EXPECT_FLOAT_EQ(h.velocity.x, 10 * step / (1 + step));
 }
 
 TEST_F(Physics2DTest, TriggerSwitchedOnLaterReportsWhatAlreadyOverlapsIt) {

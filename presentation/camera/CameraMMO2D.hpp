@@ -1,0 +1,49 @@
+#pragma once
+// The follow camera of the client's main camera. After each frame's updates it moves
+// towards its target: smoothly (linear interpolation by frame time × damp, at most 1,
+// towards target + offset) while the target is within 20 units, by a jump onto the
+// target when it is farther. It names the first map area of the scene's csMaps that holds
+// the target (`mapname`, kept while the target is outside every area). Without an area
+// table it stands on the target at the end of every frame. A destroyed target stops all
+// movement and naming.
+#include <string>
+
+#include "engine/base/Vector2.hpp"
+#include "engine/core/GameObject.hpp"
+#include "engine/render/ObjectBeacon.hpp"
+
+namespace zarvo {
+
+class csMaps;
+
+class CameraMMO2D : public engine::Component {
+public:
+    static constexpr float kSnapDistance = 20;
+
+    engine::Vector2 offset;
+    float damp = 5;
+    std::string mapname;
+    csMaps* map = nullptr;
+
+    void SetTarget(engine::GameObject* target);
+    engine::GameObject* Target() const;
+
+    // One follow step for a frame of `deltaTime` seconds (LateUpdate passes the frame time).
+    void Follow(float deltaTime);
+
+protected:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    engine::WeakHandle<engine::ObjectBeacon> target_;
+};
+
+// A camera setting holder: pixels per world unit and zoom; nothing reads them.
+class PixelDensityCamera : public engine::Component {
+public:
+    float pixelsToUnits = 100;
+    std::int32_t zoom = 1;
+};
+
+}  // namespace zarvo
