@@ -37,6 +37,11 @@ std::shared_ptr<IGameUserDatabase> GameDatabaseFactory::GameUserDatabase() {
     return gameUserDatabase_;
 }
 
+std::shared_ptr<CharacterStore> GameDatabaseFactory::Characters() {
+    if (!characters_) characters_ = CreateCharacterStore();
+    return characters_;
+}
+
 void GameDatabaseFactory::SetupDatabases(KelDbAccessorFactory& registry) {
     registry.SetAccessor<IAuthDatabase>(AuthDatabase());
     registry.SetAccessor<IGameUserDatabase>(GameUserDatabase());
