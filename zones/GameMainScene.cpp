@@ -1,6 +1,7 @@
 #include "zones/GameMainScene.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelArgNames.hpp"
@@ -15,8 +16,9 @@ GameMainScene*& Instance() {
     return instance;
 }
 
+// The screens are often inactive at start, so inactive objects count.
 engine::GameObject* OrNamed(engine::GameObject* object, const char* name) {
-    return object != nullptr ? object : engine::SceneManager::FindObject(name);
+    return object != nullptr ? object : engine::SceneManager::ActiveScene().Find(name);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "zones/GameModule.hpp"
 
+#include <algorithm>
 #include <any>
 
 #include "framework/hub/Kel.hpp"
@@ -63,6 +64,13 @@ void GameModule::Initialize(IServer& server) {
         alive, [this](const auto& message, const auto& request) { HandleTeleportRequest(message, request); }));
     server.SetHandler(GameOpCodeHandler<GameOpCodes::GetCurrentMapAccess>(
         alive, [this](const auto& message) { HandleGetCurrentMapAccess(message); }));
+
+    // The configuration names the map scenes: the spawners may start those.
+    if (const GameConfig* config = GameConfig::Instance())
+        for (const auto& scene : config->MapScenes())
+            if (std::find(spawnerModule_->AllowedScenes.begin(), spawnerModule_->AllowedScenes.end(), scene) ==
+                spawnerModule_->AllowedScenes.end())
+                spawnerModule_->AllowedScenes.push_back(scene);
 
     if (!spawnerModule_->GetSpawners().empty()) {
         areMapsSpawned_ = true;

@@ -2,7 +2,8 @@
 // of the same executable started from an argument vector, which confirms its spawn task
 // with its code, registers its room on the assigned port and finishes the task; a client
 // then takes an access to that room, and killing the child ends its task once and frees
-// its port. The content is a copy of the game's with the spawned scene configured.
+// its port. The content is a copy of the game's with the spawned scene as the
+// configuration's only map, for which the master's map module asks.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -69,14 +70,22 @@ protected:
         const fs::path mainScene = root_ / "content" / "scenes" / "MainDemo.json";
         std::string scene = ReadFile(mainScene);
         ReplaceAll(scene, R"("AllowedScenes": [])", R"("AllowedScenes": ["SpawnedMap"])");
-        ReplaceAll(scene, R"("SpawnScenesWhenSpawnerRegisters": [])",
-                   R"("SpawnScenesWhenSpawnerRegisters": ["SpawnedMap"])");
         ReplaceAll(scene, R"("SpawnControllerLogLevel": "Info")", R"("SpawnControllerLogLevel": "Debug")");
         ReplaceAll(scene, R"("EnableClientSpawnRequests": false,
               "LogLevel": "Info")",
                    R"("EnableClientSpawnRequests": false,
               "LogLevel": "Debug")");
         WriteFile(mainScene, scene);
+        // The configuration's only map: the master's map module asks for its server.
+        const fs::path gameConfig = root_ / "content" / "templates" / "objects" / "GameConfig.json";
+        std::string config = ReadFile(gameConfig);
+        ReplaceAll(config, R"("startScene": "Village")", R"("startScene": "SpawnedMap")");
+        ReplaceAll(config, R"("mapScenes": [
+          "Village",
+          "Field"
+        ])",
+                   R"("mapScenes": [])");
+        WriteFile(gameConfig, config);
         WriteFile(root_ / "content" / "scenes" / "SpawnedMap.json", kSpawnedScene);
         ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
