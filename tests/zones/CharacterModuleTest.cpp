@@ -121,6 +121,10 @@ TEST_F(CharacterModuleTest, AMalformedBodyIsAnsweredAsAFailingHandler) {
     EXPECT_EQ(answer.status, ResponseStatus::Error);
     EXPECT_EQ(answer.Text(), "Internal Server Error");
     EXPECT_EQ(Count("SELECT Count(*) FROM characters"), 0);
+    // The first code of the range has no handler.
+    const auto start = alice.Request(GameOpCodes::Start, std::vector<std::uint8_t>{});
+    EXPECT_EQ(start.status, ResponseStatus::NotHandled);
+    EXPECT_EQ(start.Text(), "Internal Server Error");
 }
 
 }  // namespace

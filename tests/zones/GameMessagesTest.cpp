@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "framework/messages/Message.hpp"
 #include "tests/framework/ByteFixtures.hpp"
@@ -68,6 +70,22 @@ TEST(GameMessagesTest, TheTableHoldsEveryOpCodeOnceWithItsForms) {
     EXPECT_EQ(FindGameOpCode(1008), nullptr);
     EXPECT_EQ(GamePropCodes::MapAccess, 1001);
     EXPECT_EQ(CharacterSelectMsg::MsgId, 1001);
+}
+
+TEST(GameMessagesTest, TheProtocolPageListsTheTable) {
+    std::ifstream file(ZARVO_SOURCE_DIR "/docs/protocol.md", std::ios::binary);
+    std::stringstream page;
+    page << file.rdbuf();
+    std::string table = "| code | name | request | answer |\n|---|---|---|---|\n";
+    for (const auto& row : kGameOpCodeTable)
+        table += "| " + std::to_string(row.code) + " | `" + std::string(row.name) + "` | " +
+                 std::string(GameBodyName(row.request)) + " | " + std::string(GameBodyName(row.answer)) + " |\n";
+    const std::string text = page.str();
+    const std::string begin = "<!-- game op-code table: begin -->\n", end = "<!-- game op-code table: end -->";
+    const auto from = text.find(begin), to = text.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(text.substr(from + begin.size(), to - from - begin.size()), table) << table;
 }
 
 TEST(GameMessagesTest, TheAccessRequestFrame) {
