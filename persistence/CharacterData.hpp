@@ -81,7 +81,7 @@ struct CharacterData {
     std::int64_t gold = 0;
     std::int64_t coins = 0;
     std::int32_t pk = 0;
-    std::string guild;          // empty outside a guild
+    std::string guild;           // empty outside a guild
     std::int32_t guildRank = 0;  // the player's own rank; 0 outside a guild
 
     // --- The sub-tables; saved skills are those above level 0 ---

@@ -47,8 +47,9 @@ void CharacterStore::Load(const std::string& name, Callback<std::optional<Charac
 }
 
 void CharacterStore::Save(CharacterData character, bool online, Callback<bool> done) {
-    worker_->Run<bool>([character = std::move(character), online] { return Database::CharacterSave(character, online); },
-                       std::move(done));
+    worker_->Run<bool>(
+        [character = std::move(character), online] { return Database::CharacterSave(character, online); },
+        std::move(done));
 }
 
 void CharacterStore::SaveMany(std::vector<CharacterData> characters, bool online,

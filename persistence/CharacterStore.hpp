@@ -26,7 +26,7 @@ class CharacterStore {
 public:
     // An account's characters for the selection screen.
     struct CharacterList {
-        std::string selected;  // the selected character, or empty
+        std::string selected;                                         // the selected character, or empty
         std::vector<std::pair<std::string, std::string>> characters;  // name and class
     };
 

@@ -130,8 +130,7 @@ public:
     // character, and one that never entered the world is stored on `startScene` at
     // `startPosition` (saved online). The character's map.
     static std::optional<std::string> CharacterPrepareEntry(const std::string& account, const std::string& name,
-                                                            const std::string& startScene, float startX,
-                                                            float startY);
+                                                            const std::string& startScene, float startX, float startY);
     // The sortable UTC text of the `online` column for the current time.
     static std::string OnlineTimeText();
 

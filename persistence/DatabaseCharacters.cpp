@@ -60,11 +60,11 @@ void LoadRows(CharacterData& c) {
     for (const auto& row : Database::ExecuteReader(
              "SELECT name, level, castTimeEnd, cooldownEnd FROM character_skills WHERE character=@character", who))
         c.skills.push_back({row.Text(0), row.Int32(1), row.Float(2), row.Float(3)});
-    for (const auto& row :
-         Database::ExecuteReader("SELECT name, level, buffTimeEnd FROM character_buffs WHERE character=@character", who))
+    for (const auto& row : Database::ExecuteReader(
+             "SELECT name, level, buffTimeEnd FROM character_buffs WHERE character=@character", who))
         c.buffs.push_back({row.Text(0), row.Int32(1), row.Float(2)});
-    for (const auto& row :
-         Database::ExecuteReader("SELECT name, killed, completed FROM character_quests WHERE character=@character", who))
+    for (const auto& row : Database::ExecuteReader(
+             "SELECT name, killed, completed FROM character_quests WHERE character=@character", who))
         c.quests.push_back({row.Text(0), row.Int32(1), row.Bool(2)});
     const auto map = Database::ExecuteReader("SELECT name FROM character_map WHERE character=@character", who);
     if (!map.empty()) c.map = map.front().Text(0);
@@ -72,8 +72,8 @@ void LoadRows(CharacterData& c) {
     const Database::Params guild{{"@guild", c.guild}};
     const auto notice = Database::ExecuteReader("SELECT notice FROM guild_info WHERE name=@guild", guild);
     if (notice.size() == 1) c.guildNotice = notice.front().Text(0);
-    for (const auto& row :
-         Database::ExecuteReader("SELECT name, level, guildRank FROM characters WHERE guild=@guild AND deleted=0", guild))
+    for (const auto& row : Database::ExecuteReader(
+             "SELECT name, level, guildRank FROM characters WHERE guild=@guild AND deleted=0", guild))
         c.guildMembers.push_back({row.Text(0), row.Int32(1), row.Int32(2)});
 }
 
@@ -83,9 +83,9 @@ void SaveItems(const CharacterData& c, const std::vector<CharacterItem>& items, 
                               {{"@character", c.name}});
     for (const auto& item : items) {
         if (item.amount <= 0) continue;
-        const DbParam common[] = {{"@character", c.name}, {"@slot", item.slot},       {"@name", item.name},
-                                  {"@amount", item.amount}, {"@kanghwa", item.kanghwa}, {"@jinhwa", item.jinhwa},
-                                  {"@opt1", item.opt1},     {"@opt2", item.opt2},       {"@opt3", item.opt3},
+        const DbParam common[] = {{"@character", c.name},   {"@slot", item.slot},        {"@name", item.name},
+                                  {"@amount", item.amount}, {"@kanghwa", item.kanghwa},  {"@jinhwa", item.jinhwa},
+                                  {"@opt1", item.opt1},     {"@opt2", item.opt2},        {"@opt3", item.opt3},
                                   {"@opt4", item.opt4},     {"@magic_id", item.magic_id}};
         if (!inventory) {
             Database::ExecuteNonQuery(
@@ -189,8 +189,9 @@ bool Database::CharacterExists(const std::string& name) {
 }
 
 void Database::CharacterDelete(const std::string& name) {
-    RunInTransaction(
-        [&] { ExecuteNonQuery("UPDATE characters SET deleted=1 WHERE name=@character", {{"@character", name}}); });
+    RunInTransaction([&] {
+        ExecuteNonQuery("UPDATE characters SET deleted=1 WHERE name=@character", {{"@character", name}});
+    });
 }
 
 std::vector<std::string> Database::CharactersForAccount(const std::string& account) {
@@ -279,8 +280,7 @@ CharacterCreateResult Database::CharacterCreate(const CharacterData& character, 
 }
 
 std::optional<std::string> Database::CharacterPrepareEntry(const std::string& account, const std::string& name,
-                                                           const std::string& startScene, float startX,
-                                                           float startY) {
+                                                           const std::string& startScene, float startX, float startY) {
     std::optional<std::string> map;
     RunInTransaction([&] {
         auto character = CharacterLoad(name);

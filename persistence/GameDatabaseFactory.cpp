@@ -1,5 +1,6 @@
 #include "persistence/GameDatabaseFactory.hpp"
 
+#include "framework/master/accounts/StoreError.hpp"
 #include "persistence/DatabaseLog.hpp"
 
 #include <exception>
@@ -40,6 +41,13 @@ std::shared_ptr<IGameUserDatabase> GameDatabaseFactory::GameUserDatabase() {
 std::shared_ptr<CharacterStore> GameDatabaseFactory::Characters() {
     if (!characters_) characters_ = CreateCharacterStore();
     return characters_;
+}
+
+std::shared_ptr<CharacterStore> GameDatabaseFactory::ProcessCharacters() {
+    GameDatabaseFactory* factory = Singleton();
+    if (factory == nullptr)
+        throw StoreError(StoreError::ErrorKind::Other, "no database factory in this process: the scene must carry one");
+    return factory->Characters();
 }
 
 void GameDatabaseFactory::SetupDatabases(KelDbAccessorFactory& registry) {

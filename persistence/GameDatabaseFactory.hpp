@@ -37,6 +37,9 @@ public:
     std::shared_ptr<IGameUserDatabase> GameUserDatabase();
     // The character operations on the same database, made on first use and kept.
     std::shared_ptr<CharacterStore> Characters();
+    // The character store of the process's factory; raises StoreError when the process has
+    // no factory (every master and map-server scene set carries one).
+    static std::shared_ptr<CharacterStore> ProcessCharacters();
 
     // Registers the auth store under IAuthDatabase and the game-user store under
     // IGameUserDatabase.

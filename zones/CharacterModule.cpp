@@ -57,21 +57,15 @@ void CharacterModule::Initialize(IServer& server) {
 }
 
 CharacterStore& CharacterModule::Store() {
-    if (!store_) {
-        GameDatabaseFactory* factory = GameDatabaseFactory::Singleton();
-        if (factory == nullptr)
-            throw StoreError(StoreError::ErrorKind::Other, "no database factory in this process: the scene must carry one");
-        store_ = factory->Characters();
-    }
+    if (!store_) store_ = GameDatabaseFactory::ProcessCharacters();
     return *store_;
 }
 
 std::string CharacterModule::CheckName(const std::string& name) const {
-    const bool forbidden =
-        std::find(config.ForbiddenUsernames.begin(), config.ForbiddenUsernames.end(), name) !=
-            config.ForbiddenUsernames.end() ||
-        std::any_of(config.ForbiddenWordsInUsernames.begin(), config.ForbiddenWordsInUsernames.end(),
-                    [&](const std::string& word) { return name.find(word) != std::string::npos; });
+    const bool forbidden = std::find(config.ForbiddenUsernames.begin(), config.ForbiddenUsernames.end(), name) !=
+                               config.ForbiddenUsernames.end() ||
+                           std::any_of(config.ForbiddenWordsInUsernames.begin(), config.ForbiddenWordsInUsernames.end(),
+                                       [&](const std::string& word) { return name.find(word) != std::string::npos; });
     if (forbidden) return "Forbidden word used in character name";
     const std::u16string units = Utf16::FromUtf8(name);
     const auto length = static_cast<std::int64_t>(units.size());

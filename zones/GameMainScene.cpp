@@ -32,7 +32,8 @@ void GameMainScene::Start() {
     characterCreationUi = OrNamed(characterCreationUi, "CharacterCreationUi");
     if (const auto& scene = Kel::Args().LoadScene; scene && !scene->empty()) {
         std::string error;
-        if (!engine::SceneManager::LoadScene(*scene, &error)) Logs::Error("Cannot load the scene " + *scene + ": " + error);
+        if (!engine::SceneManager::LoadScene(*scene, &error))
+            Logs::Error("Cannot load the scene " + *scene + ": " + error);
         return;
     }
     if (auth_ == nullptr) auth_ = &Kel::Client().Auth;

@@ -91,12 +91,7 @@ void GameModule::OnDestroy() {
 }
 
 CharacterStore& GameModule::Store() {
-    if (!store_) {
-        GameDatabaseFactory* factory = GameDatabaseFactory::Singleton();
-        if (factory == nullptr)
-            throw StoreError(StoreError::ErrorKind::Other, "no database factory in this process: the scene must carry one");
-        store_ = factory->Characters();
-    }
+    if (!store_) store_ = GameDatabaseFactory::ProcessCharacters();
     return *store_;
 }
 
@@ -197,7 +192,8 @@ void GameModule::HandleEnterMapRequest(const std::shared_ptr<IIncommingMessage>&
                                  logger_->Error(std::string("entering the world failed: ") + result.Error().what());
                                  return message->Respond(kInternalError, ResponseStatus::Error);
                              }
-                             if (!result.Value()) return message->Respond("Character not found", ResponseStatus::Failed);
+                             if (!result.Value())
+                                 return message->Respond("Character not found", ResponseStatus::Failed);
                              const auto room = FindRoom(*result.Value());
                              if (!room) return message->Respond("Map not found", ResponseStatus::Failed);
                              GetMapAccessAndResponse(message, user, room);

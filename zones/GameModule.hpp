@@ -74,8 +74,8 @@ private:
     // Asks the room for an access for the user's peer; keeps it on that peer and answers the
     // message with it. `leaving`: the room the user travels from, where it is still present.
     void GetMapAccessAndResponse(const std::shared_ptr<IIncommingMessage>& message,
-                                 const std::shared_ptr<IUserExtension>& user, const std::shared_ptr<RegisteredRoom>& room,
-                                 const RegisteredRoom* leaving = nullptr);
+                                 const std::shared_ptr<IUserExtension>& user,
+                                 const std::shared_ptr<RegisteredRoom>& room, const RegisteredRoom* leaving = nullptr);
     void SpawnMap(const std::string& scene);
     bool InSomeRoom(std::int32_t peerId) const;
     CharacterStore& Store();

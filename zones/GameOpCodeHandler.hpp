@@ -21,20 +21,20 @@ namespace zarvo {
 template <std::int16_t Code, class Handler>
 std::shared_ptr<IPacketHandler> GameOpCodeHandler(Handler handler) {
     using Request = typename GameOp<Code>::Request;
-    return std::make_shared<PacketHandler>(Code, [handler = std::move(handler)](
-                                                     const std::shared_ptr<IIncommingMessage>& message) {
-        Request request;
-        try {
-            request = DecodeGameBody<Request>(message->AsBytes());
-        } catch (const std::exception& error) {
-            throw RequestBodyError("the body of op code " + std::to_string(Code) + " (" +
-                                   std::string(FindGameOpCode(Code)->name) + ") is malformed: " + error.what());
-        }
-        if constexpr (std::is_same_v<Request, NoBody>)
-            handler(message);
-        else
-            handler(message, request);
-    });
+    return std::make_shared<PacketHandler>(
+        Code, [handler = std::move(handler)](const std::shared_ptr<IIncommingMessage>& message) {
+            Request request;
+            try {
+                request = DecodeGameBody<Request>(message->AsBytes());
+            } catch (const std::exception& error) {
+                throw RequestBodyError("the body of op code " + std::to_string(Code) + " (" +
+                                       std::string(FindGameOpCode(Code)->name) + ") is malformed: " + error.what());
+            }
+            if constexpr (std::is_same_v<Request, NoBody>)
+                handler(message);
+            else
+                handler(message, request);
+        });
 }
 
 // The same for a handler of a module that may go: once `alive` has expired the handler

@@ -36,8 +36,8 @@ std::int32_t SendGameRequest(IMsgDispatcher& connection, const typename GameOp<C
             if (response) answer.text = response->AsString();
             if (status == ResponseStatus::Success) {
                 try {
-                    answer.body = DecodeGameBody<typename GameOp<Code>::Answer>(
-                        response ? response->AsBytes() : std::vector<std::uint8_t>{});
+                    answer.body = DecodeGameBody<typename GameOp<Code>::Answer>(response ? response->AsBytes()
+                                                                                         : std::vector<std::uint8_t>{});
                 } catch (const std::exception& error) {
                     Logs::Error("The answer of op code " + std::to_string(Code) + " is malformed: " + error.what());
                     answer.status = ResponseStatus::Invalid;

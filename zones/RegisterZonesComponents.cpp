@@ -23,8 +23,10 @@ void RegisterZonesComponents() {
         .Field<Names>("ForbiddenUsernames", [](CharacterModule& m, Names v) { m.config.ForbiddenUsernames = v; })
         .Field<Names>("ForbiddenWordsInUsernames",
                       [](CharacterModule& m, Names v) { m.config.ForbiddenWordsInUsernames = v; })
-        .Field<std::int32_t>("UsernameMaxChars", [](CharacterModule& m, std::int32_t v) { m.config.UsernameMaxChars = v; })
-        .Field<std::int32_t>("UsernameMinChars", [](CharacterModule& m, std::int32_t v) { m.config.UsernameMinChars = v; });
+        .Field<std::int32_t>("UsernameMaxChars",
+                             [](CharacterModule& m, std::int32_t v) { m.config.UsernameMaxChars = v; })
+        .Field<std::int32_t>("UsernameMinChars",
+                             [](CharacterModule& m, std::int32_t v) { m.config.UsernameMinChars = v; });
     engine::ComponentRegistry::Register<GameModule>("GameModule");
     engine::ComponentRegistry::Register<GameMapLoadingScene>("GameMapLoadingScene")
         .Field("ConnectionTimeout", &GameMapLoadingScene::ConnectionTimeout)

@@ -20,7 +20,8 @@ json PlayerFields(const std::string& templateName) {
     if (!root || !root->is_object() || !root->contains("components") || !(*root)["components"].is_array()) return {};
     for (const auto& component : (*root)["components"])
         if (component.is_object() && component.value("type", std::string()) == "Player")
-            return component.contains("fields") && component["fields"].is_object() ? component["fields"] : json::object();
+            return component.contains("fields") && component["fields"].is_object() ? component["fields"]
+                                                                                   : json::object();
     return {};
 }
 

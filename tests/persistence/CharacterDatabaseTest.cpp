@@ -85,8 +85,8 @@ TEST_F(CharacterDatabaseTest, ASavedCharacterLoadsBackWhole) {
 TEST_F(CharacterDatabaseTest, TheSaveWritesOnlyWhatCountsAndReplacesOldRows) {
     CharacterData c = Hero();
     Database::CharacterSave(c, false);
-    c.inventory.pop_back();                                    // slot 29 gone
-    c.inventory[0].amount = 0;                                 // an empty slot is no row
+    c.inventory.pop_back();                                                        // slot 29 gone
+    c.inventory[0].amount = 0;                                                     // an empty slot is no row
     c.skills = {{"Fireball", 2, -3.0f, -1.0f}, {"Normal Attack", 0, 1.0f, 1.0f}};  // level 0 is not written
     c.buffs = {{"Blessing", 2, -5.0f}};
     c.quests.clear();
@@ -153,8 +153,7 @@ TEST_F(CharacterDatabaseTest, GuildMembersAreTheLiveCharactersOfTheGuild) {
     const auto loaded = Database::CharacterLoad("Hero");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->guildNotice, "공지");
-    EXPECT_EQ(loaded->guildMembers,
-              (std::vector<CharacterGuildMember>{{"Hero", 7, 2}, {"Vice", 7, 1}}));
+    EXPECT_EQ(loaded->guildMembers, (std::vector<CharacterGuildMember>{{"Hero", 7, 2}, {"Vice", 7, 1}}));
     // Outside a guild the rank is stored as 0.
     CharacterData loner = Hero("Loner");
     loner.guildRank = 2;

@@ -74,7 +74,8 @@ protected:
         return *answer;
     }
     Answer Travel(MapServer& from, MapServer* to, const std::string& user, const std::string& mapName) {
-        auto answer = from.client.Send(GameOpCodes::TeleportRequest, EncodeGameBody(TeleportRequestPacket{user, mapName}));
+        auto answer =
+            from.client.Send(GameOpCodes::TeleportRequest, EncodeGameBody(TeleportRequestPacket{user, mapName}));
         for (int round = 0; !answer->received && round < 8; ++round) {
             if (to != nullptr) to->client.Pump();
             from.client.Pump();

@@ -14,6 +14,7 @@
 #include "framework/hub/KelClient.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/LogCapture.hpp"
+#include "tests/framework/StandInGameClient.hpp"
 #include "zones/GameMainScene.hpp"
 #include "zones/GameMapLoadingScene.hpp"
 #include "zones/GameOpCodes.hpp"
@@ -21,31 +22,7 @@
 namespace zarvo {
 namespace {
 
-class StandInGameClient final : public IGameClientLayer {
-public:
-    void Connect(const std::string& address, std::int32_t port) override {
-        address_ = address;
-        port_ = port;
-        active = true;
-        log.push_back("connect " + address + ":" + std::to_string(port));
-    }
-    void Stop() override {
-        active = connected = false;
-        log.push_back("stop");
-    }
-    bool IsConnected() const override { return connected; }
-    bool IsActive() const override { return active; }
-    const std::string& Address() const override { return address_; }
-    std::int32_t Port() const override { return port_; }
-    void SendAccess(const std::string& token) override { log.push_back("token " + token); }
-
-    bool active = false, connected = false;
-    std::vector<std::string> log;
-
-private:
-    std::string address_;
-    std::int32_t port_ = 0;
-};
+using test::StandInGameClient;
 
 class GameMapLoadingSceneTest : public ::testing::Test {
 protected:
