@@ -235,6 +235,13 @@ TEST_F(GameModuleTest, TheMapServersAreAskedForOnceAtTheFirstSpawner) {
     EXPECT_EQ(field.find("kel.sceneName")->second, "Field");
     EXPECT_EQ(field.find("kel.isPrivate")->second, "false");
     EXPECT_EQ(field.find("kel.roomName")->second, "Field");
+
+    // A map server whose process ends is asked for again, once.
+    one.peer->SendMessage(KelOpCodes::ProcessKilled, std::int32_t{1});
+    one.Settle();
+    ASSERT_NE(spawners->GetTask(2), nullptr);
+    EXPECT_EQ(spawners->GetTask(2)->Properties().find("kel.sceneName")->second, "Field");
+    EXPECT_EQ(spawners->GetTask(3), nullptr);
 }
 
 }  // namespace
