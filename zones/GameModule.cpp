@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 
+#include "engine/app/Application.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelArgNames.hpp"
 #include "framework/logging/LogManager.hpp"
@@ -120,10 +121,11 @@ void GameModule::SpawnMap(const std::string& scene) {
     // an aborted spawn (its spawner went, or it was refused) is not.
     std::weak_ptr<SpawnTask> weakTask = task;
     task->StatusChanged.Subscribe([this, alive, scene, weakTask](SpawnStatus status) {
-        if (alive.expired() || status != SpawnStatus::Killed) return;
+        // Children end with the master too: nothing is started while the process quits.
+        if (alive.expired() || status != SpawnStatus::Killed || engine::Application::QuitRequested()) return;
         logger_->Warn(scene + " map server ended; spawning it again");
         STimer::ExecuteOnMainThread([this, alive, scene] {
-            if (!alive.expired()) SpawnMap(scene);
+            if (!alive.expired() && !engine::Application::QuitRequested()) SpawnMap(scene);
         });
     });
 }
