@@ -67,7 +67,7 @@ protected:
         fs::copy(fs::path(ZARVO_SOURCE_DIR) / "content", root_ / "content", fs::copy_options::recursive);
         const fs::path mainScene = root_ / "content" / "scenes" / "MainDemo.json";
         std::string scene = ReadFile(mainScene);
-        ReplaceAll(scene, R"("AllowedScenes": [])", R"("AllowedScenes": ["SpawnedMap"])");
+        ReplaceAll(scene, R"("AllowedScenes": ["Village", "Field"])", R"("AllowedScenes": ["SpawnedMap"])");
         ReplaceAll(scene, R"("SpawnControllerLogLevel": "Info")", R"("SpawnControllerLogLevel": "Debug")");
         ReplaceAll(scene, R"("EnableClientSpawnRequests": false,
               "LogLevel": "Info")",
