@@ -32,6 +32,7 @@ protected:
         master->Open();
         master->Remote()->MessageReceived().Subscribe([this](const std::shared_ptr<IIncommingMessage>& message) {
             ++requests;
+            if (garbage) return message->Respond(std::vector<std::uint8_t>{0x00, 0x09, 'a'}, ResponseStatus::Success);
             if (refusal.empty()) return message->Respond(access, ResponseStatus::Success);
             message->Respond(refusal, ResponseStatus::Failed);
         });
@@ -64,6 +65,7 @@ protected:
     StandInGameClient game;
     RoomAccessPacket access;
     std::string refusal;
+    bool garbage = false;  // a Success answer whose body is no access
     int requests = 0;
 };
 
@@ -84,6 +86,15 @@ TEST_F(GameMapLoadingSceneTest, NoAccessLeadsBackWithTheWarning) {
     EXPECT_EQ(logs.Messages("GameMapLoadingScene", LogLevel::Warn),
               std::vector<std::string>{
                   "Teleport request failed. Reason: No access found.This might be intentional(when quitting a game)"});
+}
+
+TEST_F(GameMapLoadingSceneTest, AnAnswerThatHoldsNoAccessIsAFailure) {
+    garbage = true;
+    Scene();
+    Frames(2);
+    EXPECT_TRUE(game.log.empty());
+    EXPECT_EQ(logs.Messages("GameMapLoadingScene", LogLevel::Warn).size(), 1u);
+    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error).size(), 1u);  // the malformed answer
 }
 
 TEST_F(GameMapLoadingSceneTest, WithoutTheMasterNothingIsAsked) {
