@@ -18,9 +18,10 @@
 // UniqueViolation); a failure while opening makes every later call, on any thread,
 // raise that same error until the file is opened anew (OpenAt).
 //
-// The queries are grouped by topic: accounts (DatabaseAccounts.cpp), codes
+// The queries are grouped by topic: characters (DatabaseCharacters.cpp), accounts (DatabaseAccounts.cpp), codes
 // (DatabaseCodes.cpp), guilds (DatabaseGuilds.cpp), coin orders (DatabaseCoinOrders.cpp).
 #include "framework/master/accounts/StoreError.hpp"
+#include "persistence/CharacterData.hpp"
 #include "persistence/DbValue.hpp"
 
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zarvo {
@@ -95,6 +97,42 @@ public:
     static void RunCharacterLoadHooks(Player& player);
     // During every character save, inside its transaction, after the character's rows.
     static void RunCharacterSaveHooks(Player& player);
+
+    // --- Characters (DatabaseCharacters.cpp) ---
+
+    // True when a character of that name exists, soft-deleted ones included, letter case
+    // ignored: such a name stays taken.
+    static bool CharacterExists(const std::string& name);
+    // Soft delete: the row stays, marked deleted.
+    static void CharacterDelete(const std::string& name);
+    // The account's live characters, in the order the database yields them.
+    static std::vector<std::string> CharactersForAccount(const std::string& account);
+    // The same with each character's class.
+    static std::vector<std::pair<std::string, std::string>> CharactersAndClassForAccount(const std::string& account);
+    // The live character of that name with its rows, saved map and guild, or nothing for a
+    // missing or soft-deleted one. Guild members are the live characters of the guild.
+    static std::optional<CharacterData> CharacterLoad(const std::string& name);
+    // Writes the whole character in one transaction (joining one that is open): the row,
+    // the sub-tables (one delete and one insert per row), the saved map. `online` stores the
+    // UTC time of the save ("2024-05-01T13:45:09"), else the empty text. A character that
+    // was soft-deleted meanwhile is not written (and stays deleted): false.
+    static bool CharacterSave(const CharacterData& character, bool online);
+    // Saves every character in one transaction, each in a savepoint of its own: a failure
+    // is rolled back for that character alone and logged, and the rest are saved. The
+    // names of the characters that failed.
+    static std::vector<std::string> CharacterSaveMany(std::span<const CharacterData> characters, bool online);
+    // Creates a character in one transaction: refused when the name exists (letter case
+    // ignored, soft-deleted ones included) or the account has `limit` live characters or
+    // more; otherwise saved offline and made the account's selected character.
+    static CharacterCreateResult CharacterCreate(const CharacterData& character, std::int32_t limit);
+    // The account's character about to enter the world, in one transaction: nothing when it
+    // is not one of the account's live characters; otherwise it becomes the selected
+    // character, and one that never entered the world is stored on `startScene` at
+    // `startPosition` (saved online). The character's map.
+    static std::optional<std::string> CharacterPrepareEntry(const std::string& account, const std::string& name,
+                                                            const std::string& startScene, float startX, float startY);
+    // The sortable UTC text of the `online` column for the current time.
+    static std::string OnlineTimeText();
 
     // --- Accounts, codes, guilds and coin orders ---
 

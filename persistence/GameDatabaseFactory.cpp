@@ -1,5 +1,6 @@
 #include "persistence/GameDatabaseFactory.hpp"
 
+#include "framework/master/accounts/StoreError.hpp"
 #include "persistence/DatabaseLog.hpp"
 
 #include <exception>
@@ -35,6 +36,18 @@ std::shared_ptr<IAuthDatabase> GameDatabaseFactory::AuthDatabase() {
 std::shared_ptr<IGameUserDatabase> GameDatabaseFactory::GameUserDatabase() {
     if (!gameUserDatabase_) gameUserDatabase_ = CreateGameUserDatabase();
     return gameUserDatabase_;
+}
+
+std::shared_ptr<CharacterStore> GameDatabaseFactory::Characters() {
+    if (!characters_) characters_ = CreateCharacterStore();
+    return characters_;
+}
+
+std::shared_ptr<CharacterStore> GameDatabaseFactory::ProcessCharacters() {
+    GameDatabaseFactory* factory = Singleton();
+    if (factory == nullptr)
+        throw StoreError(StoreError::ErrorKind::Other, "no database factory in this process: the scene must carry one");
+    return factory->Characters();
 }
 
 void GameDatabaseFactory::SetupDatabases(KelDbAccessorFactory& registry) {

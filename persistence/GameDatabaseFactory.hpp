@@ -9,6 +9,7 @@
 // already running).
 #include "framework/hub/KelDbAccessorFactory.hpp"
 #include "framework/master/accounts/IAuthDatabase.hpp"
+#include "persistence/CharacterStore.hpp"
 #include "persistence/IGameUserDatabase.hpp"
 
 #include <memory>
@@ -34,6 +35,11 @@ public:
     // The stores, made on first use and kept.
     std::shared_ptr<IAuthDatabase> AuthDatabase();
     std::shared_ptr<IGameUserDatabase> GameUserDatabase();
+    // The character operations on the same database, made on first use and kept.
+    std::shared_ptr<CharacterStore> Characters();
+    // The character store of the process's factory; raises StoreError when the process has
+    // no factory (every master and map-server scene set carries one).
+    static std::shared_ptr<CharacterStore> ProcessCharacters();
 
     // Registers the auth store under IAuthDatabase and the game-user store under
     // IGameUserDatabase.
@@ -45,10 +51,12 @@ protected:
     GameDatabaseFactory() = default;
     virtual std::shared_ptr<IAuthDatabase> CreateAuthDatabase() = 0;
     virtual std::shared_ptr<IGameUserDatabase> CreateGameUserDatabase() = 0;
+    virtual std::shared_ptr<CharacterStore> CreateCharacterStore() = 0;
 
 private:
     std::shared_ptr<IAuthDatabase> authDatabase_;
     std::shared_ptr<IGameUserDatabase> gameUserDatabase_;
+    std::shared_ptr<CharacterStore> characters_;
 };
 
 }  // namespace zarvo

@@ -27,4 +27,8 @@ std::shared_ptr<IGameUserDatabase> TarnwellDbFactory::CreateGameUserDatabase() {
     return std::make_shared<TarnwellGameUserDb>(Worker());
 }
 
+std::shared_ptr<CharacterStore> TarnwellDbFactory::CreateCharacterStore() {
+    return std::make_shared<CharacterStore>(Worker());
+}
+
 }  // namespace zarvo

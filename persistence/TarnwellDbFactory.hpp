@@ -24,6 +24,7 @@ public:
 protected:
     std::shared_ptr<IAuthDatabase> CreateAuthDatabase() override;
     std::shared_ptr<IGameUserDatabase> CreateGameUserDatabase() override;
+    std::shared_ptr<CharacterStore> CreateCharacterStore() override;
 
 private:
     std::shared_ptr<DatabaseWorker> worker_;

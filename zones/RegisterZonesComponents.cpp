@@ -1,15 +1,43 @@
 #include "zones/RegisterZonesComponents.hpp"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "persistence/TarnwellDbFactoryBehaviour.hpp"
+#include "zones/CharacterModule.hpp"
+#include "zones/GameMainScene.hpp"
+#include "zones/GameMapLoadingScene.hpp"
+#include "zones/GameModule.hpp"
 #include "zones/GameUserModule.hpp"
 
 namespace zarvo {
 
 void RegisterZonesComponents() {
+    using Names = std::vector<std::string>;
     engine::ComponentRegistry::Register<TarnwellDbFactoryBehaviour>("TarnwellDbFactory")
         .Field("server", &TarnwellDbFactoryBehaviour::server);
     engine::ComponentRegistry::Register<GameUserModule>("GameUserModule");
+    engine::ComponentRegistry::Register<CharacterModule>("CharacterModule")
+        .Field<Names>("ForbiddenUsernames", [](CharacterModule& m, Names v) { m.config.ForbiddenUsernames = v; })
+        .Field<Names>("ForbiddenWordsInUsernames",
+                      [](CharacterModule& m, Names v) { m.config.ForbiddenWordsInUsernames = v; })
+        .Field<std::int32_t>("UsernameMaxChars",
+                             [](CharacterModule& m, std::int32_t v) { m.config.UsernameMaxChars = v; })
+        .Field<std::int32_t>("UsernameMinChars",
+                             [](CharacterModule& m, std::int32_t v) { m.config.UsernameMinChars = v; });
+    engine::ComponentRegistry::Register<GameModule>("GameModule");
+    engine::ComponentRegistry::Register<GameMapLoadingScene>("GameMapLoadingScene")
+        .Field("ConnectionTimeout", &GameMapLoadingScene::ConnectionTimeout)
+        .Field("SwitchScenesIfWrongScene", &GameMapLoadingScene::SwitchScenesIfWrongScene)
+        .Field("ConnectionFailedScene", &GameMapLoadingScene::ConnectionFailedScene)
+        .Field("DisconnectedScene", &GameMapLoadingScene::DisconnectedScene)
+        .Field("AllowedScenes", &GameMapLoadingScene::AllowedScenes);
+    engine::ComponentRegistry::Register<GameMainScene>("GameMainScene")
+        .Field("authUi", &GameMainScene::authUi)
+        .Field("characterSelectionUi", &GameMainScene::characterSelectionUi)
+        .Field("characterCreationUi", &GameMainScene::characterCreationUi);
 }
 
 }  // namespace zarvo

@@ -139,7 +139,6 @@ void RegisterMasterComponents() {
         .Field("QueueUpdateFrequency", &SpawnersModule::QueueUpdateFrequency)
         .Field("EnableClientSpawnRequests", &SpawnersModule::EnableClientSpawnRequests)
         .Field("AllowedScenes", &SpawnersModule::AllowedScenes)
-        .Field("SpawnScenesWhenSpawnerRegisters", &SpawnersModule::SpawnScenesWhenSpawnerRegisters)
         .Field<std::string>("LogLevel", [](SpawnersModule& module, const std::string& name) {
             module.Logger().SetLogLevel(LogLevelNamed(name));
         });

@@ -82,13 +82,6 @@ SpawnersModule::SpawnerPtr SpawnersModule::CreateSpawner(const std::shared_ptr<I
     it->second.spawners.push_back(spawner->SpawnerId());
     spawners_[spawner->SpawnerId()] = spawner;
     SpawnerRegistered.Invoke(spawner);
-    if (!scenesSpawned_ && !SpawnScenesWhenSpawnerRegisters.empty() &&
-        Kel::Args().IsProvided(KelArgNames::StartSpawner)) {
-        scenesSpawned_ = true;
-        for (const auto& scene : SpawnScenesWhenSpawnerRegisters)
-            if (!Spawn({{KelDictKeys::SceneName, scene}, {KelDictKeys::RoomName, scene}}))
-                logger_->Error("No spawner could take the map server of a scene");
-    }
     return spawner;
 }
 

@@ -47,14 +47,9 @@ public:
     double QueueUpdateFrequency = 0.1;
     // The game never spawns for clients; when on, only logged-in peers may ask.
     bool EnableClientSpawnRequests = false;
-    // The scene names a spawn may ask for with "kel.sceneName" (until the scene-set
-    // configuration names them, the master's scene lists them here).
+    // The scene names a spawn may ask for with "kel.sceneName"; the game's map module adds
+    // the configuration's map scenes.
     std::vector<std::string> AllowedScenes;
-    // When this master process is its own spawner (-kelStartSpawner): the scenes to start
-    // one map server for, once per run, as soon as a spawner registers (properties
-    // "kel.sceneName" and "kel.roomName" = the scene). Stands in for the map servers'
-    // start-up until the map module asks for them itself; empty: nothing is spawned.
-    std::vector<std::string> SpawnScenesWhenSpawnerRegisters;
 
     // ---- Events ----
     engine::Event<const SpawnerPtr&> SpawnerRegistered;
@@ -119,7 +114,6 @@ private:
     std::unordered_map<std::int32_t, SpawnerPeer> spawnerPeers_;
     // The last accepted client request of each peer, by peer id.
     std::unordered_map<std::int32_t, std::weak_ptr<SpawnTask>> lastRequests_;
-    bool scenesSpawned_ = false;
     QzLogger* logger_;
 };
 

@@ -14,36 +14,12 @@
 #include "framework/rooms/GameAccessMessage.hpp"
 #include "tests/framework/ByteFixtures.hpp"
 #include "tests/framework/LogCapture.hpp"
+#include "tests/framework/StandInGameClient.hpp"
 
 namespace zarvo {
 namespace {
 
-class StandInClient final : public IGameClientLayer {
-public:
-    void Connect(const std::string& address, std::int32_t port) override {
-        address_ = address;
-        port_ = port;
-        active = true;
-        log.push_back("connect " + address + ":" + std::to_string(port));
-    }
-    void Stop() override {
-        active = false;
-        connected = false;
-        log.push_back("stop");
-    }
-    bool IsConnected() const override { return connected; }
-    bool IsActive() const override { return active; }
-    const std::string& Address() const override { return address_; }
-    std::int32_t Port() const override { return port_; }
-    void SendAccess(const std::string& token) override { log.push_back("token " + token); }
-
-    bool active = false, connected = false;
-    std::vector<std::string> log;
-
-private:
-    std::string address_;
-    std::int32_t port_ = 0;
-};
+using test::StandInGameClient;
 
 class VantricRoomConnectorTest : public ::testing::Test {
 protected:
@@ -63,7 +39,7 @@ protected:
     }
 
     test::LogCapture logs;
-    StandInClient client;
+    StandInGameClient client;
     VantricRoomConnector* connector = nullptr;
     RoomAccessPacket access;
 };

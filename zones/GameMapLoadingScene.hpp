@@ -1,0 +1,66 @@
+#pragma once
+// The client's room connector for the game's maps. In the loading scene it fetches the
+// pending map access from the master (1002), loads the access's map scene asynchronously
+// with its activation held until the progress bar shows full, and connects to the map
+// server with the token (message 3000); in a map scene it finishes a connection for an
+// access waiting there (RoomAccess). The master is the only source of an access.
+//
+// Without a master connection, or when the master has no access for this client ("No
+// access found": a player that left a map without a new one), it goes back to
+// ConnectionFailedScene (the main scene). No connection within ConnectionTimeout seconds
+// (counted from the second frame) leads to OnFailedToConnect (DisconnectedScene); a
+// connection that ends after the token was sent loads DisconnectedScene as well.
+//
+// The progress bar is its fill value, 0 to 1 (ProgressFill): each frame it eases towards
+// the load's progress, and once the held load reports 0.9 it eases towards 1 with a factor
+// that grows with the time since; the scene activates when the fill reaches 1 (within a
+// tolerance), at the latest one second later. Main loop only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/AsyncOperation.hpp"
+#include "engine/routines/Routine.hpp"
+#include "framework/rooms/VantricRoomConnector.hpp"
+
+namespace zarvo {
+
+class IClientSocket;
+
+class GameMapLoadingScene : public VantricRoomConnector {
+public:
+    GameMapLoadingScene();
+
+    // The progress bar's fill, 0 to 1.
+    float ProgressFill() const { return progressFill_; }
+    void ConnectToGame(const RoomAccessPacket& access) override;
+
+    // The master connection and game client in use (tests; by default the hub's and the
+    // scene's).
+    void UseMasterConnection(std::shared_ptr<IClientSocket> connection) { master_ = std::move(connection); }
+    void UseGameClient(IGameClientLayer* layer) { game_ = layer; }
+
+    // One easing step of the bar: the new fill for the load's progress, the time since the
+    // last reset (reset to 0 when the fill reached a progress below 0.9).
+    static float EaseFill(float fill, float progress, float& timer, float deltaTime);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnFailedToConnect() override;
+
+private:
+    void OnAccessAnswer(std::int32_t status, const std::string& text, const RoomAccessPacket* access);
+    engine::Routine LoadSceneProgress(std::string nextScene);
+    engine::Routine CustomWaitForConnection(RoomAccessPacket access);
+    void LoadNow(const std::string& scene);
+
+    std::shared_ptr<IClientSocket> master_;
+    IGameClientLayer* game_ = nullptr;
+    engine::RoutineHandle wait_;
+    float progressFill_ = 0;
+    QzLogger& log_;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);  // the 1002 answer's guard
+};
+
+}  // namespace zarvo
