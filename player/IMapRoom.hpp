@@ -20,14 +20,14 @@ public:
     using TravelDone = std::function<void(bool granted)>;
 
     virtual ~IMapRoom() = default;
-    // The active scene's name (a same-map travel warps at once).
-    virtual std::string ActiveSceneName() const = 0;
-    // Moves the player: on this map (`mapName` the active scene) its agent is warped to
-    // (x, y) and true is returned, `done` not called. Otherwise false is returned and the
-    // master is asked; `done` runs with its answer, unless a request of the same account
-    // is still pending (then nothing is asked and `done` never runs).
-    virtual bool TeleportCharacterToAnotherMap(Player& player, const std::string& mapName, engine::Vector3 position,
-                                               TravelDone done) = 0;
+    enum class Travel {
+        Warped,   // `mapName` is the active scene: the agent was warped to (x, y); no `done`
+        Asked,    // the master was asked; `done` runs with its answer
+        Pending,  // a request of the same account is still pending: nothing asked, no `done`
+    };
+    // Moves the player to `position` on the map `mapName`.
+    virtual Travel TeleportCharacterToAnotherMap(Player& player, const std::string& mapName, engine::Vector3 position,
+                                                 TravelDone done) = 0;
 };
 
 }  // namespace zarvo

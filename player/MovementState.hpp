@@ -1,8 +1,11 @@
 #pragma once
-// What the player's respawn, cancel and navigation commands and the server state machine keep between commands, beside
-// the Player's own fields; owned by that action group, empty until the group needs it.
+// What the player's state machine keeps between updates beside the Player's fields: the
+// answer to a respawn that travels to the start scene, until the dead state consumes it.
 namespace zarvo {
 
-struct MovementState {};
+struct MovementState {
+    enum class Respawn { None, Waiting, Revived };
+    Respawn respawn = Respawn::None;
+};
 
 }  // namespace zarvo

@@ -98,9 +98,9 @@ public:
     FloatingText* pkOverlay = nullptr;
     std::string pkOverlayPrefix = "[";
     std::string pkOverlaySuffix = "]";
-    std::string classIcon;  // sprite name
-    std::string account;    // user name of the owning account
-    std::int32_t bonus_skillLevel = 0;
+    std::string classIcon;                      // sprite name
+    std::string account;                        // user name of the owning account
+    mutable std::int32_t bonus_skillLevel = 0;  // attackSpeed refreshes it
     std::int32_t maxLevel = 1;
     LevelBasedLong _experienceMax{10, 10};
     std::string indicatorTemplate;  // object template of the target and destination marker
@@ -349,6 +349,34 @@ public:
 
     static void RegisterMethods();
 
+    // ---- The server state machine (PlayerMovement.cpp) ----
+    static constexpr std::string_view kTrading = "TRADING";
+    // Events: tests without side effects but that those reading cmdEvents remove what they find.
+    bool EventDied() const;
+    bool EventTargetDisappeared() const;
+    bool EventTargetDied() const;
+    bool EventSkillRequest() const;
+    bool EventSkillFinished() const;
+    bool EventMoveEnd();  // always clears velocityPending
+    bool EventTradeStarted() const;
+    bool EventTradeDone() const;
+    bool EventRespawn();
+    bool EventCancelAction();
+    bool EventNavigateDestination();
+    bool EventNavigateVelocity();
+    // The present player named by tradeRequestFrom, or none.
+    Player* FindPlayerFromTradeInvitation() const;
+    // A queued next target becomes the target.
+    void UseNextTargetIfAny();
+    // Ends a trade: no offered gold, every offer slot -1, status Free, no partner.
+    void EndTrade();
+
+    // ---- Lifecycle steps of other groups ----
+    void SetGuildOnline(bool online);  // PlayerGuild.cpp: marks this member (not) online in its guild
+    void LeavePartyOnDestroy();        // PlayerParty.cpp: a member leaves, a leader dismisses
+    void LoadSkillbar();               // PlayerSkills.cpp
+    void SaveSkillbar();               // PlayerSkills.cpp
+
 protected:
     void Awake() override;
     void OnStartServer() override;
@@ -358,6 +386,20 @@ protected:
     void UpdateClient() override;
 
 private:
+    std::string UpdateServer_IDLE();
+    std::string UpdateServer_MOVING();
+    std::string UpdateServer_CASTING();
+    std::string UpdateServer_TRADING();
+    std::string UpdateServer_DEAD();
+    // Steps the states share.
+    void ClearSkills();
+    std::string Die();
+    void ApplyDestination();
+    void ApplyVelocity();
+    std::string StartTrade(bool resetPath);
+    std::string RequestSkill(bool moving);
+    void Respawn();
+
     void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);
     void PollCoinOrders();
 

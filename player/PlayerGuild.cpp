@@ -13,5 +13,6 @@ void Player::CmdTerminateGuild() {}                  // built with the guild gro
 void Player::CmdCreateGuild(std::string) {}          // built with the guild group
 void Player::CmdLeaveGuild() {}                      // built with the guild group
 void Player::TargetGuildSync(Connection*, Guild) {}  // built with the guild group
+void Player::SetGuildOnline(bool) {}                 // built with the guild group
 
 }  // namespace zarvo

@@ -11,5 +11,6 @@ void Player::CmdPartyDismiss() {}                    // built with the party gro
 void Player::CmdPartySetExperienceShare(bool) {}     // built with the party group
 void Player::CmdPartySetGoldShare(bool) {}           // built with the party group
 void Player::TargetPartySync(Connection*, Party) {}  // built with the party group
+void Player::LeavePartyOnDestroy() {}                // built with the party group
 
 }  // namespace zarvo

@@ -8,6 +8,7 @@
 #include "player/IPlayerChat.hpp"
 #include "player/IPlayerRemotes.hpp"
 #include "player/IPlayerUi.hpp"
+#include "world/IStartPositions.hpp"
 
 namespace zarvo {
 
@@ -17,6 +18,7 @@ struct PlayerServices {
     IPlayerChat* chat = nullptr;
     IPlayerUi* ui = nullptr;
     ICoinOrders* coinOrders = nullptr;
+    const IStartPositions* startPositions = nullptr;  // the start positions of this map
 
     // This process's services.
     static PlayerServices& Current();

@@ -19,6 +19,7 @@
 //   SampleItem(name, n)     a slot of the sample content's item template (content/ through
 //                           ZARVO_CONTENT_DIR, loaded once per process).
 //
+// Server players walk with a DirectAgent (straight lines, no mesh).
 // Client copies are inactive objects: they mirror the state (PlayerState) and the lists,
 // and run no lifecycle, so this one process's registry and side belong to the server.
 // Real time bounds the waits only as a guard against a broken layer.
@@ -44,10 +45,14 @@
 #include "engine/time/Time.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerServices.hpp"
+#include "player/RegisterPlayerComponents.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "replication/WorldStates.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
+#include "tests/framework/LogCapture.hpp"
+#include "world/creatures/DirectAgent.hpp"
+#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/items/ScriptableItem.hpp"
 #include "world/services/WorldRandom.hpp"
 
@@ -83,6 +88,12 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
+        static const bool registered = [] {
+            RegisterCreatureComponents();
+            RegisterPlayerComponents();
+            return true;
+        }();
+        (void)registered;
         WorldRandom::Install(&random);
         WorldNetwork::Install(&network);
         PlayerServices::Current().remotes = &remotes;
@@ -105,6 +116,14 @@ protected:
         WorldNetwork::Install(nullptr);
         WorldRandom::Install(nullptr);
         EngineTest::TearDown();
+    }
+
+    // A line of the engine's log or of the game's loggers that contains `part`.
+    bool Logged(std::string_view part) const {
+        if (EngineTest::Logged(part)) return true;
+        for (const auto& entry : logs.Entries())
+            if (entry.message.find(part) != std::string::npos) return true;
+        return false;
     }
 
     void ServerSide() { engine::net::NetworkSides::Current() = {&server, &objects, nullptr, nullptr}; }
@@ -166,6 +185,7 @@ protected:
         ServerSide();
         engine::GameObject& object = engine::GameObject::Create(name);
         object.AddComponent<engine::net::NetworkIdentity>().assetId = "Player";
+        object.AddComponent<DirectAgent>();
         Player& player = object.AddComponent<Player>();
         object.AddComponent<PlayerState>();
         player.setClassName(className);
@@ -240,6 +260,7 @@ protected:
         return seen;
     }
 
+    LogCapture logs;
     engine::net::NetworkServer server;
     engine::net::ServerObjects objects{server};
     LayerWorldNetwork network;
