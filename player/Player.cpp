@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/net/NetworkIdentity.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "framework/logging/Logs.hpp"
+#include "player/PlayerHookNames.hpp"
 #include "player/PlayerServices.hpp"
 #include "world/Utils.hpp"
 #include "world/creatures/HookNames.hpp"
+#include "world/creatures/SkillActions.hpp"
+#include "world/skills/BuffSkill.hpp"
 
 namespace zarvo {
 namespace {
@@ -348,36 +353,125 @@ void Player::SendTargetCatchDropItem() {
 
 // ---- lifecycle ---------------------------------------------------------------------------
 
-void Player::Awake() { Entity::Awake(); }
+bool Player::isLocalPlayer() const {
+    const auto* identity = GetComponent<engine::net::NetworkIdentity>();
+    return WorldNetwork::IsClient() && identity && identity->IsOwned();
+}
+
+void Player::Awake() {
+    Entity::Awake();
+    Utils::InvokeMany<Player>(this, hooks::kAwake);
+}
 
 void Player::OnStartServer() {
     Entity::OnStartServer();
     for (std::size_t i = 0; i < kTradeOfferSlots; ++i) TradeOfferItemsAdd(-1);
-    InvokeRepeating("PollCoinOrders", kCoinOrderPollSeconds, kCoinOrderPollSeconds);
+    InvokeRepeating("ProcessCoinOrders", kCoinOrderPollSeconds, kCoinOrderPollSeconds);
+    Utils::InvokeMany<Player>(this, hooks::kOnStartServer);
 }
 
 void Player::OnFirstFrame() {
     Entity::OnFirstFrame();
-    onlinePlayers()[Owner().Name()] = this;
+    const std::string& name = Owner().Name();
+    if (WorldNetwork::IsServer()) {
+        // One live object per character on a map server: a second one is refused, so the
+        // character's state (and its save) stays with the first.
+        if (Player* present = FindOnline(name); present && present != this && !present->IsDestroyed()) {
+            Logs::Error("A second player object of " + name + " was refused: the character is present already");
+            WorldNetwork::Get().Unspawn(Owner());
+            return;
+        }
+    }
+    onlinePlayers()[name] = this;
     listedOnline_ = true;
+    if (WorldNetwork::IsServer()) {
+        // Effects are not saved with the buffs: those still running get theirs again.
+        for (const Buff& buff : buffs())
+            if (const BuffSkill* data = buff.data(); data && buff.BuffTimeRemaining(NetworkNow()) > 0)
+                SkillActions::SpawnEffect(*data, *this, *this);
+        SetGuildOnline(true);
+    }
+    if (WorldNetwork::IsClient()) StartClient();
+    Utils::InvokeMany<Player>(this, hooks::kStart);
+}
+
+void Player::StartClient() {
+    Logs::Debug("player start on client: " + Owner().Name());
+    Logs::Debug("class name=" + className());
+    if (isLocalPlayer()) StartLocalPlayer();
+}
+
+void Player::StartLocalPlayer() {
+    LoadSkillbar();
+    Utils::InvokeMany<Player>(this, hooks::kOnStartLocalPlayer);
+}
+
+void Player::LateUpdate() {
+    if (WorldNetwork::IsClient()) Utils::InvokeMany<Player>(this, hooks::kLateUpdate);
 }
 
 void Player::OnDestroy() {
+    if (WorldNetwork::IsServer() && ServerStarted()) {
+        LeavePartyOnDestroy();
+        SetGuildOnline(false);
+    }
+    if (isLocalPlayer()) {
+        if (indicator) engine::Destroy(*indicator);
+        indicator = nullptr;
+        SaveSkillbar();
+    }
     if (listedOnline_) {
+        // Only this object's own entry: a later object of the name keeps its place.
         auto& players = onlinePlayers();
         const auto it = players.find(Owner().Name());
         if (it != players.end() && it->second == this) players.erase(it);
         listedOnline_ = false;
     }
+    Utils::InvokeMany<Player>(this, hooks::kOnDestroy);
     Entity::OnDestroy();
 }
 
-void Player::PollCoinOrders() {}
+void Player::ProcessCoinOrders() {
+    if (!WorldNetwork::ServerOnly("System.Void Player::ProcessCoinOrders()")) return;
+    ICoinOrders* orders = PlayerServices::Current().coinOrders;
+    if (!orders) return;
+    const std::string& name = Owner().Name();
+    for (const std::int64_t amount : orders->GrabCharacterOrders(name)) {
+        if (amount <= 0 || amount > std::numeric_limits<std::int64_t>::max() - coins()) {
+            Logs::Warn("Coin order of " + std::to_string(amount) + " for " + name + " refused");
+            continue;
+        }
+        setCoins(coins() + amount);
+        Logs::Info("Processed order for: " + name + ";" + std::to_string(amount));
+        if (IPlayerChat* chat = PlayerServices::Current().chat)
+            chat->TargetMsgInfo(*this, "Processed order for: " + std::to_string(amount));
+    }
+}
 
-void Player::UpdateClient() {}
+void Player::UpdateClient() { Utils::InvokeMany<Player>(this, hooks::kUpdateClient); }
+
+void Player::DealDamageAt_Example(Entity&, std::int32_t) {
+    WorldNetwork::ServerOnly("System.Void Player::DealDamageAt_Example(Entity,System.Int32)");
+}
+void Player::OnDeath_Example() { WorldNetwork::ServerOnly("System.Void Player::OnDeath_Example()"); }
+void Player::OnLevelUp_Example() { WorldNetwork::ServerOnly("System.Void Player::OnLevelUp_Example()"); }
+void Player::OnSelect_Example(Entity*) { WorldNetwork::ClientOnly("System.Void Player::OnSelect_Example(Entity)"); }
 
 void Player::RegisterMethods() {
-    engine::MethodRegistry::Register<Player>().Inherit<Entity>().Method("PollCoinOrders", &Player::PollCoinOrders);
+    engine::MethodRegistry::Register<Player>()
+        .Inherit<Entity>()
+        .Method("ProcessCoinOrders", &Player::ProcessCoinOrders)
+        .Method("Awake_Example", &Player::Awake_Example)
+        .Method("OnStartServer_Example", &Player::OnStartServer_Example)
+        .Method("Start_Example", &Player::Start_Example)
+        .Method("OnStartLocalPlayer_Example", &Player::OnStartLocalPlayer_Example)
+        .Method("LateUpdate_Example", &Player::LateUpdate_Example)
+        .Method("OnDestroy_Example", &Player::OnDestroy_Example)
+        .Method("UpdateClient_Example", &Player::UpdateClient_Example)
+        .Method("DealDamageAt_Example", &Player::DealDamageAt_Example)
+        .Method("OnDeath_Example", &Player::OnDeath_Example)
+        .Method("OnLevelUp_Example", &Player::OnLevelUp_Example)
+        .Method("OnSelect_Example", &Player::OnSelect_Example);
 }
 
 }  // namespace zarvo

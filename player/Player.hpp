@@ -371,6 +371,24 @@ public:
     // Ends a trade: no offered gold, every offer slot -1, status Free, no partner.
     void EndTrade();
 
+    // Whether this is the copy of the client that owns it (the local player).
+    bool isLocalPlayer() const;
+    // Credits the character's unprocessed coin orders (a repeating call on the server).
+    void ProcessCoinOrders();
+
+    // Empty samples of the player's hook groups (the server ones warn on a client).
+    void Awake_Example() {}
+    void OnStartServer_Example() {}
+    void Start_Example() {}
+    void OnStartLocalPlayer_Example() {}
+    void LateUpdate_Example() {}
+    void OnDestroy_Example() {}
+    void UpdateClient_Example() {}
+    void DealDamageAt_Example(Entity& target, std::int32_t amount);
+    void OnDeath_Example();
+    void OnLevelUp_Example();
+    void OnSelect_Example(Entity* entity);
+
     // ---- Lifecycle steps of other groups ----
     void SetGuildOnline(bool online);  // PlayerGuild.cpp: marks this member (not) online in its guild
     void LeavePartyOnDestroy();        // PlayerParty.cpp: a member leaves, a leader dismisses
@@ -401,7 +419,9 @@ private:
     void Respawn();
 
     void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);
-    void PollCoinOrders();
+    void StartClient();
+    void StartLocalPlayer();
+    void LateUpdate() override;
 
     std::string className_;
     std::int32_t strength_ = 0;
