@@ -145,8 +145,11 @@ void LayerWorldNetwork::ListChanged(const engine::Component& owner, std::uint32_
         Logs::Error("List change of an unknown list " + std::to_string(listHash) + " on " + owner.Owner().Name());
         return;
     }
-    const auto* state = owner.GetComponent<EntityState>();
-    const std::uint8_t channel = state ? state->syncChannel : 0;
+    std::uint8_t channel = 0;
+    if (const auto* state = owner.GetComponent<EntityState>())
+        channel = state->syncChannel;
+    else if (const auto* playerState = owner.GetComponent<PlayerState>())
+        channel = playerState->syncChannel;
     for (std::uint32_t observer : identity->Observers()) {
         engine::net::NetworkConnection* connection = sides.server->Find(observer);
         if (connection && connection->IsReady()) connection->Send(kListChangeMessage, w.Bytes(), channel);

@@ -10,7 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/RegisterClientComponents.hpp"
+#include "engine/RegisterComponentTypes.hpp"
+#include "engine/core/SceneReader.hpp"
+#include "engine/resources/Resources.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
+#include "world/RegisterWorldComponents.hpp"
+#include "world/skills/ScriptableSkill.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -141,6 +148,50 @@ TEST_F(PlayerLifecycleTest, CoinOrdersAreCreditedFiveSecondsAfterTheStartAndEver
     Settle();
     ASSERT_NE(CopyOf(alice, alice), nullptr);
     EXPECT_EQ(CopyOf(alice, alice)->coins(), 175) << "the balance reaches the owner";
+}
+
+TEST_F(PlayerLifecycleTest, EachClassHasATemplateThatTheGameSpawns) {
+    static const bool registered = [] {
+        engine::RegisterComponentTypes();
+        engine::RegisterClientComponents();
+        RegisterWorldComponents();
+        RegisterReplicationComponents();
+        return true;
+    }();
+    (void)registered;
+    std::string error;
+    engine::GameObject& holder = engine::GameObject::Create("templates");
+    holder.SetActive(false);  // built, not started
+    for (const char* name : {"Warrior", "Archer", "Magician"}) {
+        engine::GameObject* object = engine::SceneReader::Instantiate(name, {}, error, &holder);
+        ASSERT_NE(object, nullptr) << name << ": " << error;
+        const Player* p = object->GetComponent<Player>();
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(p->className(), name);
+        EXPECT_EQ(object->Tag(), "Player");
+        EXPECT_NE(object->GetComponent<PlayerState>(), nullptr) << name;
+        EXPECT_GT(p->maxLevel, 1) << name;
+        ASSERT_FALSE(p->skillTemplates.empty()) << name;
+        EXPECT_NE(p->skillTemplates[0].find("Normal"), std::string::npos) << name << ": skill 0 is the basic attack";
+        for (const std::string& skill : p->skillTemplates)
+            EXPECT_NE(ScriptableSkill::dict().Find(std::string_view(skill)), nullptr) << name << ": " << skill;
+        for (const std::string& item : p->defaultItems)
+            EXPECT_NE(ScriptableItem::dict().Find(std::string_view(item)), nullptr) << name << ": " << item;
+        for (const std::string* drop :
+             {&p->templateDropKanghwaStone, &p->templateDropEquipment, &p->templateDropMaterial,
+              &p->templateDropHealingPotion, &p->templateDropManaPotion, &p->indicatorTemplate})
+            EXPECT_TRUE(engine::Resources::Locate(engine::SceneReader::TemplatePath(*drop))) << name << ": " << *drop;
+        EXPECT_NE(ScriptableSkill::dict().Find(std::string_view(p->offenderBuff)), nullptr) << name;
+        EXPECT_NE(ScriptableSkill::dict().Find(std::string_view(p->murdererBuff)), nullptr) << name;
+        EXPECT_EQ(p->equipmentInfo[6].requiredCategory, "Ringright");
+        EXPECT_FALSE(p->itemMallCategories.empty()) << name;
+        EXPECT_NE(p->guildOverlay, nullptr) << name;
+        EXPECT_NE(p->pkOverlay, nullptr) << name;
+    }
+    const std::string config =
+        engine::Resources::ReadText(engine::SceneReader::TemplatePath("GameConfig")).value_or("");
+    for (const char* name : {"\"Warrior\"", "\"Archer\"", "\"Magician\""})
+        EXPECT_NE(config.find(name), std::string::npos) << name << " is listed among the spawning templates";
 }
 
 }  // namespace
