@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
@@ -403,6 +404,9 @@ void Player::StartClient() {
 
 void Player::StartLocalPlayer() {
     LoadSkillbar();
+    // A phone game draws at 30 frames a second; the window asks no vertical sync and the
+    // video layer keeps the screen on while it runs.
+    engine::Application::SetTargetFrameRate(30);
     Utils::InvokeMany<Player>(this, hooks::kOnStartLocalPlayer);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "world/content/GameConfig.hpp"
+#include "world/skills/ScriptableSkill.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -245,6 +246,35 @@ TEST_F(PlayerStateMachineTest, TwoPlayersThatNameEachOtherTradeUntilOneSideLeave
     EXPECT_EQ(A().tradeOfferItems(), std::vector<std::int32_t>(6, -1));
     EXPECT_EQ(A().tradeStatus(), TradeStatus::Free);
     EXPECT_EQ(A().tradeRequestFrom(), "");
+}
+
+TEST_F(PlayerStateMachineTest, ASkillOutOfRangeWalksIntoRangeThenCastsAndFinishes) {
+    const std::size_t bob = AddPlayer("Bob");
+    P(bob).Owner().SetPosition({10, 0, 0});
+    P(bob).setHealth(40);
+    const ScriptableSkill* heal = ScriptableSkill::dict().Find(std::string_view("치유의 빛"));
+    ASSERT_NE(heal, nullptr);
+    Skill skill(*heal, 0);
+    skill.level = 1;
+    A().SkillsAdd(skill);
+    A()._manaMax = {100, 0};
+    A().setMana(100);
+    A().setTarget(&P(bob));
+    A().setCurrentSkill(0);
+    Frame();
+    EXPECT_EQ(A().state(), "MOVING") << "out of range: walks toward Bob";
+    EXPECT_FLOAT_EQ(A().agent()->stoppingDistance(), heal->castRange.Get(1));
+    EXPECT_EQ(A().currentSkill(), 0) << "the request stays";
+    for (int i = 0; i < 40 && A().state() == "MOVING"; ++i) Frame();
+    ASSERT_EQ(A().state(), "CASTING");
+    EXPECT_LE(Entity::ClosestDistance(A(), P(bob)), heal->castRange.Get(1));
+    EXPECT_EQ(A().agent()->remainingDistance(), 0) << "the walk stopped for the cast";
+    for (int i = 0; i < 8 && A().state() == "CASTING"; ++i) Frame();
+    EXPECT_EQ(A().state(), "IDLE");
+    EXPECT_GT(P(bob).health(), 40) << "the heal landed";
+    EXPECT_EQ(A().currentSkill(), -1) << "a heal is not followed by the default attack";
+    EXPECT_EQ(A().nextTarget(), nullptr) << "the queued target was taken";
+    EXPECT_EQ(A().target(), &P(bob));
 }
 
 TEST_F(PlayerStateMachineTest, AStateOutsideTheFiveResumesInIdle) {
