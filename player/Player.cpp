@@ -1,6 +1,5 @@
 #include "player/Player.hpp"
 
-#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -38,43 +37,6 @@ void ReadIntList(std::vector<std::int32_t>& list, engine::NetworkReader& r) {
                                        std::to_string(r.Remaining()) + " bytes");
     list.assign(count, 0);
     for (auto& v : list) v = ReadPackedInt(r);
-}
-
-// Applies one received list change to a client's list (the element read before anything
-// changes, so one that does not read changes nothing).
-template <class T, class ReadElement>
-bool ApplyTo(std::vector<T>& list, SyncListOp op, std::size_t index, ReadElement&& read) {
-    switch (op) {
-        case SyncListOp::Clear:
-            list.clear();
-            return true;
-        case SyncListOp::RemoveAt:
-            if (index >= list.size()) return false;
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-            return true;
-        default:
-            break;
-    }
-    T element = read();
-    switch (op) {
-        case SyncListOp::Add:
-            list.push_back(std::move(element));
-            return true;
-        case SyncListOp::Insert:
-            if (index > list.size()) return false;
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(element));
-            return true;
-        case SyncListOp::Remove:
-            if (auto it = std::find(list.begin(), list.end(), element); it != list.end()) list.erase(it);
-            return true;
-        case SyncListOp::Set:
-        case SyncListOp::Dirty:
-            if (index >= list.size()) return false;
-            list[index] = std::move(element);
-            return true;
-        default:
-            return false;
-    }
 }
 
 template <class R>
@@ -293,11 +255,11 @@ void Player::TradeOfferItemsClear() {
 bool Player::ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element) {
     switch (hash) {
         case kEquipmentHash:
-            return ApplyTo(equipment_, op, index, [&] { return ReadRecord<ItemSlot>(element); });
+            return ApplyListOp(equipment_, op, index, [&] { return ReadRecord<ItemSlot>(element); });
         case kQuestsHash:
-            return ApplyTo(quests_, op, index, [&] { return ReadRecord<Quest>(element); });
+            return ApplyListOp(quests_, op, index, [&] { return ReadRecord<Quest>(element); });
         case kTradeOfferItemsHash:
-            return ApplyTo(tradeOfferItems_, op, index, [&] { return ReadPackedInt(element); });
+            return ApplyListOp(tradeOfferItems_, op, index, [&] { return ReadPackedInt(element); });
         default:
             return Entity::ApplyListChange(hash, op, index, element);
     }

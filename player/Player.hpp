@@ -412,8 +412,7 @@ private:
     // Steps the states share.
     void ClearSkills();
     std::string Die();
-    void ApplyDestination();
-    void ApplyVelocity();
+    bool TakeNavigation();
     std::string StartTrade(bool resetPath);
     std::string RequestSkill(bool moving);
     void Respawn();

@@ -130,18 +130,27 @@ std::string Player::Die() {
     return std::string(kDead);
 }
 
-void Player::ApplyDestination() {
-    if (!agent()) return;
-    agent()->setStoppingDistance(navigateStop);
-    agent()->SetDestination(navigatePosition);
-}
-
-void Player::ApplyVelocity() {
-    if (agent()) {
-        agent()->ResetPath();
-        agent()->setVelocity(navigateVelocity * agent()->speed());
+// A queued destination (tested first) or velocity: the skills are cleared and the agent
+// takes it. True when one was queued.
+bool Player::TakeNavigation() {
+    if (EventNavigateDestination()) {
+        ClearSkills();
+        if (agent()) {
+            agent()->setStoppingDistance(navigateStop);
+            agent()->SetDestination(navigatePosition);
+        }
+        return true;
     }
-    velocityPending = true;
+    if (EventNavigateVelocity()) {
+        ClearSkills();
+        if (agent()) {
+            agent()->ResetPath();
+            agent()->setVelocity(navigateVelocity * agent()->speed());
+        }
+        velocityPending = true;
+        return true;
+    }
+    return false;
 }
 
 std::string Player::StartTrade(bool resetPath) {
@@ -196,16 +205,7 @@ std::string Player::UpdateServer_IDLE() {
         return std::string(kIdle);
     }
     if (EventTradeStarted()) return StartTrade(false);
-    if (EventNavigateDestination()) {
-        ClearSkills();
-        ApplyDestination();
-        return std::string(kMoving);
-    }
-    if (EventNavigateVelocity()) {
-        ClearSkills();
-        ApplyVelocity();
-        return std::string(kMoving);
-    }
+    if (TakeNavigation()) return std::string(kMoving);
     if (EventSkillRequest()) return RequestSkill(false);
     Discard([&] { return EventSkillFinished(); }, [&] { return EventMoveEnd(); }, [&] { return EventTradeDone(); },
             [&] { return EventRespawn(); }, [&] { return EventTargetDied(); },
@@ -223,16 +223,7 @@ std::string Player::UpdateServer_MOVING() {
         return std::string(kIdle);
     }
     if (EventTradeStarted()) return StartTrade(true);
-    if (EventNavigateDestination()) {
-        ClearSkills();
-        ApplyDestination();
-        return std::string(kMoving);
-    }
-    if (EventNavigateVelocity()) {
-        ClearSkills();
-        ApplyVelocity();
-        return std::string(kMoving);
-    }
+    if (TakeNavigation()) return std::string(kMoving);
     if (EventSkillRequest()) return RequestSkill(true);
     Discard([&] { return EventSkillFinished(); }, [&] { return EventTradeDone(); }, [&] { return EventRespawn(); },
             [&] { return EventTargetDied(); }, [&] { return EventTargetDisappeared(); });
@@ -247,16 +238,7 @@ std::string Player::UpdateServer_CASTING() {
         UseNextTargetIfAny();
         return std::string(next);
     };
-    if (EventNavigateDestination()) {
-        ClearSkills();
-        ApplyDestination();
-        return leave(kMoving);
-    }
-    if (EventNavigateVelocity()) {
-        ClearSkills();
-        ApplyVelocity();
-        return leave(kMoving);
-    }
+    if (TakeNavigation()) return leave(kMoving);
     if (EventCancelAction()) {
         ClearSkills();
         return leave(kIdle);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/Player.hpp"
@@ -17,6 +18,21 @@ engine::Color ColorOf(const std::vector<float>& v, engine::Color fallback) {
         return fallback;
     }
     return {v[0], v[1], v[2], v.size() == 4 ? v[3] : 1.0f};
+}
+
+using Builder = engine::ComponentRegistry::Builder<Player>;
+
+// A colour field: [r, g, b] or [r, g, b, a].
+void ColorField(Builder& b, const std::string& name, engine::Color Player::*member) {
+    b.Field<std::vector<float>>(name, [member](Player& p, std::vector<float> v) { p.*member = ColorOf(v, p.*member); });
+}
+
+// One column of the equipment slots: one entry per slot, in slot order; a missing entry
+// keeps its default.
+void EquipmentColumn(Builder& b, const std::string& name, std::string EquipmentInfo::*member) {
+    b.Field<std::vector<std::string>>(name, [member](Player& p, std::vector<std::string> v) {
+        for (std::size_t i = 0; i < v.size() && i < p.equipmentInfo.size(); ++i) p.equipmentInfo[i].*member = v[i];
+    });
 }
 
 }  // namespace
@@ -59,22 +75,6 @@ void RegisterPlayerComponents() {
                                               p._experienceMax = {v[0], v[1]};
                                           })
         .Field<std::string>("className", [](P& p, std::string v) { p.setClassName(v); })
-        // One entry per slot, in slot order; a missing entry keeps its default.
-        .Field<std::vector<std::string>>("equipmentCategories",
-                                         [](P& p, std::vector<std::string> v) {
-                                             for (std::size_t i = 0; i < v.size() && i < p.equipmentInfo.size(); ++i)
-                                                 p.equipmentInfo[i].requiredCategory = v[i];
-                                         })
-        .Field<std::vector<std::string>>("equipmentLocations",
-                                         [](P& p, std::vector<std::string> v) {
-                                             for (std::size_t i = 0; i < v.size() && i < p.equipmentInfo.size(); ++i)
-                                                 p.equipmentInfo[i].location = v[i];
-                                         })
-        .Field<std::vector<std::string>>("equipmentDefaultItems",
-                                         [](P& p, std::vector<std::string> v) {
-                                             for (std::size_t i = 0; i < v.size() && i < p.equipmentInfo.size(); ++i)
-                                                 p.equipmentInfo[i].defaultItem = v[i];
-                                         })
         // The mall: category titles, and per category its items joined by ",".
         .Field<std::vector<std::string>>("itemMallCategoryNames",
                                          [](P& p, std::vector<std::string> v) {
@@ -94,21 +94,16 @@ void RegisterPlayerComponents() {
                 }
             }
         });
-    b.Field<std::vector<float>>(
-         "nameOverlayDefaultColor",
-         [](P& p, std::vector<float> v) { p.nameOverlayDefaultColor = ColorOf(v, p.nameOverlayDefaultColor); })
-        .Field<std::vector<float>>(
-            "nameOverlayMyColor",
-            [](P& p, std::vector<float> v) { p.nameOverlayMyColor = ColorOf(v, p.nameOverlayMyColor); })
-        .Field<std::vector<float>>(
-            "nameOverlayOffenderColor",
-            [](P& p, std::vector<float> v) { p.nameOverlayOffenderColor = ColorOf(v, p.nameOverlayOffenderColor); })
-        .Field<std::vector<float>>(
-            "nameOverlayMurdererColor",
-            [](P& p, std::vector<float> v) { p.nameOverlayMurdererColor = ColorOf(v, p.nameOverlayMurdererColor); })
-        .Field<std::vector<float>>("nameOverlayPartyColor", [](P& p, std::vector<float> v) {
-            p.nameOverlayPartyColor = ColorOf(v, p.nameOverlayPartyColor);
-        });
+    for (const auto& [name, column] : {std::pair{"equipmentCategories", &EquipmentInfo::requiredCategory},
+                                       std::pair{"equipmentLocations", &EquipmentInfo::location},
+                                       std::pair{"equipmentDefaultItems", &EquipmentInfo::defaultItem}})
+        EquipmentColumn(b, name, column);
+    for (const auto& [name, color] : {std::pair{"nameOverlayDefaultColor", &Player::nameOverlayDefaultColor},
+                                      std::pair{"nameOverlayMyColor", &Player::nameOverlayMyColor},
+                                      std::pair{"nameOverlayOffenderColor", &Player::nameOverlayOffenderColor},
+                                      std::pair{"nameOverlayMurdererColor", &Player::nameOverlayMurdererColor},
+                                      std::pair{"nameOverlayPartyColor", &Player::nameOverlayPartyColor}})
+        ColorField(b, name, color);
 }
 
 }  // namespace zarvo

@@ -144,6 +144,14 @@ TEST_F(PlayerWireTest, EquipmentChangesReachTheClientsAsListChanges) {
     EXPECT_EQ(copy->equipment()[0], sword);
     EXPECT_EQ(copy->quests().size(), 1u);
     EXPECT_EQ(copy->tradeOfferItems(), (std::vector<std::int32_t>{-1, -1, 4, -1, -1, -1}));
+
+    P(alice).QuestsRemoveAt(0);
+    P(alice).TradeOfferItemsClear();
+    Settle();
+    EXPECT_TRUE(copy->quests().empty());
+    EXPECT_TRUE(copy->tradeOfferItems().empty());
+    EXPECT_FALSE(Logged("bytes left after the element"));
+    EXPECT_FALSE(Logged("dropped"));
 }
 
 }  // namespace
