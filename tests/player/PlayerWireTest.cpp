@@ -110,6 +110,20 @@ TEST_F(PlayerWireTest, TheServerRunsCommandsOfTheOwnerOnly) {
     EXPECT_TRUE(Logged("CmdTakeLootItem threw"));
 }
 
+TEST_F(PlayerWireTest, OnAHostTheHostsOwnCommandRunsAtOnceAndNothingIsSent) {
+    const std::size_t alice = AddPlayer("Alice");
+    int commandsSeen = 0;
+    server.Handlers().Register(engine::net::RemoteMessage::Command,
+                               [&](engine::net::NetworkConnection&, std::span<const std::uint8_t>) { ++commandsSeen; });
+    engine::net::NetworkSides::Current() = {&server, &objects, &C(alice).client, C(alice).copies.get()};
+    EXPECT_TRUE(kCmdRespawn.Send(P(alice)));
+    ServerSide();
+    EXPECT_EQ(P(alice).cmdEvents, (std::set<std::string>{"Respawn"})) << "run in the sender's call";
+    SendRaw(alice, {}, 0);  // a fence: whatever was sent before it has arrived
+    EXPECT_EQ(commandsSeen, 1) << "only the fence's own empty command";
+    engine::net::ListenForRemotes(&server, &objects, nullptr, nullptr);
+}
+
 TEST_F(PlayerWireTest, AFreshPlayerIsOnlineAndItsFirstStateReachesEveryClient) {
     const std::size_t alice = AddPlayer("Alice");
     const std::size_t bob = AddPlayer("Bob");
