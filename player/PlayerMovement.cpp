@@ -255,7 +255,7 @@ std::string Player::UpdateServer_CASTING() {
     }
     if (EventSkillFinished()) {
         Skill skill = skills()[static_cast<std::size_t>(currentSkill())];
-        Logs::Info("bonus skill level: " + std::to_string(bonus_skillLevel));
+        Logs::Debug("bonus skill level: " + std::to_string(bonus_skillLevel));
         std::int32_t bonus = 0;
         if (skill.name().find("Normal") != std::string::npos) {
             (void)attackSpeed();  // refreshes bonus_skillLevel

@@ -70,12 +70,20 @@ protected:
         WorldNetwork::Install(nullptr);
     }
     Player& Make(const std::string& name) { return engine::GameObject::Create(name).AddComponent<Player>(); }
+    bool Said(std::string_view part) const {
+        for (const auto& entry : logs.Entries())
+            if (entry.message.find(part) != std::string::npos) return true;
+        return false;
+    }
     ClientSideNetwork network;
+    LogCapture logs;
 };
 
 TEST_F(PlayerRegistryOnAClientTest, TheLaterObjectHoldsTheNameAndOnlyItsOwnEndRemovesIt) {
     Player& first = Make("Alice");
+    first.setClassName("Archer");
     Frames(1);
+    EXPECT_TRUE(Said("class name=Archer")) << "the client start";
     Player& second = Make("Alice");
     Frames(1);
     EXPECT_EQ(Player::FindOnline("Alice"), &second);

@@ -246,6 +246,20 @@ TEST_F(PlayerStateMachineTest, TwoPlayersThatNameEachOtherTradeUntilOneSideLeave
     EXPECT_EQ(A().tradeOfferItems(), std::vector<std::int32_t>(6, -1));
     EXPECT_EQ(A().tradeStatus(), TradeStatus::Free);
     EXPECT_EQ(A().tradeRequestFrom(), "");
+
+    // A death while trading ends the trade too.
+    A().setTradeRequestFrom("Bob");
+    P(bob).setTradeRequestFrom("Alice");
+    Frame();
+    ASSERT_EQ(A().state(), "TRADING");
+    A().setTradeOfferGold(5);
+    A().setHealth(0);
+    Frame();
+    EXPECT_EQ(A().state(), "DEAD");
+    EXPECT_EQ(A().tradeOfferGold(), 0);
+    EXPECT_EQ(A().tradeRequestFrom(), "");
+    Frame();
+    EXPECT_EQ(P(bob).state(), "IDLE") << "its partner left the trade";
 }
 
 TEST_F(PlayerStateMachineTest, ASkillOutOfRangeWalksIntoRangeThenCastsAndFinishes) {
