@@ -117,26 +117,7 @@ TEST_F(PlayerLifecycleTest, ASecondObjectOfAPresentCharacterIsRefused) {
     EXPECT_EQ(Player::FindOnline("Alice"), nullptr);
 }
 
-// Orders that a program outside the game wrote, handed out once.
-struct StandInOrders final : ICoinOrders {
-    std::map<std::string, std::vector<std::int64_t>> rows;
-    int asked = 0;
-    std::vector<std::int64_t> GrabCharacterOrders(const std::string& character) override {
-        ++asked;
-        return std::exchange(rows[character], {});
-    }
-};
-
-struct RecordingChat final : IPlayerChat {
-    std::vector<std::string> lines;
-    void TargetMsgInfo(Player&, const std::string& message) override { lines.push_back(message); }
-};
-
 TEST_F(PlayerLifecycleTest, CoinOrdersAreCreditedFiveSecondsAfterTheStartAndEveryFiveSeconds) {
-    StandInOrders orders;
-    RecordingChat chat;
-    PlayerServices::Current().coinOrders = &orders;
-    PlayerServices::Current().chat = &chat;
     orders.rows["Alice"] = {100, 50, 0, -7};
     const std::size_t alice = AddPlayer("Alice");  // started in this frame (0.25 s)
 
@@ -145,7 +126,7 @@ TEST_F(PlayerLifecycleTest, CoinOrdersAreCreditedFiveSecondsAfterTheStartAndEver
     Advance(0.5);
     EXPECT_EQ(orders.asked, 1);
     EXPECT_EQ(P(alice).coins(), 150);
-    EXPECT_EQ(chat.lines, (std::vector<std::string>{"Processed order for: 100", "Processed order for: 50"}));
+    EXPECT_EQ(chat.Of("Alice"), (std::vector<std::string>{"Processed order for: 100", "Processed order for: 50"}));
     EXPECT_TRUE(Logged("Processed order for: Alice;100"));
     EXPECT_TRUE(Logged("Coin order of -7 for Alice refused"));
 

@@ -20,29 +20,6 @@ namespace {
 
 using namespace player_wire;
 
-struct FixedStarts final : IStartPositions {
-    std::vector<engine::Vector3> positions;
-    std::vector<engine::Vector3> StartPositions() const override { return positions; }
-};
-
-// A map room whose master answers when the test says so.
-struct StandInRoom final : IMapRoom {
-    struct Request {
-        std::string map;
-        engine::Vector3 position;
-        TravelDone done;
-    };
-    std::vector<Request> requests;
-    bool pending = false;
-
-    Travel TeleportCharacterToAnotherMap(Player&, const std::string& mapName, engine::Vector3 position,
-                                         TravelDone done) override {
-        if (pending) return Travel::Pending;
-        requests.push_back({mapName, position, std::move(done)});
-        return Travel::Asked;
-    }
-};
-
 class PlayerStateMachineTest : public MapServerWithPlayers {
 protected:
     void SetUp() override {
@@ -51,8 +28,6 @@ protected:
         config->startScene = engine::SceneManager::ActiveSceneName();
         config->startPosition = {9, 9, 0};
         starts.positions = {{-5, 0, 0}, {5, 0, 0}};
-        PlayerServices::Current().startPositions = &starts;
-        PlayerServices::Current().mapRoom = &room;
         alice = AddPlayer("Alice", "Warrior", [](Player& p) { p.healthRecovery = false; });
     }
 
@@ -69,8 +44,6 @@ protected:
     }
 
     GameConfig* config = nullptr;
-    FixedStarts starts;
-    StandInRoom room;
     std::size_t alice = 0;
 };
 

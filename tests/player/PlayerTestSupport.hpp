@@ -15,7 +15,11 @@
 //                           (a non-owner when c != i); SendRaw sends bytes of your own.
 //   Frame(s) / Settle()     one frame of s seconds then the state schedule; Settle waits
 //                           until each client has read everything the server sent.
-//   Calls(i)                the client and targeted calls client i received, in order.
+//   Calls(i)                the client and targeted calls client i received, in order;
+//                           DecodeArguments<T...>(call.arguments) reads their arguments.
+//   room, chat, orders,     the installed stand-ins of the map room (the test answers the
+//   starts                  master's grant), the information lines, the coin orders and
+//                           the map's start positions (PlayerServices).
 //   SampleItem(name, n)     a slot of the sample content's item template (content/ through
 //                           ZARVO_CONTENT_DIR, loaded once per process).
 //
@@ -32,10 +36,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Hex.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/net/ClientObjects.hpp"
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkIdentity.hpp"
@@ -67,6 +74,74 @@ struct ReceivedCall {
     Bytes arguments;  // the bytes after the network id
 };
 
+// Stand-ins for the services the player calls, installed by the fixture.
+struct RecordingChat final : IPlayerChat {
+    struct Line {
+        std::string player;
+        std::string message;
+    };
+    std::vector<Line> lines;
+    void TargetMsgInfo(Player& player, const std::string& message) override {
+        lines.push_back({player.Owner().Name(), message});
+    }
+    // The lines one player got, in order.
+    std::vector<std::string> Of(std::string_view player) const {
+        std::vector<std::string> out;
+        for (const Line& l : lines)
+            if (l.player == player) out.push_back(l.message);
+        return out;
+    }
+};
+
+// A map room whose master answers when the test says so (Answer), or that finds a travel
+// of the account pending already.
+struct StandInRoom final : IMapRoom {
+    struct Request {
+        std::string player;
+        std::string map;
+        engine::Vector3 position;
+        TravelDone done;
+    };
+    std::vector<Request> requests;
+    bool pending = false;
+
+    Travel TeleportCharacterToAnotherMap(Player& player, const std::string& mapName, engine::Vector3 position,
+                                         TravelDone done) override {
+        if (pending) return Travel::Pending;
+        if (mapName == engine::SceneManager::ActiveSceneName()) {
+            if (!player.agent() || !player.agent()->Warp({position.x, position.y}))
+                player.Owner().SetPosition({position.x, position.y, player.Owner().Position().z});
+            return Travel::Warped;
+        }
+        requests.push_back({player.Owner().Name(), mapName, position, std::move(done)});
+        return Travel::Asked;
+    }
+};
+
+struct FixedStarts final : IStartPositions {
+    std::vector<engine::Vector3> positions;
+    std::vector<engine::Vector3> StartPositions() const override { return positions; }
+};
+
+// Orders that a program outside the game wrote, each handed out once.
+struct StandInOrders final : ICoinOrders {
+    std::map<std::string, std::vector<std::int64_t>> rows;
+    int asked = 0;
+    std::vector<std::int64_t> GrabCharacterOrders(const std::string& character) override {
+        ++asked;
+        return std::exchange(rows[character], {});
+    }
+};
+
+// The arguments of a received call, read with the wire table's encodings.
+template <class... T>
+std::tuple<T...> DecodeArguments(const Bytes& arguments) {
+    engine::NetworkReader reader(arguments);
+    std::tuple<T...> values{engine::net::NetValue<T>::Read(reader)...};
+    EXPECT_EQ(reader.Remaining(), 0u) << "bytes left after the arguments";
+    return values;
+}
+
 class MapServerWithPlayers : public enginetest::EngineTest {
 protected:
     // A message type of the test alone: everything sent before it on its channel has been read.
@@ -96,7 +171,8 @@ protected:
         (void)registered;
         WorldRandom::Install(&random);
         WorldNetwork::Install(&network);
-        PlayerServices::Current().remotes = &remotes;
+        PlayerServices::Current() = {
+            .remotes = &remotes, .mapRoom = &room, .chat = &chat, .coinOrders = &orders, .startPositions = &starts};
         engine::net::RemoteRegistry::Get().Clear();
         RegisterWorldRemotes();
         RegisterPlayerRemotes();
@@ -261,6 +337,10 @@ protected:
     }
 
     LogCapture logs;
+    StandInRoom room;
+    RecordingChat chat;
+    StandInOrders orders;
+    FixedStarts starts;
     engine::net::NetworkServer server;
     engine::net::ServerObjects objects{server};
     LayerWorldNetwork network;

@@ -93,6 +93,20 @@ TEST_F(PlayerWireTest, TargetedCallsReachOnlyTheOwnerWithTheirArguments) {
         EXPECT_EQ(HexOf(Calls(alice)[i].arguments), wants[i].arguments) << i;
     }
     EXPECT_EQ(Calls(bob).size(), before) << "targeted calls go to the owner only";
+
+    // A record travels whole: the party as the owner's client reads it.
+    P(alice).party.notice = "사냥";
+    P(alice).party.members = std::vector<std::string>{"Alice", "Bob"};
+    P(alice).party.shareGold = true;
+    P(alice).SendTargetPartySync();
+    Settle();
+    ASSERT_EQ(Calls(alice).size(), 5u);
+    EXPECT_EQ(Calls(alice)[4].hash, 0x1ac723b1u);
+    const auto [party] = DecodeArguments<Party>(Calls(alice)[4].arguments);
+    EXPECT_EQ(party.notice, "사냥");
+    EXPECT_EQ(party.members, P(alice).party.members);
+    EXPECT_TRUE(party.shareGold);
+    EXPECT_FALSE(party.shareExperience);
 }
 
 TEST_F(PlayerWireTest, TheServerRunsCommandsOfTheOwnerOnly) {
