@@ -124,6 +124,31 @@ TEST_F(PlayerWireTest, TheServerRunsCommandsOfTheOwnerOnly) {
     EXPECT_TRUE(Logged("CmdTakeLootItem threw"));
 }
 
+// Every command with arbitrary argument bytes from the owner: the server reads or drops
+// each, and keeps running (a body that trusts a value shows here, under the sanitizers).
+TEST_F(PlayerWireTest, NoCommandWithArbitraryArgumentsHurtsTheServer) {
+    const std::size_t alice = AddPlayer("Alice");
+    const std::size_t bob = AddPlayer("Bob");
+    engine::Random bytes(7);
+    for (const WireEntry& e : Table()) {
+        if (e.kind != RemoteKind::Command) continue;
+        for (int round = 0; round < 4; ++round) {
+            engine::NetworkWriter w;
+            w.WritePackedUInt32(e.hash);
+            w.WritePackedUInt32(NetId(P(alice)));
+            const int count = bytes.Range(0, 14);
+            for (int i = 0; i < count; ++i) w.WriteByte(static_cast<std::uint8_t>(bytes.Range(0, 256)));
+            C(alice).client.Connection()->Send(engine::net::RemoteMessage::Command, w.Bytes(), e.channel);
+        }
+        SendRaw(alice, {}, e.channel);  // waits until the server has read them
+        Frame();
+    }
+    Advance(2);
+    EXPECT_EQ(Player::FindOnline("Alice"), &P(alice));
+    EXPECT_EQ(Player::FindOnline("Bob"), &P(bob));
+    EXPECT_GE(P(alice).health(), 0);
+}
+
 TEST_F(PlayerWireTest, OnAHostTheHostsOwnCommandRunsAtOnceAndNothingIsSent) {
     const std::size_t alice = AddPlayer("Alice");
     int commandsSeen = 0;
