@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "framework/logging/Logs.hpp"
@@ -13,7 +14,10 @@
 #include "world/Utils.hpp"
 #include "world/creatures/HookNames.hpp"
 #include "world/creatures/SkillActions.hpp"
+#include "world/services/SpriteCulling.hpp"
 #include "world/skills/BuffSkill.hpp"
+#include "world/tables/csEquipGrade.hpp"
+#include "world/tables/csOptionItem.hpp"
 
 namespace zarvo {
 namespace {
@@ -369,6 +373,10 @@ void Player::StartLocalPlayer() {
     // A phone game draws at 30 frames a second; the window asks no vertical sync and the
     // video layer keeps the screen on while it runs.
     engine::Application::SetTargetFrameRate(30);
+    SpriteCulling::instance().RegisterObject(Owner());
+    // The panels read the option and grade tables; load them before the first one opens.
+    csOptionItem::LoadCsvTable();
+    if (auto* grades = engine::SceneManager::FindObjectOfType<csEquipGrade>()) grades->LoadCsvTable();
     Utils::InvokeMany<Player>(this, hooks::kOnStartLocalPlayer);
 }
 
