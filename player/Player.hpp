@@ -343,7 +343,8 @@ public:
     void SendTargetDropItem();
     void SendTargetCatchDropItem();
 
-    // Entity's creature rules the player keeps as they are until its groups override them.
+    // Whether the equipped weapon allows a cast (PlayerSkills.cpp) and whom the player may
+    // attack (PlayerAttributes.cpp).
     bool HasCastWeapon() const override;
     bool CanAttack(const Entity& entity) const override;
 
@@ -351,7 +352,8 @@ public:
 
     // ---- The server state machine (PlayerMovement.cpp) ----
     static constexpr std::string_view kTrading = "TRADING";
-    // Events: tests without side effects but that those reading cmdEvents remove what they find.
+    // Events: tests without side effects, except that those reading cmdEvents remove what
+    // they find (and EventMoveEnd clears velocityPending).
     bool EventDied() const;
     bool EventTargetDisappeared() const;
     bool EventTargetDied() const;
