@@ -13,6 +13,7 @@
 #include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
+#include "player/RegisterPlayerComponents.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         zarvo::RegisterMasterComponents();
         zarvo::RegisterWorldComponents();
         zarvo::RegisterCreatureComponents();
+        zarvo::RegisterPlayerComponents();
         zarvo::RegisterReplicationComponents();
         zarvo::RegisterZonesComponents();
         zarvo::RegisterPresentationComponents();

@@ -8,6 +8,7 @@
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/net/ServerObjects.hpp"
 #include "framework/logging/Logs.hpp"
+#include "player/Player.hpp"
 #include "replication/WorldStates.hpp"
 #include "world/creatures/Monster.hpp"
 
@@ -22,8 +23,8 @@ constexpr std::uint16_t kListChangeMessage = 9;
 
 const NetworkIdentity* IdentityOf(const engine::GameObject& object) { return object.GetComponent<NetworkIdentity>(); }
 
-// The element at `index` of the Entity list of `hash` (an empty element when the op
-// carries none or the index is past the end); false for a hash that is no Entity list.
+// The element at `index` of the creature's list of `hash` (an empty element when the op
+// carries none or the index is past the end); false for a hash that is no list of it.
 template <class R>
 void WriteElement(engine::NetworkWriter& w, const std::vector<R>& list, SyncListOp op, std::size_t index) {
     const bool carries = op != SyncListOp::Clear && op != SyncListOp::RemoveAt && index < list.size();
@@ -44,8 +45,33 @@ bool WriteEntityElement(engine::NetworkWriter& w, const Entity& e, std::uint32_t
             WriteElement(w, e.inventory(), op, index);
             return true;
         default:
+            break;
+    }
+    const auto* player = dynamic_cast<const Player*>(&e);
+    if (!player) return false;
+    switch (hash) {
+        case Player::kEquipmentHash:
+            WriteElement(w, player->equipment(), op, index);
+            return true;
+        case Player::kQuestsHash:
+            WriteElement(w, player->quests(), op, index);
+            return true;
+        case Player::kTradeOfferItemsHash: {
+            const auto& list = player->tradeOfferItems();
+            const bool carries = op != SyncListOp::Clear && op != SyncListOp::RemoveAt && index < list.size();
+            WritePackedInt(w, carries ? list[index] : 0);
+            return true;
+        }
+        default:
             return false;
     }
+}
+
+// A client's creature applies a change of one of its lists (a player has lists of its own).
+bool ApplyEntityListChange(Entity& e, std::uint32_t hash, SyncListOp op, std::size_t index,
+                           engine::NetworkReader& element) {
+    if (auto* player = dynamic_cast<Player*>(&e)) return player->ApplyListChange(hash, op, index, element);
+    return e.ApplyListChange(hash, op, index, element);
 }
 
 }  // namespace
@@ -119,8 +145,11 @@ void LayerWorldNetwork::ListChanged(const engine::Component& owner, std::uint32_
         Logs::Error("List change of an unknown list " + std::to_string(listHash) + " on " + owner.Owner().Name());
         return;
     }
-    const auto* state = owner.GetComponent<EntityState>();
-    const std::uint8_t channel = state ? state->syncChannel : 0;
+    std::uint8_t channel = 0;
+    if (const auto* state = owner.GetComponent<EntityState>())
+        channel = state->syncChannel;
+    else if (const auto* playerState = owner.GetComponent<PlayerState>())
+        channel = playerState->syncChannel;
     for (std::uint32_t observer : identity->Observers()) {
         engine::net::NetworkConnection* connection = sides.server->Find(observer);
         if (connection && connection->IsReady()) connection->Send(kListChangeMessage, w.Bytes(), channel);
@@ -145,7 +174,7 @@ void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::Client
                 return;
             }
             // The element is read whole before the list changes, so one that does not read changes nothing.
-            if (!entity->ApplyListChange(hash, static_cast<SyncListOp>(op), index, reader)) {
+            if (!ApplyEntityListChange(*entity, hash, static_cast<SyncListOp>(op), index, reader)) {
                 Logs::Warn(what + " dropped: it does not fit the list");
                 return;
             }

@@ -11,6 +11,12 @@ struct ObjectHandle {
 
     explicit operator bool() const { return netId != 0; }
     bool operator==(const ObjectHandle&) const = default;
+
+    // On the wire: the packed network id (0 = none), as an argument or inside a record.
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Ref(netId);
+    }
 };
 
 }  // namespace zarvo

@@ -13,7 +13,8 @@
 // connection to the server.
 //
 // Argument encodings (NetValue): int and unsigned packed, long packed, enumerations as 4
-// bytes, float, bool, text, Vector2/Vector3 as floats, records through their Serialize.
+// bytes, float, bool, text, Vector2/Vector3 as floats, arrays (std::vector) as a 16-bit
+// count and the elements, records through their Serialize.
 //
 // Which side runs here is the process's NetworkSides (set by its network manager). The
 // wrong-side rules and their log lines:
@@ -37,6 +38,7 @@
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/base/EngineLog.hpp"
 #include "engine/base/Vector2.hpp"
@@ -80,6 +82,11 @@ struct NetworkSides {
 
 // One argument's field line, for the writing and the reading stream alike, so that the
 // two can never disagree on an argument's encoding.
+template <class T>
+struct IsNetArray : std::false_type {};
+template <class T>
+struct IsNetArray<std::vector<T>> : std::true_type {};
+
 template <class Stream, class T>
 void NetArgument(Stream& s, T& v) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -106,6 +113,8 @@ void NetArgument(Stream& s, T& v) {
         s.Float(v.x);
         s.Float(v.y);
         s.Float(v.z);
+    } else if constexpr (IsNetArray<T>::value) {
+        s.Array(v);  // 16-bit count, then the elements
     } else {
         s.Record(v);
     }
@@ -199,6 +208,12 @@ auto Tail(const Tuple& all) {
 
 void LogWrongSide(std::string_view text);
 
+// Whether a method's first argument is the addressee's connection (false for none).
+template <class Tuple>
+struct FirstIsConnection : std::false_type {};
+template <class First, class... Rest>
+struct FirstIsConnection<std::tuple<First, Rest...>> : std::is_same<First, NetworkConnection*> {};
+
 }  // namespace detail
 
 template <auto Method>
@@ -207,8 +222,7 @@ struct Remote {
     using Class = typename Traits::Class;
     using AllArgs = typename Traits::Args;
     // A targeted call's method takes the addressee's connection first.
-    static constexpr bool kTakesConnection =
-        std::tuple_size_v<AllArgs> > 0 && std::is_same_v<std::tuple_element_t<0, AllArgs>, NetworkConnection*>;
+    static constexpr bool kTakesConnection = detail::FirstIsConnection<AllArgs>::value;
     // The arguments that travel: all of them, but a leading connection.
     static constexpr std::size_t kSkipped = kTakesConnection ? 1 : 0;
     using Travelling =

@@ -21,6 +21,9 @@ public:
     // False (position unchanged) when the point cannot be reached.
     virtual bool Warp(engine::Vector2 position) = 0;
     virtual engine::Vector2 velocity() const = 0;
+    // Moves at this velocity (units per second) while no path is set; a new destination or
+    // ResetPath stops it.
+    virtual void setVelocity(engine::Vector2 velocity) = 0;
     virtual bool pathPending() const = 0;
     virtual float remainingDistance() const = 0;
     virtual void SetAgentEnabled(bool enabled) = 0;

@@ -14,11 +14,19 @@ engine::Vector2 Here(const engine::GameObject& o) { return o.Position().XY(); }
 void DirectAgent::SetDestination(engine::Vector2 destination) {
     destination_ = destination;
     hasPath_ = true;
+    driven_ = {};
 }
 
 void DirectAgent::ResetPath() {
     hasPath_ = false;
     velocity_ = {};
+    driven_ = {};
+}
+
+void DirectAgent::setVelocity(engine::Vector2 velocity) {
+    hasPath_ = false;
+    driven_ = velocity;
+    velocity_ = velocity;
 }
 
 bool DirectAgent::Warp(engine::Vector2 position) {
@@ -31,7 +39,15 @@ float DirectAgent::remainingDistance() const { return hasPath_ ? (destination_ -
 
 void DirectAgent::Update() {
     velocity_ = {};
-    if (!hasPath_ || !agentEnabled_) return;
+    if (!agentEnabled_) return;
+    if (!hasPath_) {
+        // Driven by a velocity: straight on, no walls.
+        if (driven_ == engine::Vector2{}) return;
+        const engine::Vector2 next = Here(Owner()) + driven_ * static_cast<float>(engine::Time::DeltaTime());
+        Owner().SetPosition({next.x, next.y, Owner().Position().z});
+        velocity_ = driven_;
+        return;
+    }
     const engine::Vector2 here = Here(Owner());
     const engine::Vector2 toGo = destination_ - here;
     const float distance = toGo.Magnitude();

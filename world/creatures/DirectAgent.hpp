@@ -20,6 +20,7 @@ public:
     void ResetPath() override;
     bool Warp(engine::Vector2 position) override;
     engine::Vector2 velocity() const override { return velocity_; }
+    void setVelocity(engine::Vector2 velocity) override;
     bool pathPending() const override { return false; }
     float remainingDistance() const override;
     void SetAgentEnabled(bool enabled) override { agentEnabled_ = enabled; }
@@ -32,6 +33,7 @@ private:
     engine::Vector2 destination_;
     engine::Vector2 velocity_;
     bool hasPath_ = false;
+    engine::Vector2 driven_;  // the velocity set by setVelocity, kept until a path or a reset
     bool agentEnabled_ = true;
 };
 

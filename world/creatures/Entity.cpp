@@ -42,35 +42,12 @@ bool KnownObject(std::uint32_t netId) { return WorldNetwork::Get().FindObject(ne
 
 template <class R>
 bool ApplyTo(std::vector<R>& list, SyncListOp op, std::size_t index, engine::NetworkReader& reader) {
-    R element{};
-    engine::NetReadStream stream(reader, &KnownObject);
-    element.Serialize(stream);
-    const auto at = [&](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
-    switch (op) {
-        case SyncListOp::Add:
-            list.push_back(std::move(element));
-            return true;
-        case SyncListOp::Clear:
-            list.clear();
-            return true;
-        case SyncListOp::Insert:
-            if (index > list.size()) return false;
-            list.insert(at(index), std::move(element));
-            return true;
-        case SyncListOp::Remove:
-            if (auto it = std::find(list.begin(), list.end(), element); it != list.end()) list.erase(it);
-            return true;
-        case SyncListOp::RemoveAt:
-            if (index >= list.size()) return false;
-            list.erase(at(index));
-            return true;
-        case SyncListOp::Set:
-        case SyncListOp::Dirty:
-            if (index >= list.size()) return false;
-            list[index] = std::move(element);
-            return true;
-    }
-    return false;
+    return Entity::ApplyListOp(list, op, index, [&] {
+        R element{};
+        engine::NetReadStream stream(reader, &KnownObject);
+        element.Serialize(stream);
+        return element;
+    });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //
 // Stats are computed on every read from the tables and the buff list; nothing is cached.
 // Integer sums are taken in 64 bits and truncated to 32 on purpose. Main loop only.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -150,6 +151,39 @@ public:
     // changed, for an unknown hash or an index outside the list (insert needs index <= count;
     // remove at, set and dirty need index < count).
     bool ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element);
+    // Applies one received change to a client's copy of a list. Every change carries an
+    // element (an empty one for clear and remove at); `read` reads it before anything
+    // changes. False for an index outside the list, as above.
+    template <class T, class Read>
+    static bool ApplyListOp(std::vector<T>& list, SyncListOp op, std::size_t index, Read&& read) {
+        T element = read();
+        const auto at = [&](std::size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+        switch (op) {
+            case SyncListOp::Add:
+                list.push_back(std::move(element));
+                return true;
+            case SyncListOp::Clear:
+                list.clear();
+                return true;
+            case SyncListOp::Insert:
+                if (index > list.size()) return false;
+                list.insert(at(index), std::move(element));
+                return true;
+            case SyncListOp::Remove:
+                if (auto it = std::find(list.begin(), list.end(), element); it != list.end()) list.erase(it);
+                return true;
+            case SyncListOp::RemoveAt:
+                if (index >= list.size()) return false;
+                list.erase(at(index));
+                return true;
+            case SyncListOp::Set:
+            case SyncListOp::Dirty:
+                if (index >= list.size()) return false;
+                list[index] = std::move(element);
+                return true;
+        }
+        return false;
+    }
 
     // Stats (virtual: the player kind adds its attributes and equipment).
     virtual std::int32_t healthMax() const;

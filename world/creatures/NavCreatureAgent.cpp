@@ -12,6 +12,7 @@ void NavCreatureAgent::SetDestination(engine::Vector2 destination) { agent_->Set
 void NavCreatureAgent::ResetPath() { agent_->ResetPath(); }
 bool NavCreatureAgent::Warp(engine::Vector2 position) { return agent_->Warp(position); }
 engine::Vector2 NavCreatureAgent::velocity() const { return agent_->velocity(); }
+void NavCreatureAgent::setVelocity(engine::Vector2 velocity) { agent_->SetVelocity(velocity); }
 bool NavCreatureAgent::pathPending() const { return agent_->pathPending(); }
 float NavCreatureAgent::remainingDistance() const {
     const float remaining = agent_->remainingDistance();

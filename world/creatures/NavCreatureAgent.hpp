@@ -23,6 +23,7 @@ public:
     void ResetPath() override;
     bool Warp(engine::Vector2 position) override;
     engine::Vector2 velocity() const override;
+    void setVelocity(engine::Vector2 velocity) override;
     bool pathPending() const override;
     float remainingDistance() const override;
     void SetAgentEnabled(bool enabled) override;

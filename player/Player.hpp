@@ -1,0 +1,452 @@
+#pragma once
+// The player character: the creature kind that a connected client owns. One object exists
+// per character present on a map server; each client holds a copy of every player it
+// observes. The character's name is the object's name.
+//
+// Commands (Cmd...) come from the owning client and run on the map server; the targeted
+// calls (Target...) run on the owner's client, RpcUsedItem on every observer. Their wire
+// identities are the replication layer's player table; the bodies live in one file per
+// action group (PlayerMovement.cpp, PlayerTrade.cpp, ...), each group's own state in its
+// <Group>State member. Commands never answer: a command whose conditions fail changes
+// nothing, and the client learns results through synchronised fields, list changes and
+// targeted calls. The server sends its calls through PlayerServices.
+//
+// Synchronised fields continue the Entity bits, 0x1000 to 0x40000000 in declaration
+// order; the three lists (equipment, quests, tradeOfferItems) change only through their
+// operations below, which report each change to the layer.
+//
+// `onlinePlayers` holds the players present in this process by character name (on a
+// client, the players it observes): a player enters at its first frame and leaves when it
+// is destroyed, only if the entry still maps to it. Main loop only.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Color.hpp"
+#include "engine/base/Vector2.hpp"
+#include "engine/base/Vector3.hpp"
+#include "engine/input/Input.hpp"
+#include "player/AttributesState.hpp"
+#include "player/EnhancementState.hpp"
+#include "player/EquipmentInfo.hpp"
+#include "player/GuildState.hpp"
+#include "player/InventoryState.hpp"
+#include "player/ItemMallCategory.hpp"
+#include "player/LootState.hpp"
+#include "player/MallState.hpp"
+#include "player/MovementState.hpp"
+#include "player/PartyState.hpp"
+#include "player/QuestsShopState.hpp"
+#include "player/SkillbarEntry.hpp"
+#include "player/SkillsState.hpp"
+#include "player/TeleportState.hpp"
+#include "player/TradeState.hpp"
+#include "player/TradeStatus.hpp"
+#include "world/ObjectHandle.hpp"
+#include "world/creatures/Entity.hpp"
+#include "world/items/Item.hpp"
+#include "world/items/ItemSlot.hpp"
+#include "world/quests/Quest.hpp"
+#include "world/social/Guild.hpp"
+#include "world/social/Party.hpp"
+
+namespace engine::net {
+class NetworkConnection;
+}
+
+namespace zarvo {
+
+class FloatingText;
+
+class Player : public Entity {
+public:
+    using Connection = engine::net::NetworkConnection;
+
+    // Synchronised fields of the Player level, after the Entity's.
+    static constexpr std::uint32_t kClassNameBit = 0x1000, kStrengthBit = 0x2000, kIntelligenceBit = 0x4000,
+                                   kExperienceBit = 0x8000, kSkillExperienceBit = 0x10000, kTrashBit = 0x20000,
+                                   kEquipmentBit = 0x40000, kQuestsBit = 0x80000, kTradeRequestFromBit = 0x100000,
+                                   kTradeStatusBit = 0x200000, kTradeOfferGoldBit = 0x400000,
+                                   kTradeOfferItemsBit = 0x800000, kCoinsBit = 0x1000000, kGuildNameBit = 0x2000000,
+                                   kGuildInviteFromBit = 0x4000000, kPartyInviteFromBit = 0x8000000,
+                                   kActivePetBit = 0x10000000, kNextRiskyActionTimeBit = 0x20000000,
+                                   kNextTargetBit = 0x40000000;
+    static std::span<const SyncField<Player>> SyncFields();
+    // The list hashes, in registration order.
+    static constexpr std::uint32_t kEquipmentHash = 0x8714df6b, kQuestsHash = 0x4dbb9f14,
+                                   kTradeOfferItemsHash = 0xeb02b765;
+    // The number of trade offer slots a server-started player gets.
+    static constexpr std::size_t kTradeOfferSlots = 6;
+    // The coin-order poll: first after this many seconds, then as often.
+    static constexpr double kCoinOrderPollSeconds = 5;
+
+    // ---- Data (editor-set fields carry the values of the player templates) ----
+    engine::Component* chat = nullptr;  // the player's chat component
+    FloatingText* guildOverlay = nullptr;
+    std::string guildOverlayPrefix = "[";
+    std::string guildOverlaySuffix = "]";
+    engine::Color nameOverlayDefaultColor{1, 1, 1, 1};
+    engine::Color nameOverlayMyColor{0.965f, 0.341f, 0.702f, 1};
+    engine::Color nameOverlayOffenderColor{1, 0, 1, 1};
+    engine::Color nameOverlayMurdererColor{1, 0, 0, 1};
+    engine::Color nameOverlayPartyColor{0.341f, 0.965f, 0.702f, 1};
+    FloatingText* pkOverlay = nullptr;
+    std::string pkOverlayPrefix = "[";
+    std::string pkOverlaySuffix = "]";
+    std::string classIcon;                      // sprite name
+    std::string account;                        // user name of the owning account
+    mutable std::int32_t bonus_skillLevel = 0;  // attackSpeed refreshes it
+    std::int32_t maxLevel = 1;
+    LevelBasedLong _experienceMax{10, 10};
+    std::string indicatorTemplate;  // object template of the target and destination marker
+    engine::GameObject* indicator = nullptr;
+    std::int32_t inventorySize = 30;
+    std::vector<std::string> defaultItems;  // item templates of a new character
+    std::vector<engine::Key> inventorySplitKeys{engine::Key::LeftShift, engine::Key::RightShift};
+    // Templates of the ground drops the player leaves.
+    std::string templateDropKanghwaStone;
+    std::string templateDropEquipment;
+    std::string templateDropMaterial;
+    std::string templateDropHealingPotion;
+    std::string templateDropManaPotion;
+    std::array<EquipmentInfo, 11> equipmentInfo = DefaultEquipmentInfo();
+    std::array<SkillbarEntry, 10> skillbar = DefaultSkillbar();
+    std::int32_t questLimit = 10;
+    float interactionRange = 1;
+    engine::Key targetNearestKey = engine::Key::Tab;
+    bool localPlayerClickThrough = true;
+    std::string offenderBuff;  // buff skill template
+    std::string murdererBuff;  // buff skill template
+    std::vector<std::int32_t> craftingIndices;
+    std::vector<ItemMallCategory> itemMallCategories;
+    float couponWaitSeconds = 3;
+    Guild guild;
+    float guildInviteWaitSeconds = 3;
+    Party party;
+    float partyInviteWaitSeconds = 3;
+    float deathExperienceLossPercent = 0.01f;
+    std::int32_t nextSkill = -1;
+    bool velocityPending = false;
+    std::set<std::string> cmdEvents;  // command events waiting for the state machine
+    engine::Vector2 navigatePosition;
+    float navigateStop = 0;
+    engine::Vector2 navigateVelocity;
+    engine::Vector2 lastDirection;
+    std::string savedCurrentMap;
+    std::string teleportingMap;
+    engine::Vector3 teleportingPosition;
+    bool isTeleporting = false;
+
+    // Each action group's own state.
+    MovementState movementState;
+    AttributesState attributesState;
+    SkillsState skillsState;
+    InventoryState inventoryState;
+    EnhancementState enhancementState;
+    TradeState tradeState;
+    GuildState guildState;
+    QuestsShopState questsShopState;
+    MallState mallState;
+    LootState lootState;
+    PartyState partyState;
+    TeleportState teleportState;
+
+    // The players present by character name.
+    static std::map<std::string, Player*, std::less<>>& onlinePlayers();
+    // The present player of that name, or none.
+    static Player* FindOnline(std::string_view name);
+
+    EntityKind Kind() const override { return EntityKind::Player; }
+
+    // ---- Synchronised state; setters mark the field's bit only when the value changed ----
+    const std::string& className() const { return className_; }
+    void setClassName(std::string_view value);
+    std::int32_t strength() const { return strength_; }
+    void setStrength(std::int32_t value);
+    std::int32_t intelligence() const { return intelligence_; }
+    void setIntelligence(std::int32_t value);
+    // Experience within the current level (the raw field; the rules live with attributes).
+    std::int64_t experienceField() const { return _experience; }
+    void setExperienceField(std::int64_t value);
+    std::int64_t experienceMax() const { return _experienceMax.Get(level()); }
+    std::int64_t skillExperience() const { return skillExperience_; }
+    void setSkillExperience(std::int64_t value);
+    const ItemSlot& trash() const { return trash_; }
+    void setTrash(const ItemSlot& slot);
+    const std::string& tradeRequestFrom() const { return tradeRequestFrom_; }
+    void setTradeRequestFrom(std::string_view name);
+    TradeStatus tradeStatus() const { return tradeStatus_; }
+    void setTradeStatus(TradeStatus status);
+    std::int64_t tradeOfferGold() const { return tradeOfferGold_; }
+    void setTradeOfferGold(std::int64_t amount);
+    std::int64_t coins() const { return coins_; }
+    void setCoins(std::int64_t value);
+    const std::string& guildName() const { return guildName_; }
+    void setGuildName(std::string_view name);
+    const std::string& guildInviteFrom() const { return guildInviteFrom_; }
+    void setGuildInviteFrom(std::string_view name);
+    const std::string& partyInviteFrom() const { return partyInviteFrom_; }
+    void setPartyInviteFrom(std::string_view name);
+    // The summoned pet's creature, or none.
+    Entity* activePet() const;
+    void setActivePet(Entity* pet);
+    float nextRiskyActionTime() const { return nextRiskyActionTime_; }
+    void setNextRiskyActionTime(float time);
+    // The creature queued as target while casting, or none.
+    Entity* nextTarget() const;
+    void setNextTarget(Entity* target);
+
+    // ---- Synchronised lists ----
+    const std::vector<ItemSlot>& equipment() const { return equipment_; }
+    void EquipmentAdd(const ItemSlot& slot);
+    void EquipmentSet(std::size_t index, const ItemSlot& slot);
+    void EquipmentClear();
+    const std::vector<Quest>& quests() const { return quests_; }
+    void QuestsAdd(const Quest& quest);
+    void QuestsSet(std::size_t index, const Quest& quest);
+    void QuestsRemoveAt(std::size_t index);
+    void QuestsClear();
+    const std::vector<std::int32_t>& tradeOfferItems() const { return tradeOfferItems_; }
+    void TradeOfferItemsAdd(std::int32_t inventoryIndex);
+    void TradeOfferItemsSet(std::size_t index, std::int32_t inventoryIndex);
+    void TradeOfferItemsClear();
+    // Client: applies a received change of one of the player's lists or of the Entity's
+    // (same contract as Entity::ApplyListChange).
+    bool ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element);
+
+    // ---- Commands, in the order the class registers them ----
+    // Movement and the state machine (PlayerMovement.cpp).
+    void CmdRespawn();
+    void CmdCancelAction();
+    void CmdNavigateDestination(engine::Vector2 position, float stoppingDistance);
+    void CmdNavigateVelocity(engine::Vector2 velocity);
+    // Attributes (PlayerAttributes.cpp).
+    void CmdIncreaseStrength();
+    void CmdIncreaseIntelligence();
+    // Loot (PlayerLoot.cpp).
+    void CmdTakeLootGold();
+    void CmdTakeLootItem(std::int32_t index);
+    // Mall (PlayerMall.cpp).
+    void CmdBuyEquipItem(ObjectHandle obj, ItemSlot slot);
+    // Loot (PlayerLoot.cpp).
+    void CmdDropEquipmentItem();
+    // Enhancement (PlayerEnhancement.cpp).
+    void CmdKanghwa(std::int32_t nSelected, std::int32_t maxKanghwa, float probability);
+    void CmdJinhwa(std::int32_t nSelected, std::int32_t selopt);
+    // Inventory (PlayerInventory.cpp).
+    void CmdSwapInventoryTrash(std::int32_t inventoryIndex);
+    void CmdSwapTrashInventory(std::int32_t inventoryIndex);
+    void CmdSwapInventoryInventory(std::int32_t fromIndex, std::int32_t toIndex);
+    void CmdInventorySplit(std::int32_t fromIndex, std::int32_t toIndex);
+    void CmdInventoryMerge(std::int32_t fromIndex, std::int32_t toIndex);
+    void CmdUseInventoryItem(std::int32_t index);
+    void CmdUseInventoryRingItem(std::int32_t index, std::int32_t nside);
+    // Enhancement (PlayerEnhancement.cpp).
+    void CmdSetKanhwaDamage();
+    // Inventory (PlayerInventory.cpp).
+    void CmdSwapInventoryEquip(std::int32_t inventoryIndex, std::int32_t equipmentIndex);
+    // Skills (PlayerSkills.cpp).
+    void CmdUseSkill(std::int32_t skillIndex);
+    void CmdUpgradeSkill(std::int32_t skillIndex);
+    // Quests, shop and crafting (PlayerQuestsShop.cpp).
+    void CmdAcceptQuest(std::int32_t npcQuestIndex);
+    void CmdCompleteQuest(std::int32_t npcQuestIndex);
+    void CmdNpcBuyItem(std::int32_t index, std::int32_t amount);
+    void CmdNpcSellItem(std::int32_t index, std::int32_t amount);
+    void CmdSelfSellItem(std::int32_t index, std::int32_t amount);
+    // Loot (PlayerLoot.cpp).
+    void CmdPlayerDropItem(std::int32_t index);
+    // Teleports (PlayerTeleport.cpp).
+    void CmdNpcTeleport();
+    void CmdNpcTeleportExt(std::string target_scene_name, engine::Vector3 _position);
+    void CmdTownPortal(engine::Vector2 pos);
+    // Trade (PlayerTrade.cpp).
+    void CmdTradeRequestSend();
+    void CmdTradeRequestAccept();
+    void CmdTradeRequestDecline();
+    void CmdTradeCancel();
+    void CmdTradeOfferLock();
+    void CmdTradeOfferGold(std::int64_t amount);
+    void CmdTradeOfferItem(std::int32_t inventoryIndex, std::int32_t offerIndex);
+    void CmdTradeOfferItemClear(std::int32_t offerIndex);
+    void CmdTradeOfferAccept();
+    // Crafting (PlayerQuestsShop.cpp).
+    void CmdCraft(std::vector<std::int32_t> indices);
+    // Mall (PlayerMall.cpp).
+    void CmdEnterCoupon(std::string coupon);
+    void CmdUnlockItem(std::int32_t categoryIndex, std::int32_t itemIndex);
+    // Guild (PlayerGuild.cpp).
+    void CmdGuildInviteTarget();
+    void CmdGuildInviteAccept();
+    void CmdGuildInviteDecline();
+    void CmdGuildKick(std::string memberName);
+    void CmdGuildPromote(std::string memberName);
+    void CmdGuildDemote(std::string memberName);
+    void CmdSetGuildNotice(std::string notice);
+    void CmdTerminateGuild();
+    void CmdCreateGuild(std::string newGuildName);
+    void CmdLeaveGuild();
+    // Party (PlayerParty.cpp).
+    void CmdPartyInvite(std::string otherName);
+    void CmdPartyInviteAccept();
+    void CmdPartyInviteDecline();
+    void CmdPartyKick(std::int32_t memberIndex);
+    void CmdPartyLeave();
+    void CmdPartyDismiss();
+    void CmdPartySetExperienceShare(bool value);
+    void CmdPartySetGoldShare(bool value);
+    // Pets (PlayerTeleport.cpp).
+    void CmdPetSetAutoAttack(bool value);
+    void CmdPetSetDefendOwner(bool value);
+    void CmdPetUnsummon();
+    void CmdNpcRevivePet(std::int32_t index);
+    // Teleports (PlayerTeleport.cpp).
+    void CmdMapTeleport(std::string target_scene_name, engine::Vector3 _position);
+    // Targeting (PlayerTargeting.cpp).
+    void CmdSetTarget(ObjectHandle ni);
+    void CmdClearTarget();
+    // Enhancement (PlayerEnhancement.cpp).
+    void CmdDecreseKanghwaStone(std::int32_t dec_amount);
+    void CmdDecreseInventoryMaterial(std::string mat_name, std::int32_t ncount);
+    // Inventory (PlayerInventory.cpp).
+    void CmdUseInventoryHealthPotion();
+    void CmdUseInventoryManaPotion();
+    // Mall (PlayerMall.cpp).
+    void CmdItemmallBuyItem(std::int32_t nItem, std::int32_t amount);
+    void CmdItemMallBuyGold(std::int32_t amount);
+
+    // ---- The client call and the targeted calls (client bodies) ----
+    void RpcUsedItem(Item item);                                     // PlayerInventory.cpp
+    void TargetGuildSync(Connection* connection, Guild guild);       // PlayerGuild.cpp
+    void TargetPartySync(Connection* connection, Party party);       // PlayerParty.cpp
+    void TargetWarpEffect(Connection* connection);                   // PlayerTeleport.cpp
+    void TargetItemBuyResult(Connection* connection, bool bResult);  // PlayerMall.cpp
+    void TargetKangwhaResult(Connection* connection, bool bResult);  // PlayerEnhancement.cpp
+    void TargetJinwhaResult(Connection* connection, bool bResult);   // PlayerEnhancement.cpp
+    void TargetDropItem(Connection* connection);                     // PlayerLoot.cpp
+    void TargetCatchDropItem(Connection* connection);                // PlayerLoot.cpp
+
+    // The server's senders of those calls (through PlayerServices; logged when none is
+    // installed or this is no server).
+    void SendRpcUsedItem(const Item& item);
+    void SendTargetGuildSync();
+    void SendTargetPartySync();
+    void SendTargetWarpEffect();
+    void SendTargetItemBuyResult(bool bResult);
+    void SendTargetKangwhaResult(bool bResult);
+    void SendTargetJinwhaResult(bool bResult);
+    void SendTargetDropItem();
+    void SendTargetCatchDropItem();
+
+    // Whether the equipped weapon allows a cast (PlayerSkills.cpp) and whom the player may
+    // attack (PlayerAttributes.cpp).
+    bool HasCastWeapon() const override;
+    bool CanAttack(const Entity& entity) const override;
+
+    static void RegisterMethods();
+
+    // ---- The server state machine (PlayerMovement.cpp) ----
+    static constexpr std::string_view kTrading = "TRADING";
+    // Events: tests without side effects, except that those reading cmdEvents remove what
+    // they find (and EventMoveEnd clears velocityPending).
+    bool EventDied() const;
+    bool EventTargetDisappeared() const;
+    bool EventTargetDied() const;
+    bool EventSkillRequest() const;
+    bool EventSkillFinished() const;
+    bool EventMoveEnd();  // always clears velocityPending
+    bool EventTradeStarted() const;
+    bool EventTradeDone() const;
+    bool EventRespawn();
+    bool EventCancelAction();
+    bool EventNavigateDestination();
+    bool EventNavigateVelocity();
+    // The present player named by tradeRequestFrom, or none.
+    Player* FindPlayerFromTradeInvitation() const;
+    // A queued next target becomes the target.
+    void UseNextTargetIfAny();
+    // Ends a trade: no offered gold, every offer slot -1, status Free, no partner.
+    void EndTrade();
+
+    // Whether this is the copy of the client that owns it (the local player).
+    bool isLocalPlayer() const;
+    // Credits the character's unprocessed coin orders (a repeating call on the server).
+    void ProcessCoinOrders();
+
+    // Empty samples of the player's hook groups (the server ones warn on a client).
+    void Awake_Example() {}
+    void OnStartServer_Example() {}
+    void Start_Example() {}
+    void OnStartLocalPlayer_Example() {}
+    void LateUpdate_Example() {}
+    void OnDestroy_Example() {}
+    void UpdateClient_Example() {}
+    void DealDamageAt_Example(Entity& target, std::int32_t amount);
+    void OnDeath_Example();
+    void OnLevelUp_Example();
+    void OnSelect_Example(Entity* entity);
+
+    // ---- Lifecycle steps of other groups ----
+    void SetGuildOnline(bool online);  // PlayerGuild.cpp: marks this member (not) online in its guild
+    void LeavePartyOnDestroy();        // PlayerParty.cpp: a member leaves, a leader dismisses
+    void LoadSkillbar();               // PlayerSkills.cpp
+    void SaveSkillbar();               // PlayerSkills.cpp
+
+protected:
+    void Awake() override;
+    void OnStartServer() override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    std::string UpdateServer() override;
+    void UpdateClient() override;
+
+private:
+    std::string UpdateServer_IDLE();
+    std::string UpdateServer_MOVING();
+    std::string UpdateServer_CASTING();
+    std::string UpdateServer_TRADING();
+    std::string UpdateServer_DEAD();
+    // Steps the states share.
+    void ClearSkills();
+    std::string Die();
+    bool TakeNavigation();
+    std::string StartTrade(bool resetPath);
+    std::string RequestSkill(bool moving);
+    void Respawn();
+
+    void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);
+    void StartClient();
+    void StartLocalPlayer();
+    void LateUpdate() override;
+
+    std::string className_;
+    std::int32_t strength_ = 0;
+    std::int32_t intelligence_ = 0;
+    std::int64_t _experience = 0;
+    std::int64_t skillExperience_ = 0;
+    ItemSlot trash_;
+    std::vector<ItemSlot> equipment_;
+    std::vector<Quest> quests_;
+    std::string tradeRequestFrom_;
+    TradeStatus tradeStatus_ = TradeStatus::Free;
+    std::int64_t tradeOfferGold_ = 0;
+    std::vector<std::int32_t> tradeOfferItems_;
+    std::int64_t coins_ = 0;
+    std::string guildName_;
+    std::string guildInviteFrom_;
+    std::string partyInviteFrom_;
+    std::uint64_t activePetId_ = 0;  // instance id of the pet's object, 0 for none
+    float nextRiskyActionTime_ = 0;
+    std::uint64_t nextTargetId_ = 0;  // instance id of the queued target's object, 0 for none
+
+    bool listedOnline_ = false;
+
+    friend struct PlayerSyncTable;
+};
+
+}  // namespace zarvo

@@ -1,0 +1,8 @@
+#pragma once
+// What the player's trading between players keep between commands, beside the Player's own
+// fields; owned by that action group, empty until the group needs it.
+namespace zarvo {
+
+struct TradeState {};
+
+}  // namespace zarvo

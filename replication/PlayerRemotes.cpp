@@ -1,0 +1,105 @@
+#include "replication/PlayerRemotes.hpp"
+
+#include <string>
+#include <tuple>
+
+#include "engine/net/NetworkIdentity.hpp"
+#include "engine/net/NetworkServer.hpp"
+#include "framework/logging/Logs.hpp"
+
+namespace zarvo {
+namespace player_wire {
+namespace {
+
+// Every declaration of the table, in registration order, as one pack.
+template <class F>
+void ForEachRemote(F&& f) {
+    // clang-format off
+    std::apply([&](const auto&... remote) { (f(remote), ...); }, std::tie(
+        kCmdRespawn, kCmdCancelAction, kCmdNavigateDestination, kCmdNavigateVelocity,
+        kCmdIncreaseStrength, kCmdIncreaseIntelligence, kCmdTakeLootGold, kCmdTakeLootItem,
+        kCmdBuyEquipItem, kCmdDropEquipmentItem, kCmdKanghwa, kCmdJinhwa,
+        kCmdSwapInventoryTrash, kCmdSwapTrashInventory, kCmdSwapInventoryInventory, kCmdInventorySplit,
+        kCmdInventoryMerge, kCmdUseInventoryItem, kCmdUseInventoryRingItem, kCmdSetKanhwaDamage,
+        kCmdSwapInventoryEquip, kCmdUseSkill, kCmdUpgradeSkill, kCmdAcceptQuest,
+        kCmdCompleteQuest, kCmdNpcBuyItem, kCmdNpcSellItem, kCmdSelfSellItem,
+        kCmdPlayerDropItem, kCmdNpcTeleport, kCmdNpcTeleportExt, kCmdTownPortal,
+        kCmdTradeRequestSend, kCmdTradeRequestAccept, kCmdTradeRequestDecline, kCmdTradeCancel,
+        kCmdTradeOfferLock, kCmdTradeOfferGold, kCmdTradeOfferItem, kCmdTradeOfferItemClear,
+        kCmdTradeOfferAccept, kCmdCraft, kCmdEnterCoupon, kCmdUnlockItem,
+        kCmdGuildInviteTarget, kCmdGuildInviteAccept, kCmdGuildInviteDecline, kCmdGuildKick,
+        kCmdGuildPromote, kCmdGuildDemote, kCmdSetGuildNotice, kCmdTerminateGuild,
+        kCmdCreateGuild, kCmdLeaveGuild, kCmdPartyInvite, kCmdPartyInviteAccept,
+        kCmdPartyInviteDecline, kCmdPartyKick, kCmdPartyLeave, kCmdPartyDismiss,
+        kCmdPartySetExperienceShare, kCmdPartySetGoldShare, kCmdPetSetAutoAttack, kCmdPetSetDefendOwner,
+        kCmdPetUnsummon, kCmdNpcRevivePet, kCmdMapTeleport, kCmdSetTarget,
+        kCmdClearTarget, kCmdDecreseKanghwaStone, kCmdDecreseInventoryMaterial, kCmdUseInventoryHealthPotion,
+        kCmdUseInventoryManaPotion, kCmdItemmallBuyItem, kCmdItemMallBuyGold, kRpcUsedItem,
+        kTargetGuildSync, kTargetPartySync, kTargetWarpEffect, kTargetItemBuyResult,
+        kTargetKangwhaResult, kTargetJinwhaResult, kTargetDropItem, kTargetCatchDropItem));
+    // clang-format on
+}
+
+}  // namespace
+
+const std::array<WireEntry, 84>& Table() {
+    static const std::array<WireEntry, 84> table = [] {
+        std::array<WireEntry, 84> t{};
+        std::size_t i = 0;
+        ForEachRemote([&](const auto& r) { t[i++] = {r.kind, r.hash, r.name, r.channel}; });
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace player_wire
+
+void RegisterPlayerRemotes() {
+    player_wire::ForEachRemote([](const auto& remote) { engine::net::Register(remote); });
+}
+
+namespace {
+
+using engine::net::NetworkConnection;
+
+// The server's connection that owns the player, none (with a warning) when no client owns it.
+NetworkConnection* OwnerConnection(Player& player, std::string_view call) {
+    const auto* identity = player.GetComponent<engine::net::NetworkIdentity>();
+    engine::net::NetworkServer* server = engine::net::NetworkSides::Current().server;
+    NetworkConnection* connection = nullptr;
+    if (identity && server && identity->OwnerConnection()) connection = server->Find(*identity->OwnerConnection());
+    if (!connection)
+        Logs::Warn(std::string(call) + " not sent: " + player.Owner().Name() + " has no owning connection");
+    return connection;
+}
+
+template <class R, class... A>
+void ToOwner(const R& remote, Player& player, const A&... args) {
+    if (NetworkConnection* to = OwnerConnection(player, remote.name)) remote.Send(player, to, args...);
+}
+
+}  // namespace
+
+using namespace player_wire;
+
+void LayerPlayerRemotes::RpcUsedItem(Player& player, const Item& item) { kRpcUsedItem.Send(player, item); }
+void LayerPlayerRemotes::TargetGuildSync(Player& player, const Guild& guild) {
+    ToOwner(kTargetGuildSync, player, guild);
+}
+void LayerPlayerRemotes::TargetPartySync(Player& player, const Party& party) {
+    ToOwner(kTargetPartySync, player, party);
+}
+void LayerPlayerRemotes::TargetWarpEffect(Player& player) { ToOwner(kTargetWarpEffect, player); }
+void LayerPlayerRemotes::TargetItemBuyResult(Player& player, bool bResult) {
+    ToOwner(kTargetItemBuyResult, player, bResult);
+}
+void LayerPlayerRemotes::TargetKangwhaResult(Player& player, bool bResult) {
+    ToOwner(kTargetKangwhaResult, player, bResult);
+}
+void LayerPlayerRemotes::TargetJinwhaResult(Player& player, bool bResult) {
+    ToOwner(kTargetJinwhaResult, player, bResult);
+}
+void LayerPlayerRemotes::TargetDropItem(Player& player) { ToOwner(kTargetDropItem, player); }
+void LayerPlayerRemotes::TargetCatchDropItem(Player& player) { ToOwner(kTargetCatchDropItem, player); }
+
+}  // namespace zarvo

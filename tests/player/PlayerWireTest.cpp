@@ -1,0 +1,211 @@
+// The player's wire table as the wire carries it: argument bytes of the commands with
+// unusual encodings, the table's order and channels, targeted calls without arguments,
+// and the owner check on the map server.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "tests/player/PlayerTestSupport.hpp"
+
+namespace zarvo::test {
+namespace {
+
+using namespace player_wire;
+
+class PlayerWireTest : public MapServerWithPlayers {};
+
+TEST_F(PlayerWireTest, CommandArgumentsTravelInTheirEncodings) {
+    const std::size_t p = AddPlayer("Alice");
+    struct Case {
+        const char* what;
+        std::function<Bytes()> send;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"empty index array", [&] { return CaptureCommand(p, kCmdCraft, std::vector<std::int32_t>{}); }, "00 00"},
+        {"index array",
+         [&] {
+             return CaptureCommand(p, kCmdCraft, std::vector<std::int32_t>{3, -1});
+         },
+         "02 00 03 FB FF FF FF FF"},
+        {"no target", [&] { return CaptureCommand(p, kCmdSetTarget, ObjectHandle{}); }, "00"},
+        {"target 7", [&] { return CaptureCommand(p, kCmdSetTarget, ObjectHandle{7}); }, "07"},
+        {"gold of five bytes", [&] { return CaptureCommand(p, kCmdTradeOfferGold, std::int64_t{0x0102030405}); },
+         "FC 05 04 03 02 01"},
+        {"gold 2^32", [&] { return CaptureCommand(p, kCmdTradeOfferGold, std::int64_t{1} << 32); },
+         "FC 00 00 00 00 01"},
+        {"no arguments", [&] { return CaptureCommand(p, kCmdRespawn); }, ""},
+        {"bool", [&] { return CaptureCommand(p, kCmdPartySetGoldShare, true); }, "01"},
+        {"text and two ints",
+         [&] { return CaptureCommand(p, kCmdDecreseInventoryMaterial, std::string("ab"), std::int32_t{2}); },
+         "02 00 61 62 02"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HexOf(c.send()), c.bytes) << c.what;
+}
+
+TEST_F(PlayerWireTest, TheTableHoldsEveryCallOnceInRegistrationOrder) {
+    const auto& table = Table();
+    std::set<std::uint32_t> hashes;
+    std::set<std::string_view> reliable;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const WireEntry& e = table[i];
+        const auto kind = i < 75 ? RemoteKind::Command : i == 75 ? RemoteKind::ClientCall : RemoteKind::TargetCall;
+        EXPECT_EQ(e.kind, kind) << e.name;
+        EXPECT_TRUE(hashes.insert(e.hash).second) << e.name;
+        if (e.channel == 0) reliable.insert(e.name);
+        EXPECT_LE(e.channel, 1) << e.name;
+    }
+    EXPECT_EQ(table.front().name, "CmdRespawn");
+    EXPECT_EQ(table[74].name, "CmdItemMallBuyGold");
+    EXPECT_EQ(table[75].name, "RpcUsedItem");
+    EXPECT_EQ(table.back().name, "TargetCatchDropItem");
+    EXPECT_EQ(reliable,
+              (std::set<std::string_view>{"CmdRespawn", "CmdNavigateDestination", "CmdNavigateVelocity", "CmdUseSkill",
+                                          "CmdEnterCoupon", "CmdUnlockItem", "CmdSetTarget", "CmdClearTarget"}));
+    EXPECT_EQ(kLists[0].hash, 0x8714df6bu);
+    EXPECT_EQ(kLists[1].hash, 0x4dbb9f14u);
+    EXPECT_EQ(kLists[2].hash, 0xeb02b765u);
+    EXPECT_EQ(kClassName, "Player");
+    for (const WireEntry& e : table)
+        EXPECT_NE(engine::net::RemoteRegistry::Get().Find(e.kind == RemoteKind::Command, e.hash), nullptr) << e.name;
+}
+
+TEST_F(PlayerWireTest, TargetedCallsReachOnlyTheOwnerWithTheirArguments) {
+    const std::size_t alice = AddPlayer("Alice");
+    const std::size_t bob = AddPlayer("Bob");
+    const std::size_t before = Calls(bob).size();
+    P(alice).SendTargetWarpEffect();
+    P(alice).SendTargetDropItem();
+    P(alice).SendTargetCatchDropItem();
+    P(alice).SendTargetItemBuyResult(true);
+    Settle();
+    struct Want {
+        std::uint32_t hash;
+        const char* arguments;
+    };
+    const Want wants[] = {{0xc0cd7729, ""}, {0x2c8fcf92, ""}, {0xcc03cb8d, ""}, {0xe6f57580, "01"}};
+    ASSERT_EQ(Calls(alice).size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(Calls(alice)[i].hash, wants[i].hash) << i;
+        EXPECT_EQ(Calls(alice)[i].netId, NetId(P(alice)));
+        EXPECT_EQ(HexOf(Calls(alice)[i].arguments), wants[i].arguments) << i;
+    }
+    EXPECT_EQ(Calls(bob).size(), before) << "targeted calls go to the owner only";
+
+    // A record travels whole: the party as the owner's client reads it.
+    P(alice).party.notice = "사냥";
+    P(alice).party.members = std::vector<std::string>{"Alice", "Bob"};
+    P(alice).party.shareGold = true;
+    P(alice).SendTargetPartySync();
+    Settle();
+    ASSERT_EQ(Calls(alice).size(), 5u);
+    EXPECT_EQ(Calls(alice)[4].hash, 0x1ac723b1u);
+    const auto [party] = DecodeArguments<Party>(Calls(alice)[4].arguments);
+    EXPECT_EQ(party.notice, "사냥");
+    EXPECT_EQ(party.members, P(alice).party.members);
+    EXPECT_TRUE(party.shareGold);
+    EXPECT_FALSE(party.shareExperience);
+}
+
+TEST_F(PlayerWireTest, TheServerRunsCommandsOfTheOwnerOnly) {
+    const std::size_t alice = AddPlayer("Alice");
+    const std::size_t bob = AddPlayer("Bob");
+    SendAs(bob, alice, kCmdTradeOfferGold, std::int64_t{5});
+    EXPECT_TRUE(Logged("Command CmdTradeOfferGold from connection " + std::to_string(C(bob).connectionId) +
+                       " dropped: it does not own object " + std::to_string(NetId(P(alice)))));
+
+    // A message too short for its arguments does not run.
+    engine::NetworkWriter truncated;
+    truncated.WritePackedUInt32(kCmdTakeLootItem.hash);
+    truncated.WritePackedUInt32(NetId(P(alice)));
+    SendRaw(alice, truncated.Bytes(), 1);
+    EXPECT_TRUE(Logged("CmdTakeLootItem threw"));
+}
+
+// Every command with arbitrary argument bytes from the owner: the server reads or drops
+// each, and keeps running (a body that trusts a value shows here, under the sanitizers).
+TEST_F(PlayerWireTest, NoCommandWithArbitraryArgumentsHurtsTheServer) {
+    const std::size_t alice = AddPlayer("Alice");
+    const std::size_t bob = AddPlayer("Bob");
+    engine::Random bytes(7);
+    for (const WireEntry& e : Table()) {
+        if (e.kind != RemoteKind::Command) continue;
+        for (int round = 0; round < 4; ++round) {
+            engine::NetworkWriter w;
+            w.WritePackedUInt32(e.hash);
+            w.WritePackedUInt32(NetId(P(alice)));
+            const int count = bytes.Range(0, 14);
+            for (int i = 0; i < count; ++i) w.WriteByte(static_cast<std::uint8_t>(bytes.Range(0, 256)));
+            C(alice).client.Connection()->Send(engine::net::RemoteMessage::Command, w.Bytes(), e.channel);
+        }
+        SendRaw(alice, {}, e.channel);  // waits until the server has read them
+        Frame();
+    }
+    Advance(2);
+    EXPECT_EQ(Player::FindOnline("Alice"), &P(alice));
+    EXPECT_EQ(Player::FindOnline("Bob"), &P(bob));
+    EXPECT_GE(P(alice).health(), 0);
+}
+
+TEST_F(PlayerWireTest, OnAHostTheHostsOwnCommandRunsAtOnceAndNothingIsSent) {
+    const std::size_t alice = AddPlayer("Alice");
+    int commandsSeen = 0;
+    server.Handlers().Register(engine::net::RemoteMessage::Command,
+                               [&](engine::net::NetworkConnection&, std::span<const std::uint8_t>) { ++commandsSeen; });
+    engine::net::NetworkSides::Current() = {&server, &objects, &C(alice).client, C(alice).copies.get()};
+    EXPECT_TRUE(kCmdRespawn.Send(P(alice)));
+    ServerSide();
+    EXPECT_EQ(P(alice).cmdEvents, (std::set<std::string>{"Respawn"})) << "run in the sender's call";
+    SendRaw(alice, {}, 0);  // a fence: whatever was sent before it has arrived
+    EXPECT_EQ(commandsSeen, 1) << "only the fence's own empty command";
+    engine::net::ListenForRemotes(&server, &objects, nullptr, nullptr);
+}
+
+TEST_F(PlayerWireTest, AFreshPlayerIsOnlineAndItsFirstStateReachesEveryClient) {
+    const std::size_t alice = AddPlayer("Alice");
+    const std::size_t bob = AddPlayer("Bob");
+    EXPECT_EQ(Player::FindOnline("Alice"), &P(alice));
+    EXPECT_EQ(Player::FindOnline("Bob"), &P(bob));
+    for (std::size_t c : {alice, bob}) {
+        const Player* copy = CopyOf(c, alice);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->tradeOfferItems(), std::vector<std::int32_t>(6, -1));
+        EXPECT_EQ(copy->tradeStatus(), TradeStatus::Free);
+        EXPECT_EQ(copy->tradeOfferGold(), 0);
+        EXPECT_EQ(copy->nextRiskyActionTime(), 0);
+        EXPECT_EQ(copy->nextTarget(), nullptr);
+        EXPECT_EQ(copy->guildInviteFrom(), "");
+        EXPECT_EQ(copy->partyInviteFrom(), "");
+        EXPECT_EQ(copy->className(), "Warrior");
+    }
+}
+
+TEST_F(PlayerWireTest, EquipmentChangesReachTheClientsAsListChanges) {
+    const std::size_t alice = AddPlayer("Alice", "Warrior", [](Player& p) {
+        for (int i = 0; i < 11; ++i) p.EquipmentAdd(ItemSlot());
+    });
+    const ItemSlot sword = SampleItem("전사의 장검");
+    P(alice).EquipmentSet(0, sword);
+    P(alice).QuestsAdd(Quest{});
+    P(alice).TradeOfferItemsSet(2, 4);
+    Settle();
+    const Player* copy = CopyOf(alice, alice);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->equipment().size(), 11u);
+    EXPECT_EQ(copy->equipment()[0], sword);
+    EXPECT_EQ(copy->quests().size(), 1u);
+    EXPECT_EQ(copy->tradeOfferItems(), (std::vector<std::int32_t>{-1, -1, 4, -1, -1, -1}));
+
+    P(alice).QuestsRemoveAt(0);
+    P(alice).TradeOfferItemsClear();
+    Settle();
+    EXPECT_TRUE(copy->quests().empty());
+    EXPECT_TRUE(copy->tradeOfferItems().empty());
+    EXPECT_FALSE(Logged("bytes left after the element"));
+    EXPECT_FALSE(Logged("dropped"));
+}
+
+}  // namespace
+}  // namespace zarvo::test
