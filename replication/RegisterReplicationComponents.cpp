@@ -31,6 +31,7 @@ void RegisterReplicationComponents() {
     // The synchronised state of the world classes, each after its world component in the
     // object's templates.
     ComponentRegistry::Register<EntityState>("EntityState");
+    ComponentRegistry::Register<PetState>("PetState");
     ComponentRegistry::Register<DropCoinState>("DropCoinState");
     ComponentRegistry::Register<DropItemState>("DropItemState");
     ComponentRegistry::Register<SkillEffectState>("SkillEffectState");
