@@ -264,6 +264,21 @@ protected:
     }
 };
 
+TEST_F(PlayerPetCommandsTest, ASummonedPetComesFromItsTemplateWithTheItemsState) {
+    const std::size_t p = AddPlayer("Alice");
+    Pet* pet = Pet::Summon("WolfPup", P(p), P(p).petDestination(), 3, 25, 500);
+    ASSERT_NE(pet, nullptr);
+    Frame();
+    EXPECT_EQ(pet->Name(), "WolfPup");
+    EXPECT_EQ(pet->ownerEntity(), &P(p));
+    EXPECT_EQ(pet->level(), 3);
+    EXPECT_EQ(pet->experience(), 25);
+    EXPECT_EQ(pet->health(), 80 + 2 * 15);  // limited to the maximum at level 3
+    EXPECT_EQ(pet->Position2D(), P(p).Position2D() - Vector2(1, 0));  // left of a 1-wide body
+    ASSERT_EQ(pet->skills().size(), 1u);
+    EXPECT_EQ(Pet::Summon("NoSuchPet", P(p), {}, 1, 0, 1), nullptr);
+}
+
 TEST_F(PlayerPetCommandsTest, TheOwnerSetsItsPetsFlags) {
     const std::size_t p = AddPlayer("Alice");
     Send(p, kCmdPetSetAutoAttack, false);  // no pet: nothing to change

@@ -73,6 +73,28 @@ const Pet::TemplateInfo* Pet::FindTemplate(const std::string& templateName) {
     return (cache[templateName] = info) ? &*cache[templateName] : nullptr;
 }
 
+Pet* Pet::Summon(const std::string& templateName, Entity& owner, engine::Vector2 at, std::int32_t level,
+                 std::int64_t experience, std::int32_t health) {
+    if (!WorldNetwork::ServerOnly("Pet Pet::Summon(System.String,Entity,Vector2,System.Int32,System.Int64,"
+                                  "System.Int32)"))
+        return nullptr;
+    std::string error;
+    engine::GameObject* object = engine::SceneReader::Instantiate(templateName, {at.x, at.y, 0}, error);
+    Pet* pet = object ? object->GetComponent<Pet>() : nullptr;
+    if (!pet) {
+        if (object) engine::Destroy(*object);
+        Logs::Error("Pet template '" + templateName + "' cannot be summoned" + (error.empty() ? "" : ": " + error));
+        return nullptr;
+    }
+    object->SetName(templateName);
+    pet->setOwner(&owner);
+    pet->setLevel(std::max(level, 1));
+    SetSyncValue(pet->syncMask(), pet->_experience, std::max<std::int64_t>(experience, 0), kExperienceBit);  // as stored
+    pet->setHealth(health);  // within the maximum at that level
+    WorldNetwork::Get().Spawn(*object);
+    return pet;
+}
+
 // --- owner and fields ----------------------------------------------------------------------
 
 Entity* Pet::ownerEntity() const {

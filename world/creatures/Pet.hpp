@@ -86,6 +86,11 @@ public:
         std::int32_t healthMax = 0;
     };
     static const TemplateInfo* FindTemplate(const std::string& templateName);
+    // Server: a pet of the object template at `at` (depth 0), named after the template, with
+    // this owner, level and experience and then the health (limited to the pet's maximum),
+    // spawned for the clients. None (logged) when the template makes no pet.
+    static Pet* Summon(const std::string& templateName, Entity& owner, engine::Vector2 at, std::int32_t level,
+                       std::int64_t experience, std::int32_t health);
 
     // The owner's interface, none when there is no owner (or it is gone).
     IPetOwner* owner() const;
