@@ -197,8 +197,8 @@ TEST_F(PlayerAttributesTest, AttributePointsNeedLifeAndUnspentLevels) {
         {"no free point", 2, 1, 1, 100, true, 1, 1},
         {"dead", 3, 0, 0, 0, false, 0, 0},
     };
+    const std::size_t p = AddPlayer("Alice");
     for (const Case& c : cases) {
-        const std::size_t p = AddPlayer(c.what);
         P(p).setLevel(c.level);
         P(p).setStrength(c.strength);
         P(p).setIntelligence(c.intelligence);

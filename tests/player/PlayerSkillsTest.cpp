@@ -59,6 +59,14 @@ protected:
             p.SkillsAdd(At("Kick", kick));
         });
     }
+    // Sets the three skills back to these levels, ready, with nothing cast or queued.
+    static void Reset(Player& p, std::int32_t slash, std::int32_t cleave, std::int32_t kick) {
+        p.SkillsSet(0, At("Slash", slash));
+        p.SkillsSet(1, At("Cleave", cleave));
+        p.SkillsSet(2, At("Kick", kick));
+        p.setCurrentSkill(-1);
+        p.nextSkill = -1;
+    }
 };
 
 TEST_F(PlayerSkillsTest, UseSkillPicksAReadyLearnedSkillOrQueuesItBehindTheCast) {
@@ -82,9 +90,10 @@ TEST_F(PlayerSkillsTest, UseSkillPicksAReadyLearnedSkillOrQueuesItBehindTheCast)
         {"the skill being cast again", "CASTING", 0, 0, false, 0, -1},
         {"casting without a skill", "CASTING", -1, 2, false, 2, -1},
     };
+    const std::size_t p = WithSkills("Alice", 1, 0, 1);
+    Player& player = P(p);
     for (const Case& c : cases) {
-        const std::size_t p = WithSkills(c.what, 1, 0, 1);
-        Player& player = P(p);
+        Reset(player, 1, 0, 1);
         if (c.onCooldown) {
             Skill s = player.skills()[static_cast<std::size_t>(c.index)];
             s.cooldownEnd = static_cast<float>(Entity::NetworkNow() + 100);
@@ -119,9 +128,10 @@ TEST_F(PlayerSkillsTest, UpgradeSkillPaysTheRequirementOfTheNextLevel) {
         {"dead", 1, 0, 3, 100, "DEAD", 1, 0, 100},
         {"index out of range", 1, 0, 3, 100, "IDLE", 3, 0, 100},
     };
+    const std::size_t p = WithSkills("Alice", 1, 0, 1);
+    Player& player = P(p);
     for (const Case& c : cases) {
-        const std::size_t p = WithSkills(c.what, c.slash, c.cleave, 1);
-        Player& player = P(p);
+        Reset(player, c.slash, c.cleave, 1);
         player.setLevel(c.level);
         player.setSkillExperience(c.skillExperience);
         player.SetState(c.state);

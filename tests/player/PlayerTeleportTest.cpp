@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <utility>
 
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/physics2d/BoxCollider2D.hpp"
@@ -43,10 +45,31 @@ struct FakeMapRoom : IMapRoom {
     }
 };
 
+// Counts the warp effects the server sends, then sends them on (their wire form is the
+// wire table's own test).
+struct CountingRemotes : IPlayerRemotes {
+    IPlayerRemotes* next = nullptr;
+    std::map<std::string, int> warps;
+    void RpcUsedItem(Player& p, const Item& item) override { next->RpcUsedItem(p, item); }
+    void TargetGuildSync(Player& p, const Guild& g) override { next->TargetGuildSync(p, g); }
+    void TargetPartySync(Player& p, const Party& party) override { next->TargetPartySync(p, party); }
+    void TargetWarpEffect(Player& p) override {
+        ++warps[p.Name()];
+        next->TargetWarpEffect(p);
+    }
+    void TargetItemBuyResult(Player& p, bool r) override { next->TargetItemBuyResult(p, r); }
+    void TargetKangwhaResult(Player& p, bool r) override { next->TargetKangwhaResult(p, r); }
+    void TargetJinwhaResult(Player& p, bool r) override { next->TargetJinwhaResult(p, r); }
+    void TargetDropItem(Player& p) override { next->TargetDropItem(p); }
+    void TargetCatchDropItem(Player& p) override { next->TargetCatchDropItem(p); }
+};
+
 class PlayerTeleportTest : public MapServerWithPlayers {
 protected:
     void SetUp() override {
         MapServerWithPlayers::SetUp();
+        counting.next = &remotes;
+        PlayerServices::Current().remotes = &counting;
         static bool registered = false;
         if (!registered) {
             engine::RegisterComponentTypes();
@@ -68,12 +91,8 @@ protected:
         npc.setHealth(10);
         return npc;
     }
-    std::size_t WarpEffects(std::size_t p) {
-        Settle();
-        std::size_t n = 0;
-        for (const ReceivedCall& call : Calls(p)) n += call.hash == kTargetWarpEffect.hash;
-        return n;
-    }
+    // The warp effects sent to player p since the last look.
+    std::size_t WarpEffects(std::size_t p) { return static_cast<std::size_t>(std::exchange(counting.warps[P(p).Name()], 0)); }
     // An inventory of `size` empty slots with `scrolls` (index -> amount).
     static void Inventory(Player& p, std::size_t size, std::vector<std::pair<std::size_t, std::int32_t>> scrolls) {
         p.InventoryClear();
@@ -86,6 +105,7 @@ protected:
     }
 
     FakeMapRoom room;
+    CountingRemotes counting;
 };
 
 TEST_F(PlayerTeleportTest, NpcTeleportWarpsToItsPointInThisMap) {
@@ -124,8 +144,11 @@ TEST_F(PlayerTeleportTest, NpcMapTeleportGoesOnlyWhereTheTargetedNpcOffers) {
         {"a dead player", kHere, here, [](Player& p, Npc&) { p.setHealth(0); }, false, false},
         {"a trading player", kHere, here, [](Player& p, Npc&) { p.SetState("TRADING"); }, false, false},
     };
+    const std::size_t p = AddPlayer("Alice");
     for (const Case& c : cases) {
-        const std::size_t p = AddPlayer(c.what);
+        P(p).Owner().SetPosition({0, 0, 0});
+        P(p).setHealth(100);
+        P(p).SetState("IDLE");
         Npc& npc = MakeNpc([&](Npc& n) {
             n.teleport_scene = c.scene == "Field" ? "Field" : kHere;
             n.teleport_position = {n.teleport_scene == "Field" ? there : here, {7, 7, 0}};
@@ -138,7 +161,7 @@ TEST_F(PlayerTeleportTest, NpcMapTeleportGoesOnlyWhereTheTargetedNpcOffers) {
         EXPECT_EQ(WarpEffects(p), c.warped ? 1u : 0u) << c.what;
         ASSERT_EQ(room.requests.size(), c.asked ? 1u : 0u) << c.what;
         if (c.asked) {
-            EXPECT_EQ(room.requests[0].player, c.what);
+            EXPECT_EQ(room.requests[0].player, "Alice");
             EXPECT_EQ(room.requests[0].map, "Field");
             EXPECT_EQ(room.requests[0].position, there);
         }
@@ -171,8 +194,8 @@ TEST_F(PlayerTeleportTest, APortalZoneWarpsAPlayerWhoStandsInItAndHasTheLevel) {
         {"another destination", {10, 0}, 10, {20, 6}, false},
         {"outside the zone", {0, 0}, 10, {20, 5}, false},
     };
+    const std::size_t p = AddPlayer("Alice");
     for (const Case& c : cases) {
-        const std::size_t p = AddPlayer(c.what);
         P(p).Owner().SetPosition({c.standing.x, c.standing.y, 0});
         P(p).setLevel(c.level);
         Send(p, kCmdTownPortal, c.destination);
@@ -351,8 +374,9 @@ TEST_F(PlayerPetCommandsTest, UnsummonWaitsForTheFightToEnd) {
         {"pet fighting", "IDLE", "CASTING", false}, {"pet dead", "IDLE", "DEAD", false},
         {"owner casting", "CASTING", "IDLE", false},
     };
+    const std::size_t p = AddPlayer("Alice");
     for (const Case& c : cases) {
-        const std::size_t p = AddPlayer(c.what);
+        P(p).SetState("IDLE");
         Pet& pet = Summon(P(p));
         P(p).SetState(c.playerState);
         pet.SetState(c.petState);
@@ -386,9 +410,11 @@ TEST_F(PlayerPetCommandsTest, AnNpcRevivesADeadPetForItsPrice) {
         {"not idle", [](Player& p, Npc&) { p.SetState("MOVING"); }, false},
         {"the NPC out of reach", [](Player&, Npc& n) { n.Owner().SetPosition({5, 0, 0}); }, false},
     };
+    const std::size_t p = AddPlayer("Alice");
+    Player& player = P(p);
     for (const Case& c : cases) {
-        const std::size_t p = AddPlayer(c.what);
-        Player& player = P(p);
+        player.SetState("IDLE");
+        player.InventoryClear();
         player.InventoryAdd(SampleItem(kScroll, 1));
         ItemSlot whistle = SampleItem(kWhistle, 1);
         whistle.item.petHealth = 0;

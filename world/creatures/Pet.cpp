@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kOnLevelUp = "OnLevelUp_";
 
-bool ValidIndex(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
 
 std::uint32_t NetIdOfInstance(std::uint64_t instanceId) {
     const Entity* e = Entity::FindByInstanceId(instanceId);
@@ -198,33 +197,11 @@ bool Pet::CanAttack(const Entity& entity) const {
     }
 }
 
-std::int32_t Pet::NextSkill() const {
-    const auto count = static_cast<std::int32_t>(skills().size());
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t index = (lastSkill + 1 + i) % count;
-        if (index >= 0 && CastCheckSelf(skills()[static_cast<std::size_t>(index)], true)) return index;
-    }
-    return -1;
-}
-
-float Pet::CurrentCastRange() const {
-    return ValidIndex(currentSkill(), skills().size()) ? skills()[static_cast<std::size_t>(currentSkill())].castRange()
-                                                       : 0.0f;
-}
-
 // --- events --------------------------------------------------------------------------------
-
-bool Pet::EventTargetDied() const { return target() && target()->health() == 0; }
 
 bool Pet::EventTargetTooFarToFollow() const {
     const Entity* t = target();
     return t && (PlaceAtOwner() - t->ClosestPointOnBounds(Position2D())).Magnitude() > followDistance;
-}
-
-bool Pet::EventTargetTooFarToAttack() {
-    engine::Vector2 destination;
-    return target() && ValidIndex(currentSkill(), skills().size()) &&
-           !CastCheckDistance(skills()[static_cast<std::size_t>(currentSkill())], destination);
 }
 
 bool Pet::EventNeedReturnToOwner() const {
@@ -235,15 +212,6 @@ bool Pet::EventNeedTeleportToOwner() const {
     return owner() && (PlaceAtOwner() - Position2D()).Magnitude() > teleportDistance;
 }
 
-bool Pet::EventAggro() const { return target() && target()->health() > 0; }
-bool Pet::EventSkillRequest() const { return ValidIndex(currentSkill(), skills().size()); }
-
-bool Pet::EventSkillFinished() const {
-    return EventSkillRequest() &&
-           skills()[static_cast<std::size_t>(currentSkill())].CastTimeRemaining(NetworkNow()) == 0;
-}
-
-bool Pet::EventMoveEnd() const { return state() == kMoving && !IsMoving(); }
 bool Pet::EventDeathTimeElapsed() const { return state() == kDead && LocalTime() >= deathTimeEnd; }
 
 // --- server state machine ------------------------------------------------------------------
@@ -263,48 +231,15 @@ std::string Pet::Vanish(std::string_view next) {
     return std::string(next);
 }
 
-std::string Pet::Die() {
-    OnDeath();
-    setCurrentSkill(-1);
-    return std::string(kDead);
-}
-
-std::string Pet::DropTarget(std::string_view next) {
-    setTarget(nullptr);
-    setCurrentSkill(-1);
-    return std::string(next);
-}
-
 void Pet::WalkBackToOwner() {
     setTarget(nullptr);
     setCurrentSkill(-1);
-    if (CreatureAgent* a = agent()) {
-        a->setStoppingDistance(0);
-        a->SetDestination(PlaceAtOwner());
-    }
-}
-
-void Pet::WalkToTarget() {
-    if (CreatureAgent* a = agent(); a && target()) {
-        a->setStoppingDistance(CurrentCastRange() * 0.8f);
-        a->SetDestination(target()->ClosestPointOnBounds(Position2D()));
-    }
+    WalkTo(PlaceAtOwner());
 }
 
 void Pet::WarpToOwner() {
     const engine::Vector2 place = PlaceAtOwner();
     if (!agent() || !agent()->Warp(place)) Owner().SetPosition({place.x, place.y, Owner().Position().z});
-}
-
-void Pet::ChooseSkill() {
-    if (!skills().empty())
-        setCurrentSkill(NextSkill());
-    else
-        Logs::Info(Name() + " has no skills to attack with.");
-}
-
-void Pet::StopWalking() {
-    if (agent()) agent()->ResetPath();
 }
 
 std::string Pet::UpdateServer_IDLE() {
@@ -323,16 +258,7 @@ std::string Pet::UpdateServer_IDLE() {
         WalkToTarget();
         return std::string(kMoving);
     }
-    if (EventSkillRequest()) {
-        const auto index = static_cast<std::size_t>(currentSkill());
-        Skill skill = skills()[index];
-        if (CastCheckSelf(skill, true) && CastCheckTarget(skill)) {
-            skill.StartCast(LocalTime());
-            SkillsSet(index, skill);
-            return std::string(kCasting);
-        }
-        return DropTarget(kIdle);
-    }
+    if (EventSkillRequest()) return StartCastOrDrop();
     if (EventAggro()) ChooseSkill();
     return std::string(kIdle);
 }
@@ -373,16 +299,8 @@ std::string Pet::UpdateServer_CASTING() {
     if (EventOwnerDisappeared()) return Vanish(kIdle);
     if (EventDied()) return Die();
     // A vanished target always ends the cast; a dead one only when the skill says so.
-    if (EventTargetDisappeared()) return DropTarget(kIdle);
-    if (EventTargetDied() && skills()[static_cast<std::size_t>(currentSkill())].cancelCastIfTargetDied())
-        return DropTarget(kIdle);
-    if (EventSkillFinished()) {
-        CastSkill(skills()[static_cast<std::size_t>(currentSkill())]);
-        if (target() && target()->health() == 0) setTarget(nullptr);
-        lastSkill = currentSkill();
-        setCurrentSkill(-1);
-        return std::string(kIdle);
-    }
+    if (CastCancelled()) return DropTarget(kIdle);
+    if (EventSkillFinished()) return FinishCast();
     return std::string(kCasting);
 }
 

@@ -21,7 +21,7 @@
 #include "engine/base/Color.hpp"
 #include "engine/base/Vector2.hpp"
 #include "world/LevelBased.hpp"
-#include "world/creatures/Entity.hpp"
+#include "world/creatures/Fighter.hpp"
 
 namespace zarvo {
 
@@ -54,7 +54,7 @@ struct PetAnimation {
     float LookY = -1;
 };
 
-class Pet : public Entity {
+class Pet : public Fighter {
 public:
     static constexpr std::uint32_t kOwnerBit = 0x1000, kExperienceBit = 0x2000, kDefendOwnerBit = 0x4000,
                                    kAutoAttackBit = 0x8000;
@@ -71,7 +71,6 @@ public:
     float deathTime = 2;
     float deathTimeEnd = 0;
     std::int64_t revivePrice = 10;
-    std::int32_t lastSkill = -1;
 
     PetAnimation animation;
 
@@ -122,22 +121,12 @@ public:
     void OnAggro(Entity* entity) override;
     bool HasCastWeapon() const override { return true; }
     bool CanAttack(const Entity& entity) const override;
-    std::int32_t NextSkill() const;
-    float CurrentCastRange() const;
 
-    // Events.
+    // Events beside the fighter's.
     bool EventOwnerDisappeared() const { return owner() == nullptr; }
-    bool EventDied() const { return health() == 0; }
-    bool EventTargetDied() const;
-    bool EventTargetDisappeared() const { return target() == nullptr; }
     bool EventTargetTooFarToFollow() const;
-    bool EventTargetTooFarToAttack();
     bool EventNeedReturnToOwner() const;
     bool EventNeedTeleportToOwner() const;
-    bool EventAggro() const;
-    bool EventSkillRequest() const;
-    bool EventSkillFinished() const;
-    bool EventMoveEnd() const;
     bool EventDeathTimeElapsed() const;
 
     void OnAggro_Example(Entity* entity);
@@ -159,14 +148,9 @@ private:
     std::string UpdateServer_CASTING();
     std::string UpdateServer_DEAD();
     engine::Vector2 PlaceAtOwner() const;
-    std::string Die();
-    std::string DropTarget(std::string_view next);
     std::string Vanish(std::string_view next);
     void WalkBackToOwner();
-    void WalkToTarget();
     void WarpToOwner();
-    void ChooseSkill();
-    void StopWalking();
     void UpdateClientPresentation();
 
     std::uint64_t ownerId_ = 0;  // instance id of the owner's object, 0 for none
