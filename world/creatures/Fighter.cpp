@@ -57,6 +57,11 @@ void Fighter::StopWalking() {
     if (agent()) agent()->ResetPath();
 }
 
+std::string Fighter::Halt(std::string next) {
+    StopWalking();
+    return next;
+}
+
 void Fighter::WalkToTarget() {
     if (CreatureAgent* a = agent(); a && target()) {
         a->setStoppingDistance(CurrentCastRange() * 0.8f);

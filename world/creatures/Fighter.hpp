@@ -39,6 +39,8 @@ protected:
     // Drops the target and the skill: `next`.
     std::string DropTarget(std::string_view next);
     void StopWalking();
+    // Stops walking: `next`.
+    std::string Halt(std::string next);
     // Walks into 0.8 of the skill's range of the point of the target's body nearest here.
     void WalkToTarget();
     // Walks to `destination` and stops there.

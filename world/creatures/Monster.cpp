@@ -155,21 +155,13 @@ std::string Monster::UpdateServer_IDLE() {
 }
 
 std::string Monster::UpdateServer_MOVING() {
-    if (EventDied()) {
-        std::string next = Die();
-        StopWalking();
-        return next;
-    }
+    if (EventDied()) return Halt(Die());
     if (EventMoveEnd()) return std::string(kIdle);
-    if (EventTargetDied()) {
-        StopWalking();
-        return DropTarget(kIdle);
-    }
+    if (EventTargetDied()) return Halt(DropTarget(kIdle));
     if (Chase()) return std::string(kMoving);
     if (EventAggro()) {
         ChooseSkill();
-        StopWalking();
-        return std::string(kIdle);
+        return Halt(std::string(kIdle));
     }
     return std::string(kMoving);
 }

@@ -265,16 +265,9 @@ std::string Pet::UpdateServer_IDLE() {
 
 std::string Pet::UpdateServer_MOVING() {
     if (EventOwnerDisappeared()) return Vanish(kIdle);
-    if (EventDied()) {
-        std::string next = Die();
-        StopWalking();
-        return next;
-    }
+    if (EventDied()) return Halt(Die());
     if (EventMoveEnd()) return std::string(kIdle);
-    if (EventTargetDied()) {
-        StopWalking();
-        return DropTarget(kIdle);
-    }
+    if (EventTargetDied()) return Halt(DropTarget(kIdle));
     if (EventNeedTeleportToOwner()) {
         WarpToOwner();
         return std::string(kIdle);
@@ -289,8 +282,7 @@ std::string Pet::UpdateServer_MOVING() {
     }
     if (EventAggro()) {
         ChooseSkill();
-        StopWalking();
-        return std::string(kIdle);
+        return Halt(std::string(kIdle));
     }
     return std::string(kMoving);
 }
