@@ -386,8 +386,10 @@ public:
     void DealDamageAt(Entity& target, std::int32_t amount, std::int32_t cast_fire_attack,
                       std::int32_t cast_poison_attack, std::int32_t cast_ice_attack,
                       std::int32_t cast_lightening_attack) override;
-    // The consequences of a hit on each kind; `wasAlive`: the victim had health before it,
-    // so only that hit pays kill rewards, drops arena loot or makes a murderer.
+    // The consequences of a hit by the player or its pet, by the target's kind; `wasAlive`:
+    // the victim had health before it, so only that hit pays kill rewards, drops arena loot
+    // or makes a murderer.
+    void OnDamageDealtTo(Entity& target, bool wasAlive);
     void OnDamageDealtToMonster(Monster& monster, bool wasAlive);
     void OnDamageDealtToPlayer(Player& victim, bool wasAlive);
     void OnDamageDealtToPet(Pet& pet, bool wasAlive);

@@ -264,11 +264,13 @@ void Player::DealDamageAt(Entity& target, std::int32_t amount, std::int32_t fire
         return;
     const bool wasAlive = target.health() > 0;
     Entity::DealDamageAt(target, amount, fire, poison, ice, lightning);
-    OnPetDealtDamage(target, wasAlive);
+    OnDamageDealtTo(target, wasAlive);
     if (Pet* pet = activePetComponent(); pet && pet->autoAttack()) pet->OnAggro(&target);
 }
 
-void Player::OnPetDealtDamage(Entity& target, bool wasAlive) {
+void Player::OnPetDealtDamage(Entity& target, bool wasAlive) { OnDamageDealtTo(target, wasAlive); }
+
+void Player::OnDamageDealtTo(Entity& target, bool wasAlive) {
     switch (target.Kind()) {
         case EntityKind::Monster:
             OnDamageDealtToMonster(static_cast<Monster&>(target), wasAlive);
