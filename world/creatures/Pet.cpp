@@ -53,8 +53,9 @@ std::span<const SyncField<Pet>> Pet::SyncFields() { return PetSyncTable::kFields
 // --- templates -----------------------------------------------------------------------------
 
 const Pet::TemplateInfo* Pet::FindTemplate(const std::string& templateName) {
-    static std::map<std::string, std::optional<TemplateInfo>, std::less<>> cache;
-    if (auto it = cache.find(templateName); it != cache.end()) return it->second ? &*it->second : nullptr;
+    // Only what was read is kept: a template that fails is read again at the next ask.
+    static std::map<std::string, TemplateInfo, std::less<>> cache;
+    if (auto it = cache.find(templateName); it != cache.end()) return &it->second;
     std::optional<TemplateInfo> info;
     // Under an inactive holder the copy never wakes: no registration, no start, no network.
     engine::GameObject& holder = engine::GameObject::Create("pet template " + templateName);
@@ -68,8 +69,11 @@ const Pet::TemplateInfo* Pet::FindTemplate(const std::string& templateName) {
             error = "no Pet component";
     }
     engine::Destroy(holder);
-    if (!info) Logs::Error("Pet template '" + templateName + "' cannot be read: " + error);
-    return (cache[templateName] = info) ? &*cache[templateName] : nullptr;
+    if (!info) {
+        Logs::Error("Pet template '" + templateName + "' cannot be read: " + error);
+        return nullptr;
+    }
+    return &cache.emplace(templateName, *info).first->second;
 }
 
 Pet* Pet::Summon(const std::string& templateName, Entity& owner, engine::Vector2 at, std::int32_t level,

@@ -77,8 +77,9 @@ public:
     EntityKind Kind() const override { return EntityKind::Pet; }
 
     // What the services read of a pet object template without a live pet: its revive price,
-    // its level table of maximum health and its maximum health at its own level. Read once
-    // per template from an unwoken copy; none (logged) when the template has no Pet.
+    // its level table of maximum health and its maximum health at its own level. Read from
+    // an unwoken copy and kept once read; none (logged, asked again next time) when the
+    // template cannot be made or has no Pet.
     struct TemplateInfo {
         std::int64_t revivePrice = 0;
         LevelBasedInt healthTable;
