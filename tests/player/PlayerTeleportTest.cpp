@@ -253,7 +253,7 @@ TEST_F(PlayerTeleportTest, AGrantThatArrivesAfterThePlayerLeftTouchesNothing) {
     Inventory(P(p), 2, {{0, 1}});
     Send(p, kCmdMapTeleport, std::string("Field"), Vector3{8, 9, 0});
     ASSERT_EQ(room.requests.size(), 1u);
-    engine::Destroy(P(p).Owner());
+    network.Unspawn(P(p).Owner());  // the player leaves the map
     Frame();
     room.requests[0].done(true);  // must not reach the destroyed player
     SUCCEED();
