@@ -19,6 +19,7 @@
 // client, the players it observes): a player enters at its first frame and leaves when it
 // is destroyed, only if the entry still maps to it. Main loop only.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -49,12 +50,16 @@
 #include "player/TradeStatus.hpp"
 #include "world/ObjectHandle.hpp"
 #include "world/creatures/Entity.hpp"
+#include "world/creatures/Pet.hpp"
 #include "world/items/Item.hpp"
 #include "world/items/ItemSlot.hpp"
 #include "world/quests/Quest.hpp"
 #include "world/social/Guild.hpp"
 #include "world/social/Party.hpp"
 
+namespace engine {
+class Prefs;
+}
 namespace engine::net {
 class NetworkConnection;
 }
@@ -62,8 +67,9 @@ class NetworkConnection;
 namespace zarvo {
 
 class FloatingText;
+class Monster;
 
-class Player : public Entity {
+class Player : public Entity, public IPetOwner {
 public:
     using Connection = engine::net::NetworkConnection;
 
@@ -343,10 +349,95 @@ public:
     void SendTargetDropItem();
     void SendTargetCatchDropItem();
 
-    // Whether the equipped weapon allows a cast (PlayerSkills.cpp) and whom the player may
-    // attack (PlayerAttributes.cpp).
-    bool HasCastWeapon() const override;
+    // ---- Attributes, experience and player killing (PlayerAttributes.cpp) ----
+    // Derived stats, recomputed from the level tables, buffs, attributes and the equipped
+    // slots on every read (not cached: read each once per use).
+    std::int32_t healthMax() const override;
+    std::int32_t manaMax() const override;
+    std::int32_t damage() const override;
+    std::int32_t defense() const override;
+    std::int32_t fire_attack() const override;
+    std::int32_t ice_attack() const override;
+    std::int32_t poison_attack() const override;
+    std::int32_t lightening_attack() const override;
+    float fire_rest() const override;
+    float ice_rest() const override;
+    float poison_rest() const override;
+    float lightening_rest() const override;
+    float blockChance() const override;
+    float criticalChance() const override;
+    // Skill 0's cast time at its level plus the attack-speed bonus, which it stores in
+    // bonus_skillLevel; 1 for a player without skills.
+    float attackSpeed() const override;
+    float blood_steal() const override;
+    float golddrop() const override;
+    std::int32_t AttributesSpendable() const;
+    std::int64_t experience() const { return _experience; }
+    // Lowering never drops the level and stops at 0; raising levels up to maxLevel and caps
+    // the rest at the cap level's requirement.
+    void setExperience(std::int64_t value);
+    float ExperiencePercent() const;
+    static std::int64_t BalanceExpReward(std::int64_t reward, std::int32_t attackerLevel, std::int32_t victimLevel);
+    static std::int64_t CalculatePartyExperienceShare(std::int64_t total, std::int32_t memberCount,
+                                                      float bonusPercentagePerMember, std::int32_t memberLevel,
+                                                      std::int32_t killedLevel);
+    // The party members among the connections observing this player, in observer order.
+    std::vector<Player*> GetPartyMembersInProximity() const;
+    void DealDamageAt(Entity& target, std::int32_t amount, std::int32_t cast_fire_attack,
+                      std::int32_t cast_poison_attack, std::int32_t cast_ice_attack,
+                      std::int32_t cast_lightening_attack) override;
+    // The consequences of a hit by the player or its pet, by the target's kind; `wasAlive`:
+    // the victim had health before it, so only that hit pays kill rewards, drops arena loot
+    // or makes a murderer.
+    void OnDamageDealtTo(Entity& target, bool wasAlive);
+    void OnDamageDealtToMonster(Monster& monster, bool wasAlive);
+    void OnDamageDealtToPlayer(Player& victim, bool wasAlive);
+    void OnDamageDealtToPet(Pet& pet, bool wasAlive);
+    void StartOffender();
+    void StartMurderer();
+    bool IsOffender() const;
+    bool IsMurderer() const;
+    void OnAggro(Entity* entity) override;
     bool CanAttack(const Entity& entity) const override;
+    bool IsGuildMember(std::string_view memberName) const;
+    // Counts a kill for the quests that hunt monsters of that name (PlayerQuestsShop.cpp).
+    void IncreaseQuestKillCounterFor(const std::string& monsterName);
+    // Loses one equipped item to the ground, the arena death rule (PlayerLoot.cpp).
+    void DropLoots();
+
+    // ---- Skills and skillbar (PlayerSkills.cpp) ----
+    bool CanUpgradeSkill(const Skill& skill) const;
+    bool HasLearnedSkill(std::string_view skillName) const;
+    // Some equipped slot holds an item whose category begins with "Weapon".
+    bool HasCastWeapon() const override;
+    // Client: fills the skillbar from the device's preferences and the learned skills.
+    void LoadSkillbar();
+    void LoadSkillbar(engine::Prefs& prefs);
+    // Stores every entry's reference under the character's name and writes the preferences.
+    void SaveSkillbar();
+    void SaveSkillbar(engine::Prefs& prefs);
+    void Register_SkillsSlot_SkillbarSlot(std::int32_t skillIndex, std::int32_t skillbarIndex);
+    void Clear_SkillbarSlot(std::int32_t skillbarIndex);
+    // The preference key of entry `index`: name + "_skillbar_" + index.
+    std::string SkillbarKey(std::size_t index) const;
+
+    // ---- Teleports and pets (PlayerTeleport.cpp) ----
+    // The map and position the character save stores.
+    std::string CurrentMap() const;
+    engine::Vector3 CurrentPosition() const;
+    std::int32_t GetTeleportScrollAmount() const;
+    // Client: the warp's sound and animation, without the music (run when the local player
+    // starts on a map).
+    void LocalWarpEffect();
+    Pet* activePetComponent() const;
+    bool CanUnsummonPet() const;
+    // Writes the active pet's health, level and experience into its item (before a save).
+    void SyncActivePetToItem();
+    // IPetOwner.
+    Entity& PetOwnerEntity() override { return *this; }
+    engine::Vector2 petDestination() const override;
+    void OnPetDealtDamage(Entity& target, bool targetWasAlive) override;
+    engine::Color PetOwnerLabelColor(const Entity* localPlayer) const override;
 
     static void RegisterMethods();
 
@@ -404,6 +495,7 @@ protected:
     void OnDestroy() override;
     std::string UpdateServer() override;
     void UpdateClient() override;
+    void OnDeath() override;
 
 private:
     std::string UpdateServer_IDLE();
@@ -418,6 +510,9 @@ private:
     std::string StartTrade(bool resetPath);
     std::string RequestSkill(bool moving);
     void Respawn();
+    // The travel of a teleport: a warp here, or the map room's move to another map; `paid`
+    // runs once the travel is sure (the warp, or the master's grant).
+    void Travel(const std::string& sceneName, engine::Vector3 position, std::function<void()> paid);
 
     void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);
     void StartClient();

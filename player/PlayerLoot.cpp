@@ -8,5 +8,6 @@ void Player::CmdDropEquipmentItem() {}            // built with the loot group
 void Player::CmdPlayerDropItem(std::int32_t) {}   // built with the loot group
 void Player::TargetDropItem(Connection*) {}       // built with the loot group
 void Player::TargetCatchDropItem(Connection*) {}  // built with the loot group
+void Player::DropLoots() {}                       // built with the loot group
 
 }  // namespace zarvo

@@ -88,6 +88,17 @@ std::optional<std::size_t> LayerWorldNetwork::ObserverCount(const engine::GameOb
     return identity->Observers().size();
 }
 
+std::vector<std::uint32_t> LayerWorldNetwork::ObserverConnections(const engine::GameObject& object) const {
+    const NetworkIdentity* identity = IsServer() ? IdentityOf(object) : nullptr;
+    if (!identity) return {};
+    return {identity->Observers().begin(), identity->Observers().end()};
+}
+
+std::optional<std::uint32_t> LayerWorldNetwork::OwnerConnection(const engine::GameObject& object) const {
+    const NetworkIdentity* identity = IdentityOf(object);
+    return identity ? identity->OwnerConnection() : std::nullopt;
+}
+
 std::uint32_t LayerWorldNetwork::NetId(const engine::GameObject& object) const {
     const NetworkIdentity* identity = IdentityOf(object);
     return identity ? identity->NetId() : 0;

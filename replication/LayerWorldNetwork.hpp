@@ -21,6 +21,8 @@ public:
     bool IsServer() const override;
     bool IsClient() const override;
     std::optional<std::size_t> ObserverCount(const engine::GameObject& object) const override;
+    std::vector<std::uint32_t> ObserverConnections(const engine::GameObject& object) const override;
+    std::optional<std::uint32_t> OwnerConnection(const engine::GameObject& object) const override;
     std::uint32_t NetId(const engine::GameObject& object) const override;
     engine::GameObject* FindObject(std::uint32_t netId) const override;
     void SendClientCall(const engine::GameObject& object, const ClientCallInfo& call,

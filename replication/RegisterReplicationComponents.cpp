@@ -32,6 +32,7 @@ void RegisterReplicationComponents() {
     // object's templates.
     ComponentRegistry::Register<EntityState>("EntityState");
     ComponentRegistry::Register<PlayerState>("PlayerState");
+    ComponentRegistry::Register<PetState>("PetState");
     ComponentRegistry::Register<DropCoinState>("DropCoinState");
     ComponentRegistry::Register<DropItemState>("DropItemState");
     ComponentRegistry::Register<SkillEffectState>("SkillEffectState");

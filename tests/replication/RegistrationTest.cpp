@@ -16,7 +16,7 @@ namespace {
 TEST(ReplicationRegistrationTest, TypesAndSettingsByTheirScenesNames) {
     RegisterReplicationComponents();
     for (const char* name : {"NetworkTime", "NetworkName", "NetworkProximityCheckerCustom", "NetworkStartPosition",
-                             "NetworkStartPositionForClass", "NetworkNavMeshAgent2D"})
+                             "NetworkStartPositionForClass", "NetworkNavMeshAgent2D", "PetState"})
         EXPECT_NE(engine::ComponentRegistry::Find(name), nullptr) << name;
 
     const engine::ComponentType* type = engine::ComponentRegistry::Find("NetworkProximityCheckerCustom");

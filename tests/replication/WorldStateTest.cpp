@@ -19,6 +19,7 @@
 #include "replication/WorldStates.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
 #include "world/creatures/Monster.hpp"
+#include "world/creatures/Pet.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -102,9 +103,12 @@ TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndRea
     auto [itemCopy, itemCopyState] = MakeObject<DropItem, DropItemState>("Item copy");
     auto [aura, auraState] = MakeObject<BuffSkillEffect, AuraSkillEffectState>("Aura");
     auto [auraCopy, auraCopyState] = MakeObject<BuffSkillEffect, AuraSkillEffectState>("Aura copy");
+    auto [pet, petState] = MakeObject<Pet, PetState>("Pup");
+    auto [petCopy, petCopyState] = MakeObject<Pet, PetState>("Pup copy");
     auto* monsterState = monster.GetComponent<EntityState>();
     auto* monsterCopyState = monsterCopy.GetComponent<EntityState>();
-    for (auto* s : std::vector<engine::net::NetworkBehaviour*>{monsterState, coinState, itemState, auraState})
+    for (auto* s :
+         std::vector<engine::net::NetworkBehaviour*>{monsterState, coinState, itemState, auraState, petState})
         s->MarkSent(0);
 
     struct Case {
@@ -150,6 +154,23 @@ TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndRea
          true,
          itemCopyState,
          [&] { return itemCopy->item_name() == "ab" && itemCopy->magicid() == 5; }},
+        {"pet defends no more: the whole mask closes the Entity level, then opens the Pet's",
+         [&] { pet->setDefendOwner(false); },
+         petState,
+         {0xF9, 0x37, 0x10, 0xF9, 0x37, 0x10, 0x00},
+         true,
+         petCopyState,
+         [&] { return !petCopy->defendOwner() && petCopy->autoAttack(); }},
+        {"pet level 2 and experience, capped without an owner at 60",
+         [&] {
+             pet->setLevel(2);
+             pet->setExperience(300);
+         },
+         petState,
+         {0xF9, 0x17, 0x14, 0x02, 0xF9, 0x17, 0x14, 0x3C},
+         true,
+         petCopyState,
+         [&] { return petCopy->level() == 2 && petCopy->experience() == 60; }},
         {"aura buff name only",
          [&] { aura->setBuffName("B"); },
          auraState,

@@ -14,8 +14,8 @@ namespace zarvo {
 namespace creature_fields {
 
 // A level table in a scene: [baseValue, bonusPerLevel].
-template <class T, class L, class V>
-void Table(engine::ComponentRegistry::Builder<T>& b, std::string name, L Entity::*member) {
+template <class T, class L, class V, class C = Entity>
+void Table(engine::ComponentRegistry::Builder<T>& b, std::string name, L C::*member) {
     b.template Field<std::vector<V>>(name, [name, member](T& e, std::vector<V> v) {
         if (v.size() != 2) {
             Logs::Warn(name + " must be [baseValue, bonusPerLevel]; left unchanged");

@@ -25,8 +25,6 @@
 namespace zarvo {
 namespace {
 
-bool ValidIndex(std::int32_t index, std::size_t size) { return index >= 0 && static_cast<std::size_t>(index) < size; }
-
 // Logs a missing template once per name for the process.
 void LogMissingOnce(const std::string& what, const std::string& name) {
     static std::set<std::string> logged;
@@ -69,20 +67,6 @@ bool Monster::HasLoot() const {
     return std::any_of(inventory().begin(), inventory().end(), [](const ItemSlot& s) { return s.amount > 0; });
 }
 
-std::int32_t Monster::NextSkill() const {
-    const auto count = static_cast<std::int32_t>(skills().size());
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t index = (lastSkill + 1 + i) % count;
-        if (index >= 0 && CastCheckSelf(skills()[static_cast<std::size_t>(index)], true)) return index;
-    }
-    return -1;
-}
-
-float Monster::CurrentCastRange() const {
-    return ValidIndex(currentSkill(), skills().size()) ? skills()[static_cast<std::size_t>(currentSkill())].castRange()
-                                                       : 0.0f;
-}
-
 void Monster::SendRpcAudioEffect(std::string_view audioName) {
     engine::NetworkWriter args;
     args.WriteText(audioName);
@@ -96,30 +80,10 @@ void Monster::PlayMonsterAudio(std::string_view audioName) {
 
 // --- events ----------------------------------------------------------------------------
 
-bool Monster::EventDied() const { return health() == 0; }
-bool Monster::EventTargetDied() const { return target() && target()->health() == 0; }
-bool Monster::EventTargetDisappeared() const { return target() == nullptr; }
-
 bool Monster::EventTargetTooFarToFollow() const {
     const Entity* t = target();
     return t && (startPosition - t->ClosestPointOnBounds(Position2D())).Magnitude() > followDistance;
 }
-
-bool Monster::EventTargetTooFarToAttack() {
-    engine::Vector2 destination;
-    return target() && ValidIndex(currentSkill(), skills().size()) &&
-           !CastCheckDistance(skills()[static_cast<std::size_t>(currentSkill())], destination);
-}
-
-bool Monster::EventAggro() const { return target() && target()->health() > 0; }
-bool Monster::EventSkillRequest() const { return ValidIndex(currentSkill(), skills().size()); }
-
-bool Monster::EventSkillFinished() const {
-    return EventSkillRequest() &&
-           skills()[static_cast<std::size_t>(currentSkill())].CastTimeRemaining(NetworkNow()) == 0;
-}
-
-bool Monster::EventMoveEnd() const { return state() == kMoving && !IsMoving(); }
 
 bool Monster::EventMoveRandomly() const {
     return WorldRandom::Get().Value() <= moveProbability * static_cast<float>(engine::Time::DeltaTime());
@@ -159,36 +123,7 @@ std::string Monster::UpdateServer() {
 void Monster::WalkBackHome() {
     setTarget(nullptr);
     setCurrentSkill(-1);
-    if (CreatureAgent* a = agent()) {
-        a->setStoppingDistance(0);
-        a->SetDestination(startPosition);
-    }
-}
-
-void Monster::WalkToTarget() {
-    if (CreatureAgent* a = agent(); a && target()) {
-        a->setStoppingDistance(CurrentCastRange() * 0.8f);
-        a->SetDestination(target()->ClosestPointOnBounds(Position2D()));
-    }
-}
-
-void Monster::ChooseSkill() {
-    if (!skills().empty())
-        setCurrentSkill(NextSkill());
-    else
-        Logs::Error(Name() + " has no skills to attack with.");
-}
-
-std::string Monster::Die() {
-    OnDeath();
-    setCurrentSkill(-1);
-    return std::string(kDead);
-}
-
-std::string Monster::DropTarget(std::string_view next) {
-    setTarget(nullptr);
-    setCurrentSkill(-1);
-    return std::string(next);
+    WalkTo(startPosition);
 }
 
 bool Monster::Chase() {
@@ -203,72 +138,38 @@ bool Monster::Chase() {
     return false;
 }
 
-void Monster::StopWalking() {
-    if (agent()) agent()->ResetPath();
-}
-
 std::string Monster::UpdateServer_IDLE() {
     if (EventDied()) return Die();
     if (EventTargetDied()) return DropTarget(kIdle);
     if (Chase()) return std::string(kMoving);
-    if (target() && EventSkillRequest()) {
-        const auto index = static_cast<std::size_t>(currentSkill());
-        Skill skill = skills()[index];
-        if (CastCheckSelf(skill, true) && CastCheckTarget(skill)) {
-            skill.StartCast(LocalTime());
-            SkillsSet(index, skill);
-            return std::string(kCasting);
-        }
-        return DropTarget(kIdle);
-    }
+    if (target() && EventSkillRequest()) return StartCastOrDrop();
     if (EventAggro()) {
         ChooseSkill();
         return std::string(kIdle);
     }
     if (EventMoveRandomly()) {
-        const engine::Vector2 c = WorldRandom::Get().InsideUnitCircle() * moveDistance;
-        if (CreatureAgent* a = agent()) {
-            a->setStoppingDistance(0);
-            a->SetDestination(startPosition + c);
-        }
+        WalkTo(startPosition + WorldRandom::Get().InsideUnitCircle() * moveDistance);
         return std::string(kMoving);
     }
     return std::string(kIdle);
 }
 
 std::string Monster::UpdateServer_MOVING() {
-    if (EventDied()) {
-        std::string next = Die();
-        StopWalking();
-        return next;
-    }
+    if (EventDied()) return Halt(Die());
     if (EventMoveEnd()) return std::string(kIdle);
-    if (EventTargetDied()) {
-        StopWalking();
-        return DropTarget(kIdle);
-    }
+    if (EventTargetDied()) return Halt(DropTarget(kIdle));
     if (Chase()) return std::string(kMoving);
     if (EventAggro()) {
         ChooseSkill();
-        StopWalking();
-        return std::string(kIdle);
+        return Halt(std::string(kIdle));
     }
     return std::string(kMoving);
 }
 
 std::string Monster::UpdateServer_CASTING() {
     if (EventDied()) return Die();
-    if (EventTargetDisappeared()) return DropTarget(kIdle);
-    if (EventTargetDied() && skills()[static_cast<std::size_t>(currentSkill())].cancelCastIfTargetDied())
-        return DropTarget(kIdle);
-    if (EventSkillFinished()) {
-        CastSkill(skills()[static_cast<std::size_t>(currentSkill())]);
-        SendRpcAudioEffect("monster_hit");
-        if (target() && target()->health() == 0) setTarget(nullptr);
-        lastSkill = currentSkill();
-        setCurrentSkill(-1);
-        return std::string(kIdle);
-    }
+    if (CastCancelled()) return DropTarget(kIdle);
+    if (EventSkillFinished()) return FinishCast();
     return std::string(kCasting);
 }
 

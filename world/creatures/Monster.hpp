@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/base/Vector2.hpp"
-#include "world/creatures/Entity.hpp"
+#include "world/creatures/Fighter.hpp"
 
 namespace zarvo {
 
@@ -34,7 +34,7 @@ struct MonsterAnimation {
     bool IsAttacking = false;
 };
 
-class Monster : public Entity {
+class Monster : public Fighter {
 public:
     static constexpr ClientCallInfo kRpcAudioEffect{"RpcAudioEffect", 0x1132a817, 1};
 
@@ -56,7 +56,6 @@ public:
     float respawnTime = 10;
     float respawnTimeEnd = 0;
     engine::Vector2 startPosition;
-    std::int32_t lastSkill = -1;
 
     MonsterAnimation animation;
 
@@ -70,23 +69,13 @@ public:
     bool CanAttack(const Entity& entity) const override;
 
     bool HasLoot() const;
-    std::int32_t NextSkill() const;
-    float CurrentCastRange() const;
 
     void SendRpcAudioEffect(std::string_view audioName);
     void RpcAudioEffect(const std::string& audioName) { PlayMonsterAudio(audioName); }
     void PlayMonsterAudio(std::string_view audioName);
 
-    // Events.
-    bool EventDied() const;
-    bool EventTargetDied() const;
-    bool EventTargetDisappeared() const;
+    // Events beside the fighter's.
     bool EventTargetTooFarToFollow() const;
-    bool EventTargetTooFarToAttack();
-    bool EventAggro() const;
-    bool EventSkillRequest() const;
-    bool EventSkillFinished() const;
-    bool EventMoveEnd() const;
     bool EventMoveRandomly() const;
     bool EventDeathTimeElapsed() const;
     bool EventRespawnTimeElapsed() const;
@@ -102,6 +91,7 @@ protected:
     std::string UpdateServer() override;
     void UpdateClient() override;
     void OnDeath() override;
+    void OnCastApplied() override { SendRpcAudioEffect("monster_hit"); }
 
 private:
     void SetUpAgent();
@@ -109,14 +99,8 @@ private:
     std::string UpdateServer_MOVING();
     std::string UpdateServer_CASTING();
     std::string UpdateServer_DEAD();
-    // Steps shared by the handlers: each returns the next state or says whether it acted.
-    std::string Die();
-    std::string DropTarget(std::string_view next);
     bool Chase();  // walks home past the leash, or toward a target out of reach
-    void StopWalking();
     void WalkBackHome();
-    void WalkToTarget();
-    void ChooseSkill();
     void DropLoot();
     void RollLoot();
     void UpdateClientPresentation();

@@ -9,12 +9,14 @@
 #include "world/creatures/FloatingText.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/Npc.hpp"
+#include "world/creatures/Pet.hpp"
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
 #include "world/effects/BuffSkillEffect.hpp"
 #include "world/effects/OneTimeTargetSkillEffect.hpp"
 #include "world/effects/ProjectileSkillEffect.hpp"
 #include "world/effects/csAnscientSword.hpp"
+#include "world/items/PetItem.hpp"
 
 namespace zarvo {
 namespace {
@@ -32,6 +34,11 @@ void RegisterCreatureComponents() {
     Entity::RegisterMethods();
     Monster::RegisterMethods();
     Npc::RegisterMethods();
+    Pet::RegisterMethods();
+    PetItem::SetMaxHealthLookup([](const std::string& petTemplate, std::int32_t level) {
+        const Pet::TemplateInfo* info = Pet::FindTemplate(petTemplate);
+        return info ? info->healthTable.Get(level) : 0;
+    });
     GroundDrop::RegisterMethods();
     engine::MethodRegistry::Register<DropCoin>().Inherit<GroundDrop>();
     engine::MethodRegistry::Register<DropItem>().Inherit<GroundDrop>();
@@ -65,6 +72,17 @@ void RegisterCreatureComponents() {
         .Field("deathTime", &Monster::deathTime)
         .Field("respawn", &Monster::respawn)
         .Field("respawnTime", &Monster::respawnTime);
+
+    auto pet = Creature<Pet>("Pet");
+    Table<Pet, LevelBasedLong, std::int64_t, Pet>(pet, "_experienceMax", &Pet::_experienceMax);
+    pet.Field("maxLevel", &Pet::maxLevel)
+        .Field("returnDistance", &Pet::returnDistance)
+        .Field("followDistance", &Pet::followDistance)
+        .Field("teleportDistance", &Pet::teleportDistance)
+        .Field("deathTime", &Pet::deathTime)
+        .Field("revivePrice", &Pet::revivePrice)
+        .Field<bool>("defendOwner", [](Pet& p, bool v) { p.setDefendOwner(v); })
+        .Field<bool>("autoAttack", [](Pet& p, bool v) { p.setAutoAttack(v); });
 
     Creature<Npc>("Npc")
         .Field("welcome", &Npc::welcome)

@@ -36,6 +36,11 @@ public:
     // The number of connections that observe the object; none when the process keeps no
     // observer list for it (a pure client, or no replication running).
     virtual std::optional<std::size_t> ObserverCount(const engine::GameObject& object) const = 0;
+    // The ids of the connections that observe the object, in the layer's observer order
+    // (empty when the process keeps no observer list).
+    virtual std::vector<std::uint32_t> ObserverConnections(const engine::GameObject&) const { return {}; }
+    // The id of the connection that owns the object, none for an object without owner.
+    virtual std::optional<std::uint32_t> OwnerConnection(const engine::GameObject&) const { return std::nullopt; }
     // The object's network id, 0 for an object without one.
     virtual std::uint32_t NetId(const engine::GameObject& object) const = 0;
     // This side's object of a network id (a client's copy), none when it has no such object.
