@@ -485,8 +485,6 @@ public:
     // ---- Lifecycle steps of other groups ----
     void SetGuildOnline(bool online);  // PlayerGuild.cpp: marks this member (not) online in its guild
     void LeavePartyOnDestroy();        // PlayerParty.cpp: a member leaves, a leader dismisses
-    void LoadSkillbar();               // PlayerSkills.cpp
-    void SaveSkillbar();               // PlayerSkills.cpp
 
 protected:
     void Awake() override;

@@ -56,23 +56,27 @@ void WarpHere(Player& p, engine::Vector2 position) {
 
 void Player::Travel(const std::string& sceneName, engine::Vector3 position, std::function<void()> paid) {
     IMapRoom* room = PlayerServices::Current().mapRoom;
-    const std::string here = room ? room->ActiveSceneName() : engine::SceneManager::ActiveSceneName();
-    if (sceneName == here) {
+    if (!room) {
+        if (sceneName != engine::SceneManager::ActiveSceneName()) {
+            Logs::Error("Travel of " + Name() + " to '" + sceneName + "' refused: no map room installed");
+            return;
+        }
         WarpHere(*this, {position.x, position.y});
         SendTargetWarpEffect();
         if (paid) paid();
         return;
     }
-    if (!room) {
-        Logs::Error("Travel of " + Name() + " to '" + sceneName + "' refused: no map room installed");
-        return;
-    }
     // The answer may come after the player is gone: it is found again by its object's id.
     const std::uint64_t self = Owner().InstanceId();
-    room->TeleportCharacterToAnotherMap(*this, sceneName, position, [self, paid = std::move(paid)](bool granted) {
-        if (!granted || !paid) return;
-        if (auto* p = dynamic_cast<Player*>(Entity::FindByInstanceId(self)); p && !p->IsDestroyed()) paid();
-    });
+    const IMapRoom::Travel travel =
+        room->TeleportCharacterToAnotherMap(*this, sceneName, position, [self, paid](bool granted) {
+            if (!granted || !paid) return;
+            if (auto* p = dynamic_cast<Player*>(Entity::FindByInstanceId(self)); p && !p->IsDestroyed()) paid();
+        });
+    if (travel == IMapRoom::Travel::Warped) {
+        SendTargetWarpEffect();
+        if (paid) paid();
+    }
 }
 
 void Player::CmdNpcTeleport() {

@@ -37,11 +37,15 @@ struct FakeMapRoom : IMapRoom {
     };
     std::vector<Request> requests;
 
-    std::string ActiveSceneName() const override { return kHere; }
-    bool TeleportCharacterToAnotherMap(Player& player, const std::string& map, Vector3 position,
-                                       TravelDone done) override {
+    Travel TeleportCharacterToAnotherMap(Player& player, const std::string& map, Vector3 position,
+                                         TravelDone done) override {
+        if (map == kHere) {
+            if (!player.agent() || !player.agent()->Warp({position.x, position.y}))
+                player.Owner().SetPosition({position.x, position.y, player.Owner().Position().z});
+            return Travel::Warped;
+        }
         requests.push_back({player.Name(), map, position, std::move(done)});
-        return false;
+        return Travel::Asked;
     }
 };
 

@@ -22,6 +22,7 @@ namespace zarvo {
 namespace {
 
 using engine::ComponentRegistry;
+using creature_fields::Table;
 
 template <class T>
 void Drop(ComponentRegistry::Builder<T>& b) {
