@@ -62,6 +62,7 @@ class NetworkConnection;
 namespace zarvo {
 
 class FloatingText;
+class ScriptableQuest;
 
 class Player : public Entity {
 public:
@@ -342,6 +343,24 @@ public:
     void SendTargetJinwhaResult(bool bResult);
     void SendTargetDropItem();
     void SendTargetCatchDropItem();
+
+    // ---- Queries and client-side steps of the action groups ----
+    // Inventory and equipment (PlayerInventory.cpp): the first equipment slot holding an
+    // item of that name, -1 if none; the equipment list's client change callback and the
+    // display refresh of one equipment slot.
+    std::int32_t GetEquipmentIndexByName(std::string_view itemName) const;
+    void OnEquipmentChanged(SyncListOp op, std::size_t index);
+    void RefreshLocation(std::size_t index);
+    // Enhancement (PlayerEnhancement.cpp): the enhancement stones the inventory holds.
+    std::int64_t getKanghwaStone() const;
+    // Quests (PlayerQuestsShop.cpp).
+    std::int32_t GetQuestIndexByName(std::string_view questName) const;
+    bool HasActiveQuest(std::string_view questName) const;
+    bool HasCompletedQuest(std::string_view questName) const;
+    bool CanStartQuest(const ScriptableQuest& quest) const;
+    bool CanCompleteQuest(std::string_view questName) const;
+    // Server: counts a kill of a monster of that name for every active quest that wants it.
+    void IncreaseQuestKillCounterFor(std::string_view monsterName);
 
     // Entity's creature rules the player keeps as they are until its groups override them.
     bool HasCastWeapon() const override;

@@ -5,6 +5,8 @@
 // installation. Main loop only.
 #include "player/ICoinOrders.hpp"
 #include "player/IMapRoom.hpp"
+#include "player/IPlayerCommands.hpp"
+#include "player/IPlayerItemViews.hpp"
 #include "player/IPlayerChat.hpp"
 #include "player/IPlayerRemotes.hpp"
 #include "player/IPlayerUi.hpp"
@@ -17,6 +19,8 @@ struct PlayerServices {
     IPlayerChat* chat = nullptr;
     IPlayerUi* ui = nullptr;
     ICoinOrders* coinOrders = nullptr;
+    IPlayerCommands* commands = nullptr;     // client side
+    IPlayerItemViews* itemViews = nullptr;  // client side
 
     // This process's services.
     static PlayerServices& Current();
