@@ -56,14 +56,15 @@ protected:
     // `equipmentInfo` row, holding `items` and wearing `worn`.
     std::size_t Equipped(const std::string& name, Slots items, Slots worn = {},
                          const std::string& className = "Warrior") {
-        const std::size_t p = AddPlayer(name, className);
-        Player& player = P(p);
-        while (player.inventory().size() < static_cast<std::size_t>(player.inventorySize)) player.InventoryAdd({});
-        while (player.equipment().size() < player.equipmentInfo.size()) player.EquipmentAdd({});
-        for (const auto& [i, slot] : items) player.InventorySet(i, slot);
-        for (const auto& [i, slot] : worn) player.EquipmentSet(i, slot);
-        Frame();
-        return p;
+        // Filled before the spawn, so the lists travel in the first state and not as many
+        // single list changes.
+        return AddPlayer(name, className, [&](Player& player) {
+            while (player.inventory().size() < static_cast<std::size_t>(player.inventorySize))
+                player.InventoryAdd({});
+            while (player.equipment().size() < player.equipmentInfo.size()) player.EquipmentAdd({});
+            for (const auto& [i, slot] : items) player.InventorySet(i, slot);
+            for (const auto& [i, slot] : worn) player.EquipmentSet(i, slot);
+        });
     }
 
     // A living creature with a network id, as a summoned pet is.
