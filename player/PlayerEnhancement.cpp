@@ -27,12 +27,14 @@ constexpr std::int32_t kMaxJinhwa = 4;
 constexpr std::array<float, kMaxJinhwa> kJinhwaChance{0.95f, 0.7f, 0.4f, 0.3f};
 
 bool IsStone(const ItemSlot& slot) {
-    return !slot.IsEmpty() && csLanguageTrans::Shared().NameContains(slot.item.name(), ScriptableItem::EnhancementStoneWord);
+    return !slot.IsEmpty() &&
+           csLanguageTrans::Shared().NameContains(slot.item.name(), ScriptableItem::EnhancementStoneWord);
 }
 
 // The equipped slot an attempt works on: acting state, a valid index, an equipment item.
 std::optional<ItemSlot> AttemptSlot(const Player& player, std::int32_t index) {
-    if (!PlayerItems::InActingState(player) || index < 0 || static_cast<std::size_t>(index) >= player.equipment().size())
+    if (!PlayerItems::InActingState(player) || index < 0 ||
+        static_cast<std::size_t>(index) >= player.equipment().size())
         return std::nullopt;
     const ItemSlot& slot = player.equipment()[static_cast<std::size_t>(index)];
     if (slot.IsEmpty() || !dynamic_cast<const EquipmentItem*>(slot.item.data())) return std::nullopt;
@@ -173,9 +175,7 @@ void Player::CmdSetKanhwaDamage() {
 void Player::CmdDecreseKanghwaStone(std::int32_t) {}
 void Player::CmdDecreseInventoryMaterial(std::string, std::int32_t) {}
 
-void Player::TargetKangwhaResult(Connection*, bool bResult) {
-    ShowResult("KANGWHA_SUCCESS", "KANGWHA_FAIL", bResult);
-}
+void Player::TargetKangwhaResult(Connection*, bool bResult) { ShowResult("KANGWHA_SUCCESS", "KANGWHA_FAIL", bResult); }
 void Player::TargetJinwhaResult(Connection*, bool bResult) { ShowResult("JINWHA_SUCCESS", "JINWHA_FAIL", bResult); }
 
 }  // namespace zarvo

@@ -16,13 +16,17 @@
 namespace zarvo {
 namespace {
 
-bool ValidIndex(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
+bool ValidIndex(std::int32_t index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 
 // The slot's template when it is a usable item, none otherwise (or when the slot is empty).
 const UsableItem* UsableOf(const ItemSlot& slot) {
     return slot.IsEmpty() ? nullptr : dynamic_cast<const UsableItem*>(slot.item.data());
+}
+
+// A move between two inventory slots: acting state, both indices valid and different.
+bool CanMoveBetween(const Player& player, std::int32_t fromIndex, std::int32_t toIndex) {
+    return PlayerItems::InActingState(player) && ValidIndex(fromIndex, player.inventory().size()) &&
+           ValidIndex(toIndex, player.inventory().size()) && fromIndex != toIndex;
 }
 
 }  // namespace
@@ -48,9 +52,7 @@ void Player::CmdSwapTrashInventory(std::int32_t inventoryIndex) {
 }
 
 void Player::CmdSwapInventoryInventory(std::int32_t fromIndex, std::int32_t toIndex) {
-    if (!PlayerItems::InActingState(*this) || !ValidIndex(fromIndex, inventory().size()) ||
-        !ValidIndex(toIndex, inventory().size()) || fromIndex == toIndex)
-        return;
+    if (!CanMoveBetween(*this, fromIndex, toIndex)) return;
     const auto from = static_cast<std::size_t>(fromIndex), to = static_cast<std::size_t>(toIndex);
     const ItemSlot a = inventory()[from], b = inventory()[to];
     InventorySet(from, b);
@@ -58,9 +60,7 @@ void Player::CmdSwapInventoryInventory(std::int32_t fromIndex, std::int32_t toIn
 }
 
 void Player::CmdInventorySplit(std::int32_t fromIndex, std::int32_t toIndex) {
-    if (!PlayerItems::InActingState(*this) || !ValidIndex(fromIndex, inventory().size()) ||
-        !ValidIndex(toIndex, inventory().size()) || fromIndex == toIndex)
-        return;
+    if (!CanMoveBetween(*this, fromIndex, toIndex)) return;
     const auto from = static_cast<std::size_t>(fromIndex), to = static_cast<std::size_t>(toIndex);
     ItemSlot source = inventory()[from];
     if (source.amount < 2 || !inventory()[to].IsEmpty()) return;
@@ -72,9 +72,7 @@ void Player::CmdInventorySplit(std::int32_t fromIndex, std::int32_t toIndex) {
 }
 
 void Player::CmdInventoryMerge(std::int32_t fromIndex, std::int32_t toIndex) {
-    if (!PlayerItems::InActingState(*this) || !ValidIndex(fromIndex, inventory().size()) ||
-        !ValidIndex(toIndex, inventory().size()) || fromIndex == toIndex)
-        return;
+    if (!CanMoveBetween(*this, fromIndex, toIndex)) return;
     const auto from = static_cast<std::size_t>(fromIndex), to = static_cast<std::size_t>(toIndex);
     ItemSlot source = inventory()[from], target = inventory()[to];
     if (source.IsEmpty() || target.IsEmpty() || !(source.item == target.item)) return;

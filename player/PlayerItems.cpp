@@ -30,8 +30,9 @@ const std::string& PlayerItems::ClassName() const { return player_.className(); 
 std::int32_t PlayerItems::Level() const { return player_.level(); }
 
 std::string_view PlayerItems::RequiredCategory(std::size_t equipmentIndex) const {
-    return equipmentIndex < player_.equipmentInfo.size() ? std::string_view(player_.equipmentInfo[equipmentIndex].requiredCategory)
-                                                         : std::string_view();
+    return equipmentIndex < player_.equipmentInfo.size()
+               ? std::string_view(player_.equipmentInfo[equipmentIndex].requiredCategory)
+               : std::string_view();
 }
 
 std::int32_t PlayerItems::Health() const { return player_.health(); }

@@ -19,9 +19,7 @@
 namespace zarvo {
 namespace {
 
-bool ValidIndex(std::int32_t index, std::size_t count) {
-    return index >= 0 && static_cast<std::size_t>(index) < count;
-}
+bool ValidIndex(std::int32_t index, std::size_t count) { return index >= 0 && static_cast<std::size_t>(index) < count; }
 
 // The targeted NPC when it is alive and within the player's interaction range.
 const Npc* NpcInReach(const Player& player) {

@@ -23,7 +23,9 @@ void LayerPlayerCommands::CmdSwapInventoryEquip(Player& p, std::int32_t i, std::
 void LayerPlayerCommands::CmdTradeOfferItem(Player& p, std::int32_t i, std::int32_t offer) {
     kCmdTradeOfferItem.Send(p, i, offer);
 }
-void LayerPlayerCommands::CmdTradeOfferItemClear(Player& p, std::int32_t offer) { kCmdTradeOfferItemClear.Send(p, offer); }
+void LayerPlayerCommands::CmdTradeOfferItemClear(Player& p, std::int32_t offer) {
+    kCmdTradeOfferItemClear.Send(p, offer);
+}
 void LayerPlayerCommands::CmdSetKanhwaDamage(Player& p) { kCmdSetKanhwaDamage.Send(p); }
 
 }  // namespace zarvo

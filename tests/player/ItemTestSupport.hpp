@@ -41,14 +41,43 @@ protected:
         IWorldNetwork& inner_;
     };
 
+    // The layer's player remotes, with the result calls the server sends recorded.
+    class RecordingRemotes final : public IPlayerRemotes {
+    public:
+        explicit RecordingRemotes(IPlayerRemotes& inner) : inner_(inner) {}
+        void RpcUsedItem(Player& p, const Item& item) override { inner_.RpcUsedItem(p, item); }
+        void TargetGuildSync(Player& p, const Guild& g) override { inner_.TargetGuildSync(p, g); }
+        void TargetPartySync(Player& p, const Party& party) override { inner_.TargetPartySync(p, party); }
+        void TargetWarpEffect(Player& p) override { inner_.TargetWarpEffect(p); }
+        void TargetItemBuyResult(Player& p, bool b) override { inner_.TargetItemBuyResult(p, b); }
+        void TargetKangwhaResult(Player& p, bool b) override {
+            kanghwa.push_back(b);
+            inner_.TargetKangwhaResult(p, b);
+        }
+        void TargetJinwhaResult(Player& p, bool b) override {
+            jinhwa.push_back(b);
+            inner_.TargetJinwhaResult(p, b);
+        }
+        void TargetDropItem(Player& p) override { inner_.TargetDropItem(p); }
+        void TargetCatchDropItem(Player& p) override { inner_.TargetCatchDropItem(p); }
+        std::vector<bool> kanghwa, jinhwa;  // the results sent, in order
+
+    private:
+        IPlayerRemotes& inner_;
+    };
+
     void SetUp() override {
         MapServerWithPlayers::SetUp();
         WorldNetwork::Install(&recording);
+        PlayerServices::Current().remotes = &results;
     }
     // The list changes (hash, index) made since the last call.
-    std::vector<std::pair<std::uint32_t, std::size_t>> TakeListChanges() { return std::exchange(recording.changes, {}); }
+    std::vector<std::pair<std::uint32_t, std::size_t>> TakeListChanges() {
+        return std::exchange(recording.changes, {});
+    }
 
     RecordingNetwork recording{network};
+    RecordingRemotes results{remotes};
 
     using Slots = std::initializer_list<std::pair<std::size_t, ItemSlot>>;
 
@@ -59,8 +88,7 @@ protected:
         // Filled before the spawn, so the lists travel in the first state and not as many
         // single list changes.
         return AddPlayer(name, className, [&](Player& player) {
-            while (player.inventory().size() < static_cast<std::size_t>(player.inventorySize))
-                player.InventoryAdd({});
+            while (player.inventory().size() < static_cast<std::size_t>(player.inventorySize)) player.InventoryAdd({});
             while (player.equipment().size() < player.equipmentInfo.size()) player.EquipmentAdd({});
             for (const auto& [i, slot] : items) player.InventorySet(i, slot);
             for (const auto& [i, slot] : worn) player.EquipmentSet(i, slot);

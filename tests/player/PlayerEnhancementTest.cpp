@@ -51,12 +51,17 @@ protected:
         csOptionItem::SetTable(CSVReader::Read(csOptionItem::Resource));
         PlayerWithItems::TearDown();
     }
-    // The result calls client p received, as "01" or "00".
-    std::vector<std::string> Results(std::size_t p, std::uint32_t hash) {
-        Settle();
-        std::vector<std::string> out;
-        for (const auto& c : CallsOf(p, hash)) out.push_back(HexOf(c.arguments));
-        return out;
+    // The enhancement or evolution results sent since the last call.
+    std::vector<bool> Kanghwa() { return std::exchange(results.kanghwa, {}); }
+    std::vector<bool> Jinhwa() { return std::exchange(results.jinhwa, {}); }
+    // Player p holds exactly `items` and wears exactly `worn`, with an empty trash.
+    void Arrange(std::size_t p, Slots items, Slots worn) {
+        for (std::size_t i = 0; i < P(p).inventory().size(); ++i) P(p).InventorySet(i, {});
+        for (std::size_t i = 0; i < P(p).equipment().size(); ++i) P(p).EquipmentSet(i, {});
+        for (const auto& [i, slot] : items) P(p).InventorySet(i, slot);
+        for (const auto& [i, slot] : worn) P(p).EquipmentSet(i, slot);
+        P(p).setTrash({});
+        P(p).SetState("IDLE");
     }
 };
 
@@ -81,10 +86,14 @@ TEST_F(PlayerEnhancementTest, MalformedTablesAreRefusedWhole) {
         const char* column;
         const char* cell;
     };
-    const Case cases[] = {{"probability above 1", 3, "probability", "1.5"}, {"negative stones", 3, "stone", "-1"},
-                          {"gold not a number", 3, "gold", "many"},       {"level twice", 3, "kanghwa", "2"},
-                          {"level 13", 3, "kanghwa", "13"},               {"cap above 12", 0, "max_kanghwa", "13"},
-                          {"caps disagree", 12, "max_kanghwa", "11"},     {"no cap", 0, "max_kanghwa", ""}};
+    const Case cases[] = {{"probability above 1", 3, "probability", "1.5"},
+                          {"negative stones", 3, "stone", "-1"},
+                          {"gold not a number", 3, "gold", "many"},
+                          {"level twice", 3, "kanghwa", "2"},
+                          {"level 13", 3, "kanghwa", "13"},
+                          {"cap above 12", 0, "max_kanghwa", "13"},
+                          {"caps disagree", 12, "max_kanghwa", "11"},
+                          {"no cap", 0, "max_kanghwa", ""}};
     for (const Case& c : cases) {
         CSVReader::Table rows = good;
         rows[c.row][c.column] = c.cell;
@@ -111,9 +120,10 @@ TEST_F(PlayerEnhancementTest, AnAttemptTakesItsCostsAndDrawsItsOutcome) {
         {"forged chance 1.0 against 0.0", 0.0f, 12, 5, 6},
         {"forged chance against 0.5", 0.5f, 12, 5, 6},
     };
+    const std::size_t p = Equipped("Alice", {});
     for (const Case& c : cases) {
         KanghwaTable::SetShared(Uniform(3, 250, c.p, c.max));
-        const std::size_t p = Equipped(c.what, {{2, SampleItem(kStone, 10)}}, {{0, Sword(c.level)}});
+        Arrange(p, {{2, SampleItem(kStone, 10)}}, {{0, Sword(c.level)}});
         P(p).setGold(1000);
         engine::Random probe = random;
         const bool success = probe.Value() <= c.p;
@@ -132,7 +142,7 @@ TEST_F(PlayerEnhancementTest, AnAttemptTakesItsCostsAndDrawsItsOutcome) {
         std::int32_t swords = P(p).trash().amount;
         for (const auto& s : P(p).equipment()) swords += s.IsEmpty() ? 0 : s.amount;
         EXPECT_EQ(swords, 1) << c.what << ": the sword exists once";
-        EXPECT_EQ(Results(p, kTargetKangwhaResult.hash), (std::vector<std::string>{success ? "01" : "00"})) << c.what;
+        EXPECT_EQ(Kanghwa(), (std::vector<bool>{success})) << c.what;
     }
 }
 
@@ -144,6 +154,10 @@ TEST_F(PlayerEnhancementTest, StonesAreTakenFromTheLastSlotBack) {
     EXPECT_EQ(P(p).inventory()[8].amount, 0);
     EXPECT_EQ(P(p).inventory()[2].amount, 2);
     EXPECT_EQ(P(p).equipment()[0].item.kanghwa, 1);
+    Settle();
+    const auto calls = CallsOf(p, kTargetKangwhaResult.hash);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(HexOf(calls[0].arguments), "01") << "the owner learns the result";
 }
 
 TEST_F(PlayerEnhancementTest, RefusedAttemptsChangeNothingAndSendNothing) {
@@ -157,13 +171,14 @@ TEST_F(PlayerEnhancementTest, RefusedAttemptsChangeNothingAndSendNothing) {
         const char* state;
     };
     const Case cases[] = {
-        {"level 12", 0, Sword(12), 10, 1000, "IDLE"},   {"empty slot", 1, Sword(0), 10, 1000, "IDLE"},
-        {"index 11", 11, Sword(0), 10, 1000, "IDLE"},   {"index -1", -1, Sword(0), 10, 1000, "IDLE"},
-        {"two stones", 0, Sword(0), 2, 1000, "IDLE"},   {"99 gold", 0, Sword(0), 10, 99, "IDLE"},
+        {"level 12", 0, Sword(12), 10, 1000, "IDLE"},  {"empty slot", 1, Sword(0), 10, 1000, "IDLE"},
+        {"index 11", 11, Sword(0), 10, 1000, "IDLE"},  {"index -1", -1, Sword(0), 10, 1000, "IDLE"},
+        {"two stones", 0, Sword(0), 2, 1000, "IDLE"},  {"99 gold", 0, Sword(0), 10, 99, "IDLE"},
         {"trading", 0, Sword(0), 10, 1000, "TRADING"}, {"dead", 0, Sword(0), 10, 1000, "DEAD"},
     };
+    const std::size_t p = Equipped("Alice", {});
     for (const Case& c : cases) {
-        const std::size_t p = Equipped(c.what, {{0, SampleItem(kStone, c.stones)}}, {{0, c.worn}});
+        Arrange(p, {{0, SampleItem(kStone, c.stones)}}, {{0, c.worn}});
         P(p).setGold(c.gold);
         P(p).SetState(c.state);
         const auto inventory = P(p).inventory();
@@ -172,13 +187,15 @@ TEST_F(PlayerEnhancementTest, RefusedAttemptsChangeNothingAndSendNothing) {
         EXPECT_EQ(P(p).inventory(), inventory) << c.what;
         EXPECT_EQ(P(p).equipment()[0], c.worn) << c.what;
         EXPECT_EQ(P(p).gold(), c.gold) << c.what;
-        EXPECT_TRUE(Results(p, kTargetKangwhaResult.hash).empty()) << c.what;
+        EXPECT_TRUE(Kanghwa().empty()) << c.what;
+        EXPECT_TRUE(Jinhwa().empty()) << c.what;
     }
 }
 
 TEST_F(PlayerEnhancementTest, EvolutionTakesBothMaterialsAndRollsItsOwnOption) {
     // Grade 2 to 3 asks 6 ore and 3 crystals (csv/grade).
-    const std::size_t p = Equipped("Alice", {{1, SampleItem(kOre, 7)}, {4, SampleItem(kCrystal, 5)}}, {{0, Sword(0, 2)}});
+    const std::size_t p =
+        Equipped("Alice", {{1, SampleItem(kOre, 7)}, {4, SampleItem(kCrystal, 5)}}, {{0, Sword(0, 2)}});
     ItemSlot worn = P(p).equipment()[0];
     worn.item.opt1 = 1;  // damage
     worn.item.opt2 = 5;  // health
@@ -200,7 +217,7 @@ TEST_F(PlayerEnhancementTest, EvolutionTakesBothMaterialsAndRollsItsOwnOption) {
         EXPECT_TRUE(P(p).equipment()[0].IsEmpty());
     }
     EXPECT_NE(option, forged);
-    EXPECT_EQ(Results(p, kTargetJinwhaResult.hash), (std::vector<std::string>{success ? "01" : "00"}));
+    EXPECT_EQ(Jinhwa(), (std::vector<bool>{success}));
 }
 
 TEST_F(PlayerEnhancementTest, EvolutionOutcomesFollowTheGradeChance) {
@@ -253,15 +270,16 @@ TEST_F(PlayerEnhancementTest, EvolutionNeedsOneStackOfEachMaterialOrCostsNothing
         {"no crystal", SampleItem(kOre, 5), {}, {}},
         {"a name that only contains the material", SampleItem("강화석", 5), SampleItem(kCrystal, 3), {}},
     };
+    const std::size_t p = Equipped("Alice", {});
     for (const Case& c : refused) {
-        const std::size_t p = Equipped(c.what, {{0, c.a}, {1, c.b}, {2, c.c}}, {{0, Sword(0)}});
+        Arrange(p, {{0, c.a}, {1, c.b}, {2, c.c}}, {{0, Sword(0)}});
         const auto inventory = P(p).inventory();
         Send(p, kCmdJinhwa, 0, 0);
         EXPECT_EQ(P(p).inventory(), inventory) << c.what;
         EXPECT_EQ(P(p).equipment()[0], Sword(0)) << c.what;
-        EXPECT_TRUE(Results(p, kTargetJinwhaResult.hash).empty()) << c.what;
+        EXPECT_TRUE(Jinhwa().empty()) << c.what;
     }
-    const std::size_t p = Equipped("ore by name", {{0, enhancedOre}, {1, SampleItem(kCrystal, 1)}}, {{0, Sword(0)}});
+    Arrange(p, {{0, enhancedOre}, {1, SampleItem(kCrystal, 1)}}, {{0, Sword(0)}});
     Send(p, kCmdJinhwa, 0, 0);
     EXPECT_EQ(P(p).inventory()[0].amount, 3);
     EXPECT_TRUE(P(p).inventory()[1].IsEmpty());
@@ -269,9 +287,9 @@ TEST_F(PlayerEnhancementTest, EvolutionNeedsOneStackOfEachMaterialOrCostsNothing
 
 TEST_F(PlayerEnhancementTest, NoPossibleOptionIsAFailedEvolutionWithoutCost) {
     // Only damage options: a sword that has one can take no other.
-    csOptionItem::SetTable(CSVReader::Parse(
-        "introduce,type,value,Weapon,Helmat,Armor,Pants,Glove,Boots,Earring,Necklace,Belt,Ring\n"
-        "a,damage,5,1,0,0,0,0,0,0,0,0,0\nb,damage,10,1,0,0,0,0,0,0,0,0,0\n"));
+    csOptionItem::SetTable(
+        CSVReader::Parse("introduce,type,value,Weapon,Helmat,Armor,Pants,Glove,Boots,Earring,Necklace,Belt,Ring\n"
+                         "a,damage,5,1,0,0,0,0,0,0,0,0,0\nb,damage,10,1,0,0,0,0,0,0,0,0,0\n"));
     ItemSlot worn = Sword(0, 1);
     worn.item.opt1 = 1;
     const std::size_t p = Equipped("Alice", {{0, SampleItem(kOre, 9)}, {1, SampleItem(kCrystal, 9)}}, {{0, worn}});
@@ -280,7 +298,7 @@ TEST_F(PlayerEnhancementTest, NoPossibleOptionIsAFailedEvolutionWithoutCost) {
     EXPECT_EQ(P(p).equipment()[0], worn);
     EXPECT_EQ(P(p).inventory()[0].amount, 9);
     EXPECT_EQ(P(p).inventory()[1].amount, 9);
-    EXPECT_EQ(Results(p, kTargetJinwhaResult.hash), (std::vector<std::string>{"00"}));
+    EXPECT_EQ(Jinhwa(), (std::vector<bool>{false}));
 }
 
 TEST_F(PlayerEnhancementTest, PaymentCommandsTakeNothing) {

@@ -12,11 +12,11 @@ namespace {
 
 using namespace player_wire;
 
-const char* const kPotion = "체력 물약";         // stacks to 50, usable at any level
+const char* const kPotion = "체력 물약";              // stacks to 50, usable at any level
 const char* const kGreaterPotion = "고급 체력 물약";  // usable from level 10
-const char* const kStone = "강화석";              // stacks to 99
-const char* const kLetter = "봉인된 편지";        // may not be thrown away
-const char* const kSword = "전사의 장검";         // a warrior's weapon
+const char* const kStone = "강화석";                  // stacks to 99
+const char* const kLetter = "봉인된 편지";            // may not be thrown away
+const char* const kSword = "전사의 장검";             // a warrior's weapon
 const char* const kRing = "은 반지";
 
 class PlayerInventoryTest : public PlayerWithItems {};
@@ -128,8 +128,8 @@ TEST_F(PlayerInventoryTest, TrashRefusesWhatMayNotBeThrownAway) {
 }
 
 TEST_F(PlayerInventoryTest, CommandsNeedTheActingState) {
+    const std::size_t p = Equipped("Alice", {{0, SampleItem(kStone, 6)}, {1, SampleItem(kSword)}});
     for (const char* state : {"DEAD", "TRADING"}) {
-        const std::size_t p = Equipped(std::string("P") + state, {{0, SampleItem(kStone, 6)}, {1, SampleItem(kSword)}});
         P(p).SetState(state);
         Send(p, kCmdInventorySplit, 0, 2);
         Send(p, kCmdSwapInventoryInventory, 0, 3);

@@ -53,7 +53,7 @@ TEST_F(PlayerItemClientTest, ResultCallsShowTheirTextAndPlayTheirSound) {
     ClientSide(C(bob));
     observed->RpcUsedItem(SampleItem("체력 물약").item);
     observed->RpcUsedItem(SampleItem("전사의 장검").item);  // usable, but no potion
-    observed->RpcUsedItem(SampleItem("철광석").item);      // not usable
+    observed->RpcUsedItem(SampleItem("철광석").item);       // not usable
     Player* own = CopyOf(p, p);
     ClientSide(C(p));
     own->TargetKangwhaResult(nullptr, true);
@@ -63,8 +63,9 @@ TEST_F(PlayerItemClientTest, ResultCallsShowTheirTextAndPlayTheirSound) {
     ServerSide();
     EXPECT_EQ(sounds.played, (std::vector<std::string>{"potion", "Event 13", "Event 11", "Event 13", "Event 11"}));
     auto& words = csLanguageTrans::Shared();
-    EXPECT_EQ(ui.popups, (std::vector<std::string>{words.GetTransLang("KANGWHA_SUCCESS"), words.GetTransLang("KANGWHA_FAIL"),
-                                                   words.GetTransLang("JINWHA_SUCCESS"), words.GetTransLang("JINWHA_FAIL")}));
+    EXPECT_EQ(ui.popups,
+              (std::vector<std::string>{words.GetTransLang("KANGWHA_SUCCESS"), words.GetTransLang("KANGWHA_FAIL"),
+                                        words.GetTransLang("JINWHA_SUCCESS"), words.GetTransLang("JINWHA_FAIL")}));
     for (const auto& text : ui.popups) EXPECT_FALSE(text.empty());
 }
 

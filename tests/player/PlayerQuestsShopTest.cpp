@@ -15,8 +15,8 @@ namespace {
 
 using namespace player_wire;
 
-const char* const kHunt = "슬라임 사냥";             // kill 5 Slime; 100 gold, 50 experience
-const char* const kJelly = "슬라임 젤리 모으기";     // level 2, after the hunt; gather 3 jelly; a potion
+const char* const kHunt = "슬라임 사냥";          // kill 5 Slime; 100 gold, 50 experience
+const char* const kJelly = "슬라임 젤리 모으기";  // level 2, after the hunt; gather 3 jelly; a potion
 const char* const kJellyItem = "슬라임 젤리";
 const char* const kPotion = "체력 물약";  // sold for 30, bought back for 7, stacks to 50
 const char* const kOre = "철광석";
@@ -71,9 +71,19 @@ TEST_F(PlayerQuestsShopTest, AcceptingAQuestNeedsTheNpcTheLevelAndThePredecessor
         {"level 1 for a level-2 quest", [] {}, 1},
         {"predecessor still active", [&] { P(p).setLevel(2); }, 1},
         {"moving", [&] { P(p).SetState("MOVING"); }, 1},
-        {"no target", [&] { P(p).SetState("IDLE"); P(p).setTarget(nullptr); }, 1},
+        {"no target",
+         [&] {
+             P(p).SetState("IDLE");
+             P(p).setTarget(nullptr);
+         },
+         1},
         {"out of reach", [&] { P(p).setTarget(&far); }, 1},
-        {"a dead NPC", [&] { P(p).setTarget(&npc); npc.setHealth(0); }, 1},
+        {"a dead NPC",
+         [&] {
+             P(p).setTarget(&npc);
+             npc.setHealth(0);
+         },
+         1},
     };
     for (const Case& c : refused) {
         c.arrange();
@@ -176,8 +186,8 @@ TEST_F(PlayerQuestsShopTest, BuyingChargesPriceTimesAmountOnlyWhenItFits) {
         const char* what;
         std::int32_t index, amount;
     };
-    const Case refused[] = {{"amount 0", 2, 0},     {"amount -5", 2, -5}, {"above the stack of 50", 2, 51},
-                            {"index 4", 4, 1},       {"index -1", -1, 1},  {"amount near 2^31", 2, 2147483647}};
+    const Case refused[] = {{"amount 0", 2, 0}, {"amount -5", 2, -5}, {"above the stack of 50", 2, 51},
+                            {"index 4", 4, 1},  {"index -1", -1, 1},  {"amount near 2^31", 2, 2147483647}};
     for (const Case& c : refused) {
         Send(p, kCmdNpcBuyItem, c.index, c.amount);
         EXPECT_EQ(P(p).gold(), 1'000'000) << c.what;
@@ -204,7 +214,8 @@ TEST_F(PlayerQuestsShopTest, SellingPaysTheSellPriceAndRefusesWhatCannotBeSold) 
     Entity& pet = LivingCreature();
     ItemSlot petOut = SampleItem("늑대 소환석");
     petOut.item.petSummoned = ObjectHandle{network.NetId(pet.Owner())};
-    const std::size_t p = Customer("Alice", npc, {{0, SampleItem(kPotion, 5)}, {1, SampleItem("봉인된 편지")}, {2, petOut}});
+    const std::size_t p =
+        Customer("Alice", npc, {{0, SampleItem(kPotion, 5)}, {1, SampleItem("봉인된 편지")}, {2, petOut}});
     Send(p, kCmdNpcSellItem, 0, 3);
     EXPECT_EQ(P(p).gold(), 21);
     EXPECT_EQ(P(p).inventory()[0].amount, 2);
@@ -213,8 +224,8 @@ TEST_F(PlayerQuestsShopTest, SellingPaysTheSellPriceAndRefusesWhatCannotBeSold) 
         const char* what;
         std::int32_t index, amount;
     };
-    const Case refused[] = {{"more than held", 0, 3}, {"amount 0", 0, 0},   {"amount -1", 0, -1},
-                            {"not sellable", 1, 1},   {"pet out", 2, 1},    {"empty slot", 5, 1},
+    const Case refused[] = {{"more than held", 0, 3}, {"amount 0", 0, 0}, {"amount -1", 0, -1},
+                            {"not sellable", 1, 1},   {"pet out", 2, 1},  {"empty slot", 5, 1},
                             {"index 30", 30, 1}};
     for (const Case& c : refused) {
         Send(p, kCmdNpcSellItem, c.index, c.amount);
@@ -236,18 +247,15 @@ TEST_F(PlayerQuestsShopTest, SellingPaysTheSellPriceAndRefusesWhatCannotBeSold) 
 }
 
 TEST_F(PlayerQuestsShopTest, CraftingTakesOneOfEachChosenSlotForTheResult) {
-    const std::size_t p = Equipped("Alice", {{1, SampleItem(kOre, 3)}, {2, SampleItem(kOre, 1)}, {4, SampleItem(kCrystal, 2)}});
+    const std::size_t p =
+        Equipped("Alice", {{1, SampleItem(kOre, 3)}, {2, SampleItem(kOre, 1)}, {4, SampleItem(kCrystal, 2)}});
     struct Case {
         const char* what;
         std::vector<std::int32_t> indices;
     };
     const Case refused[] = {
-        {"the same slot twice", {1, 1, 4}},
-        {"nothing", {}},
-        {"seven indices", {1, 2, 4, 5, 6, 7, 8}},
-        {"an empty slot", {1, 2, 4, 5}},
-        {"index 30", {1, 2, 30}},
-        {"no recipe", {1, 4}},
+        {"the same slot twice", {1, 1, 4}}, {"nothing", {}},          {"seven indices", {1, 2, 4, 5, 6, 7, 8}},
+        {"an empty slot", {1, 2, 4, 5}},    {"index 30", {1, 2, 30}}, {"no recipe", {1, 4}},
     };
     for (const Case& c : refused) {
         Send(p, kCmdCraft, c.indices);

@@ -118,8 +118,8 @@ TEST_F(SlotDragAndDropTest, EachDropSendsItsCommand) {
         const bool known = name.starts_with("OnDragAndClear_") ? SlotDragAndDrop::Clear(local, name, c.from)
                                                                : SlotDragAndDrop::Drop(local, name, c.from, c.to);
         EXPECT_EQ(known, name.find("Nothing") == std::string::npos) << name;
-        EXPECT_EQ(recorded.sent, std::string(c.sent).empty() ? std::vector<std::string>{}
-                                                             : std::vector<std::string>{c.sent})
+        EXPECT_EQ(recorded.sent,
+                  std::string(c.sent).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent})
             << name << " " << c.from << " " << c.to;
     }
     ServerSide();
@@ -139,11 +139,9 @@ TEST_F(SlotDragAndDropTest, ADropReachesTheServerOverTheWire) {
 }
 
 TEST_F(SlotDragAndDropTest, SkillbarCraftingAndPanelSlotsChangeOnTheClient) {
-    const std::size_t p = Equipped("Alice",
-                                   {{0, SampleItem("체력 물약", 7)},
-                                    {1, SampleItem("봉인된 편지")},
-                                    {2, SampleItem("늑대 소환석")}},
-                                   {{0, SampleItem("전사의 장검")}});
+    const std::size_t p = Equipped(
+        "Alice", {{0, SampleItem("체력 물약", 7)}, {1, SampleItem("봉인된 편지")}, {2, SampleItem("늑대 소환석")}},
+        {{0, SampleItem("전사의 장검")}});
     Player& local = Local(p);
     local.craftingIndices.assign(6, -1);
     ClientSide(C(p));
@@ -156,7 +154,7 @@ TEST_F(SlotDragAndDropTest, SkillbarCraftingAndPanelSlotsChangeOnTheClient) {
 
     drop("OnDragAndDrop_InventorySlot_SkillbarSlot", 0, 3);
     drop("OnDragAndDrop_EquipmentSlot_SkillbarSlot", 0, 4);
-    drop("OnDragAndDrop_InventorySlot_SkillbarSlot", 9, 5);  // empty slot: nothing
+    drop("OnDragAndDrop_InventorySlot_SkillbarSlot", 9, 5);   // empty slot: nothing
     drop("OnDragAndDrop_InventorySlot_SkillbarSlot", 0, 10);  // no such entry
     EXPECT_EQ(local.skillbar[3].reference, "체력 물약");
     EXPECT_EQ(local.skillbar[4].reference, "전사의 장검");
