@@ -360,7 +360,7 @@ public:
     bool CanStartQuest(const ScriptableQuest& quest) const;
     bool CanCompleteQuest(std::string_view questName) const;
     // Server: counts a kill of a monster of that name for every active quest that wants it.
-    void IncreaseQuestKillCounterFor(std::string_view monsterName);
+    void IncreaseQuestKillCounterFor(const std::string& monsterName);
 
     // Entity's creature rules the player keeps as they are until its groups override them.
     bool HasCastWeapon() const override;

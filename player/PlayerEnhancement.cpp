@@ -121,7 +121,8 @@ void Player::CmdKanghwa(std::int32_t nSelected, std::int32_t, float) {
 
     const bool success = WorldRandom::Get().Value() <= row.probability;
     ItemSlot slot = *before;
-    if (success) slot.item.kanghwa = std::max(0, std::min(k + 1, table->maxKanghwa()));
+    // Held at the table's cap; a success never lowers an item that is above it already.
+    if (success) slot.item.kanghwa = std::max(k, std::min(k + 1, table->maxKanghwa()));
     Finish(*this, nSelected, *before, std::move(slot), success, &Item::kanghwa);
     SendTargetKangwhaResult(success);
 }

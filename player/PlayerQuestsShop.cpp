@@ -102,7 +102,7 @@ bool Player::CanCompleteQuest(std::string_view questName) const {
     return !quest.completed && data && quest.IsFulfilled(Gathered(*this, *data));
 }
 
-void Player::IncreaseQuestKillCounterFor(std::string_view monsterName) {
+void Player::IncreaseQuestKillCounterFor(const std::string& monsterName) {
     if (!WorldNetwork::ServerOnly("void Player::IncreaseQuestKillCounterFor(string)")) return;
     for (std::size_t i = 0; i < quests().size(); ++i) {
         Quest quest = quests()[i];

@@ -117,6 +117,7 @@ TEST_F(PlayerEnhancementTest, AnAttemptTakesItsCostsAndDrawsItsOutcome) {
         {"11 to 12", 1.0f, 12, 11, 12},
         {"0 to 1", 1.0f, 12, 0, 1},
         {"held at the cap of 10", 1.0f, 10, 10, 10},
+        {"above the cap of 10, not lowered", 1.0f, 10, 11, 11},
         {"forged chance 1.0 against 0.0", 0.0f, 12, 5, 6},
         {"forged chance against 0.5", 0.5f, 12, 5, 6},
     };
