@@ -123,7 +123,7 @@ public:
     bool localPlayerClickThrough = true;
     std::string offenderBuff;  // buff skill template
     std::string murdererBuff;  // buff skill template
-    std::vector<std::int32_t> craftingIndices;
+    std::vector<std::int32_t> craftingIndices = std::vector<std::int32_t>(6, -1);  // one per recipe ingredient
     std::vector<ItemMallCategory> itemMallCategories;
     float couponWaitSeconds = 3;
     Guild guild;

@@ -143,7 +143,7 @@ TEST_F(SlotDragAndDropTest, SkillbarCraftingAndPanelSlotsChangeOnTheClient) {
         "Alice", {{0, SampleItem("체력 물약", 7)}, {1, SampleItem("봉인된 편지")}, {2, SampleItem("늑대 소환석")}},
         {{0, SampleItem("전사의 장검")}});
     Player& local = Local(p);
-    local.craftingIndices.assign(6, -1);
+    EXPECT_EQ(local.craftingIndices, std::vector<std::int32_t>(6, -1)) << "six empty choices";
     ClientSide(C(p));
     const auto drop = [&](const char* name, std::int32_t from, std::int32_t to) {
         EXPECT_TRUE(SlotDragAndDrop::Drop(local, name, from, to)) << name;
