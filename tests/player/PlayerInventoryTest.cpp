@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "tests/player/ItemTestSupport.hpp"
@@ -252,6 +253,53 @@ TEST_F(PlayerInventoryTest, RingCommandPicksTheSide) {
     EXPECT_EQ(CallsOf(p, kRpcUsedItem.hash).size(), 2u);
     EXPECT_EQ(P(p).GetEquipmentIndexByName(kRing), 6);
     EXPECT_EQ(P(p).GetEquipmentIndexByName(kSword), -1);
+}
+
+TEST_F(PlayerInventoryTest, ARandomRunOfMovesNeitherMakesNorLosesItems) {
+    ItemSlot enhanced = SampleItem(kSword);
+    enhanced.item.kanghwa = 4;
+    const std::size_t p = Equipped("Alice", {{0, SampleItem(kStone, 40)},
+                                             {1, SampleItem(kStone, 70)},
+                                             {2, SampleItem(kPotion, 33)},
+                                             {3, SampleItem(kSword)},
+                                             {4, enhanced},
+                                             {5, SampleItem(kRing)},
+                                             {6, SampleItem(kRing)},
+                                             {7, SampleItem(kLetter)}});
+    const auto totals = [&] {
+        std::map<std::int32_t, std::int64_t> byTemplate;
+        auto add = [&](const ItemSlot& s) {
+            if (!s.IsEmpty()) byTemplate[s.item.hash] += s.amount;
+        };
+        for (const auto& s : P(p).inventory()) add(s);
+        for (const auto& s : P(p).equipment()) add(s);
+        return byTemplate;
+    };
+    const auto before = totals();
+    engine::Random pick(7);
+    for (int step = 0; step < 200; ++step) {
+        const std::int32_t a = pick.Range(-1, 31), b = pick.Range(-1, 31), e = pick.Range(-1, 12);
+        switch (pick.Range(0, 5)) {
+            case 0:
+                Send(p, kCmdInventorySplit, a, b);
+                break;
+            case 1:
+                Send(p, kCmdInventoryMerge, a, b);
+                break;
+            case 2:
+                Send(p, kCmdSwapInventoryInventory, a, b);
+                break;
+            case 3:
+                Send(p, kCmdSwapInventoryEquip, a, e);
+                break;
+            default:
+                Send(p, kCmdUseInventoryRingItem, a, pick.Range(0, 2));
+                break;
+        }
+        ASSERT_EQ(totals(), before) << "step " << step;
+    }
+    for (const auto& s : P(p).inventory()) EXPECT_LE(s.amount, std::max(s.item.maxStack(), 1));
+    ExpectMirrored(p);
 }
 
 }  // namespace
