@@ -68,6 +68,7 @@ namespace zarvo {
 
 class FloatingText;
 class Monster;
+class ScriptableQuest;
 
 class Player : public Entity, public IPetOwner {
 public:
@@ -128,7 +129,7 @@ public:
     bool localPlayerClickThrough = true;
     std::string offenderBuff;  // buff skill template
     std::string murdererBuff;  // buff skill template
-    std::vector<std::int32_t> craftingIndices;
+    std::vector<std::int32_t> craftingIndices = std::vector<std::int32_t>(6, -1);  // one per recipe ingredient
     std::vector<ItemMallCategory> itemMallCategories;
     float couponWaitSeconds = 3;
     Guild guild;
@@ -398,6 +399,21 @@ public:
     bool IsOffender() const;
     bool IsMurderer() const;
     void OnAggro(Entity* entity) override;
+    // ---- Queries and client-side steps of the action groups ----
+    // Inventory and equipment (PlayerInventory.cpp): the first equipment slot holding an
+    // item of that name, -1 if none; the equipment list's client change callback and the
+    // display refresh of one equipment slot.
+    std::int32_t GetEquipmentIndexByName(std::string_view itemName) const;
+    void OnEquipmentChanged(SyncListOp op, std::size_t index);
+    void RefreshLocation(std::size_t index);
+    // Enhancement (PlayerEnhancement.cpp): the enhancement stones the inventory holds.
+    std::int64_t getKanghwaStone() const;
+    // Quests (PlayerQuestsShop.cpp).
+    std::int32_t GetQuestIndexByName(std::string_view questName) const;
+    bool HasActiveQuest(std::string_view questName) const;
+    bool HasCompletedQuest(std::string_view questName) const;
+    bool CanStartQuest(const ScriptableQuest& quest) const;
+    bool CanCompleteQuest(std::string_view questName) const;
     bool CanAttack(const Entity& entity) const override;
     bool IsGuildMember(std::string_view memberName) const;
     // Counts a kill for the quests that hunt monsters of that name (PlayerQuestsShop.cpp).
