@@ -1,0 +1,96 @@
+#pragma once
+// The map server with players, for the actions between players (trade, party, loot):
+//
+//   AddTrader(name, x, gold, slots)  a player at (x, 0) with 30 inventory slots, the given
+//                                    ones filled from the start, and that much gold.
+//   Step()                           one frame, then the trade transitions of the server
+//                                    state machine for every player whose own update did
+//                                    not make them: TradeStarted enters "TRADING" facing
+//                                    the partner, TradeDone cleans up and goes "IDLE".
+//   StartTrade(a, b)                 a invites b (b targeted), b accepts, both trade.
+//   GoldTotal() / ItemTotals()       the gold, and the items by template name and amount,
+//                                    of every player plus `extraGold` / `extraItems` that a
+//                                    test counts elsewhere (a monster's body, the ground).
+//   logs                             every log line of the test.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "player/Trading.hpp"
+#include "tests/framework/LogCapture.hpp"
+#include "tests/player/PlayerTestSupport.hpp"
+
+namespace zarvo::test {
+
+class PlayerActionsFixture : public MapServerWithPlayers {
+protected:
+    static constexpr std::int32_t kSlots = 30;
+    using Slots = std::vector<std::pair<std::size_t, ItemSlot>>;
+
+    std::size_t AddTrader(const std::string& name, float x, std::int64_t gold, const Slots& slots = {}) {
+        return AddPlayer(name, "Warrior", [&](Player& p) {
+            p.Owner().SetPosition({x, 0, 0});
+            for (std::int32_t i = 0; i < kSlots; ++i) p.InventoryAdd(ItemSlot{});
+            for (const auto& [index, slot] : slots) p.InventorySet(index, slot);
+            p.setGold(gold);
+        });
+    }
+
+    void Step() {
+        Frame();
+        for (const Entry& e : players) {
+            Player& p = *e.player;
+            if (p.state() != Trading::kTrading && Trading::TradeStarted(p)) {
+                p.SetState(Trading::kTrading);
+                p.setTarget(Trading::FindPartner(p));
+            } else if (Trading::TradeDone(p)) {
+                Trading::Cleanup(p);
+                p.SetState(Entity::kIdle);
+            }
+        }
+    }
+
+    void StartTrade(std::size_t a, std::size_t b) {
+        P(a).setTarget(&P(b));
+        Send(a, player_wire::kCmdTradeRequestSend);
+        Send(b, player_wire::kCmdTradeRequestAccept);
+        Step();
+        ASSERT_EQ(P(a).state(), Trading::kTrading);
+        ASSERT_EQ(P(b).state(), Trading::kTrading);
+    }
+
+    std::int64_t GoldTotal() const {
+        std::int64_t total = extraGold;
+        for (const Entry& e : players) total += e.player->gold();
+        return total;
+    }
+    std::map<std::string, std::int64_t> ItemTotals() const {
+        std::map<std::string, std::int64_t> totals = extraItems;
+        auto add = [&](const std::vector<ItemSlot>& slots) {
+            for (const ItemSlot& s : slots)
+                if (!s.IsEmpty()) totals[s.item.name()] += s.amount;
+        };
+        for (const Entry& e : players) {
+            add(e.player->inventory());
+            add(e.player->equipment());
+        }
+        std::erase_if(totals, [](const auto& t) { return t.second == 0; });
+        return totals;
+    }
+
+    bool Logged(const std::string& line) const {
+        for (const auto& e : logs.Entries())
+            if (e.message == line) return true;
+        return false;
+    }
+
+    LogCapture logs;
+    std::int64_t extraGold = 0;
+    std::map<std::string, std::int64_t> extraItems;
+};
+
+}  // namespace zarvo::test
