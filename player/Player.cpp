@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "framework/logging/Logs.hpp"
+#include "player/Parties.hpp"
 #include "player/PlayerServices.hpp"
 #include "world/Utils.hpp"
 #include "world/creatures/HookNames.hpp"
@@ -363,6 +364,7 @@ void Player::OnFirstFrame() {
 }
 
 void Player::OnDestroy() {
+    Parties::OnDestroyed(*this);
     if (listedOnline_) {
         auto& players = onlinePlayers();
         const auto it = players.find(Owner().Name());

@@ -11,15 +11,19 @@
 //   GoldTotal() / ItemTotals()       the gold, and the items by template name and amount,
 //                                    of every player plus `extraGold` / `extraItems` that a
 //                                    test counts elsewhere (a monster's body, the ground).
+//   LastCallRecord<R>(i, hash)       the record of the last such call client i received.
 //   logs                             every log line of the test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/net/NetStreams.hpp"
 #include "player/Trading.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
@@ -82,10 +86,31 @@ protected:
         return totals;
     }
 
+    // The record that the last call of `hash` to client i carried; none when it got none.
+    template <class R>
+    std::optional<R> LastCallRecord(std::size_t i, std::uint32_t hash) {
+        Settle();
+        for (auto it = Calls(i).rbegin(); it != Calls(i).rend(); ++it) {
+            if (it->hash != hash) continue;
+            engine::NetworkReader r(it->arguments);
+            engine::NetReadStream stream(r);
+            R record{};
+            stream.Record(record);
+            return record;
+        }
+        return std::nullopt;
+    }
+
     bool Logged(const std::string& line) const {
         for (const auto& e : logs.Entries())
             if (e.message == line) return true;
         return false;
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            for (const auto& e : logs.Entries()) std::printf("log: %s\n", e.message.c_str());
+        MapServerWithPlayers::TearDown();
     }
 
     LogCapture logs;
