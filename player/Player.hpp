@@ -49,6 +49,7 @@
 #include "player/TradeStatus.hpp"
 #include "world/ObjectHandle.hpp"
 #include "world/creatures/Entity.hpp"
+#include "world/drops/LootTaker.hpp"
 #include "world/items/Item.hpp"
 #include "world/items/ItemSlot.hpp"
 #include "world/quests/Quest.hpp"
@@ -63,7 +64,7 @@ namespace zarvo {
 
 class FloatingText;
 
-class Player : public Entity {
+class Player : public Entity, public LootTaker {
 public:
     using Connection = engine::net::NetworkConnection;
 
@@ -342,6 +343,14 @@ public:
     void SendTargetJinwhaResult(bool bResult);
     void SendTargetDropItem();
     void SendTargetCatchDropItem();
+
+    // Loot (PlayerLoot.cpp): what a ground drop the player walks over asks of it, and the
+    // equipment it can lose on an arena death (the death path runs DropLoots).
+    std::int32_t LootTakerHealth() const override { return health(); }
+    bool TakeLootDropGold(std::int64_t gold) override;
+    bool TakeLootItem_DropItem(DropItem& drop, const ItemSlot& slot) override;
+    bool HasEquippedLoot() const;
+    void DropLoots();
 
     // Entity's creature rules the player keeps as they are until its groups override them.
     bool HasCastWeapon() const override;

@@ -8,6 +8,7 @@
 //                                    not make them: TradeStarted enters "TRADING" facing
 //                                    the partner, TradeDone cleans up and goes "IDLE".
 //   StartTrade(a, b)                 a invites b (b targeted), b accepts, both trade.
+//   DeadMonster(at, gold, loot)      a dead monster's body holding that gold and those slots.
 //   GoldTotal() / ItemTotals()       the gold, and the items by template name and amount,
 //                                    of every player plus `extraGold` / `extraItems` that a
 //                                    test counts elsewhere (a monster's body, the ground).
@@ -23,8 +24,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/RegisterComponentTypes.hpp"
 #include "engine/net/NetStreams.hpp"
 #include "player/Trading.hpp"
+#include "world/RegisterWorldComponents.hpp"
+#include "world/creatures/Monster.hpp"
+#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 
@@ -67,6 +72,24 @@ protected:
         ASSERT_EQ(P(b).state(), Trading::kTrading);
     }
 
+    // A dead monster at `at` whose body holds `gold` and `loot` (set after its death, so
+    // nothing of it fell to the ground).
+    Monster& DeadMonster(engine::Vector3 at, std::int64_t gold, const std::vector<ItemSlot>& loot = {}) {
+        engine::GameObject& object = engine::GameObject::Create("Body");
+        object.SetPosition(at);
+        Monster& m = object.AddComponent<Monster>();
+        m.respawn = false;
+        m.deathTime = 1000;
+        m.lootGoldMin = m.lootGoldMax = 0;
+        Frame();
+        m.setHealth(0);
+        Frame();
+        Frame();
+        m.setGold(gold);
+        for (const ItemSlot& slot : loot) m.InventoryAdd(slot);
+        return m;
+    }
+
     std::int64_t GoldTotal() const {
         std::int64_t total = extraGold;
         for (const Entry& e : players) total += e.player->gold();
@@ -107,6 +130,13 @@ protected:
         return false;
     }
 
+    void SetUp() override {
+        MapServerWithPlayers::SetUp();
+        // The ground drops, monsters and the configuration are made from their templates.
+        engine::RegisterComponentTypes();
+        RegisterWorldComponents();
+        RegisterCreatureComponents();
+    }
     void TearDown() override {
         if (HasFailure())
             for (const auto& e : logs.Entries()) std::printf("log: %s\n", e.message.c_str());
