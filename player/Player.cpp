@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "framework/logging/Logs.hpp"
+#include "player/Guilds.hpp"
 #include "player/Parties.hpp"
 #include "player/PlayerServices.hpp"
 #include "world/Utils.hpp"
@@ -361,10 +362,12 @@ void Player::OnFirstFrame() {
     Entity::OnFirstFrame();
     onlinePlayers()[Owner().Name()] = this;
     listedOnline_ = true;
+    Guilds::SetGuildOnline(*this, true);
 }
 
 void Player::OnDestroy() {
     Parties::OnDestroyed(*this);
+    Guilds::SetGuildOnline(*this, false);
     if (listedOnline_) {
         auto& players = onlinePlayers();
         const auto it = players.find(Owner().Name());

@@ -140,11 +140,11 @@ void Player::CmdPlayerDropItem(std::int32_t index) {
     const ScriptableItem* data = slot.item.data();
     const std::string name = slot.item.name();
     const std::string& templateName =
-        dynamic_cast<const PotionItem*>(data) ? (NameHas(name, "MANA_POTION") ? templateDropManaPotion
-                                                                              : templateDropHealingPotion)
+        dynamic_cast<const PotionItem*>(data)
+            ? (NameHas(name, "MANA_POTION") ? templateDropManaPotion : templateDropHealingPotion)
         : !data || dynamic_cast<const EquipmentItem*>(data) ? templateDropEquipment
-        : NameHas(name, "KANGHWA")                           ? templateDropKanghwaStone
-                                                             : templateDropMaterial;
+        : NameHas(name, "KANGHWA")                          ? templateDropKanghwaStone
+                                                            : templateDropMaterial;
     const engine::Vector3 p = Owner().Position();
     const engine::Vector3 at{p.x + 2 * WorldRandom::Get().InsideUnitSphere().x, p.y, p.z};
     DropItem* drop = MakeGroundItem(templateName, slot.item, at);

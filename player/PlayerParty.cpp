@@ -100,8 +100,7 @@ void Player::CmdPartyInviteAccept() {
 void Player::CmdPartyInviteDecline() { setPartyInviteFrom(""); }
 
 void Player::CmdPartyKick(std::int32_t memberIndex) {
-    if (!Parties::IsLeader(*this) || memberIndex < 1 ||
-        static_cast<std::size_t>(memberIndex) >= party.members->size())
+    if (!Parties::IsLeader(*this) || memberIndex < 1 || static_cast<std::size_t>(memberIndex) >= party.members->size())
         return;
     Party rest = party;
     const std::string kicked = (*rest.members)[static_cast<std::size_t>(memberIndex)];

@@ -4,6 +4,7 @@
 // service is missing logs that and does nothing. The installed objects must outlive their
 // installation. Main loop only.
 #include "player/ICoinOrders.hpp"
+#include "player/IGuildStore.hpp"
 #include "player/IMapRoom.hpp"
 #include "player/IPlayerChat.hpp"
 #include "player/IPlayerRemotes.hpp"
@@ -17,6 +18,7 @@ struct PlayerServices {
     IPlayerChat* chat = nullptr;
     IPlayerUi* ui = nullptr;
     ICoinOrders* coinOrders = nullptr;
+    IGuildStore* guilds = nullptr;
 
     // This process's services.
     static PlayerServices& Current();

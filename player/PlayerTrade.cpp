@@ -91,9 +91,7 @@ void Commit(Player& p, const std::vector<ItemSlot>& slots) {
         if (!(p.inventory()[i] == slots[i])) p.InventorySet(i, slots[i]);
 }
 
-bool SumFits(std::int64_t a, std::int64_t b) {
-    return b <= 0 || a <= std::numeric_limits<std::int64_t>::max() - b;
-}
+bool SumFits(std::int64_t a, std::int64_t b) { return b <= 0 || a <= std::numeric_limits<std::int64_t>::max() - b; }
 
 }  // namespace
 
@@ -167,8 +165,7 @@ void Player::CmdTradeRequestDecline() { setTradeRequestFrom(""); }
 
 void Player::CmdTradeCancel() {
     if (!InTrade(*this)) return;
-    if (Player* partner = Trading::FindPartner(*this);
-        partner && partner->tradeRequestFrom() == Owner().Name())
+    if (Player* partner = Trading::FindPartner(*this); partner && partner->tradeRequestFrom() == Owner().Name())
         partner->setTradeRequestFrom("");
     setTradeRequestFrom("");
 }

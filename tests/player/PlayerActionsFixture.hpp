@@ -1,6 +1,12 @@
 #pragma once
 // The map server with players, for the actions between players (trade, party, loot):
 //
+//   Send(i, kCmdX, args..)           the wire table's sender on client i's copy, on the
+//                                    reliable channel 0, then waits until the server has
+//                                    read it: the client sends one-shot, state-changing
+//                                    commands reliably and the server takes every command
+//                                    on either channel (an unreliable send, or fence, may
+//                                    be dropped under load).
 //   AddTrader(name, x, gold, slots)  a player at (x, 0) with 30 inventory slots, the given
 //                                    ones filled from the start, and that much gold.
 //   Step()                           one frame, then the trade transitions of the server
@@ -10,36 +16,86 @@
 //   StartTrade(a, b)                 a invites b (b targeted), b accepts, both trade.
 //   DeadMonster(at, gold, loot)      a dead monster's body holding that gold and those slots.
 //   GoldTotal() / ItemTotals()       the gold, and the items by template name and amount,
-//                                    of every player plus `extraGold` / `extraItems` that a
-//                                    test counts elsewhere (a monster's body, the ground).
-//   LastCallRecord<R>(i, hash)       the record of the last such call client i received.
+//                                    of every player (inventory and equipment).
+//   sent                             the guild and party syncs and the drop sounds sent,
+//                                    by player name, in order, then passed on to the
+//                                    layer's remotes (targeted calls travel unreliably:
+//                                    these tests check what is sent, the wire tests how).
 //   logs                             every log line of the test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/RegisterComponentTypes.hpp"
-#include "engine/net/NetStreams.hpp"
 #include "player/Trading.hpp"
+#include "tests/framework/LogCapture.hpp"
+#include "tests/player/PlayerTestSupport.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
-#include "tests/framework/LogCapture.hpp"
-#include "tests/player/PlayerTestSupport.hpp"
 
 namespace zarvo::test {
+
+// Records the guild and party syncs as the bodies send them, and passes every call on.
+class RecordingRemotes : public IPlayerRemotes {
+public:
+    explicit RecordingRemotes(IPlayerRemotes& next) : next_(next) {}
+    void RpcUsedItem(Player& p, const Item& item) override { next_.RpcUsedItem(p, item); }
+    void TargetGuildSync(Player& p, const Guild& guild) override {
+        guilds[p.Owner().Name()].push_back(guild);
+        next_.TargetGuildSync(p, guild);
+    }
+    void TargetPartySync(Player& p, const Party& party) override {
+        parties[p.Owner().Name()].push_back(party);
+        next_.TargetPartySync(p, party);
+    }
+    void TargetWarpEffect(Player& p) override { next_.TargetWarpEffect(p); }
+    void TargetItemBuyResult(Player& p, bool b) override { next_.TargetItemBuyResult(p, b); }
+    void TargetKangwhaResult(Player& p, bool b) override { next_.TargetKangwhaResult(p, b); }
+    void TargetJinwhaResult(Player& p, bool b) override { next_.TargetJinwhaResult(p, b); }
+    void TargetDropItem(Player& p) override {
+        ++drops[p.Owner().Name()];
+        next_.TargetDropItem(p);
+    }
+    void TargetCatchDropItem(Player& p) override {
+        ++catches[p.Owner().Name()];
+        next_.TargetCatchDropItem(p);
+    }
+
+    std::map<std::string, std::vector<Guild>> guilds;
+    std::map<std::string, std::vector<Party>> parties;
+    std::map<std::string, int> drops, catches;  // the sound calls
+
+private:
+    IPlayerRemotes& next_;
+};
 
 class PlayerActionsFixture : public MapServerWithPlayers {
 protected:
     static constexpr std::int32_t kSlots = 30;
     using Slots = std::vector<std::pair<std::size_t, ItemSlot>>;
 
+    template <auto Method, class... A>
+    void Send(std::size_t i, const engine::net::Remote<Method>& remote, A&&... args) {
+        engine::net::Remote<Method> reliable = remote;
+        reliable.channel = 0;
+        Player* copy = CopyOf(i, i);
+        ASSERT_NE(copy, nullptr);
+        ClientSide(C(i));
+        const bool sent = reliable.Send(*copy, std::forward<A>(args)...);
+        ServerSide();
+        ASSERT_TRUE(sent) << remote.name;
+        // What the client sent before on the reliable channel has been read once this has.
+        const std::uint32_t id = C(i).connectionId;
+        const int want = serverFences[id] + 1;
+        ASSERT_TRUE(C(i).client.Connection()->Send(kFence, {}, 0));
+        ASSERT_TRUE(Until([&] { return serverFences[id] >= want; }));
+    }
     std::size_t AddTrader(const std::string& name, float x, std::int64_t gold, const Slots& slots = {}) {
         return AddPlayer(name, "Warrior", [&](Player& p) {
             p.Owner().SetPosition({x, 0, 0});
@@ -91,12 +147,12 @@ protected:
     }
 
     std::int64_t GoldTotal() const {
-        std::int64_t total = extraGold;
+        std::int64_t total = 0;
         for (const Entry& e : players) total += e.player->gold();
         return total;
     }
     std::map<std::string, std::int64_t> ItemTotals() const {
-        std::map<std::string, std::int64_t> totals = extraItems;
+        std::map<std::string, std::int64_t> totals;
         auto add = [&](const std::vector<ItemSlot>& slots) {
             for (const ItemSlot& s : slots)
                 if (!s.IsEmpty()) totals[s.item.name()] += s.amount;
@@ -109,21 +165,6 @@ protected:
         return totals;
     }
 
-    // The record that the last call of `hash` to client i carried; none when it got none.
-    template <class R>
-    std::optional<R> LastCallRecord(std::size_t i, std::uint32_t hash) {
-        Settle();
-        for (auto it = Calls(i).rbegin(); it != Calls(i).rend(); ++it) {
-            if (it->hash != hash) continue;
-            engine::NetworkReader r(it->arguments);
-            engine::NetReadStream stream(r);
-            R record{};
-            stream.Record(record);
-            return record;
-        }
-        return std::nullopt;
-    }
-
     bool Logged(const std::string& line) const {
         for (const auto& e : logs.Entries())
             if (e.message == line) return true;
@@ -132,6 +173,7 @@ protected:
 
     void SetUp() override {
         MapServerWithPlayers::SetUp();
+        PlayerServices::Current().remotes = &sent;
         // The ground drops, monsters and the configuration are made from their templates.
         engine::RegisterComponentTypes();
         RegisterWorldComponents();
@@ -144,8 +186,7 @@ protected:
     }
 
     LogCapture logs;
-    std::int64_t extraGold = 0;
-    std::map<std::string, std::int64_t> extraItems;
+    RecordingRemotes sent{remotes};
 };
 
 }  // namespace zarvo::test

@@ -63,9 +63,12 @@ protected:
     // Ann and Ben side by side, each with a mixed inventory and eleven equipment slots.
     void TwoPlayers() {
         a = AddTrader("Ann", 0, 1000,
-                      {{0, SampleItem(kPotion, 20)}, {1, SampleItem(kJelly, 5)}, {2, SampleItem(kSword)},
+                      {{0, SampleItem(kPotion, 20)},
+                       {1, SampleItem(kJelly, 5)},
+                       {2, SampleItem(kSword)},
                        {3, SampleItem(kStone, 3)}});
-        b = AddTrader("Ben", 2, 300, {{0, SampleItem(kJelly, 7)}, {1, SampleItem(kSword)}, {5, SampleItem(kPotion, 1)}});
+        b = AddTrader("Ben", 2, 300,
+                      {{0, SampleItem(kJelly, 7)}, {1, SampleItem(kSword)}, {5, SampleItem(kPotion, 1)}});
         for (std::size_t i : {a, b}) {
             Player& p = P(i);
             p.Owner().SetTag("Player");
@@ -129,13 +132,20 @@ TEST_F(PlayerConservationTest, EachActionMovesGoldAndItemsWithoutMakingOrLosingA
     const auto none = [] {};
     Monster* body = nullptr;
     const Case cases[] = {
-        {"a trade of slots and gold", none, [&] { Trade({{0, 0}, {2, 1}, {3, 2}}, 250, {{0, 0}}, 40); }, true},
+        {"a trade of slots and gold", none,
+         [&] {
+             Trade({{0, 0}, {2, 1}, {3, 2}}, 250, {{0, 0}}, 40);
+         },
+         true},
         {"a trade without room on one side",
          [&] {
              for (std::size_t i = 2; i < kSlots; ++i)
                  if (P(b).inventory()[i].IsEmpty()) P(b).InventorySet(i, SampleItem(kStone, 1));
          },
-         [&] { Trade({{0, 0}, {1, 1}, {2, 2}}, 10, {{0, 0}}, 5); }, false},
+         [&] {
+             Trade({{0, 0}, {1, 1}, {2, 2}}, 10, {{0, 0}}, 5);
+         },
+         false},
         {"a trade whose offer changed after lock", none,
          [&] {
              StartTrade(a, b);
@@ -220,7 +230,11 @@ TEST_F(PlayerConservationTest, ARandomSequenceOfCommandsByTwoPlayersKeepsEveryTo
         auto index = [&](int hi) { return std::int32_t(pick.Range(-1, hi + 1)); };
         using Action = std::pair<const char*, std::function<void()>>;
         const Action actions[] = {
-            {"invite", [&] { P(p).setTarget(&P(q)); Send(p, kCmdTradeRequestSend); }},
+            {"invite",
+             [&] {
+                 P(p).setTarget(&P(q));
+                 Send(p, kCmdTradeRequestSend);
+             }},
             {"accept invitation", [&] { Send(p, kCmdTradeRequestAccept); }},
             {"offer gold", [&] { Send(p, kCmdTradeOfferGold, std::int64_t(pick.Range(-5, int(P(p).gold()) + 6))); }},
             {"offer item", [&] { Send(p, kCmdTradeOfferItem, index(kSlots), index(6)); }},
@@ -229,10 +243,19 @@ TEST_F(PlayerConservationTest, ARandomSequenceOfCommandsByTwoPlayersKeepsEveryTo
             {"accept", [&] { Send(p, kCmdTradeOfferAccept); }},
             {"cancel", [&] { Send(p, kCmdTradeCancel); }},
             {"drop", [&] { Send(p, kCmdPlayerDropItem, index(kSlots)); }},
-            {"loot gold", [&] { P(p).setTarget(&body); Send(p, kCmdTakeLootGold); }},
-            {"loot item", [&] { P(p).setTarget(&body); Send(p, kCmdTakeLootItem, index(4)); }},
+            {"loot gold",
+             [&] {
+                 P(p).setTarget(&body);
+                 Send(p, kCmdTakeLootGold);
+             }},
+            {"loot item",
+             [&] {
+                 P(p).setTarget(&body);
+                 Send(p, kCmdTakeLootItem, index(4));
+             }},
             {"pick up", [&] { PickUpEverything(p); }},
-            {"move a slot", [&] {
+            {"move a slot",
+             [&] {
                  // What another action group does meanwhile: a slot moves within the inventory.
                  const auto from = std::size_t(pick.Range(0, kSlots)), to = std::size_t(pick.Range(0, kSlots));
                  const ItemSlot moved = P(p).inventory()[from];

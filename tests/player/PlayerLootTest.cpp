@@ -38,12 +38,6 @@ protected:
         p.templateDropMaterial = "DropMaterial";
         return i;
     }
-    std::size_t CatchCalls(std::size_t i) {
-        Settle();
-        std::size_t n = 0;
-        for (const ReceivedCall& c : Calls(i)) n += c.hash == kTargetCatchDropItem.hash;
-        return n;
-    }
     static std::vector<DropItem*> GroundItems() { return engine::SceneManager::FindObjectsOfType<DropItem>(); }
     template <class T>
     T& Ground(const std::string& templateName, engine::Vector3 at) {
@@ -114,13 +108,12 @@ TEST_F(PlayerLootTest, MonsterItemsMoveOnlyIntoRoomAndOnlyFromADeadBodyInRange) 
     P(a).SetState("TRADING");
     Send(a, kCmdTakeLootItem, std::int32_t{0});
     EXPECT_EQ(body.inventory()[0], SampleItem(kJelly, 3)) << "not while trading";
-    EXPECT_EQ(CatchCalls(a), 0u);
 
     P(a).SetState(Entity::kCasting);  // loot is taken while casting or moving too
     Send(a, kCmdTakeLootItem, std::int32_t{0});
     EXPECT_TRUE(body.inventory()[0].IsEmpty());
     EXPECT_EQ(P(a).inventory()[0], SampleItem(kJelly, 3));
-    EXPECT_EQ(CatchCalls(a), 1u);
+    EXPECT_EQ(sent.catches["Ann"], 1) << "refused takes play no sound";
 }
 
 TEST_F(PlayerLootTest, GroundCoinsAndItemsStayOnTheGroundWhileThePlayerCannotTakeThem) {
@@ -145,12 +138,12 @@ TEST_F(PlayerLootTest, GroundCoinsAndItemsStayOnTheGroundWhileThePlayerCannotTak
     EXPECT_TRUE(item.IsDestroyed());
     EXPECT_EQ(P(a).gold(), 12);
     EXPECT_EQ(P(a).inventory()[0], SampleItem(kJelly, 2));
-    EXPECT_EQ(CatchCalls(a), 2u);
+    EXPECT_EQ(sent.catches["Ann"], 2);
 }
 
 TEST_F(PlayerLootTest, DroppingAnItemPutsOneOfTheStackOnTheGroundAsItsKind) {
-    const std::size_t a = Looter("Ann", 3, 0,
-                                 {{0, SampleItem(kPotion, 1)}, {1, SampleItem(kManaPotion, 2)}, {2, SampleItem(kSword)}});
+    const std::size_t a =
+        Looter("Ann", 3, 0, {{0, SampleItem(kPotion, 1)}, {1, SampleItem(kManaPotion, 2)}, {2, SampleItem(kSword)}});
     P(a).Owner().SetPosition({3, 4, 0});
     P(a).SetState(Entity::kMoving);
     Send(a, kCmdPlayerDropItem, std::int32_t{0});
@@ -186,10 +179,7 @@ TEST_F(PlayerLootTest, DroppingAnItemPutsOneOfTheStackOnTheGroundAsItsKind) {
     }
     for (std::int32_t index : {2, -1, 30}) Send(a, kCmdPlayerDropItem, index);
     EXPECT_EQ(GroundItems().size(), 3u) << "empty or invalid slots drop nothing";
-    Settle();
-    std::size_t sounds = 0;
-    for (const ReceivedCall& call : Calls(a)) sounds += call.hash == kTargetDropItem.hash;
-    EXPECT_EQ(sounds, 3u);
+    EXPECT_EQ(sent.drops["Ann"], 3);
 }
 
 TEST_F(PlayerLootTest, AnArenaDeathTakesOneOfTwoOrMoreEquippedItemsAndTheClientCannotAskForIt) {

@@ -27,9 +27,7 @@ protected:
         Send(inviter, kCmdPartyInvite, P(invitee).Owner().Name());
         Send(invitee, kCmdPartyInviteAccept);
     }
-    Names Members(std::size_t i) {
-        return P(i).party.members ? *P(i).party.members : Names{};
-    }
+    Names Members(std::size_t i) { return P(i).party.members ? *P(i).party.members : Names{}; }
 };
 
 TEST_F(PlayerPartyTest, AcceptingFoundsOrJoinsAndEveryPresentMemberGetsTheParty) {
@@ -43,9 +41,7 @@ TEST_F(PlayerPartyTest, AcceptingFoundsOrJoinsAndEveryPresentMemberGetsTheParty)
     EXPECT_TRUE(Logged("Ben added Cat to Ann's party"));
     for (std::size_t i : {ann, ben, cat}) {
         EXPECT_EQ(Members(i), (Names{"Ann", "Ben", "Cat"})) << i;
-        const auto synced = LastCallRecord<Party>(i, kTargetPartySync.hash);
-        ASSERT_TRUE(synced) << i;
-        EXPECT_EQ(*synced, P(i).party) << "the client gets the server's copy";
+        EXPECT_EQ(sent.parties[P(i).Owner().Name()].back(), P(i).party) << "client " << i << " is told";
     }
 }
 
@@ -132,7 +128,10 @@ TEST_F(PlayerPartyTest, KickLeaveAndDismiss) {
     EXPECT_EQ(Members(ann).size(), 3u) << "only the leader dismisses";
     Send(ann, kCmdPartyDismiss);
     EXPECT_TRUE(Logged("Ann dismissed the party"));
-    for (std::size_t i : {ann, ben, cat}) EXPECT_EQ(P(i).party, Party{}) << i;
+    for (std::size_t i : {ann, ben, cat}) {
+        EXPECT_EQ(P(i).party, Party{}) << i;
+        EXPECT_EQ(sent.parties[P(i).Owner().Name()].back(), Party{}) << i;
+    }
 }
 
 TEST_F(PlayerPartyTest, OnlyTheLeaderSetsTheShareSwitches) {

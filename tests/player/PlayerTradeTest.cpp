@@ -239,8 +239,8 @@ TEST_F(PlayerTradeTest, CancelEndsTheTradeForBothAndClearsTheOffers) {
     EXPECT_EQ(P(a).tradeOfferItems(), std::vector<std::int32_t>(6, -1));
     EXPECT_EQ(P(a).tradeOfferGold(), 0);
     EXPECT_EQ(P(a).inventory()[0], SampleItem(kJelly, 3));
-    Settle();
-    EXPECT_EQ(CopyOf(a, a)->tradeOfferItems(), std::vector<std::int32_t>(6, -1)) << "the owner's copy follows";
+    EXPECT_TRUE(Until([&] { return CopyOf(a, a)->tradeOfferItems() == std::vector<std::int32_t>(6, -1); }))
+        << "the owner's copy follows";
 }
 
 }  // namespace
