@@ -77,6 +77,16 @@ bool StoreRankOfAbsent(const std::string& guildName, const Guild& changed, const
     return store && i >= 0 && store->SetMemberRank(guildName, member, (*changed.members)[std::size_t(i)].rank);
 }
 
+// A promotion or demotion allowed by the rules: an absent member's row first, then every
+// present member's copy.
+void ChangeGuildRank(Player& by, const std::string& member, void (Guild::*change)(std::string_view), const char* verb) {
+    Guild changed = by.guild;
+    (changed.*change)(member);
+    if (!StoreRankOfAbsent(by.guildName(), changed, member)) return;
+    Guilds::Broadcast(by.guildName(), changed);
+    Logs::Info(Loggable(by.Owner().Name()) + verb + Loggable(member) + " in guild: " + Loggable(by.guildName()));
+}
+
 }  // namespace
 
 // ---- server operations ----------------------------------------------------------------------
@@ -170,21 +180,13 @@ void Player::CmdGuildKick(std::string memberName) {
 }
 
 void Player::CmdGuildPromote(std::string memberName) {
-    if (!Guilds::InGuild(*this) || !guild.CanPromote(Owner().Name(), memberName)) return;
-    Guild changed = guild;
-    changed.PromoteMember(memberName);
-    if (!StoreRankOfAbsent(guildName(), changed, memberName)) return;
-    Guilds::Broadcast(guildName(), changed);
-    Logs::Info(Loggable(Owner().Name()) + " promoted " + Loggable(memberName) + " in guild: " + Loggable(guildName()));
+    if (Guilds::InGuild(*this) && guild.CanPromote(Owner().Name(), memberName))
+        ChangeGuildRank(*this, memberName, &Guild::PromoteMember, " promoted ");
 }
 
 void Player::CmdGuildDemote(std::string memberName) {
-    if (!Guilds::InGuild(*this) || !guild.CanDemote(Owner().Name(), memberName)) return;
-    Guild changed = guild;
-    changed.DemoteMember(memberName);
-    if (!StoreRankOfAbsent(guildName(), changed, memberName)) return;
-    Guilds::Broadcast(guildName(), changed);
-    Logs::Info(Loggable(Owner().Name()) + " demoted " + Loggable(memberName) + " in guild: " + Loggable(guildName()));
+    if (Guilds::InGuild(*this) && guild.CanDemote(Owner().Name(), memberName))
+        ChangeGuildRank(*this, memberName, &Guild::DemoteMember, " demoted ");
 }
 
 void Player::CmdSetGuildNotice(std::string notice) {

@@ -8,7 +8,9 @@
 //                                    on either channel (an unreliable send, or fence, may
 //                                    be dropped under load).
 //   AddTrader(name, x, gold, slots)  a player at (x, 0) with 30 inventory slots, the given
-//                                    ones filled from the start, and that much gold.
+//                                    ones filled from the start, that much gold, the
+//                                    "Player" tag and the sample ground drop templates.
+//   Ground<T>(template, at)          a ground drop made from its object template.
 //   Step()                           one frame, then the trade transitions of the server
 //                                    state machine for every player whose own update did
 //                                    not make them: TradeStarted enters "TRADING" facing
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "engine/RegisterComponentTypes.hpp"
+#include "engine/core/SceneReader.hpp"
 #include "player/Trading.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
@@ -78,6 +81,14 @@ private:
 class PlayerActionsFixture : public MapServerWithPlayers {
 protected:
     static constexpr std::int32_t kSlots = 30;
+    // Item templates of the sample content.
+    static constexpr const char* kPotion = "체력 물약";  // stacks to 50
+    static constexpr const char* kManaPotion = "마나 물약";
+    static constexpr const char* kJelly = "슬라임 젤리";
+    static constexpr const char* kStone = "강화석";
+    static constexpr const char* kSword = "전사의 장검";
+    static constexpr const char* kRing = "은 반지";
+    static constexpr const char* kCharm = "귀속 부적";  // not tradable
     using Slots = std::vector<std::pair<std::size_t, ItemSlot>>;
 
     template <auto Method, class... A>
@@ -98,6 +109,13 @@ protected:
     }
     std::size_t AddTrader(const std::string& name, float x, std::int64_t gold, const Slots& slots = {}) {
         return AddPlayer(name, "Warrior", [&](Player& p) {
+            // What the player templates give: the tag ground drops look for, drop templates.
+            p.Owner().SetTag("Player");
+            p.templateDropHealingPotion = "DropHealingPotion";
+            p.templateDropManaPotion = "DropManaPotion";
+            p.templateDropEquipment = "DropEquipment";
+            p.templateDropKanghwaStone = "DropStone";
+            p.templateDropMaterial = "DropMaterial";
             p.Owner().SetPosition({x, 0, 0});
             for (std::int32_t i = 0; i < kSlots; ++i) p.InventoryAdd(ItemSlot{});
             for (const auto& [index, slot] : slots) p.InventorySet(index, slot);
@@ -144,6 +162,15 @@ protected:
         m.setGold(gold);
         for (const ItemSlot& slot : loot) m.InventoryAdd(slot);
         return m;
+    }
+
+    // A ground drop made from its object template at `at`.
+    template <class T>
+    static T& Ground(const std::string& templateName, engine::Vector3 at) {
+        std::string error;
+        engine::GameObject* object = engine::SceneReader::Instantiate(templateName, at, error);
+        EXPECT_NE(object, nullptr) << error;
+        return *object->GetComponent<T>();
     }
 
     std::int64_t GoldTotal() const {

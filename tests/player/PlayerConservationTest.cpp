@@ -21,12 +21,6 @@ namespace {
 
 using namespace player_wire;
 
-constexpr const char* kPotion = "체력 물약";
-constexpr const char* kJelly = "슬라임 젤리";
-constexpr const char* kStone = "강화석";
-constexpr const char* kSword = "전사의 장검";
-constexpr const char* kRing = "은 반지";
-
 // Gold and items of every creature, coin and ground item of the server's scene.
 struct Totals {
     std::int64_t gold = 0;
@@ -71,12 +65,6 @@ protected:
                       {{0, SampleItem(kJelly, 7)}, {1, SampleItem(kSword)}, {5, SampleItem(kPotion, 1)}});
         for (std::size_t i : {a, b}) {
             Player& p = P(i);
-            p.Owner().SetTag("Player");
-            p.templateDropHealingPotion = "DropHealingPotion";
-            p.templateDropManaPotion = "DropManaPotion";
-            p.templateDropEquipment = "DropEquipment";
-            p.templateDropKanghwaStone = "DropStone";
-            p.templateDropMaterial = "DropMaterial";
             for (int e = 0; e < 11; ++e) p.EquipmentAdd(ItemSlot{});
             p.EquipmentSet(6, SampleItem(kRing));
             p.EquipmentSet(7, SampleItem(kRing));
@@ -88,13 +76,6 @@ protected:
         party.AddMember("Ben");
         party.shareGold = true;
         Parties::Broadcast(party);
-    }
-    template <class T>
-    T& Ground(const std::string& templateName, engine::Vector3 at) {
-        std::string error;
-        engine::GameObject* object = engine::SceneReader::Instantiate(templateName, at, error);
-        EXPECT_NE(object, nullptr) << error;
-        return *object->GetComponent<T>();
     }
     static bool GroundItemsExist() {
         for (DropItem* d : engine::SceneManager::FindObjectsOfType<DropItem>())

@@ -19,33 +19,18 @@ namespace {
 
 using namespace player_wire;
 
-constexpr const char* kPotion = "체력 물약";
-constexpr const char* kManaPotion = "마나 물약";
-constexpr const char* kJelly = "슬라임 젤리";
-constexpr const char* kSword = "전사의 장검";
-constexpr const char* kRing = "은 반지";
-
 class PlayerLootTest : public PlayerActionsFixture {
 protected:
     std::size_t Looter(const std::string& name, float x = 0, std::int64_t gold = 0, const Slots& slots = {}) {
-        const std::size_t i = AddTrader(name, x, gold, slots);
-        Player& p = P(i);
-        p.Owner().SetTag("Player");
-        p.templateDropHealingPotion = "DropHealingPotion";
-        p.templateDropManaPotion = "DropManaPotion";
-        p.templateDropEquipment = "DropEquipment";
-        p.templateDropKanghwaStone = "DropStone";
-        p.templateDropMaterial = "DropMaterial";
-        return i;
+        return AddTrader(name, x, gold, slots);
     }
     static std::vector<DropItem*> GroundItems() { return engine::SceneManager::FindObjectsOfType<DropItem>(); }
+    // A ground drop that can be picked up (2 s after it was made).
     template <class T>
-    T& Ground(const std::string& templateName, engine::Vector3 at) {
-        std::string error;
-        engine::GameObject* object = engine::SceneReader::Instantiate(templateName, at, error);
-        EXPECT_NE(object, nullptr) << error;
-        Advance(2.25);  // pickable after 2 s
-        return *object->GetComponent<T>();
+    T& Pickable(const std::string& templateName, engine::Vector3 at) {
+        T& drop = Ground<T>(templateName, at);
+        Advance(2.25);
+        return drop;
     }
 };
 
@@ -118,9 +103,9 @@ TEST_F(PlayerLootTest, MonsterItemsMoveOnlyIntoRoomAndOnlyFromADeadBodyInRange) 
 
 TEST_F(PlayerLootTest, GroundCoinsAndItemsStayOnTheGroundWhileThePlayerCannotTakeThem) {
     const std::size_t a = Looter("Ann", 0, 5);
-    DropCoin& coin = Ground<DropCoin>("DropCoin", {0, 0, 0});
+    DropCoin& coin = Pickable<DropCoin>("DropCoin", {0, 0, 0});
     coin.setGold(7);
-    DropItem& item = Ground<DropItem>("DropMaterial", {0, 0, 0});
+    DropItem& item = Pickable<DropItem>("DropMaterial", {0, 0, 0});
     item.items = SampleItem(kJelly, 2);
 
     P(a).SetState("TRADING");

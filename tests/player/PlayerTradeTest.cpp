@@ -13,11 +13,6 @@ namespace {
 
 using namespace player_wire;
 
-constexpr const char* kPotion = "체력 물약";  // stacks to 50
-constexpr const char* kJelly = "슬라임 젤리";
-constexpr const char* kSword = "전사의 장검";
-constexpr const char* kCharm = "귀속 부적";  // not tradable
-
 class PlayerTradeTest : public PlayerActionsFixture {
 protected:
     // Alice and Bob (a new pair each time, named with its round) stand 1 apart and trade.
