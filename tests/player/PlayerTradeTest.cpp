@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/net/NetworkIdentity.hpp"
 #include "tests/player/PlayerActionsFixture.hpp"
 
 namespace zarvo::test {
@@ -107,6 +108,22 @@ TEST_F(PlayerTradeTest, RefusedOffersChangeNothing) {
     EXPECT_EQ(P(c).tradeOfferGold(), 0);
     EXPECT_EQ(P(c).tradeOfferItems()[0], -1);
     EXPECT_EQ(P(c).tradeStatus(), TradeStatus::Free);
+}
+
+TEST_F(PlayerTradeTest, APetItemStaysWhileItsPetIsOutAndAlive) {
+    engine::GameObject& object = engine::GameObject::Create("Pet");
+    auto& identity = object.AddComponent<engine::net::NetworkIdentity>();
+    identity.assetId = "Pet";
+    Monster& pet = object.AddComponent<Monster>();  // a creature standing in for the pet
+    Frame();
+    ItemSlot petItem = SampleItem(kJelly);
+    petItem.item.petSummoned = ObjectHandle{objects.Spawn(identity)};
+    Trade({{0, petItem}}, {});
+    Send(a, kCmdTradeOfferItem, std::int32_t{0}, std::int32_t{0});
+    EXPECT_EQ(P(a).tradeOfferItems()[0], -1) << "its pet is out";
+    pet.setHealth(0);
+    Send(a, kCmdTradeOfferItem, std::int32_t{0}, std::int32_t{0});
+    EXPECT_EQ(P(a).tradeOfferItems()[0], 0) << "its pet is dead";
 }
 
 TEST_F(PlayerTradeTest, AcceptWaitsForThePartnersLockAndLockingAgainReturnsToLocked) {
