@@ -239,6 +239,9 @@ TEST_F(PlayerGuildTest, LeavingDissolvingAndGoingOffline) {
     Send(ann, kCmdTerminateGuild);
     EXPECT_EQ(P(ann).guildName(), "");
     EXPECT_EQ(Count("SELECT Count(*) FROM guild_info WHERE name='Knights'"), 0);
+    Guilds::Broadcast("Knights", withoutBen);  // a stale list still naming Ann and Cat
+    EXPECT_EQ(P(cat).guildName(), "") << "a broadcast never pulls a player into a guild";
+    EXPECT_EQ(P(ann).guildName(), "");
 }
 
 }  // namespace
