@@ -1,7 +1,9 @@
 #pragma once
-// The guild rows of the game's database, as the guild actions need them. Membership is
-// stored with each character (guild name and rank); the guild's own row holds its notice.
-// The database implements it with bound statements only. Main loop only.
+// The guild rows of the game database as the guild actions need them: founding a guild
+// under a free name, its notice, the rows of members who are not present to be saved, and
+// the end of a guild. Present members' own guild name and rank are stored by the character
+// save. The database implements it; each operation is one transaction and reports a failed
+// one as false (logged), having changed nothing. Main loop only (synchronous SQL).
 #include <string>
 
 #include "world/social/GuildMember.hpp"
@@ -11,18 +13,15 @@ namespace zarvo {
 class IGuildStore {
 public:
     virtual ~IGuildStore() = default;
-    // Creates the guild's row when no character uses the name as its guild and no guild
-    // row holds it, checked and inserted in one transaction; false (nothing written) when
-    // the name is taken.
-    virtual bool CreateGuild(const std::string& name) = 0;
-    // Stores the guild's notice (the row is made when it is missing).
-    virtual void SetGuildNotice(const std::string& name, const std::string& notice) = 0;
-    // Removes the guild's row; the members' rows are left as they are.
-    virtual void RemoveGuild(const std::string& name) = 0;
-    // A member who is not present: its character row leaves the guild (only while it still
-    // names that guild) or takes the new rank.
-    virtual void RemoveAbsentMember(const std::string& member, const std::string& guild) = 0;
-    virtual void SetAbsentMemberRank(const std::string& member, const std::string& guild, GuildRank rank) = 0;
+    // Takes the name for a new guild with an empty notice: false when a guild row or any
+    // character already uses it.
+    virtual bool CreateGuild(const std::string& guild) = 0;
+    virtual bool SaveNotice(const std::string& guild, const std::string& notice) = 0;
+    // The row of a member of `guild` who is not present: its new rank, or no guild at all.
+    virtual bool SetMemberRank(const std::string& guild, const std::string& member, GuildRank rank) = 0;
+    virtual bool RemoveMember(const std::string& guild, const std::string& member) = 0;
+    // The guild row goes; the members' rows keep their columns.
+    virtual bool RemoveGuild(const std::string& guild) = 0;
 };
 
 }  // namespace zarvo

@@ -10,6 +10,8 @@
 #include "engine/reflect/MethodRegistry.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/PlayerHookNames.hpp"
+#include "player/Guilds.hpp"
+#include "player/Parties.hpp"
 #include "player/PlayerServices.hpp"
 #include "world/Utils.hpp"
 #include "world/creatures/HookNames.hpp"

@@ -51,6 +51,7 @@
 #include "world/ObjectHandle.hpp"
 #include "world/creatures/Entity.hpp"
 #include "world/creatures/Pet.hpp"
+#include "world/drops/LootTaker.hpp"
 #include "world/items/Item.hpp"
 #include "world/items/ItemSlot.hpp"
 #include "world/quests/Quest.hpp"
@@ -70,7 +71,7 @@ class FloatingText;
 class Monster;
 class ScriptableQuest;
 
-class Player : public Entity, public IPetOwner {
+class Player : public Entity, public IPetOwner, public LootTaker {
 public:
     using Connection = engine::net::NetworkConnection;
 
@@ -414,6 +415,12 @@ public:
     bool HasCompletedQuest(std::string_view questName) const;
     bool CanStartQuest(const ScriptableQuest& quest) const;
     bool CanCompleteQuest(std::string_view questName) const;
+    // Loot (PlayerLoot.cpp): what a ground drop the player walks over asks of it, and the
+    // equipment it can lose on an arena death (the death path runs DropLoots).
+    std::int32_t LootTakerHealth() const override { return health(); }
+    bool TakeLootDropGold(std::int64_t gold) override;
+    bool TakeLootItem_DropItem(DropItem& drop, const ItemSlot& slot) override;
+    bool HasEquippedLoot() const;
     bool CanAttack(const Entity& entity) const override;
     bool IsGuildMember(std::string_view memberName) const;
     // Counts a kill for the quests that hunt monsters of that name (PlayerQuestsShop.cpp).
