@@ -319,15 +319,16 @@ void Database::CloseThisThread() { Close(ThisThread()); }
 
 // --- Statements ---
 
-void Database::ExecuteNonQuery(std::string_view sql, Params params) {
-    ExecuteNonQuery(sql, std::span<const DbParam>(params.begin(), params.size()));
+std::int64_t Database::ExecuteNonQuery(std::string_view sql, Params params) {
+    return ExecuteNonQuery(sql, std::span<const DbParam>(params.begin(), params.size()));
 }
 
-void Database::ExecuteNonQuery(std::string_view sql, std::span<const DbParam> params) {
+std::int64_t Database::ExecuteNonQuery(std::string_view sql, std::span<const DbParam> params) {
     Statement& statement = Prepared(sql);
     Rewind rewind(statement);
     Bind(statement, params);
     if (Status status = statement.Run(); !status) Raise(status);
+    return ThreadConnection().Changes();
 }
 
 DbValue Database::ExecuteScalar(std::string_view sql, Params params) {

@@ -65,9 +65,10 @@ public:
 
     // --- Statements; parameters are bound by name ("@name") ---
 
-    // Runs a statement for its effect.
-    static void ExecuteNonQuery(std::string_view sql, Params params = {});
-    static void ExecuteNonQuery(std::string_view sql, std::span<const DbParam> params);
+    // Runs a statement for its effect. For an INSERT, UPDATE or DELETE, the number of rows
+    // it changed; other statements leave the count of the last one that changed rows.
+    static std::int64_t ExecuteNonQuery(std::string_view sql, Params params = {});
+    static std::int64_t ExecuteNonQuery(std::string_view sql, std::span<const DbParam> params);
     // The first column of the first row; NULL when there is no row.
     static DbValue ExecuteScalar(std::string_view sql, Params params = {});
     static DbValue ExecuteScalar(std::string_view sql, std::span<const DbParam> params);
@@ -168,8 +169,11 @@ public:
     static bool GuildExists(const std::string& guild);
     static void RemoveGuild(const std::string& guild);
 
-    // The coins of the character's unprocessed orders, which are marked processed in the
-    // same transaction.
+    // The coins of the character's unprocessed orders of more than 0 coins, in order id
+    // order. In one transaction each is marked processed (only if it still was not, so an
+    // order that another process took in between is skipped) and its coins are added to
+    // the character's row; the caller then raises the coins it holds in memory. Orders of
+    // 0 coins or less stay unprocessed for whoever wrote them.
     static std::vector<std::int64_t> GrabCharacterOrders(const std::string& characterName);
 
     // The single-server account check: true for the right password of an account that is

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zarvo::test {
 namespace {
 
@@ -144,14 +146,44 @@ TEST_F(DatabaseAccountsTest, GuildsExistUntilRemoved) {
     EXPECT_FALSE(Database::GuildExists("Wolves"));
 }
 
-TEST_F(DatabaseAccountsTest, OrdersAreGrabbedExactlyOnce) {
+void AddCharacter(const std::string& name, std::int64_t coins) {
+    Database::ExecuteNonQuery(
+        "INSERT INTO characters VALUES (@name, 'acc', 'Warrior', 0, 0, 1, 100, 10, 0, 0, 0, 0, 0, @coins, 0, '', 0, "
+        "'', 0)",
+        {{"@name", name}, {"@coins", coins}});
+}
+
+std::int64_t CoinsOf(const std::string& name) {
+    return Database::ExecuteScalar("SELECT coins FROM characters WHERE name=@name", {{"@name", name}}).AsInt64();
+}
+
+TEST_F(DatabaseAccountsTest, OrdersAreCreditedToTheCharacterRowExactlyOnce) {
+    AddCharacter("Aria", 10);
+    AddCharacter("Bran", 0);
     Database::ExecuteNonQuery(
         "INSERT INTO character_orders (character, coins, processed) VALUES "
-        "('Aria', 100, 0), ('Aria', 5000000000, 0), ('Aria', 7, 1), ('Bran', 3, 0)");
+        "('Aria', 100, 0), ('Aria', 5000000000, 0), ('Aria', 7, 1), ('Bran', 3, 0), "
+        "('Aria', 0, 0), ('Aria', -5, 0), ('Aria', 'many', 0), ('Aria', 2.5, 0)");
     EXPECT_EQ(Database::GrabCharacterOrders("Aria"), (std::vector<std::int64_t>{100, 5000000000}));
+    EXPECT_EQ(CoinsOf("Aria"), 10 + 100 + 5000000000);
     EXPECT_TRUE(Database::GrabCharacterOrders("Aria").empty());
-    EXPECT_EQ(Count("SELECT Count(*) FROM character_orders WHERE processed=1"), 3);
+    EXPECT_EQ(CoinsOf("Aria"), 10 + 100 + 5000000000);
+    EXPECT_EQ(Count("SELECT Count(*) FROM character_orders WHERE character='Aria' AND processed=0"), 4)
+        << "rows that are no positive whole amount stay as their writer left them";
     EXPECT_EQ(Database::GrabCharacterOrders("Bran"), (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(CoinsOf("Bran"), 3);
+}
+
+TEST_F(DatabaseAccountsTest, AnOrderThatCannotBeCreditedWaits) {
+    AddCharacter("Rich", std::numeric_limits<std::int64_t>::max() - 5);
+    Database::ExecuteNonQuery(
+        "INSERT INTO character_orders (character, coins, processed) VALUES ('Rich', 6, 0), ('Rich', 5, 0), "
+        "('Ghost', 9, 0)");
+    EXPECT_EQ(Database::GrabCharacterOrders("Rich"), (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(CoinsOf("Rich"), std::numeric_limits<std::int64_t>::max());
+    EXPECT_TRUE(Database::GrabCharacterOrders("Ghost").empty()) << "no character row to credit";
+    EXPECT_EQ(Count("SELECT Count(*) FROM character_orders WHERE processed=0"), 2);
+    EXPECT_EQ(CountLines("left unprocessed"), 2);
 }
 
 TEST_F(DatabaseAccountsTest, IsValidAccountCreatesChecksAndRefuses) {
