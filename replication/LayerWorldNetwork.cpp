@@ -48,7 +48,26 @@ bool WriteEntityElement(engine::NetworkWriter& w, const Entity& e, std::uint32_t
     }
 }
 
+// The field name of an Entity list, for the log.
+std::string ListName(std::uint32_t hash) {
+    switch (hash) {
+        case Entity::kSkillsHash:
+            return "skills";
+        case Entity::kBuffsHash:
+            return "buffs";
+        case Entity::kInventoryHash:
+            return "inventory";
+        default:
+            return std::to_string(hash);
+    }
+}
+
 }  // namespace
+
+engine::Event<Entity&, std::uint32_t, SyncListOp, std::size_t>& ClientListChanged() {
+    static engine::Event<Entity&, std::uint32_t, SyncListOp, std::size_t> changed;
+    return changed;
+}
 
 bool LayerWorldNetwork::IsServer() const { return NetworkSides::Current().IsServer(); }
 bool LayerWorldNetwork::IsClient() const { return NetworkSides::Current().IsClient(); }
@@ -135,6 +154,10 @@ void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::Client
             const std::uint32_t hash = reader.ReadPackedUInt32();
             const std::uint8_t op = reader.ReadByte();
             const std::uint32_t index = reader.ReadPackedUInt32();
+            if (!NetworkSides::Current().IsClient()) {
+                Logs::Error("SyncList " + ListName(hash) + " called on server.");
+                return;
+            }
             NetworkIdentity* identity = objects.Find(netId);
             Entity* entity = identity ? identity->Owner().GetComponent<Entity>() : nullptr;
             if (!entity) return;  // not (or no longer) shown to this client
@@ -150,6 +173,7 @@ void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::Client
                 return;
             }
             if (reader.Remaining() != 0) Logs::Warn(what + ": bytes left after the element");
+            ClientListChanged().Invoke(*entity, hash, static_cast<SyncListOp>(op), index);
         });
 }
 
