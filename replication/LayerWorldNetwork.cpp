@@ -8,6 +8,7 @@
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/net/ServerObjects.hpp"
 #include "framework/logging/Logs.hpp"
+#include "replication/CorvinLimitWorkaround.hpp"
 #include "replication/WorldStates.hpp"
 #include "world/creatures/Monster.hpp"
 
@@ -159,6 +160,13 @@ void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::Client
                 return;
             }
             NetworkIdentity* identity = objects.Find(netId);
+            if (CorvinLimitWorkaround::IsMirrorList(hash)) {
+                auto* mirror = identity ? identity->Owner().GetComponent<CorvinLimitWorkaround>() : nullptr;
+                if (mirror && !mirror->ApplyListChange(hash, op, index, reader))
+                    Logs::Warn("Mirror list change " + std::to_string(op) + " at " + std::to_string(index) +
+                               " dropped: it does not fit the list");
+                return;
+            }
             Entity* entity = identity ? identity->Owner().GetComponent<Entity>() : nullptr;
             if (!entity) return;  // not (or no longer) shown to this client
             const std::string what = "List change " + std::to_string(op) + " at " + std::to_string(index) +

@@ -3,6 +3,7 @@
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "replication/Chat.hpp"
+#include "replication/CorvinLimitWorkaround.hpp"
 #include "replication/NetworkName.hpp"
 #include "replication/NetworkNavMeshAgent2D.hpp"
 #include "replication/NetworkProximityCheckerCustom.hpp"
@@ -20,6 +21,7 @@ void RegisterReplicationComponents() {
     ComponentRegistry::Register<engine::net::NetworkIdentity>("NetworkIdentity")
         .Field("assetId", &engine::net::NetworkIdentity::assetId);
     ComponentRegistry::Register<Chat>("Chat").Field("maxLength", &Chat::maxLength);
+    ComponentRegistry::Register<CorvinLimitWorkaround>("CorvinLimitWorkaround");
     ComponentRegistry::Register<NetworkTime>("NetworkTime");
     ComponentRegistry::Register<NetworkName>("NetworkName");
     ComponentRegistry::Register<NetworkProximityCheckerCustom>("NetworkProximityCheckerCustom")
