@@ -25,24 +25,18 @@ TEST(ChatTableTest, HashesChannelsAndKinds) {
         std::string_view name;
         std::uint8_t channel;
     };
+    auto row = [](const auto& remote) { return Row{remote.kind, remote.hash, remote.name, remote.channel}; };
     const Row rows[] = {
-        {chat::kCmdMsgLocal.kind, chat::kCmdMsgLocal.hash, chat::kCmdMsgLocal.name, chat::kCmdMsgLocal.channel},
-        {chat::kCmdMsgParty.kind, chat::kCmdMsgParty.hash, chat::kCmdMsgParty.name, chat::kCmdMsgParty.channel},
-        {chat::kCmdMsgGuild.kind, chat::kCmdMsgGuild.hash, chat::kCmdMsgGuild.name, chat::kCmdMsgGuild.channel},
-        {chat::kCmdMsgWhisper.kind, chat::kCmdMsgWhisper.hash, chat::kCmdMsgWhisper.name,
-         chat::kCmdMsgWhisper.channel},
-        {chat::kTargetMsgWhisperFrom.kind, chat::kTargetMsgWhisperFrom.hash, chat::kTargetMsgWhisperFrom.name,
-         chat::kTargetMsgWhisperFrom.channel},
-        {chat::kTargetMsgWhisperTo.kind, chat::kTargetMsgWhisperTo.hash, chat::kTargetMsgWhisperTo.name,
-         chat::kTargetMsgWhisperTo.channel},
-        {chat::kTargetMsgLocal.kind, chat::kTargetMsgLocal.hash, chat::kTargetMsgLocal.name,
-         chat::kTargetMsgLocal.channel},
-        {chat::kTargetMsgGuild.kind, chat::kTargetMsgGuild.hash, chat::kTargetMsgGuild.name,
-         chat::kTargetMsgGuild.channel},
-        {chat::kTargetMsgParty.kind, chat::kTargetMsgParty.hash, chat::kTargetMsgParty.name,
-         chat::kTargetMsgParty.channel},
-        {chat::kTargetMsgInfo.kind, chat::kTargetMsgInfo.hash, chat::kTargetMsgInfo.name,
-         chat::kTargetMsgInfo.channel},
+        row(chat::kCmdMsgLocal),
+        row(chat::kCmdMsgParty),
+        row(chat::kCmdMsgGuild),
+        row(chat::kCmdMsgWhisper),
+        row(chat::kTargetMsgWhisperFrom),
+        row(chat::kTargetMsgWhisperTo),
+        row(chat::kTargetMsgLocal),
+        row(chat::kTargetMsgGuild),
+        row(chat::kTargetMsgParty),
+        row(chat::kTargetMsgInfo),
     };
     const Row expected[] = {
         {RemoteKind::Command, 0x85508942, "CmdMsgLocal", 0},
