@@ -7,8 +7,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "engine/net/NetworkIdentity.hpp"
-#include "engine/net/NetworkReader.hpp"
-#include "engine/net/NetworkWriter.hpp"
+#include "engine/net/NetStreams.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/hub/Kel.hpp"
@@ -65,21 +64,13 @@ void RegisterRemotes() {
 
 std::vector<std::uint8_t> GameMapNetworkManager::AddPlayerPayload(std::int32_t playerControllerId,
                                                                   const CharacterSelectMsg& msg) {
-    engine::NetworkWriter writer;
-    writer.WritePackedUInt32(static_cast<std::uint32_t>(playerControllerId));
-    writer.WriteText(msg.username);
-    return writer.TakeBytes();
+    return engine::NetWrite(AddPlayerRequest{playerControllerId, msg});
 }
 
 std::optional<GameMapNetworkManager::AddPlayerRequest> GameMapNetworkManager::ReadAddPlayer(
     std::span<const std::uint8_t> payload) {
     try {
-        engine::NetworkReader reader(payload);
-        AddPlayerRequest request;
-        request.playerControllerId = static_cast<std::int32_t>(reader.ReadPackedUInt32());
-        request.message.username = reader.ReadText();
-        if (reader.Remaining() != 0) return std::nullopt;
-        return request;
+        return engine::NetRead<AddPlayerRequest>(payload);
     } catch (const engine::NetEncodingError&) {
         return std::nullopt;
     }

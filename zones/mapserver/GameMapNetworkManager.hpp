@@ -64,14 +64,23 @@ public:
     struct CharacterSelectMsg {
         static constexpr std::uint16_t MsgId = 1001;
         std::string username;
+        template <class Stream>
+        void Serialize(Stream& s) {
+            s.Text(username);
+        }
     };
     // The layer's add-player request: packed controller id, then the CharacterSelectMsg.
     static constexpr std::uint16_t AddPlayerMsgType = CharacterSelectMsg::MsgId;
-    static std::vector<std::uint8_t> AddPlayerPayload(std::int32_t playerControllerId, const CharacterSelectMsg& msg);
     struct AddPlayerRequest {
         std::int32_t playerControllerId = 0;
         CharacterSelectMsg message;
+        template <class Stream>
+        void Serialize(Stream& s) {
+            s.Int(playerControllerId);
+            s.Record(message);
+        }
     };
+    static std::vector<std::uint8_t> AddPlayerPayload(std::int32_t playerControllerId, const CharacterSelectMsg& msg);
     static std::optional<AddPlayerRequest> ReadAddPlayer(std::span<const std::uint8_t> payload);
 
     GameMapNetworkManager();
@@ -87,6 +96,7 @@ public:
 
     // The player side; null goes back to the stand-in.
     void UsePlayers(IMapPlayers* players);
+    IMapPlayers& Players();
 
     void SaveCharacter(engine::GameObject& player, bool online);
     void SaveCharacters();
@@ -116,7 +126,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    IMapPlayers& Players();
     void InstallSides();
     void OnReady(engine::net::NetworkConnection& connection);
     void OnAddPlayer(engine::net::NetworkConnection& connection, std::span<const std::uint8_t> payload);

@@ -9,10 +9,22 @@
 //                                          delivered reliably, on channel 0
 //   TargetPlayerLeft   (username, peerId)  sent right after it left, when its connection is
 //                                          still open (skipped without an error otherwise)
-// On the client they raise ClientPlayerJoined and ClientPlayerLeft. One room per map
+// On the client they raise ClientPlayerJoined and ClientPlayerLeft.
+//
+// Travel (TeleportCharacterToAnotherMap, by account): a destination on this map only warps
+// the player; another map asks the master for an access (1004, TeleportRequestPacket), one
+// request per account at a time (pendingTeleportRequests). When the answer comes the player
+// and its room record are looked up again (nothing happens when they are gone): on success
+// the player is marked as travelling and its connection closed (its disconnect saves it
+// with the target); on a refusal the player stays, its client gets the reason as a notice
+// and the log "Failed to warp user '<account>' to map '<map>': " and the reason. One room per map
 // server: the first wins and a later one destroys its own object. Main loop only.
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+
+#include "engine/base/Vector2.hpp"
 
 #include "engine/base/Event.hpp"
 #include "engine/net/NetworkConnection.hpp"
@@ -38,11 +50,18 @@ public:
     // The room's player of a game connection, none when it has no admitted player.
     PlayerPtr PlayerOf(std::uint32_t connection) const;
 
+    std::set<std::string> pendingTeleportRequests;
+    virtual void TeleportCharacterToAnotherMap(const std::string& account, const std::string& newMap,
+                                               engine::Vector2 newPosition, bool& isOldMap);
+
 protected:
     void Awake() override;
     void OnDestroy() override;
     void OnPlayerJoined(const PlayerPtr& player) override;
     void OnPlayerLeft(const PlayerPtr& player) override;
+
+private:
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 namespace maproom {

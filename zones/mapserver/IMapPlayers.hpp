@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Vector2.hpp"
+
 namespace engine {
 class GameObject;
 }
@@ -29,6 +31,11 @@ public:
     virtual void SavePlayer(engine::GameObject& player, bool online) = 0;
     // Every player present, online, in one go (autosave and quit).
     virtual void SaveAll() = 0;
+    // Travel: moves the player within this map (its navigation agent warps).
+    virtual void Warp(engine::GameObject& player, engine::Vector2 position) = 0;
+    // Travel: the master gave the player an access to another map; the save at its
+    // disconnect stores that map and position.
+    virtual void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 position) = 0;
 };
 
 }  // namespace zarvo

@@ -4,6 +4,7 @@
 #include "engine/core/SceneReader.hpp"
 #include "engine/net/NetworkStartPosition.hpp"
 #include "framework/logging/Logs.hpp"
+#include "zones/mapserver/StandInMover.hpp"
 
 namespace zarvo {
 
@@ -19,6 +20,11 @@ engine::GameObject* StandInMapPlayers::CreatePlayer(const std::string& account, 
     }
     object->SetName(account);
     return object;
+}
+
+void StandInMapPlayers::Warp(engine::GameObject& player, engine::Vector2 position) {
+    player.SetPosition({position.x, position.y, player.Position().z});
+    if (auto* mover = player.GetComponent<StandInMover>()) mover->SetDirtyBits(StandInMover::PositionBit);
 }
 
 }  // namespace zarvo

@@ -17,6 +17,8 @@ public:
                                      std::int32_t playerControllerId) override;
     void SavePlayer(engine::GameObject&, bool) override {}
     void SaveAll() override {}
+    void Warp(engine::GameObject& player, engine::Vector2 position) override;
+    void MarkTeleporting(engine::GameObject&, const std::string&, engine::Vector2) override {}
 
 private:
     std::string template_;

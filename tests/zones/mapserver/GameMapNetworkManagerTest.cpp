@@ -18,7 +18,9 @@
 #include "engine/net/NetworkReader.hpp"
 #include "engine/time/Time.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
+#include "zones/mapserver/GameMapRoom.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -35,10 +37,29 @@ public:
         saved.push_back(player.Name() + (online ? " online" : " offline"));
     }
     void SaveAll() override { ++saveAlls; }
+    void Warp(engine::GameObject& player, engine::Vector2 at) override {
+        warps.push_back(player.Name() + " " + std::to_string(at.x));
+    }
+    void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2) override {
+        warps.push_back(player.Name() + " to " + map);
+    }
 
     bool failSaves = false;
     std::vector<std::string> saved;
     int saveAlls = 0;
+    std::vector<std::string> warps;
+};
+
+// A room's record of a connection, without a transport.
+class FakeConnection : public IGameConnection {
+public:
+    explicit FakeConnection(std::int32_t id) : id_(id) {}
+    std::int32_t Id() const override { return id_; }
+    bool IsOpen() const override { return true; }
+    void Disconnect() override {}
+
+private:
+    std::int32_t id_;
 };
 
 struct Client {
@@ -145,6 +166,28 @@ TEST_F(GameMapNetworkManagerTest, TheAutosaveRunsEveryIntervalOfUnscaledTime) {
     Frames(40, 0.25);                 // ten seconds
     EXPECT_EQ(players.saveAlls, 5);
     engine::Time::SetTimeScale(1);
+}
+
+TEST_F(GameMapNetworkManagerTest, TravelOnTheSameMapOnlyWarpsAndAnotherMapNeedsTheMaster) {
+    const std::uint32_t ann = Join();
+    ASSERT_TRUE(manager->AddPlayer(ann, "Ann", 0));
+    auto& room = engine::GameObject::Create("Room").AddComponent<GameMapRoom>();
+    PeerAccountInfoPacket info;
+    info.Username = "Ann";
+    room.PlayersByUsername["Ann"] =
+        std::make_shared<VantricKelPlayer>(std::make_shared<FakeConnection>(static_cast<std::int32_t>(ann)), info);
+
+    bool isOldMap = false;
+    room.TeleportCharacterToAnotherMap("Ann", engine::SceneManager::ActiveSceneName(), {3, 4}, isOldMap);
+    EXPECT_TRUE(isOldMap);
+    EXPECT_EQ(players.warps, std::vector<std::string>{"Ann 3.000000"});
+
+    // No registered room, so no master to ask: refused at once, nothing pending.
+    room.TeleportCharacterToAnotherMap("Ann", "Village", {1, 1}, isOldMap);
+    EXPECT_FALSE(isOldMap);
+    EXPECT_TRUE(room.pendingTeleportRequests.empty());
+    EXPECT_TRUE(Logged("Failed to warp user 'Ann' to map 'Village': Not connected"));
+    EXPECT_EQ(players.warps.size(), 1u);
 }
 
 }  // namespace
