@@ -140,6 +140,7 @@ void GameMapNetworkManager::StartClient(engine::net::NetworkClient& client) {
     engine::net::ListenForRemotes(nullptr, nullptr, client_, clientObjects_.get());
     ListenForWorldLists(client, *clientObjects_);
     clientConnectedToken_ = client.Connected.Subscribe([this](NetworkConnection&) { client_->SetReady(); });
+    if (client.IsConnected()) client.SetReady();
     if (gameRoom)
         clientJoinedToken_ = gameRoom->ClientPlayerJoined.Subscribe(
             [this](NetworkConnection* connection, const std::string& username, std::int32_t) {
