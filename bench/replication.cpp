@@ -127,7 +127,7 @@ private:
             if (move) lastMove = Clock::now();
             for (auto& bot : bots_) {
                 bot->net.Update();
-                if (bot->player == 0) continue;
+                if (bot->player == 0 || !bot->net.IsConnected()) continue;
                 ++ready;
                 if (!move) continue;
                 bot->x += bot->dx;

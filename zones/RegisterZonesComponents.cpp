@@ -15,6 +15,7 @@ void RegisterZonesComponents() {
     engine::ComponentRegistry::Register<GameUserModule>("GameUserModule");
     engine::ComponentRegistry::Register<GameMapNetworkManager>("GameMapNetworkManager")
         .Field("gameRoom", &GameMapNetworkManager::gameRoom)
+        .Field("maxConnections", &GameMapNetworkManager::maxConnections)
         .Field("standInPlayer", &GameMapNetworkManager::standInPlayer);
     // The map room takes the room settings the map scenes set.
     engine::ComponentRegistry::Register<GameMapRoom>("GameMapRoom")

@@ -1,5 +1,6 @@
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -110,7 +111,9 @@ void GameMapNetworkManager::InstallSides() {
 void GameMapNetworkManager::StartServer() {
     if (server_) return;
     RegisterRemotes();
-    server_ = std::make_unique<engine::net::NetworkServer>();
+    engine::net::TransportSettings settings;  // channel 0 reliable fragmented, 1 unreliable fragmented
+    settings.maxConnections = static_cast<std::size_t>(std::max(1, maxConnections));
+    server_ = std::make_unique<engine::net::NetworkServer>(settings);
     // Before the objects' and the port's own handlers: the player is saved while its
     // connection and the room's record of it still exist.
     disconnectedToken_ = server_->Disconnected.Subscribe([this](NetworkConnection& c) { OnDisconnected(c); });

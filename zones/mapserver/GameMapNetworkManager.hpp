@@ -89,6 +89,8 @@ public:
     GameMapRoom* gameRoom = nullptr;
     // Unscaled time of the last autosave.
     double autoSaveTimeElapsed = 0;
+    // The most client connections the game port takes at once.
+    std::int32_t maxConnections = 999;
     // The object template of the stand-in player, used while no player side is installed.
     std::string standInPlayer = "StandInPlayer";
 
