@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
     std::vector<int> creatures;
     for (int clients : {50, 100, 200}) {
         swarm.Want(clients);
-        while (swarm.Ready() < clients) frame();
+        // Every client in (at most 20 s: a connection the machine refused stays out).
+        for (int f = 0; swarm.Ready() < clients && f < 20 * kFps; ++f) frame();
         runFor(3);  // warm-up: first views
         swarm.Sample(bytes, creatures);
         frames.clear();
@@ -241,7 +242,7 @@ int main(int argc, char** argv) {
         for (int c : creatures) view += c;
         view /= std::max<std::size_t>(1, creatures.size());
         const double median = Percentile(frames, 0.5);
-        std::printf("%8d %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", clients, median,
+        std::printf("%4d/%-3d %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", clients, median,
                     Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(rates, 0.5),
                     Percentile(rates, 1.0), view, median * 1000 / clients);
         std::fflush(stdout);

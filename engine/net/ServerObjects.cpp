@@ -1,5 +1,6 @@
 #include "engine/net/ServerObjects.hpp"
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -119,12 +120,19 @@ void ServerObjects::RemoveObserver(NetworkIdentity& identity, std::uint32_t conn
     if (NetworkConnection* c = server_.Find(connection)) c->Send(ObjectMessage::Destroy, writer.Bytes());
 }
 
-ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, NetworkIdentity& identity) {
+ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, NetworkIdentity& identity, double now) {
     Parts& parts = parts_[netId];
     const std::size_t count = identity.Owner().ComponentCount();
     if (parts.components != count) {
         parts.components = count;
-        parts.checker = identity.GetComponent<NetworkProximityChecker>();
+        NetworkProximityChecker* added = identity.GetComponent<NetworkProximityChecker>();
+        // A new proximity component's rebuilds are spread over its interval by network id, so
+        // that the objects spawned together do not all rebuild in the same frame.
+        if (added && added != parts.checker) {
+            const double phase = std::fmod(netId * 0.6180339887, 1.0);
+            added->MarkRebuilt(now - added->visUpdateInterval * (0.25 + 0.75 * phase));
+        }
+        parts.checker = added;
         parts.behaviours = identity.Behaviours();
     }
     return parts;
@@ -132,7 +140,7 @@ ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, NetworkIdentit
 
 void ServerObjects::Update(double now) {
     for (const auto& [netId, identity] : objects_) {
-        const Parts& parts = PartsOf(netId, *identity);
+        const Parts& parts = PartsOf(netId, *identity, now);
         if (parts.checker && parts.checker->IsRebuildDue(now)) {
             parts.checker->MarkRebuilt(now);
             RebuildObservers(*identity, false);
@@ -141,7 +149,7 @@ void ServerObjects::Update(double now) {
     std::vector<NetworkBehaviour*> sent;
     for (const auto& [netId, identity] : objects_) {
         if (identity->observers_.empty()) continue;
-        const Parts& parts = PartsOf(netId, *identity);
+        const Parts& parts = PartsOf(netId, *identity, now);
         const std::vector<NetworkBehaviour*>& behaviours = parts.behaviours;
         // The dirty channels, ascending; almost always one.
         std::uint32_t channels = 0;

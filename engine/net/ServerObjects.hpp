@@ -98,7 +98,7 @@ private:
         NetworkProximityChecker* checker = nullptr;
         std::vector<NetworkBehaviour*> behaviours;
     };
-    Parts& PartsOf(std::uint32_t netId, NetworkIdentity& identity);
+    Parts& PartsOf(std::uint32_t netId, NetworkIdentity& identity, double now);
     std::map<std::uint32_t, Parts> parts_;
     std::map<std::uint32_t, NetworkIdentity*> players_;
     std::uint32_t nextId_ = 1;
