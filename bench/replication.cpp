@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         for (int c : creatures) view += c;
         view /= std::max<std::size_t>(1, creatures.size());
         const double median = Percentile(frames, 0.5);
-        std::printf("%4d/%-3d %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", clients, median,
+        std::printf("%4d/%-3d %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", swarm.Ready(), clients, median,
                     Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(rates, 0.5),
                     Percentile(rates, 1.0), view, median * 1000 / clients);
         std::fflush(stdout);
