@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -47,6 +48,7 @@
 #include "world/services/WorldRandom.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
+#include "zones/mapserver/GameMapRoom.hpp"
 #include "zones/mapserver/StandInMover.hpp"
 
 namespace {
@@ -76,6 +78,7 @@ public:
     }
     void Want(int count) { wanted_ = count; }
     int Ready() const { return ready_; }
+    int Lost() const { return lost_; }
     // Bytes and creatures in view per client since the last call.
     void Sample(std::vector<std::uint64_t>& bytes, std::vector<int>& creatures) {
         std::lock_guard lock(mutex_);
@@ -118,6 +121,7 @@ private:
                                 b->creatures = static_cast<int>(b->inView.size());
                             });
                     b->net.Connected.Subscribe([b](engine::net::NetworkConnection&) { b->net.SetReady(); });
+                    b->net.Disconnected.Subscribe([this](engine::net::NetworkConnection&) { ++lost_; });
                     b->net.Connect("127.0.0.1", port_);
                     bots_.push_back(std::move(bot));
                 }
@@ -148,7 +152,7 @@ private:
 
     std::uint16_t port_;
     std::atomic<bool> stop_{false};
-    std::atomic<int> wanted_{0}, ready_{0};
+    std::atomic<int> wanted_{0}, ready_{0}, lost_{0};
     std::mutex mutex_;
     std::vector<std::unique_ptr<Bot>> bots_;
     std::thread thread_;
@@ -168,7 +172,9 @@ int main(int argc, char** argv) {
     engine::Application::SetCommandLine({"bench_replication", "-batchmode", "-kelMasterPort", "1"});
     engine::Application::Reset();
     engine::Application::SetTargetFrameRate(0);
-    engine::LogConsole::SetSink([](engine::LogSeverity, std::string_view) {});
+    engine::LogConsole::SetSink([](engine::LogSeverity s, std::string_view line) {
+        if (std::getenv("BENCH_LOG")) std::fprintf(stderr, "%d %.*s\n", int(s), int(line.size()), line.data());
+    });
     LogManager::Initialize({[](const QzLogger&, LogLevel, std::string_view) {}}, LogLevel::Error);
     FrameworkLoop::Install();
     engine::RegisterComponentTypes();
@@ -188,7 +194,10 @@ int main(int argc, char** argv) {
     }
     auto* manager = engine::SceneManager::FindObjectOfType<GameMapNetworkManager>();
     if (!manager) return std::fprintf(stderr, "the field map has no network manager\n"), 1;
-    manager->gameRoom = nullptr;  // no master: connections are ready at once
+    // No master: the room admits nobody, so it leaves the port alone and connections are
+    // ready at once.
+    if (manager->gameRoom) manager->gameRoom->UseLayer(nullptr);
+    manager->gameRoom = nullptr;
     manager->StartServer();
     if (!manager->Server()->Listen(0, "127.0.0.1")) return std::fprintf(stderr, "cannot listen\n"), 1;
     const int side = static_cast<int>(std::ceil(std::sqrt(monsters)));
@@ -245,6 +254,7 @@ int main(int argc, char** argv) {
         std::printf("%4d/%-3d %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", swarm.Ready(), clients, median,
                     Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(rates, 0.5),
                     Percentile(rates, 1.0), view, median * 1000 / clients);
+        if (swarm.Lost() > 0) std::printf("         (%d client connections lost)\n", swarm.Lost());
         std::fflush(stdout);
     }
     return 0;
