@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/net/ClientObjects.hpp"
-#include "engine/net/NetworkProximityChecker.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/net/ServerObjects.hpp"
 #include "framework/logging/Logs.hpp"
@@ -75,10 +74,9 @@ bool LayerWorldNetwork::IsClient() const { return NetworkSides::Current().IsClie
 
 std::optional<std::size_t> LayerWorldNetwork::ObserverCount(const engine::GameObject& object) const {
     if (!IsServer()) return std::nullopt;
+    // The proximity component's count is the identity's observers too: one look-up suffices.
     const NetworkIdentity* identity = IdentityOf(object);
     if (!identity) return std::nullopt;
-    if (const auto* checker = object.GetComponent<engine::net::NetworkProximityChecker>())
-        return checker->ObserverCount();
     return identity->Observers().size();
 }
 

@@ -113,7 +113,7 @@ void GameMapNetworkManager::StartServer() {
     RegisterRemotes();
     engine::net::TransportSettings settings;  // channel 0 reliable fragmented, 1 unreliable fragmented
     settings.maxConnections = static_cast<std::size_t>(std::max(1, maxConnections));
-    server_ = std::make_unique<engine::net::NetworkServer>(settings);
+    server_ = std::make_shared<engine::net::NetworkServer>(settings);
     // Before the objects' and the port's own handlers: the player is saved while its
     // connection and the room's record of it still exist.
     disconnectedToken_ = server_->Disconnected.Subscribe([this](NetworkConnection& c) { OnDisconnected(c); });
@@ -124,7 +124,7 @@ void GameMapNetworkManager::StartServer() {
     server_->Handlers().Register(AddPlayerMsgType, [this](NetworkConnection& from, std::span<const std::uint8_t> p) {
         OnAddPlayer(from, p);
     });
-    if (auto* port = engine::SceneManager::FindObjectOfType<GameServerPort>()) port->UseServer(*server_);
+    if (auto* port = engine::SceneManager::FindObjectOfType<GameServerPort>()) port->UseServer(server_);
     if (gameRoom)
         joinedToken_ = gameRoom->PlayerJoined.Subscribe([this](const VantricGameRoom::PlayerPtr& player) {
             const auto id = static_cast<std::uint32_t>(player->Connection->Id());

@@ -137,7 +137,8 @@ private:
     engine::GameObject* MakeClientObject(const std::string& assetId);
     void AutoSave();
 
-    std::unique_ptr<engine::net::NetworkServer> server_;
+    // Shared with the scene's game port, which may outlive the manager at shutdown.
+    std::shared_ptr<engine::net::NetworkServer> server_;
     std::unique_ptr<engine::net::ServerObjects> objects_;
     engine::net::NetworkClient* client_ = nullptr;
     std::unique_ptr<engine::net::ClientObjects> clientObjects_;
