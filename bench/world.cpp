@@ -32,7 +32,11 @@
 #include "engine/time/ManualClock.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/logging/LogManager.hpp"
+#include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "framework/master/RegisterMasterComponents.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
     const int seconds = Arg(argc, argv, 3, 60);
     constexpr int kFps = 30;
 
+    // The map's master connection goes nowhere: no master is needed here.
+    engine::Application::SetCommandLine({"bench_world", "-batchmode", "-kelMasterPort", "1"});
     engine::Application::Reset();
     engine::ManualClock& clock = engine::Application::UseManualClock();
     engine::LogConsole::SetSink([](engine::LogSeverity, std::string_view) {});
@@ -101,6 +107,11 @@ int main(int argc, char** argv) {
     engine::RegisterComponentTypes();
     RegisterWorldComponents();
     RegisterCreatureComponents();
+    // The map also holds its network manager, room and networked state (idle here).
+    RegisterFrameworkComponents();
+    RegisterMasterComponents();
+    RegisterReplicationComponents();
+    RegisterZonesComponents();
     engine::MethodRegistry::Register<ScriptedHunter>().Inherit<Entity>();
     engine::Random random(20261227);
     WorldRandom::Install(&random);

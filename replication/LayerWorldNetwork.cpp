@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/net/ClientObjects.hpp"
-#include "engine/net/NetworkProximityChecker.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/net/ServerObjects.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
+#include "replication/CorvinLimitWorkaround.hpp"
 #include "replication/WorldStates.hpp"
 #include "world/creatures/Monster.hpp"
 
@@ -74,17 +74,41 @@ bool ApplyEntityListChange(Entity& e, std::uint32_t hash, SyncListOp op, std::si
     return e.ApplyListChange(hash, op, index, element);
 }
 
+// The field name of a creature list, for the log.
+std::string ListName(std::uint32_t hash) {
+    switch (hash) {
+        case Entity::kSkillsHash:
+            return "skills";
+        case Entity::kBuffsHash:
+            return "buffs";
+        case Entity::kInventoryHash:
+            return "inventory";
+        case Player::kEquipmentHash:
+            return "equipment";
+        case Player::kQuestsHash:
+            return "quests";
+        case Player::kTradeOfferItemsHash:
+            return "tradeOfferItems";
+        default:
+            return std::to_string(hash);
+    }
+}
+
 }  // namespace
+
+engine::Event<Entity&, std::uint32_t, SyncListOp, std::size_t>& ClientListChanged() {
+    static engine::Event<Entity&, std::uint32_t, SyncListOp, std::size_t> changed;
+    return changed;
+}
 
 bool LayerWorldNetwork::IsServer() const { return NetworkSides::Current().IsServer(); }
 bool LayerWorldNetwork::IsClient() const { return NetworkSides::Current().IsClient(); }
 
 std::optional<std::size_t> LayerWorldNetwork::ObserverCount(const engine::GameObject& object) const {
     if (!IsServer()) return std::nullopt;
+    // The proximity component's count is the identity's observers too: one look-up suffices.
     const NetworkIdentity* identity = IdentityOf(object);
     if (!identity) return std::nullopt;
-    if (const auto* checker = object.GetComponent<engine::net::NetworkProximityChecker>())
-        return checker->ObserverCount();
     return identity->Observers().size();
 }
 
@@ -175,7 +199,18 @@ void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::Client
             const std::uint32_t hash = reader.ReadPackedUInt32();
             const std::uint8_t op = reader.ReadByte();
             const std::uint32_t index = reader.ReadPackedUInt32();
+            if (!NetworkSides::Current().IsClient()) {
+                Logs::Error("SyncList " + ListName(hash) + " called on server.");
+                return;
+            }
             NetworkIdentity* identity = objects.Find(netId);
+            if (CorvinLimitWorkaround::IsMirrorList(hash)) {
+                auto* mirror = identity ? identity->Owner().GetComponent<CorvinLimitWorkaround>() : nullptr;
+                if (mirror && !mirror->ApplyListChange(hash, op, index, reader))
+                    Logs::Warn("Mirror list change " + std::to_string(op) + " at " + std::to_string(index) +
+                               " dropped: it does not fit the list");
+                return;
+            }
             Entity* entity = identity ? identity->Owner().GetComponent<Entity>() : nullptr;
             if (!entity) return;  // not (or no longer) shown to this client
             const std::string what = "List change " + std::to_string(op) + " at " + std::to_string(index) +
@@ -190,6 +225,7 @@ void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::Client
                 return;
             }
             if (reader.Remaining() != 0) Logs::Warn(what + ": bytes left after the element");
+            ClientListChanged().Invoke(*entity, hash, static_cast<SyncListOp>(op), index);
         });
 }
 

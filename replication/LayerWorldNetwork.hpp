@@ -7,6 +7,10 @@
 // destroy through the server's objects. Install it with WorldNetwork::Install while the
 // layer runs. The client calls of the world classes are registered by
 // RegisterWorldRemotes. Main loop only.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/base/Event.hpp"
 #include "world/services/WorldNetwork.hpp"
 
 namespace engine::net {
@@ -32,10 +36,15 @@ public:
     void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op, std::size_t index) override;
 };
 
+class Entity;
+
 // Makes the client apply the list changes (type 9) of its creatures: a change whose
 // operation, list or index does not fit the client's list, or whose element does not read
-// exactly, is logged and dropped.
+// exactly, is logged and dropped. A change that arrives where no client runs is logged as
+// "SyncList <list> called on server." and dropped. After each applied change the client's
+// change callbacks (ClientListChanged) run with (creature, list hash, operation, index).
 void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::ClientObjects& objects);
+engine::Event<Entity&, std::uint32_t, SyncListOp, std::size_t>& ClientListChanged();
 
 // Registers the receiving side of the world classes' client calls (RpcOnDamageReceived,
 // RpcAudioEffect) with the layer's remote registry.

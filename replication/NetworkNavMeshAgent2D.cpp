@@ -34,8 +34,12 @@ void NetworkNavMeshAgent2D::Update() {
     if (!agent) return;
     const engine::net::NetworkSides& sides = engine::net::NetworkSides::Current();
     if (sides.IsServer()) {
-        if (agent->hasPath() || agent->pathPending()) hadPath = true;
-        if (agent->destination() != lastDestination || agent->velocity() != lastVelocity) SetDirtyBits(MovedBit);
+        const bool walking = agent->hasPath() || agent->pathPending();
+        if (walking) hadPath = true;
+        // A client walks its own copy along its path to the sent destination: while a path
+        // is followed only a new destination needs a message, not each steering change.
+        if (agent->destination() != lastDestination || (!walking && agent->velocity() != lastVelocity))
+            SetDirtyBits(MovedBit);
     } else if (sides.IsClient() && requiredVelocity != engine::Vector2{}) {
         agent->ResetPath();
         agent->SetVelocity(requiredVelocity);

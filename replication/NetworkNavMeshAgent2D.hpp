@@ -1,8 +1,9 @@
 #pragma once
 // Carries a creature's 2D navigation movement to the clients. The server sends the agent's
 // position, speed, stopping distance, destination, velocity and path flags in every frame
-// in which the destination or the velocity changed (send interval 0, one dirty bit); each
-// client lets its own agent walk the same way on its copy of the mesh.
+// in which the destination changed, or the velocity changed while the agent follows no path
+// (send interval 0, one dirty bit); each client lets its own agent walk the same way on its
+// copy of the mesh, so the steering changes along a path do not travel.
 //
 // State, first state and update alike, no mask (34 bytes):
 //   position (2 floats) speed (float) stoppingDistance (float) destination (2 floats)

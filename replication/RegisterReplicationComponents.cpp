@@ -1,6 +1,9 @@
 #include "replication/RegisterReplicationComponents.hpp"
 
+#include "engine/net/NetworkIdentity.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
+#include "replication/Chat.hpp"
+#include "replication/CorvinLimitWorkaround.hpp"
 #include "replication/NetworkName.hpp"
 #include "replication/NetworkNavMeshAgent2D.hpp"
 #include "replication/NetworkProximityCheckerCustom.hpp"
@@ -14,6 +17,11 @@ namespace zarvo {
 void RegisterReplicationComponents() {
     using engine::ComponentRegistry;
     using Checker = engine::net::NetworkProximityChecker;
+    // The layer's identity has no registration of its own in the engine either.
+    ComponentRegistry::Register<engine::net::NetworkIdentity>("NetworkIdentity")
+        .Field("assetId", &engine::net::NetworkIdentity::assetId);
+    ComponentRegistry::Register<Chat>("Chat").Field("maxLength", &Chat::maxLength);
+    ComponentRegistry::Register<CorvinLimitWorkaround>("CorvinLimitWorkaround");
     ComponentRegistry::Register<NetworkTime>("NetworkTime");
     ComponentRegistry::Register<NetworkName>("NetworkName");
     ComponentRegistry::Register<NetworkProximityCheckerCustom>("NetworkProximityCheckerCustom")

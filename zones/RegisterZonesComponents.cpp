@@ -11,6 +11,9 @@
 #include "zones/GameMapLoadingScene.hpp"
 #include "zones/GameModule.hpp"
 #include "zones/GameUserModule.hpp"
+#include "zones/mapserver/GameMapNetworkManager.hpp"
+#include "zones/mapserver/GameMapRoom.hpp"
+#include "zones/mapserver/StandInMover.hpp"
 
 namespace zarvo {
 
@@ -38,6 +41,17 @@ void RegisterZonesComponents() {
         .Field("authUi", &GameMainScene::authUi)
         .Field("characterSelectionUi", &GameMainScene::characterSelectionUi)
         .Field("characterCreationUi", &GameMainScene::characterCreationUi);
+    engine::ComponentRegistry::Register<GameMapNetworkManager>("GameMapNetworkManager")
+        .Field("gameRoom", &GameMapNetworkManager::gameRoom)
+        .Field("maxConnections", &GameMapNetworkManager::maxConnections)
+        .Field("standInPlayer", &GameMapNetworkManager::standInPlayer);
+    // The map room takes the room settings the map scenes set.
+    engine::ComponentRegistry::Register<GameMapRoom>("GameMapRoom")
+        .Field("Name", &GameMapRoom::Name)
+        .Field("MaxPlayers", &GameMapRoom::MaxPlayers)
+        .Field("MapName", &GameMapRoom::MapName)
+        .Field("QuitAppIfDisconnected", &GameMapRoom::QuitAppIfDisconnected);
+    engine::ComponentRegistry::Register<StandInMover>("StandInMover").Field("maxStep", &StandInMover::maxStep);
 }
 
 }  // namespace zarvo

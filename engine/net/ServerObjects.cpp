@@ -1,5 +1,6 @@
 #include "engine/net/ServerObjects.hpp"
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -89,6 +90,7 @@ NetworkIdentity* ServerObjects::PlayerObject(std::uint32_t connection) const {
 
 void ServerObjects::Unspawn(NetworkIdentity& identity) {
     if (objects_.erase(identity.netId_) == 0) return;
+    parts_.erase(identity.netId_);
     std::erase_if(players_, [&](const auto& entry) { return entry.second == &identity; });
     engine::NetworkWriter writer;
     writer.WritePackedUInt32(identity.netId_);
@@ -118,24 +120,46 @@ void ServerObjects::RemoveObserver(NetworkIdentity& identity, std::uint32_t conn
     if (NetworkConnection* c = server_.Find(connection)) c->Send(ObjectMessage::Destroy, writer.Bytes());
 }
 
+ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, NetworkIdentity& identity, double now) {
+    Parts& parts = parts_[netId];
+    const std::size_t count = identity.Owner().ComponentCount();
+    if (parts.components != count) {
+        parts.components = count;
+        NetworkProximityChecker* added = identity.GetComponent<NetworkProximityChecker>();
+        // A new proximity component's rebuilds are spread over its interval by network id, so
+        // that the objects spawned together do not all rebuild in the same frame.
+        if (added && added != parts.checker) {
+            const double phase = std::fmod(netId * 0.6180339887, 1.0);
+            added->MarkRebuilt(now - added->visUpdateInterval * (0.25 + 0.75 * phase));
+        }
+        parts.checker = added;
+        parts.behaviours = identity.Behaviours();
+    }
+    return parts;
+}
+
 void ServerObjects::Update(double now) {
     for (const auto& [netId, identity] : objects_) {
-        NetworkProximityChecker* checker = identity->GetComponent<NetworkProximityChecker>();
-        if (checker && checker->IsRebuildDue(now)) {
-            checker->MarkRebuilt(now);
+        const Parts& parts = PartsOf(netId, *identity, now);
+        if (parts.checker && parts.checker->IsRebuildDue(now)) {
+            parts.checker->MarkRebuilt(now);
             RebuildObservers(*identity, false);
         }
     }
+    std::vector<NetworkBehaviour*> sent;
     for (const auto& [netId, identity] : objects_) {
         if (identity->observers_.empty()) continue;
-        const std::vector<NetworkBehaviour*> behaviours = identity->Behaviours();
-        std::set<std::uint8_t> channels;
+        const Parts& parts = PartsOf(netId, *identity, now);
+        const std::vector<NetworkBehaviour*>& behaviours = parts.behaviours;
+        // The dirty channels, ascending; almost always one.
+        std::uint32_t channels = 0;
         for (NetworkBehaviour* b : behaviours)
-            if (b->IsDue(now)) channels.insert(b->syncChannel);
-        for (std::uint8_t channel : channels) {
+            if (b->IsDue(now) && b->syncChannel < 32) channels |= 1u << b->syncChannel;
+        for (std::uint8_t channel = 0; channels != 0; ++channel, channels >>= 1) {
+            if ((channels & 1u) == 0) continue;
             engine::NetworkWriter writer;
             writer.WritePackedUInt32(netId);
-            std::vector<NetworkBehaviour*> sent;
+            sent.clear();
             for (NetworkBehaviour* b : behaviours) {
                 const bool reported = b->OnSerialize(writer, false);
                 if (reported && b->IsDue(now) && b->syncChannel == channel) sent.push_back(b);

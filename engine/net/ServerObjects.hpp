@@ -26,12 +26,16 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "engine/net/NetworkConnection.hpp"
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/net/NetworkServer.hpp"
 
 namespace engine::net {
+
+class NetworkBehaviour;
+class NetworkProximityChecker;
 
 struct ObjectMessage {
     static constexpr std::uint16_t State = 8;
@@ -87,6 +91,15 @@ private:
     NetworkServer& server_;
     ObserverRule rule_;
     std::map<std::uint32_t, NetworkIdentity*> objects_;
+    // What the per-frame schedule needs of each spawned object, found again only when its
+    // object's component count changed.
+    struct Parts {
+        std::size_t components = 0;
+        NetworkProximityChecker* checker = nullptr;
+        std::vector<NetworkBehaviour*> behaviours;
+    };
+    Parts& PartsOf(std::uint32_t netId, NetworkIdentity& identity, double now);
+    std::map<std::uint32_t, Parts> parts_;
     std::map<std::uint32_t, NetworkIdentity*> players_;
     std::uint32_t nextId_ = 1;
     engine::Event<NetworkConnection&>::Token readyToken_ = 0;

@@ -40,6 +40,11 @@ void GameServerPort::UseServer(engine::net::NetworkServer& server) {
     Attach();
 }
 
+void GameServerPort::UseServer(std::shared_ptr<engine::net::NetworkServer> server) {
+    UseServer(*server);
+    shared_ = std::move(server);
+}
+
 void GameServerPort::Attach() {
     connectedToken_ = server_->Connected.Subscribe([this](engine::net::NetworkConnection& connection) {
         auto handle = std::make_shared<Connection>(*server_, connection.Id());

@@ -22,6 +22,9 @@ public:
 
     // Serve through another owner's server (which runs its Update); before StartServer.
     void UseServer(engine::net::NetworkServer& server);
+    // The same with a share of the server's ownership, so that whichever of the two ends
+    // last frees it.
+    void UseServer(std::shared_ptr<engine::net::NetworkServer> server);
     engine::net::NetworkServer& Server() { return *server_; }
 
     bool StartServer(std::int32_t port, bool webSocket) override;
@@ -37,6 +40,7 @@ private:
     void Detach();
 
     std::unique_ptr<engine::net::NetworkServer> owned_;
+    std::shared_ptr<engine::net::NetworkServer> shared_;
     engine::net::NetworkServer* server_ = nullptr;
     std::map<std::uint32_t, std::shared_ptr<Connection>> connections_;
     engine::Event<engine::net::NetworkConnection&>::Token connectedToken_ = 0, disconnectedToken_ = 0;

@@ -55,6 +55,7 @@
 #include "player/RegisterPlayerComponents.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
 #include "replication/WorldStates.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
 #include "tests/framework/LogCapture.hpp"
@@ -166,6 +167,7 @@ protected:
         static const bool registered = [] {
             RegisterCreatureComponents();
             RegisterPlayerComponents();
+            RegisterReplicationComponents();  // the templates' network identities and states
             return true;
         }();
         (void)registered;

@@ -65,19 +65,34 @@ TEST_F(ProximityTest, ObserversFollowTheCircleOnEachRebuildInterval) {
     EXPECT_EQ(Of(monster), (Observers{a->id}));
     EXPECT_EQ(monster.ObserverCount(), 1u);
 
-    Frame(0.25);  // the first rebuild after spawn
+    // The periodic rebuilds of objects are spread over the interval by network id: the first
+    // comes within one interval, then one each interval.
     far.SetPosition({3, 0, 0});
-    Advance(0.75);
-    EXPECT_EQ(Of(monster), (Observers{a->id})) << "no rebuild within the interval";
+    double entered = 0;
+    while (Of(monster).size() < 2 && entered < 2) {
+        Frame(0.25);
+        entered += 0.25;
+    }
+    EXPECT_LE(entered, 1.0);
+    far.SetPosition({20, 0, 0});
+    Frame(0.25);
+    far.SetPosition({3, 0, 0});
     Advance(0.5);
+    EXPECT_EQ(Of(monster), (Observers{a->id, b->id})) << "no rebuild within the interval";
+    far.SetPosition({20, 0, 0});
+    Advance(0.5);
+    EXPECT_EQ(Of(monster), (Observers{a->id})) << "the next one, an interval after the last";
+    far.SetPosition({3, 0, 0});
+    Advance(1.25);
     EXPECT_EQ(Of(monster), (Observers{a->id, b->id}));
-    ASSERT_TRUE(Until([&] { return b->received.spawns.size() == 3; })) << "b's player, a's player, the monster";
+    ASSERT_TRUE(Until([&] { return b->received.spawns.size() == 4; }))
+        << "b's player, a's player, the monster twice";
 
     // On a layer outside castLayers, b leaves at the next rebuild and gets the destroy.
     far.SetLayer(kPlayerLayer + 1);
     Advance(1.25);
     EXPECT_EQ(Of(monster), (Observers{a->id}));
-    ASSERT_TRUE(Until([&] { return b->received.destroys.size() == 1; }));
+    ASSERT_TRUE(Until([&] { return b->received.destroys.size() == 2; }));
 }
 
 TEST_F(ProximityTest, TheTwoDimensionalRuleLooksAtCollidersNotAtObjects) {

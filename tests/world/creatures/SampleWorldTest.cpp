@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/world/creatures/CreatureFixture.hpp"
+#include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "framework/master/RegisterMasterComponents.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/drops/GroundDrop.hpp"
 
@@ -15,6 +19,11 @@ protected:
     void SetUp() override {
         CreatureTest::SetUp();
         RegisterWorldComponents();
+        // The maps also hold the network manager, the room and the networked state.
+        RegisterFrameworkComponents();
+        RegisterMasterComponents();
+        RegisterReplicationComponents();
+        RegisterZonesComponents();
         // The content's own templates, not the test's.
         ScriptableSkill::SetDict(ScriptableSkill::LoadFrom(ScriptableSkill::Folder));
         ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));

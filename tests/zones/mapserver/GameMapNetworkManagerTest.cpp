@@ -1,0 +1,194 @@
+// The map's network manager as a map server without a room (connections are ready at
+// once): the player side's objects become the connections' owned players, a second player
+// is refused, a disconnect saves and removes the player even when the save fails, and the
+// autosave follows the unscaled clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/net/NetworkClient.hpp"
+#include "engine/net/NetworkIdentity.hpp"
+#include "engine/net/NetworkReader.hpp"
+#include "engine/time/Time.hpp"
+#include "tests/engine/EngineTestSupport.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "zones/mapserver/GameMapNetworkManager.hpp"
+#include "zones/mapserver/GameMapRoom.hpp"
+
+namespace zarvo::test {
+namespace {
+
+class RecordingPlayers : public IMapPlayers {
+public:
+    engine::GameObject* CreatePlayer(const std::string& account, std::uint32_t, std::int32_t) override {
+        engine::GameObject& o = engine::GameObject::Create(account);
+        o.AddComponent<engine::net::NetworkIdentity>().assetId = "Player";
+        return &o;
+    }
+    void SavePlayer(engine::GameObject& player, bool online) override {
+        if (failSaves) throw std::runtime_error("disk full");
+        saved.push_back(player.Name() + (online ? " online" : " offline"));
+    }
+    void SaveAll() override { ++saveAlls; }
+    void Warp(engine::GameObject& player, engine::Vector2 at) override {
+        warps.push_back(player.Name() + " " + std::to_string(at.x));
+    }
+    void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2) override {
+        warps.push_back(player.Name() + " to " + map);
+    }
+
+    bool failSaves = false;
+    std::vector<std::string> saved;
+    int saveAlls = 0;
+    std::vector<std::string> warps;
+};
+
+// A room's record of a connection, without a transport.
+class FakeConnection : public IGameConnection {
+public:
+    explicit FakeConnection(std::int32_t id) : id_(id) {}
+    std::int32_t Id() const override { return id_; }
+    bool IsOpen() const override { return true; }
+    void Disconnect() override {}
+
+private:
+    std::int32_t id_;
+};
+
+struct Client {
+    engine::net::NetworkClient net;
+    // (net id, owner flag) of every spawn, and the ids destroyed.
+    std::vector<std::pair<std::uint32_t, bool>> spawns;
+    std::vector<std::uint32_t> destroys;
+    Client() {
+        net.Handlers().Register(10, [this](engine::net::NetworkConnection&, std::span<const std::uint8_t> p) {
+            engine::NetworkReader r(p);
+            const std::uint32_t id = r.ReadPackedUInt32();
+            r.ReadText();
+            spawns.emplace_back(id, r.ReadBool());
+        });
+        net.Handlers().Register(11, [this](engine::net::NetworkConnection&, std::span<const std::uint8_t> p) {
+            engine::NetworkReader r(p);
+            destroys.push_back(r.ReadPackedUInt32());
+        });
+        net.Connected.Subscribe([this](engine::net::NetworkConnection&) { net.SetReady(); });
+    }
+};
+
+class GameMapNetworkManagerTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        manager = &engine::GameObject::Create("NetworkManager").AddComponent<GameMapNetworkManager>();
+        manager->UsePlayers(&players);
+        manager->StartServer();
+        ASSERT_TRUE(manager->Server()->Listen(0, "127.0.0.1"));
+    }
+    void TearDown() override {
+        clients.clear();
+        EngineTest::TearDown();
+    }
+
+    // Frames until `done`: a bound of real time that only a broken layer reaches.
+    bool Until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            for (auto& c : clients) c->net.Update(1);
+            Frames(1, 0.0);
+        }
+        return true;
+    }
+    // A connected, ready client and its connection id on the server.
+    std::uint32_t Join() {
+        clients.push_back(std::make_unique<Client>());
+        EXPECT_TRUE(clients.back()->net.Connect("127.0.0.1", manager->Server()->Port()));
+        std::uint32_t id = 0;
+        EXPECT_TRUE(Until([&] {
+            for (const auto& [cid, connection] : manager->Server()->Connections())
+                if (connection->IsReady() && !manager->PlayerObject(cid) && cid > last) id = cid;
+            return id != 0;
+        }));
+        last = id;
+        return id;
+    }
+
+    RecordingPlayers players;
+    GameMapNetworkManager* manager = nullptr;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::uint32_t last = 0;
+};
+
+TEST_F(GameMapNetworkManagerTest, PlayersAreOwnedByTheirConnectionAndOneEach) {
+    const std::uint32_t ann = Join();
+    const std::uint32_t bob = Join();
+    ASSERT_TRUE(manager->AddPlayer(ann, "Ann", 0));
+    ASSERT_TRUE(manager->AddPlayer(bob, "Bob", 0));
+    EXPECT_FALSE(manager->AddPlayer(ann, "Ann", 0)) << "one player per connection";
+    const std::uint32_t annId = manager->PlayerObject(ann)->GetComponent<engine::net::NetworkIdentity>()->NetId();
+    ASSERT_TRUE(Until([&] { return clients[0]->spawns.size() == 2 && clients[1]->spawns.size() == 2; }));
+    for (std::size_t i = 0; i < 2; ++i)
+        for (const auto& [id, owned] : clients[i]->spawns) EXPECT_EQ(owned, (id == annId) == (i == 0)) << i << id;
+}
+
+TEST_F(GameMapNetworkManagerTest, ADisconnectSavesOfflineAndRemovesThePlayerEvenWhenTheSaveFails) {
+    const std::uint32_t ann = Join();
+    const std::uint32_t bob = Join();
+    ASSERT_TRUE(manager->AddPlayer(ann, "Ann", 0));
+    ASSERT_TRUE(manager->AddPlayer(bob, "Bob", 0));
+    const std::uint32_t annId = manager->PlayerObject(ann)->GetComponent<engine::net::NetworkIdentity>()->NetId();
+    const std::uint32_t bobId = manager->PlayerObject(bob)->GetComponent<engine::net::NetworkIdentity>()->NetId();
+    ASSERT_TRUE(Until([&] { return clients[1]->spawns.size() == 2; }));
+
+    clients[0]->net.Disconnect();
+    ASSERT_TRUE(Until([&] { return !clients[1]->destroys.empty(); }));
+    EXPECT_EQ(clients[1]->destroys, std::vector<std::uint32_t>{annId});
+    EXPECT_EQ(players.saved, std::vector<std::string>{"Ann offline"});
+    EXPECT_TRUE(Logged("saved:Ann"));
+
+    players.failSaves = true;
+    clients[1]->net.Disconnect();
+    ASSERT_TRUE(Until([&] { return manager->PlayerObject(bob) == nullptr; }));
+    EXPECT_TRUE(Logged("Saving Bob failed: disk full"));
+    EXPECT_FALSE(Logged("saved:Bob"));
+    EXPECT_EQ(manager->Objects()->Find(bobId), nullptr) << "the player is gone all the same";
+}
+
+TEST_F(GameMapNetworkManagerTest, TheAutosaveRunsEveryIntervalOfUnscaledTime) {
+    engine::Time::SetTimeScale(0.5);  // the game's time scale does not matter
+    Frames(40, 0.25);                 // ten seconds
+    EXPECT_EQ(players.saveAlls, 5);
+    engine::Time::SetTimeScale(1);
+}
+
+TEST_F(GameMapNetworkManagerTest, TravelOnTheSameMapOnlyWarpsAndAnotherMapNeedsTheMaster) {
+    const std::uint32_t ann = Join();
+    ASSERT_TRUE(manager->AddPlayer(ann, "Ann", 0));
+    auto& room = engine::GameObject::Create("Room").AddComponent<GameMapRoom>();
+    PeerAccountInfoPacket info;
+    info.Username = "Ann";
+    room.PlayersByUsername["Ann"] =
+        std::make_shared<VantricKelPlayer>(std::make_shared<FakeConnection>(static_cast<std::int32_t>(ann)), info);
+
+    bool isOldMap = false;
+    room.TeleportCharacterToAnotherMap("Ann", engine::SceneManager::ActiveSceneName(), {3, 4}, isOldMap);
+    EXPECT_TRUE(isOldMap);
+    EXPECT_EQ(players.warps, std::vector<std::string>{"Ann 3.000000"});
+
+    // No registered room, so no master to ask: refused at once, nothing pending.
+    room.TeleportCharacterToAnotherMap("Ann", "Village", {1, 1}, isOldMap);
+    EXPECT_FALSE(isOldMap);
+    EXPECT_TRUE(room.pendingTeleportRequests.empty());
+    EXPECT_TRUE(Logged("Failed to warp user 'Ann' to map 'Village': Not connected"));
+    EXPECT_EQ(players.warps.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zarvo::test

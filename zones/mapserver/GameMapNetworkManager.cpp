@@ -1,0 +1,337 @@
+#include "zones/mapserver/GameMapNetworkManager.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/core/SceneReader.hpp"
+#include "engine/net/NetworkIdentity.hpp"
+#include "engine/net/NetStreams.hpp"
+#include "engine/net/RemoteCalls.hpp"
+#include "engine/time/Time.hpp"
+#include "framework/hub/Kel.hpp"
+#include "framework/logging/Logs.hpp"
+#include "framework/rooms/GameClientPort.hpp"
+#include "framework/rooms/GameServerPort.hpp"
+#include "framework/rooms/VantricRoomConnector.hpp"
+#include "replication/Chat.hpp"
+#include "world/content/GameConfig.hpp"
+#include "world/services/WorldNetwork.hpp"
+#include "zones/mapserver/GameMapRoom.hpp"
+#include "zones/mapserver/StandInMapPlayers.hpp"
+#include "zones/mapserver/StandInMover.hpp"
+
+namespace zarvo {
+namespace {
+
+using engine::net::NetworkConnection;
+using engine::net::NetworkSides;
+
+GameMapNetworkManager*& Current() {
+    static GameMapNetworkManager* manager = nullptr;
+    return manager;
+}
+
+constexpr std::string_view kScenePrefix = "scene:";
+
+std::string ConnectionText(const NetworkConnection& connection) {
+    return "connection(" + std::to_string(connection.Id()) + ", " + connection.Address() + ")";
+}
+
+// Runs a call into the player side; what it throws is logged and counts as nothing done.
+template <class F>
+bool Guard(const std::string& what, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        Logs::Error(what + " failed: " + e.what());
+    } catch (...) {
+        Logs::Error(what + " failed");
+    }
+    return false;
+}
+
+void RegisterRemotes() {
+    RegisterWorldRemotes();
+    RegisterChatRemotes();
+    RegisterMapRoomRemotes();
+    engine::net::Register(standin::kCmdMoveTo);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> GameMapNetworkManager::AddPlayerPayload(std::int32_t playerControllerId,
+                                                                  const CharacterSelectMsg& msg) {
+    return engine::NetWrite(AddPlayerRequest{playerControllerId, msg});
+}
+
+std::optional<GameMapNetworkManager::AddPlayerRequest> GameMapNetworkManager::ReadAddPlayer(
+    std::span<const std::uint8_t> payload) {
+    try {
+        return engine::NetRead<AddPlayerRequest>(payload);
+    } catch (const engine::NetEncodingError&) {
+        return std::nullopt;
+    }
+}
+
+GameMapNetworkManager::GameMapNetworkManager() = default;
+
+GameMapNetworkManager::~GameMapNetworkManager() {
+    if (Current() == this) Current() = nullptr;
+}
+
+GameMapNetworkManager* GameMapNetworkManager::Singleton() { return Current(); }
+
+void GameMapNetworkManager::UsePlayers(IMapPlayers* players) { players_ = players; }
+
+IMapPlayers& GameMapNetworkManager::Players() {
+    if (players_) return *players_;
+    if (!standIn_) standIn_ = std::make_unique<StandInMapPlayers>(standInPlayer);
+    return *standIn_;
+}
+
+void GameMapNetworkManager::Awake() {
+    Current() = this;
+    if (!gameRoom) Logs::Error("Game Room property is not set on NetworkManager");
+    if (Kel::Args().LoadScene) {
+        StartServer();
+    } else if (auto* port = engine::SceneManager::FindObjectOfType<GameClientPort>()) {
+        StartClient(port->Client());
+    }
+}
+
+void GameMapNetworkManager::InstallSides() {
+    NetworkSides::Current() = {server_.get(), objects_.get(), client_, clientObjects_.get()};
+    WorldNetwork::Install(&worldNetwork_);
+}
+
+void GameMapNetworkManager::StartServer() {
+    if (server_) return;
+    RegisterRemotes();
+    engine::net::TransportSettings settings;  // channel 0 reliable fragmented, 1 unreliable fragmented
+    settings.maxConnections = static_cast<std::size_t>(std::max(1, maxConnections));
+    server_ = std::make_shared<engine::net::NetworkServer>(settings);
+    // Before the objects' and the port's own handlers: the player is saved while its
+    // connection and the room's record of it still exist.
+    disconnectedToken_ = server_->Disconnected.Subscribe([this](NetworkConnection& c) { OnDisconnected(c); });
+    objects_ = std::make_unique<engine::net::ServerObjects>(*server_);
+    engine::net::ListenForRemotes(server_.get(), objects_.get(), nullptr, nullptr);
+    server_->Handlers().Register(engine::net::LayerMessage::Ready,
+                                 [this](NetworkConnection& from, std::span<const std::uint8_t>) { OnReady(from); });
+    server_->Handlers().Register(AddPlayerMsgType, [this](NetworkConnection& from, std::span<const std::uint8_t> p) {
+        OnAddPlayer(from, p);
+    });
+    if (auto* port = engine::SceneManager::FindObjectOfType<GameServerPort>()) port->UseServer(server_);
+    if (gameRoom)
+        joinedToken_ = gameRoom->PlayerJoined.Subscribe([this](const VantricGameRoom::PlayerPtr& player) {
+            const auto id = static_cast<std::uint32_t>(player->Connection->Id());
+            if (waitingReady_.erase(id) != 0)
+                if (NetworkConnection* connection = server_->Find(id)) MakeReady(*connection);
+        });
+    InstallSides();
+}
+
+void GameMapNetworkManager::StartClient(engine::net::NetworkClient& client) {
+    if (client_) return;
+    RegisterRemotes();
+    client_ = &client;
+    clientObjects_ = std::make_unique<engine::net::ClientObjects>(
+        client, [this](const std::string& assetId) { return MakeClientObject(assetId); });
+    engine::net::ListenForRemotes(nullptr, nullptr, client_, clientObjects_.get());
+    ListenForWorldLists(client, *clientObjects_);
+    clientConnectedToken_ = client.Connected.Subscribe([this](NetworkConnection&) { client_->SetReady(); });
+    if (client.IsConnected()) client.SetReady();
+    if (gameRoom)
+        clientJoinedToken_ = gameRoom->ClientPlayerJoined.Subscribe(
+            [this](NetworkConnection* connection, const std::string& username, std::int32_t) {
+                OnClientPlayerJoined(connection, username);
+            });
+    InstallSides();
+}
+
+void GameMapNetworkManager::StopServer() {
+    if (!server_) return;
+    if (gameRoom) gameRoom->PlayerJoined.Unsubscribe(joinedToken_);
+    server_->Stop();
+    server_->Disconnected.Unsubscribe(disconnectedToken_);
+    objects_.reset();
+    server_.reset();
+    playerObjects_.clear();
+    waitingReady_.clear();
+    InstallSides();
+    if (!client_) WorldNetwork::Install(nullptr);
+}
+
+void GameMapNetworkManager::StopClient() {
+    if (!client_) return;
+    if (gameRoom) gameRoom->ClientPlayerJoined.Unsubscribe(clientJoinedToken_);
+    client_->Connected.Unsubscribe(clientConnectedToken_);
+    client_->Handlers().Unregister(engine::net::RemoteMessage::Call);
+    client_->Disconnect();
+    clientObjects_.reset();
+    client_ = nullptr;
+    InstallSides();
+    if (!server_) WorldNetwork::Install(nullptr);
+}
+
+void GameMapNetworkManager::Start() {
+    started_ = true;
+    if (server_) {
+        for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>())
+            if (identity->NetId() == 0 && !identity->Owner().IsDestroyed()) objects_->Spawn(*identity);
+    } else if (client_) {
+        // The server's spawns bring the networked objects made from templates.
+        for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>(true))
+            if (identity->NetId() == 0 && !identity->assetId.starts_with(kScenePrefix)) engine::Destroy(identity->Owner());
+    }
+    const GameConfig* config = GameConfig::Instance();
+    if (config && !config->loadingScene.empty())
+        if (auto* connector = engine::SceneManager::FindObjectOfType<VantricRoomConnector>()) {
+            connector->ConnectionFailedScene = config->loadingScene;
+            connector->DisconnectedScene = config->loadingScene;
+        }
+}
+
+engine::GameObject* GameMapNetworkManager::MakeClientObject(const std::string& assetId) {
+    if (assetId.starts_with(kScenePrefix)) {
+        const std::string_view name = std::string_view(assetId).substr(kScenePrefix.size());
+        for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>(true))
+            if (identity->NetId() == 0 && identity->assetId == assetId && identity->Owner().Name() == name)
+                return &identity->Owner();
+        return nullptr;
+    }
+    std::string error;
+    engine::GameObject* object = engine::SceneReader::Instantiate(assetId, {}, error);
+    if (!object) Logs::Warn("Cannot make spawned object " + assetId + ": " + error);
+    return object;
+}
+
+// ---- Server ----
+
+void GameMapNetworkManager::OnReady(NetworkConnection& connection) {
+    if (connection.IsReady()) return;
+    if (gameRoom && !gameRoom->PlayerOf(connection.Id())) {
+        waitingReady_.insert(connection.Id());
+        return;
+    }
+    MakeReady(connection);
+    if (gameRoom)
+        if (auto player = gameRoom->PlayerOf(connection.Id())) gameRoom->SendJoined(player);
+}
+
+void GameMapNetworkManager::MakeReady(NetworkConnection& connection) {
+    connection.SetReady(true);
+    server_->Ready.Invoke(connection);
+}
+
+void GameMapNetworkManager::OnAddPlayer(NetworkConnection& connection, std::span<const std::uint8_t> payload) {
+    const auto request = ReadAddPlayer(payload);
+    if (!request) {
+        Logs::Warn("A malformed add-player request from " + ConnectionText(connection));
+        return;
+    }
+    if (playerObjects_.count(connection.Id()) != 0) {
+        Logs::Warn("A second add-player request from " + ConnectionText(connection) + ": disconnecting it");
+        connection.Disconnect();
+        return;
+    }
+    const auto roomPlayer = gameRoom ? gameRoom->PlayerOf(connection.Id()) : nullptr;
+    if (!roomPlayer) {
+        Logs::Warn("Add-player request from " + ConnectionText(connection) + " without a confirmed player");
+        return;
+    }
+    AddPlayer(connection.Id(), roomPlayer->Username(), request->playerControllerId);
+}
+
+bool GameMapNetworkManager::AddPlayer(std::uint32_t connection, const std::string& account,
+                                      std::int32_t playerControllerId) {
+    if (!objects_ || !server_->Find(connection) || playerObjects_.count(connection) != 0) return false;
+    engine::GameObject* object = nullptr;
+    Guard("Creating the player of " + account,
+          [&] { object = Players().CreatePlayer(account, connection, playerControllerId); });
+    if (!object) {
+        Logs::Warn("No player was added for account " + account);
+        return false;
+    }
+    auto* identity = object->GetComponent<engine::net::NetworkIdentity>();
+    if (!identity) {
+        Logs::Error("The player object of " + account + " has no network identity");
+        engine::Destroy(*object);
+        return false;
+    }
+    playerObjects_[connection] = object;
+    objects_->SetPlayerObject(connection, identity);
+    objects_->Spawn(*identity, connection);
+    return true;
+}
+
+engine::GameObject* GameMapNetworkManager::PlayerObject(std::uint32_t connection) const {
+    const auto it = playerObjects_.find(connection);
+    return it == playerObjects_.end() ? nullptr : it->second;
+}
+
+void GameMapNetworkManager::OnDisconnected(NetworkConnection& connection) {
+    waitingReady_.erase(connection.Id());
+    const auto it = playerObjects_.find(connection.Id());
+    if (it == playerObjects_.end()) {
+        Logs::Info("no player to save for: " + ConnectionText(connection));
+        return;
+    }
+    engine::GameObject* object = it->second;
+    playerObjects_.erase(it);
+    if (Guard("Saving " + object->Name(), [&] { SaveCharacter(*object, false); })) Logs::Info("saved:" + object->Name());
+    if (auto* identity = object->GetComponent<engine::net::NetworkIdentity>()) objects_->Unspawn(*identity);
+    engine::Destroy(*object);
+}
+
+void GameMapNetworkManager::SaveCharacter(engine::GameObject& player, bool online) { Players().SavePlayer(player, online); }
+
+void GameMapNetworkManager::SaveCharacters() {
+    if (server_ && server_->IsActive()) Guard("Saving every player", [&] { Players().SaveAll(); });
+}
+
+void GameMapNetworkManager::AutoSave() {
+    if (!server_ || !server_->IsActive()) return;
+    const GameConfig* config = GameConfig::Instance();
+    const double interval = config ? config->autoSaveInterval : 2.0;
+    const double now = engine::Time::UnscaledTime();
+    if (now - interval < autoSaveTimeElapsed) return;
+    SaveCharacters();
+    autoSaveTimeElapsed = now;  // a failed save waits for the next interval too
+}
+
+// ---- Client ----
+
+void GameMapNetworkManager::OnClientPlayerJoined(NetworkConnection* connection, const std::string& username) {
+    Logs::Info("OnClientPlayerJoined Called");
+    if (!connection) return;
+    connection->Send(AddPlayerMsgType, AddPlayerPayload(0, CharacterSelectMsg{username}));
+}
+
+// ---- Frame ----
+
+void GameMapNetworkManager::Update() {
+    if (server_ && server_->IsActive()) server_->Update();
+}
+
+void GameMapNetworkManager::LateUpdate() {
+    if (objects_) objects_->Update(engine::Time::GameTime());
+    if (clientObjects_) clientObjects_->ResolveSpawned();
+    AutoSave();
+}
+
+void GameMapNetworkManager::OnApplicationQuit() {
+    SaveCharacters();
+    if (client_ && client_->IsConnected()) StopClient();
+}
+
+void GameMapNetworkManager::OnDestroy() {
+    StopClient();
+    StopServer();
+    if (Current() == this) Current() = nullptr;
+}
+
+}  // namespace zarvo

@@ -1,0 +1,155 @@
+#pragma once
+// The map's network manager: runs the map server's end of the multiplayer layer, or a
+// client's, for the map scene that holds it.
+//
+// Server (a process started with -kelLoadScene, a map server): at creation it makes the
+// server with its objects, sets the process's NetworkSides, installs the world's view of
+// the layer (LayerWorldNetwork) and the receiving side of the remote calls, and serves the
+// scene's game port (GameServerPort) through that server, so the server starter's listen
+// and the room's admission work on it. At the first frame it spawns every networked object
+// of the scene. Each frame it polls the server first (Update) and sends what is due after
+// every component ran (LateUpdate), then autosaves.
+//   Ready        a connection becomes ready (receives spawns and state) only once the
+//                room admitted it; without a room (gameRoom unset), at once
+//   Add player   message 1001 (AddPlayerPayload): the account is the one the master
+//                confirmed for that connection, never the message's user name; refused
+//                (logged) without an admitted player, and a second request of a connection
+//                that has a player disconnects it. The player side builds the object
+//                (IMapPlayers), which is spawned with the connection as its owner.
+//   Disconnect   the connection's player is saved offline ("saved:" + name, or "no player
+//                to save for: " + the connection), a failed save is logged and the
+//                disconnect goes on; the object is destroyed on every client; then the
+//                room lets the player leave.
+//   Autosave     after each frame's updates, when autoSaveInterval (GameConfig, 2 s
+//                without one) of unscaled time has passed since the last: every player
+//                online in one go; a failure is logged and the next interval tries again.
+//   Quit         every player is saved; a running client is stopped.
+//
+// Client (any other process whose scene holds it, with a GameClientPort): reads the
+// server's objects through its own (ClientObjects; "scene:<name>" asset ids are the
+// scene's own objects, others object templates, and the scene's copies of template objects
+// are removed: the server's spawns replace them), applies list changes and runs the calls
+// it receives, resolves references after each client update, sends Ready once connected
+// and asks to add its player when the room says it joined (controller id 0 and the user
+// name). The fallback scenes of the room connector become the loading scene at the first
+// frame.
+//
+// Main loop only. One manager per process (Singleton).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/base/Event.hpp"
+#include "engine/core/Component.hpp"
+#include "engine/net/ClientObjects.hpp"
+#include "engine/net/NetworkClient.hpp"
+#include "engine/net/NetworkServer.hpp"
+#include "engine/net/ServerObjects.hpp"
+#include "replication/LayerWorldNetwork.hpp"
+#include "zones/mapserver/IMapPlayers.hpp"
+
+namespace zarvo {
+
+class GameMapRoom;
+class StandInMapPlayers;
+
+class GameMapNetworkManager : public engine::Component {
+public:
+    // The extra message of the add-player request: the user name the client was told.
+    struct CharacterSelectMsg {
+        static constexpr std::uint16_t MsgId = 1001;
+        std::string username;
+        template <class Stream>
+        void Serialize(Stream& s) {
+            s.Text(username);
+        }
+    };
+    // The layer's add-player request: packed controller id, then the CharacterSelectMsg.
+    static constexpr std::uint16_t AddPlayerMsgType = CharacterSelectMsg::MsgId;
+    struct AddPlayerRequest {
+        std::int32_t playerControllerId = 0;
+        CharacterSelectMsg message;
+        template <class Stream>
+        void Serialize(Stream& s) {
+            s.Int(playerControllerId);
+            s.Record(message);
+        }
+    };
+    static std::vector<std::uint8_t> AddPlayerPayload(std::int32_t playerControllerId, const CharacterSelectMsg& msg);
+    static std::optional<AddPlayerRequest> ReadAddPlayer(std::span<const std::uint8_t> payload);
+
+    GameMapNetworkManager();
+    ~GameMapNetworkManager() override;
+
+    GameMapRoom* gameRoom = nullptr;
+    // Unscaled time of the last autosave.
+    double autoSaveTimeElapsed = 0;
+    // The most client connections the game port takes at once.
+    std::int32_t maxConnections = 999;
+    // The object template of the stand-in player, used while no player side is installed.
+    std::string standInPlayer = "StandInPlayer";
+
+    static GameMapNetworkManager* Singleton();
+
+    // The player side; null goes back to the stand-in.
+    void UsePlayers(IMapPlayers* players);
+    IMapPlayers& Players();
+
+    void SaveCharacter(engine::GameObject& player, bool online);
+    void SaveCharacters();
+
+    // Server: builds the connection's player for `account` and spawns it with the connection
+    // as owner; false (logged) when nothing was added.
+    bool AddPlayer(std::uint32_t connection, const std::string& account, std::int32_t playerControllerId);
+    engine::GameObject* PlayerObject(std::uint32_t connection) const;
+
+    // Starts either end by hand (the scene's creation starts the one of the process's role).
+    void StartServer();
+    void StartClient(engine::net::NetworkClient& client);
+    void StopServer();
+    void StopClient();
+
+    engine::net::NetworkServer* Server() { return server_.get(); }
+    engine::net::ServerObjects* Objects() { return objects_.get(); }
+    engine::net::NetworkClient* Client() { return client_; }
+    engine::net::ClientObjects* ClientSideObjects() { return clientObjects_.get(); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+private:
+    void InstallSides();
+    void OnReady(engine::net::NetworkConnection& connection);
+    void OnAddPlayer(engine::net::NetworkConnection& connection, std::span<const std::uint8_t> payload);
+    void OnDisconnected(engine::net::NetworkConnection& connection);
+    void OnClientPlayerJoined(engine::net::NetworkConnection* connection, const std::string& username);
+    void MakeReady(engine::net::NetworkConnection& connection);
+    engine::GameObject* MakeClientObject(const std::string& assetId);
+    void AutoSave();
+
+    // Shared with the scene's game port, which may outlive the manager at shutdown.
+    std::shared_ptr<engine::net::NetworkServer> server_;
+    std::unique_ptr<engine::net::ServerObjects> objects_;
+    engine::net::NetworkClient* client_ = nullptr;
+    std::unique_ptr<engine::net::ClientObjects> clientObjects_;
+    LayerWorldNetwork worldNetwork_;
+    std::unique_ptr<StandInMapPlayers> standIn_;
+    IMapPlayers* players_ = nullptr;
+    std::map<std::uint32_t, engine::GameObject*> playerObjects_;
+    // Connections that asked to be ready before the room admitted them.
+    std::set<std::uint32_t> waitingReady_;
+    bool started_ = false;
+    std::uint64_t disconnectedToken_ = 0, clientConnectedToken_ = 0, joinedToken_ = 0, clientJoinedToken_ = 0;
+};
+
+}  // namespace zarvo

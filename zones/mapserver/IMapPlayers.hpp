@@ -1,0 +1,41 @@
+#pragma once
+// What the map's network manager needs of the player side: build the player object of an
+// admitted connection, save it, and let it go. The manager owns the connection rules (a
+// connection has at most one player, only admitted connections get one) and the layer
+// work (spawn with the connection as owner, proximity, destroy); the player side owns the
+// character (which one the account selected, load, save, one live copy per character).
+//
+// All calls run on the map server's main loop. A call that throws is logged by the manager,
+// which then goes on as if it had returned nothing.
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Vector2.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+namespace zarvo {
+
+class IMapPlayers {
+public:
+    virtual ~IMapPlayers() = default;
+    // The player object of the character the account selected, built but not yet spawned
+    // (it carries a NetworkIdentity); none, with the reason logged, when the account has no
+    // character to play here. `connection` is the game connection's id.
+    virtual engine::GameObject* CreatePlayer(const std::string& account, std::uint32_t connection,
+                                             std::int32_t playerControllerId) = 0;
+    // The connection's player leaves (its connection closed): save it offline. The manager
+    // destroys the object afterwards.
+    virtual void SavePlayer(engine::GameObject& player, bool online) = 0;
+    // Every player present, online, in one go (autosave and quit).
+    virtual void SaveAll() = 0;
+    // Travel: moves the player within this map (its navigation agent warps).
+    virtual void Warp(engine::GameObject& player, engine::Vector2 position) = 0;
+    // Travel: the master gave the player an access to another map; the save at its
+    // disconnect stores that map and position.
+    virtual void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 position) = 0;
+};
+
+}  // namespace zarvo

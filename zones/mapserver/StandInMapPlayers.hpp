@@ -1,0 +1,27 @@
+#pragma once
+// The player side of a map server until the player character is installed: an admitted
+// account gets a plain object of the stand-in template, named after the account, at the
+// layer's next start position (the origin without one). Saving keeps nothing. Its client
+// moves it with CmdMoveTo (StandInMover). Main loop only.
+#include <string>
+
+#include "zones/mapserver/IMapPlayers.hpp"
+
+namespace zarvo {
+
+class StandInMapPlayers final : public IMapPlayers {
+public:
+    explicit StandInMapPlayers(std::string objectTemplate) : template_(std::move(objectTemplate)) {}
+
+    engine::GameObject* CreatePlayer(const std::string& account, std::uint32_t connection,
+                                     std::int32_t playerControllerId) override;
+    void SavePlayer(engine::GameObject&, bool) override {}
+    void SaveAll() override {}
+    void Warp(engine::GameObject& player, engine::Vector2 position) override;
+    void MarkTeleporting(engine::GameObject&, const std::string&, engine::Vector2) override {}
+
+private:
+    std::string template_;
+};
+
+}  // namespace zarvo
