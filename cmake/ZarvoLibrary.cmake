@@ -34,11 +34,12 @@ function(zarvo_module name)
   endif()
 endfunction()
 
-# zarvo_test(NAME DIRS dir... DEPS target...): one GoogleTest binary of every .cpp
-# below the given folders of tests/, its cases discovered by CTest when ctest runs.
+# zarvo_test(NAME [SERIAL] DIRS dir... DEPS target...): one GoogleTest binary of every .cpp
+# below the given folders of tests/, its cases discovered by CTest when ctest runs. SERIAL
+# cases run alone (those that start whole servers and wait on their timing).
 # Test helpers ("tests/.../*.hpp") come from zarvo_test_support.
 function(zarvo_test name)
-  cmake_parse_arguments(ZT "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ZT "SERIAL" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
   foreach(d ${ZT_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
@@ -51,6 +52,10 @@ function(zarvo_test name)
   target_link_libraries(${name} PRIVATE ${ZT_DEPS} zarvo_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_DIR="${ZARVO_ROOT}" ZARVO_BINARY="$<TARGET_FILE:zarvo>")
+  set(serial)
+  if(ZT_SERIAL)
+    set(serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "ZARVO_CONTENT_DIR=${ZARVO_ROOT}/content")
+    PROPERTIES ENVIRONMENT "ZARVO_CONTENT_DIR=${ZARVO_ROOT}/content" ${serial})
 endfunction()
