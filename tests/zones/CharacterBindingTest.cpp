@@ -314,9 +314,12 @@ TEST_F(CharacterBindingTest, StoredRowsAreCheckedAgainstTheClassAndTheTemplates)
         c.change(data);
         Player& p = Load(data);
         c.check(p);
-        if (c.logged) EXPECT_GT(Count(c.logged), marked) << c.logged;
-        if (!c.logged || std::string(c.logged).find("invalid position") == std::string::npos)
+        if (c.logged) {
+            EXPECT_GT(Count(c.logged), marked) << c.logged;
+        }
+        if (!c.logged || std::string(c.logged).find("invalid position") == std::string::npos) {
             EXPECT_EQ(Count("invalid position was reset"), resets) << "a position on the mesh stays";
+        }
     }
 }
 
