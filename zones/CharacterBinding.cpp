@@ -81,17 +81,12 @@ std::optional<ItemSlot> ItemOf(const CharacterItem& row, bool withPet) {
 }
 
 // The rows whose slot lies inside `size` and whose template is loaded, at their slots of a
-// list of `size` empty slots.
-std::vector<ItemSlot> SlotsOf(const std::vector<CharacterItem>& rows, std::size_t size, bool withPet,
-                              const std::string& character, const char* list) {
+// list of `size` empty slots. A row outside (the class's size went down) is dropped quietly,
+// as an empty one is; a missing template is logged.
+std::vector<ItemSlot> SlotsOf(const std::vector<CharacterItem>& rows, std::size_t size, bool withPet) {
     std::vector<ItemSlot> slots(size);
     for (const CharacterItem& row : rows) {
-        if (row.slot < 0 || static_cast<std::size_t>(row.slot) >= size) {
-            Logs::Warn(character + ": stored " + list + " slot " + std::to_string(row.slot) + " (" + row.name +
-                       ") is outside the class's " + std::to_string(size) + " slots; dropped");
-            continue;
-        }
-        if (row.amount <= 0) continue;
+        if (row.slot < 0 || static_cast<std::size_t>(row.slot) >= size || row.amount <= 0) continue;
         if (auto slot = ItemOf(row, withPet)) slots[static_cast<std::size_t>(row.slot)] = std::move(*slot);
     }
     return slots;
@@ -99,10 +94,10 @@ std::vector<ItemSlot> SlotsOf(const std::vector<CharacterItem>& rows, std::size_
 
 void ApplyPosition(const CharacterData& data, Player& player) {
     const engine::Vector2 stored{data.x, data.y};
-    const engine::Vector3 z{0, 0, player.Owner().Position().z};
+    const float z = player.Owner().Position().z;
     CreatureAgent* agent = player.agent();
     if (!agent) {
-        player.Owner().SetPosition({stored.x, stored.y, z.z});
+        player.Owner().SetPosition({stored.x, stored.y, z});
         return;
     }
     if (agent->Warp(stored)) return;
@@ -114,18 +109,20 @@ void ApplyPosition(const CharacterData& data, Player& player) {
         reset = Extensions::GetNearestStartPosition(*starts, {stored.x, stored.y, 0}, configured);
     else
         Logs::Error("Content error: no start positions on this map; using the configured start position");
-    if (!agent->Warp({reset.x, reset.y})) player.Owner().SetPosition({reset.x, reset.y, z.z});
+    if (!agent->Warp({reset.x, reset.y})) player.Owner().SetPosition({reset.x, reset.y, z});
     Logs::Info(data.name + " invalid position was reset");
 }
 
 void ApplySkills(const CharacterData& data, Player& player, double now) {
-    if (!player.skills().empty()) return;  // a built player has none; never doubled
-    for (const std::string& name : player.skillTemplates)
-        if (const ScriptableSkill* skill = ScriptableSkill::dict().Require(name, "player class skill"))
-            player.SkillsAdd(Skill(*skill, now));
+    // A built player has none yet; a player that has its class's skills keeps them (no doubles).
+    if (player.skills().empty())
+        for (const std::string& name : player.skillTemplates)
+            if (const ScriptableSkill* skill = ScriptableSkill::dict().Require(name, "player class skill"))
+                player.SkillsAdd(Skill(*skill, now));
     for (const CharacterSkill& row : data.skills) {
         const auto& skills = player.skills();
-        const auto it = std::find_if(skills.begin(), skills.end(), [&](const Skill& s) { return s.name() == row.name; });
+        const auto it =
+            std::find_if(skills.begin(), skills.end(), [&](const Skill& s) { return s.name() == row.name; });
         if (it == skills.end()) continue;  // a skill the class no longer has
         Skill skill = *it;
         skill.level = ClampLevel(row.level, skill.maxLevel());
@@ -203,8 +200,10 @@ CharacterData CharacterBinding::Snapshot(Player& player) {
     data.equipment = ItemRows(player.equipment(), false);
     for (const Skill& skill : player.skills())
         if (skill.level > 0)
-            data.skills.push_back({skill.name(), skill.level, skill.CastTimeRemaining(now), skill.CooldownRemaining(now)});
-    for (const Buff& buff : player.buffs()) data.buffs.push_back({buff.name(), buff.level, buff.BuffTimeRemaining(now)});
+            data.skills.push_back(
+                {skill.name(), skill.level, skill.CastTimeRemaining(now), skill.CooldownRemaining(now)});
+    for (const Buff& buff : player.buffs())
+        data.buffs.push_back({buff.name(), buff.level, buff.BuffTimeRemaining(now)});
     for (const Quest& quest : player.quests()) data.quests.push_back({quest.name(), quest.killed, quest.completed});
     data.map = player.CurrentMap();
     return data;
@@ -228,12 +227,10 @@ void CharacterBinding::Apply(const CharacterData& data, Player& player) {
     ApplyPosition(data, player);
 
     player.InventoryClear();
-    for (ItemSlot& slot : SlotsOf(data.inventory, static_cast<std::size_t>(std::max(0, player.inventorySize)), true,
-                                  data.name, "inventory"))
+    for (ItemSlot& slot : SlotsOf(data.inventory, static_cast<std::size_t>(std::max(0, player.inventorySize)), true))
         player.InventoryAdd(slot);
     player.EquipmentClear();
-    for (ItemSlot& slot : SlotsOf(data.equipment, player.equipmentInfo.size(), false, data.name, "equipment"))
-        player.EquipmentAdd(slot);
+    for (ItemSlot& slot : SlotsOf(data.equipment, player.equipmentInfo.size(), false)) player.EquipmentAdd(slot);
     ApplySkills(data, player, now);
     ApplyBuffs(data, player, now);
     ApplyQuests(data, player);

@@ -18,8 +18,10 @@
 //                       the navigation mesh becomes the map's nearest start position (logged
 //                       "<name> invalid position was reset"). The "CharacterLoad_" hooks run last.
 //   LoadPlayer(data)    a new object of the character's class template (the configuration's
-//                       player classes, matched by name) with the data applied; not spawned.
-//                       Null, logged, when the class has no template or it does not build.
+//                       player classes, matched by name) with the data applied, active in the
+//                       active scene but not spawned: the caller spawns it before the next
+//                       frame, or destroys it. Null, logged, when the class has no template or
+//                       it does not build.
 #include "engine/core/GameObject.hpp"
 #include "persistence/CharacterData.hpp"
 #include "player/Player.hpp"

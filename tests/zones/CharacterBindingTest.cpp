@@ -144,6 +144,11 @@ TEST_F(CharacterBindingTest, APlayerSavedAndLoadedAgainIsTheSamePlayer) {
     a.InventorySet(0, Made(kPotion, 3));
     a.InventorySet(5, Made(kRing, 1, 0, 0, 0, 0, 2));
     a.InventorySet(29, Made(kPotion, 50));
+    ItemSlot whistle = Made(kWhistle, 1);
+    whistle.item.petHealth = 33;
+    whistle.item.petLevel = 2;
+    whistle.item.petExperience = 9;
+    a.InventorySet(7, whistle);
     a.EquipmentSet(0, Made(kSword, 1, 3, 1, 1, 2));
     const int whirl = a.GetSkillIndexByName(kWhirlWind);
     ASSERT_GE(whirl, 0);
@@ -168,7 +173,8 @@ TEST_F(CharacterBindingTest, APlayerSavedAndLoadedAgainIsTheSamePlayer) {
         {"name", [](const Player& p) { return p.Owner().Name(); }},
         {"account", [](const Player& p) { return p.account; }},
         {"class", [](const Player& p) { return p.className(); }},
-        {"position", [](const Player& p) { return std::to_string(p.Position2D().x) + "," + std::to_string(p.Position2D().y); }},
+        {"position",
+         [](const Player& p) { return std::to_string(p.Position2D().x) + "," + std::to_string(p.Position2D().y); }},
         {"level", [&](const Player& p) { return text(p.level()); }},
         {"health", [&](const Player& p) { return text(p.health()); }},
         {"mana", [&](const Player& p) { return text(p.mana()); }},
@@ -180,7 +186,8 @@ TEST_F(CharacterBindingTest, APlayerSavedAndLoadedAgainIsTheSamePlayer) {
         {"coins", [&](const Player& p) { return text(p.coins()); }},
         {"pk", [&](const Player& p) { return text(p.pk()); }},
         {"guild", [](const Player& p) { return p.guildName(); }},
-        {"guild members", [](const Player& p) {
+        {"guild members",
+         [](const Player& p) {
              std::string out;
              for (const GuildMember& m : p.guild.members.value_or(std::vector<GuildMember>{}))
                  out += m.name + ":" + std::to_string(m.level) + ":" + std::to_string(static_cast<int>(m.rank)) + ";";
@@ -189,7 +196,7 @@ TEST_F(CharacterBindingTest, APlayerSavedAndLoadedAgainIsTheSamePlayer) {
         {"saved map", [](const Player& p) { return p.savedCurrentMap; }},
     };
     for (const auto& [name, read] : fields) EXPECT_EQ(read(b), read(a)) << name;
-    EXPECT_EQ(b.inventory(), a.inventory()) << "the same 30 slots, options and stacks included";
+    EXPECT_EQ(b.inventory(), a.inventory()) << "the same 30 slots, options, pet values and stacks included";
     EXPECT_EQ(b.equipment(), a.equipment());
     EXPECT_EQ(b.skills(), a.skills()) << "levels and end times (at the same clock)";
     EXPECT_EQ(b.buffs(), a.buffs());
@@ -226,7 +233,9 @@ TEST_F(CharacterBindingTest, StoredRowsAreCheckedAgainstTheClassAndTheTemplates)
          },
          "없는 아이템"},
         {"equipment rows beyond the equipment slots are dropped",
-         [&](CharacterData& d) { d.equipment = {item(0, kSword), item(11, kSword)}; },
+         [&](CharacterData& d) {
+             d.equipment = {item(0, kSword), item(11, kSword)};
+         },
          [](const Player& p) {
              ASSERT_EQ(p.equipment().size(), 11u);
              EXPECT_EQ(p.equipment()[0].item.name(), kSword);
@@ -234,8 +243,7 @@ TEST_F(CharacterBindingTest, StoredRowsAreCheckedAgainstTheClassAndTheTemplates)
         {"a level above the class's maximum loads at the maximum", [](CharacterData& d) { d.level = 999; },
          [](const Player& p) { EXPECT_EQ(p.level(), p.maxLevel); }},
         {"level 0 loads as 1", [](CharacterData& d) { d.level = 0; }, [](const Player& p) { EXPECT_EQ(p.level(), 1); }},
-        {"experience beyond the level's requirement levels up",
-         [](CharacterData& d) { d.experience = 1'000'000; },
+        {"experience beyond the level's requirement levels up", [](CharacterData& d) { d.experience = 1'000'000; },
          [](const Player& p) {
              EXPECT_GT(p.level(), 1);
              EXPECT_LE(p.experience(), p.experienceMax());
@@ -270,7 +278,9 @@ TEST_F(CharacterBindingTest, StoredRowsAreCheckedAgainstTheClassAndTheTemplates)
              EXPECT_EQ(p.skills().size(), p.skillTemplates.size());
          }},
         {"buffs load clamped; rows of non-buff or unknown skills are dropped",
-         [](CharacterData& d) { d.buffs = {{kWarCry, 9, 12}, {kWarCry, 0, 1}, {"Normal 베기", 1, 5}, {"없는 버프", 1, 5}}; },
+         [](CharacterData& d) {
+             d.buffs = {{kWarCry, 9, 12}, {kWarCry, 0, 1}, {"Normal 베기", 1, 5}, {"없는 버프", 1, 5}};
+         },
          [&](const Player& p) {
              ASSERT_EQ(p.buffs().size(), 2u);
              EXPECT_EQ(p.buffs()[0].level, 3);
@@ -278,7 +288,9 @@ TEST_F(CharacterBindingTest, StoredRowsAreCheckedAgainstTheClassAndTheTemplates)
              EXPECT_EQ(p.buffs()[1].level, 1);
          }},
         {"quests without template are dropped",
-         [](CharacterData& d) { d.quests = {{"없는 퀘스트", 1, false}, {kQuest, 2, true}}; },
+         [](CharacterData& d) {
+             d.quests = {{"없는 퀘스트", 1, false}, {kQuest, 2, true}};
+         },
          [](const Player& p) {
              ASSERT_EQ(p.quests().size(), 1u);
              EXPECT_EQ(p.quests()[0].killed, 2);
@@ -289,7 +301,10 @@ TEST_F(CharacterBindingTest, StoredRowsAreCheckedAgainstTheClassAndTheTemplates)
              d.x = 40;
              d.y = 40;
          },
-         [](const Player& p) { EXPECT_EQ(p.Position2D(), (engine::Vector2{15, 15})); }, "Hero invalid position was reset"},
+         [](const Player& p) {
+             EXPECT_EQ(p.Position2D(), (engine::Vector2{15, 15}));
+         },
+         "Hero invalid position was reset"},
         {"the saved map is kept; the guild gets its notice and members",
          [](CharacterData& d) {
              d.map = "Field";
