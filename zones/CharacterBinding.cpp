@@ -96,11 +96,13 @@ void ApplyPosition(const CharacterData& data, Player& player) {
     const engine::Vector2 stored{data.x, data.y};
     const float z = player.Owner().Position().z;
     CreatureAgent* agent = player.agent();
-    if (!agent) {
-        player.Owner().SetPosition({stored.x, stored.y, z});
-        return;
+    if (std::isfinite(stored.x) && std::isfinite(stored.y)) {
+        if (!agent) {
+            player.Owner().SetPosition({stored.x, stored.y, z});
+            return;
+        }
+        if (agent->Warp(stored)) return;
     }
-    if (agent->Warp(stored)) return;
     const GameConfig* config = GameConfig::Instance();
     const engine::Vector3 configured = config ? config->startPosition : engine::Vector3{};
     const IStartPositions* starts = PlayerServices::Current().startPositions;
@@ -109,7 +111,7 @@ void ApplyPosition(const CharacterData& data, Player& player) {
         reset = Extensions::GetNearestStartPosition(*starts, {stored.x, stored.y, 0}, configured);
     else
         Logs::Error("Content error: no start positions on this map; using the configured start position");
-    if (!agent->Warp({reset.x, reset.y})) player.Owner().SetPosition({reset.x, reset.y, z});
+    if (!agent || !agent->Warp({reset.x, reset.y})) player.Owner().SetPosition({reset.x, reset.y, z});
     Logs::Info(data.name + " invalid position was reset");
 }
 
