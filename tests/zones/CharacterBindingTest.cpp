@@ -4,6 +4,7 @@
 #include "zones/CharacterBinding.hpp"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -303,6 +304,12 @@ TEST_F(CharacterBindingTest, StoredRowsAreCheckedAgainstTheClassAndTheTemplates)
          },
          [](const Player& p) {
              EXPECT_EQ(p.Position2D(), (engine::Vector2{15, 15}));
+         },
+         "Hero invalid position was reset"},
+        {"a position that is no number is reset too",
+         [](CharacterData& d) { d.x = std::numeric_limits<float>::quiet_NaN(); },
+         [](const Player& p) {
+             EXPECT_EQ(p.Position2D(), (engine::Vector2{1, 1}));
          },
          "Hero invalid position was reset"},
         {"the saved map is kept; the guild gets its notice and members",
