@@ -254,8 +254,12 @@ engine::GameObject* CharacterBinding::LoadPlayer(const CharacterData& data) {
         Logs::Error("No object template exists for the class " + data.className);
         return nullptr;
     }
+    // Built where it will stand, so its navigation agent joins there; a stored position that
+    // is no number never reaches the physics (Apply then resets it).
+    const bool finite = std::isfinite(data.x) && std::isfinite(data.y);
+    const engine::Vector3 at = finite ? engine::Vector3{data.x, data.y, 0} : config->startPosition;
     std::string error;
-    engine::GameObject* object = engine::SceneReader::Instantiate(data.className, {data.x, data.y, 0}, error);
+    engine::GameObject* object = engine::SceneReader::Instantiate(data.className, at, error);
     if (!object) {
         Logs::Error("The player template " + data.className + " did not build: " + error);
         return nullptr;
