@@ -46,7 +46,7 @@ const std::array<WireEntry, 84>& Table() {
     static const std::array<WireEntry, 84> table = [] {
         std::array<WireEntry, 84> t{};
         std::size_t i = 0;
-        ForEachRemote([&](const auto& r) { t[i++] = {r.kind, r.hash, r.name, r.channel}; });
+        ForEachRemote([&](const auto& r) { t[i++] = {r.kind, r.hash, r.name, r.channel, r.delivery}; });
         return t;
     }();
     return table;

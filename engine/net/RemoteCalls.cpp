@@ -72,6 +72,7 @@ bool SendRemote(const RemoteEntry& entry, const Component& on, std::vector<std::
     writer.WritePackedUInt32(identity->NetId());
     for (std::uint8_t byte : arguments) writer.WriteByte(byte);
     const auto& payload = writer.Bytes();
+    const std::uint8_t channel = SendingChannel(entry.channel, entry.delivery);
     const NetworkSides& sides = NetworkSides::Current();
     bool sent = false;
     switch (entry.kind) {
@@ -81,18 +82,18 @@ bool SendRemote(const RemoteEntry& entry, const Component& on, std::vector<std::
                 return false;
             }
             sent = sides.client && sides.client->Connection() &&
-                   sides.client->Connection()->Send(RemoteMessage::Command, payload, entry.channel);
+                   sides.client->Connection()->Send(RemoteMessage::Command, payload, channel);
             break;
         case RemoteKind::ClientCall:
             sent = true;
             for (std::uint32_t observer : identity->Observers()) {
                 NetworkConnection* connection = sides.server ? sides.server->Find(observer) : nullptr;
                 if (connection && connection->IsReady())
-                    sent &= connection->Send(RemoteMessage::Call, payload, entry.channel);
+                    sent &= connection->Send(RemoteMessage::Call, payload, channel);
             }
             break;
         case RemoteKind::TargetCall:
-            sent = to && to->Send(RemoteMessage::Call, payload, entry.channel);
+            sent = to && to->Send(RemoteMessage::Call, payload, channel);
             break;
     }
     if (!sent)

@@ -3,6 +3,13 @@
 //
 //     inline constexpr engine::net::Remote<&Player::CmdUseSkill> kCmdUseSkill{
 //         RemoteKind::Command, 0x59de776b, "CmdUseSkill", 0};
+//     inline constexpr engine::net::Remote<&Player::CmdCraft> kCmdCraft{
+//         RemoteKind::Command, 0x44acdf5f, "CmdCraft", 1, Delivery::Reliable};
+//
+// The channel is the one the protocol declares; the delivery says how this side's sender
+// sends: on that channel (AsDeclared), or on the layer's reliable channel 0 whatever the
+// declared one (Reliable), for a one-shot call whose loss would leave the peer wrong. The
+// receiving side takes an invocation from any channel: the channel is not in its bytes.
 //
 // The argument types come from the method's signature, so the sender, the reader and the
 // registration follow from that one line: `kCmdUseSkill.Send(player, 3)` writes the call
@@ -58,6 +65,16 @@ class NetworkServer;
 class NetworkClient;
 
 enum class RemoteKind : std::uint8_t { Command, ClientCall, TargetCall };
+
+// How the sender delivers an invocation (see the top of this file).
+enum class Delivery : std::uint8_t { AsDeclared, Reliable };
+
+// The layer's reliable, ordered channel (TransportSettings' channel 0).
+inline constexpr std::uint8_t kReliableChannel = 0;
+
+constexpr std::uint8_t SendingChannel(std::uint8_t declared, Delivery delivery) {
+    return delivery == Delivery::Reliable ? kReliableChannel : declared;
+}
 
 // The layer's message types of remote invocations.
 struct RemoteMessage {
@@ -140,12 +157,13 @@ struct RemoteEntry {
     RemoteKind kind;
     std::uint32_t hash;
     std::string_view name;
-    std::uint8_t channel;
+    std::uint8_t channel;  // as declared
     // Finds the registered component on the object; null when it has none.
     Component* (*find)(GameObject&);
     // Reads the arguments and runs the method; `connection` is the targeted call's first
     // argument on the client.
     std::function<void(Component&, engine::NetworkReader&, NetworkConnection*)> invoke;
+    Delivery delivery = Delivery::AsDeclared;
 };
 
 class RemoteRegistry {
@@ -231,11 +249,16 @@ struct Remote {
     RemoteKind kind;
     std::uint32_t hash;
     std::string_view name;
-    std::uint8_t channel;
+    std::uint8_t channel;  // as declared
+    Delivery delivery = Delivery::AsDeclared;
+
+    // The channel this side's sender puts the invocation on.
+    constexpr std::uint8_t SendChannel() const { return SendingChannel(channel, delivery); }
 
     RemoteEntry Entry() const {
         RemoteEntry entry{
             kind, hash, name, channel, [](GameObject& o) -> Component* { return o.GetComponent<Class>(); }, {}};
+        entry.delivery = delivery;
         entry.invoke = [](Component& component, engine::NetworkReader& reader, NetworkConnection* connection) {
             auto& self = static_cast<Class&>(component);
             auto args = detail::ReadArgs<Travelling>(reader, std::make_index_sequence<std::tuple_size_v<Travelling>>{});

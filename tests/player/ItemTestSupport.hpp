@@ -41,35 +41,9 @@ protected:
         IWorldNetwork& inner_;
     };
 
-    // The layer's player remotes, with the result calls the server sends recorded.
-    class RecordingRemotes final : public IPlayerRemotes {
-    public:
-        explicit RecordingRemotes(IPlayerRemotes& inner) : inner_(inner) {}
-        void RpcUsedItem(Player& p, const Item& item) override { inner_.RpcUsedItem(p, item); }
-        void TargetGuildSync(Player& p, const Guild& g) override { inner_.TargetGuildSync(p, g); }
-        void TargetPartySync(Player& p, const Party& party) override { inner_.TargetPartySync(p, party); }
-        void TargetWarpEffect(Player& p) override { inner_.TargetWarpEffect(p); }
-        void TargetItemBuyResult(Player& p, bool b) override { inner_.TargetItemBuyResult(p, b); }
-        void TargetKangwhaResult(Player& p, bool b) override {
-            kanghwa.push_back(b);
-            inner_.TargetKangwhaResult(p, b);
-        }
-        void TargetJinwhaResult(Player& p, bool b) override {
-            jinhwa.push_back(b);
-            inner_.TargetJinwhaResult(p, b);
-        }
-        void TargetDropItem(Player& p) override { inner_.TargetDropItem(p); }
-        void TargetCatchDropItem(Player& p) override { inner_.TargetCatchDropItem(p); }
-        std::vector<bool> kanghwa, jinhwa;  // the results sent, in order
-
-    private:
-        IPlayerRemotes& inner_;
-    };
-
     void SetUp() override {
         MapServerWithPlayers::SetUp();
         WorldNetwork::Install(&recording);
-        PlayerServices::Current().remotes = &results;
     }
     // The list changes (hash, index) made since the last call.
     std::vector<std::pair<std::uint32_t, std::size_t>> TakeListChanges() {
@@ -77,7 +51,6 @@ protected:
     }
 
     RecordingNetwork recording{network};
-    RecordingRemotes results{remotes};
 
     using Slots = std::initializer_list<std::pair<std::size_t, ItemSlot>>;
 
@@ -125,14 +98,6 @@ protected:
         EXPECT_EQ(copy->inventory(), P(p).inventory());
         EXPECT_EQ(copy->equipment(), P(p).equipment());
         EXPECT_EQ(copy->trash(), P(p).trash());
-    }
-
-    // The calls of one hash that client i received.
-    std::vector<ReceivedCall> CallsOf(std::size_t i, std::uint32_t hash) {
-        std::vector<ReceivedCall> out;
-        for (const auto& c : Calls(i))
-            if (c.hash == hash) out.push_back(c);
-        return out;
     }
 };
 

@@ -1,12 +1,6 @@
 #pragma once
 // The map server with players, for the actions between players (trade, party, loot):
 //
-//   Send(i, kCmdX, args..)           the wire table's sender on client i's copy, on the
-//                                    reliable channel 0, then waits until the server has
-//                                    read it: the client sends one-shot, state-changing
-//                                    commands reliably and the server takes every command
-//                                    on either channel (an unreliable send, or fence, may
-//                                    be dropped under load).
 //   AddTrader(name, x, gold, slots)  a player at (x, 0) with 30 inventory slots, the given
 //                                    ones filled from the start, that much gold, the
 //                                    "Player" tag and the sample ground drop templates.
@@ -19,10 +13,8 @@
 //   DeadMonster(at, gold, loot)      a dead monster's body holding that gold and those slots.
 //   GoldTotal() / ItemTotals()       the gold, and the items by template name and amount,
 //                                    of every player (inventory and equipment).
-//   sent                             the guild and party syncs and the drop sounds sent,
-//                                    by player name, in order, then passed on to the
-//                                    layer's remotes (targeted calls travel unreliably:
-//                                    these tests check what is sent, the wire tests how).
+//   Guilds(i) / Parties(i)           the guild and party syncs client i received, in order,
+//   Sounds(i, kTargetX)              and how often it was told to play a sound.
 //   logs                             every log line of the test.
 #include <gtest/gtest.h>
 
@@ -44,40 +36,6 @@
 
 namespace zarvo::test {
 
-// Records the guild and party syncs as the bodies send them, and passes every call on.
-class RecordingRemotes : public IPlayerRemotes {
-public:
-    explicit RecordingRemotes(IPlayerRemotes& next) : next_(next) {}
-    void RpcUsedItem(Player& p, const Item& item) override { next_.RpcUsedItem(p, item); }
-    void TargetGuildSync(Player& p, const Guild& guild) override {
-        guilds[p.Owner().Name()].push_back(guild);
-        next_.TargetGuildSync(p, guild);
-    }
-    void TargetPartySync(Player& p, const Party& party) override {
-        parties[p.Owner().Name()].push_back(party);
-        next_.TargetPartySync(p, party);
-    }
-    void TargetWarpEffect(Player& p) override { next_.TargetWarpEffect(p); }
-    void TargetItemBuyResult(Player& p, bool b) override { next_.TargetItemBuyResult(p, b); }
-    void TargetKangwhaResult(Player& p, bool b) override { next_.TargetKangwhaResult(p, b); }
-    void TargetJinwhaResult(Player& p, bool b) override { next_.TargetJinwhaResult(p, b); }
-    void TargetDropItem(Player& p) override {
-        ++drops[p.Owner().Name()];
-        next_.TargetDropItem(p);
-    }
-    void TargetCatchDropItem(Player& p) override {
-        ++catches[p.Owner().Name()];
-        next_.TargetCatchDropItem(p);
-    }
-
-    std::map<std::string, std::vector<Guild>> guilds;
-    std::map<std::string, std::vector<Party>> parties;
-    std::map<std::string, int> drops, catches;  // the sound calls
-
-private:
-    IPlayerRemotes& next_;
-};
-
 class PlayerActionsFixture : public MapServerWithPlayers {
 protected:
     static constexpr std::int32_t kSlots = 30;
@@ -91,22 +49,6 @@ protected:
     static constexpr const char* kCharm = "귀속 부적";  // not tradable
     using Slots = std::vector<std::pair<std::size_t, ItemSlot>>;
 
-    template <auto Method, class... A>
-    void Send(std::size_t i, const engine::net::Remote<Method>& remote, A&&... args) {
-        engine::net::Remote<Method> reliable = remote;
-        reliable.channel = 0;
-        Player* copy = CopyOf(i, i);
-        ASSERT_NE(copy, nullptr);
-        ClientSide(C(i));
-        const bool sent = reliable.Send(*copy, std::forward<A>(args)...);
-        ServerSide();
-        ASSERT_TRUE(sent) << remote.name;
-        // What the client sent before on the reliable channel has been read once this has.
-        const std::uint32_t id = C(i).connectionId;
-        const int want = serverFences[id] + 1;
-        ASSERT_TRUE(C(i).client.Connection()->Send(kFence, {}, 0));
-        ASSERT_TRUE(Until([&] { return serverFences[id] >= want; }));
-    }
     std::size_t AddTrader(const std::string& name, float x, std::int64_t gold, const Slots& slots = {}) {
         return AddPlayer(name, "Warrior", [&](Player& p) {
             // What the player templates give: the tag ground drops look for, drop templates.
@@ -200,7 +142,6 @@ protected:
 
     void SetUp() override {
         MapServerWithPlayers::SetUp();
-        PlayerServices::Current().remotes = &sent;
         // The ground drops, monsters and the configuration are made from their templates.
         engine::RegisterComponentTypes();
         RegisterWorldComponents();
@@ -212,8 +153,16 @@ protected:
         MapServerWithPlayers::TearDown();
     }
 
+    std::vector<Guild> Guilds(std::size_t i) { return Received<Guild>(i, player_wire::kTargetGuildSync.hash); }
+    std::vector<Party> Parties(std::size_t i) { return Received<Party>(i, player_wire::kTargetPartySync.hash); }
+    // How often client i was told to play the sound of a call without arguments.
+    template <auto Method>
+    std::size_t Sounds(std::size_t i, const engine::net::Remote<Method>& sound) {
+        Settle();
+        return CallsOf(i, sound.hash).size();
+    }
+
     LogCapture logs;
-    RecordingRemotes sent{remotes};
 };
 
 }  // namespace zarvo::test

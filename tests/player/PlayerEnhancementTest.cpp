@@ -4,7 +4,9 @@
 // send nothing, and forged client values that change nothing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "tests/player/ItemTestSupport.hpp"
 #include "world/tables/KanghwaTable.hpp"
@@ -51,9 +53,17 @@ protected:
         csOptionItem::SetTable(CSVReader::Read(csOptionItem::Resource));
         PlayerWithItems::TearDown();
     }
-    // The enhancement or evolution results sent since the last call.
-    std::vector<bool> Kanghwa() { return std::exchange(results.kanghwa, {}); }
-    std::vector<bool> Jinhwa() { return std::exchange(results.jinhwa, {}); }
+    // The enhancement or evolution results player p's client received since the last look.
+    std::vector<bool> Kanghwa(std::size_t p) { return Unseen(p, kTargetKangwhaResult.hash); }
+    std::vector<bool> Jinhwa(std::size_t p) { return Unseen(p, kTargetJinwhaResult.hash); }
+    std::vector<bool> Unseen(std::size_t p, std::uint32_t hash) {
+        std::vector<bool> all = Received<bool>(p, hash);
+        std::size_t& seen = seen_[{p, hash}];
+        std::vector<bool> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+        seen = all.size();
+        return fresh;
+    }
+    std::map<std::pair<std::size_t, std::uint32_t>, std::size_t> seen_;
     // Player p holds exactly `items` and wears exactly `worn`, with an empty trash.
     void Arrange(std::size_t p, Slots items, Slots worn) {
         for (std::size_t i = 0; i < P(p).inventory().size(); ++i) P(p).InventorySet(i, {});
@@ -143,7 +153,7 @@ TEST_F(PlayerEnhancementTest, AnAttemptTakesItsCostsAndDrawsItsOutcome) {
         std::int32_t swords = P(p).trash().amount;
         for (const auto& s : P(p).equipment()) swords += s.IsEmpty() ? 0 : s.amount;
         EXPECT_EQ(swords, 1) << c.what << ": the sword exists once";
-        EXPECT_EQ(Kanghwa(), (std::vector<bool>{success})) << c.what;
+        EXPECT_EQ(Kanghwa(p), (std::vector<bool>{success})) << c.what;
     }
 }
 
@@ -188,8 +198,8 @@ TEST_F(PlayerEnhancementTest, RefusedAttemptsChangeNothingAndSendNothing) {
         EXPECT_EQ(P(p).inventory(), inventory) << c.what;
         EXPECT_EQ(P(p).equipment()[0], c.worn) << c.what;
         EXPECT_EQ(P(p).gold(), c.gold) << c.what;
-        EXPECT_TRUE(Kanghwa().empty()) << c.what;
-        EXPECT_TRUE(Jinhwa().empty()) << c.what;
+        EXPECT_TRUE(Kanghwa(p).empty()) << c.what;
+        EXPECT_TRUE(Jinhwa(p).empty()) << c.what;
     }
 }
 
@@ -218,7 +228,7 @@ TEST_F(PlayerEnhancementTest, EvolutionTakesBothMaterialsAndRollsItsOwnOption) {
         EXPECT_TRUE(P(p).equipment()[0].IsEmpty());
     }
     EXPECT_NE(option, forged);
-    EXPECT_EQ(Jinhwa(), (std::vector<bool>{success}));
+    EXPECT_EQ(Jinhwa(p), (std::vector<bool>{success}));
 }
 
 TEST_F(PlayerEnhancementTest, EvolutionOutcomesFollowTheGradeChance) {
@@ -278,7 +288,7 @@ TEST_F(PlayerEnhancementTest, EvolutionNeedsOneStackOfEachMaterialOrCostsNothing
         Send(p, kCmdJinhwa, 0, 0);
         EXPECT_EQ(P(p).inventory(), inventory) << c.what;
         EXPECT_EQ(P(p).equipment()[0], Sword(0)) << c.what;
-        EXPECT_TRUE(Jinhwa().empty()) << c.what;
+        EXPECT_TRUE(Jinhwa(p).empty()) << c.what;
     }
     Arrange(p, {{0, enhancedOre}, {1, SampleItem(kCrystal, 1)}}, {{0, Sword(0)}});
     Send(p, kCmdJinhwa, 0, 0);
@@ -299,7 +309,7 @@ TEST_F(PlayerEnhancementTest, NoPossibleOptionIsAFailedEvolutionWithoutCost) {
     EXPECT_EQ(P(p).equipment()[0], worn);
     EXPECT_EQ(P(p).inventory()[0].amount, 9);
     EXPECT_EQ(P(p).inventory()[1].amount, 9);
-    EXPECT_EQ(Jinhwa(), (std::vector<bool>{false}));
+    EXPECT_EQ(Jinhwa(p), (std::vector<bool>{false}));
 }
 
 TEST_F(PlayerEnhancementTest, PaymentCommandsTakeNothing) {

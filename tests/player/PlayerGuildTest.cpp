@@ -110,7 +110,7 @@ TEST_F(PlayerGuildTest, FoundingCostsTheFeeAndTakesAFreeValidName) {
     EXPECT_EQ(RankOf(p, "Ann"), GuildRank::Master);
     EXPECT_EQ(Count("SELECT Count(*) FROM guild_info WHERE name='Knights' AND notice=''"), 1);
     EXPECT_TRUE(Logged("Ann created guild: Knights"));
-    EXPECT_EQ(sent.guilds["Ann"], std::vector<Guild>{P(p).guild}) << "the client is told";
+    EXPECT_EQ(Guilds(p), std::vector<Guild>{P(p).guild}) << "the client is told";
 }
 
 TEST_F(PlayerGuildTest, InvitationsNeedARankThatInvitesAndWaitThreeSeconds) {
@@ -172,7 +172,7 @@ TEST_F(PlayerGuildTest, KickPromoteAndDemoteReachPresentMembersAndAbsentRows) {
     Send(ben, kCmdGuildKick, std::string("Cat"));  // a vice kicks a member
     EXPECT_EQ(P(cat).guildName(), "");
     EXPECT_EQ(P(cat).guild, Guild{});
-    EXPECT_EQ(sent.guilds["Cat"].back(), Guild{}) << "the kicked member's client gets an empty guild";
+    EXPECT_EQ(Guilds(cat).back(), OverTheWire(Guild{})) << "the kicked member's client gets an empty guild";
     EXPECT_TRUE(Logged("Ben kicked Cat from guild: Knights"));
     Send(ben, kCmdGuildKick, std::string("Ann"));
     EXPECT_EQ(P(ann).guildName(), "Knights") << "the master stays";

@@ -98,7 +98,7 @@ TEST_F(PlayerLootTest, MonsterItemsMoveOnlyIntoRoomAndOnlyFromADeadBodyInRange) 
     Send(a, kCmdTakeLootItem, std::int32_t{0});
     EXPECT_TRUE(body.inventory()[0].IsEmpty());
     EXPECT_EQ(P(a).inventory()[0], SampleItem(kJelly, 3));
-    EXPECT_EQ(sent.catches["Ann"], 1) << "refused takes play no sound";
+    EXPECT_EQ(Sounds(a, kTargetCatchDropItem), 1u) << "refused takes play no sound";
 }
 
 TEST_F(PlayerLootTest, GroundCoinsAndItemsStayOnTheGroundWhileThePlayerCannotTakeThem) {
@@ -123,7 +123,7 @@ TEST_F(PlayerLootTest, GroundCoinsAndItemsStayOnTheGroundWhileThePlayerCannotTak
     EXPECT_TRUE(item.IsDestroyed());
     EXPECT_EQ(P(a).gold(), 12);
     EXPECT_EQ(P(a).inventory()[0], SampleItem(kJelly, 2));
-    EXPECT_EQ(sent.catches["Ann"], 2);
+    EXPECT_EQ(Sounds(a, kTargetCatchDropItem), 2u);
 }
 
 TEST_F(PlayerLootTest, DroppingAnItemPutsOneOfTheStackOnTheGroundAsItsKind) {
@@ -164,7 +164,7 @@ TEST_F(PlayerLootTest, DroppingAnItemPutsOneOfTheStackOnTheGroundAsItsKind) {
     }
     for (std::int32_t index : {2, -1, 30}) Send(a, kCmdPlayerDropItem, index);
     EXPECT_EQ(GroundItems().size(), 3u) << "empty or invalid slots drop nothing";
-    EXPECT_EQ(sent.drops["Ann"], 3);
+    EXPECT_EQ(Sounds(a, kTargetDropItem), 3u);
 }
 
 TEST_F(PlayerLootTest, AnArenaDeathTakesOneOfTwoOrMoreEquippedItemsAndTheClientCannotAskForIt) {

@@ -41,7 +41,7 @@ TEST_F(PlayerPartyTest, AcceptingFoundsOrJoinsAndEveryPresentMemberGetsTheParty)
     EXPECT_TRUE(Logged("Ben added Cat to Ann's party"));
     for (std::size_t i : {ann, ben, cat}) {
         EXPECT_EQ(Members(i), (Names{"Ann", "Ben", "Cat"})) << i;
-        EXPECT_EQ(sent.parties[P(i).Owner().Name()].back(), P(i).party) << "client " << i << " is told";
+        EXPECT_EQ(Parties(i).back(), P(i).party) << "client " << i << " is told";
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(PlayerPartyTest, KickLeaveAndDismiss) {
     EXPECT_TRUE(Logged("Ann dismissed the party"));
     for (std::size_t i : {ann, ben, cat}) {
         EXPECT_EQ(P(i).party, Party{}) << i;
-        EXPECT_EQ(sent.parties[P(i).Owner().Name()].back(), Party{}) << i;
+        EXPECT_EQ(Parties(i).back(), OverTheWire(Party{})) << i;
     }
 }
 

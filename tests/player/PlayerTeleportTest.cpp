@@ -49,31 +49,10 @@ struct FakeMapRoom : IMapRoom {
     }
 };
 
-// Counts the warp effects the server sends, then sends them on (their wire form is the
-// wire table's own test).
-struct CountingRemotes : IPlayerRemotes {
-    IPlayerRemotes* next = nullptr;
-    std::map<std::string, int> warps;
-    void RpcUsedItem(Player& p, const Item& item) override { next->RpcUsedItem(p, item); }
-    void TargetGuildSync(Player& p, const Guild& g) override { next->TargetGuildSync(p, g); }
-    void TargetPartySync(Player& p, const Party& party) override { next->TargetPartySync(p, party); }
-    void TargetWarpEffect(Player& p) override {
-        ++warps[p.Name()];
-        next->TargetWarpEffect(p);
-    }
-    void TargetItemBuyResult(Player& p, bool r) override { next->TargetItemBuyResult(p, r); }
-    void TargetKangwhaResult(Player& p, bool r) override { next->TargetKangwhaResult(p, r); }
-    void TargetJinwhaResult(Player& p, bool r) override { next->TargetJinwhaResult(p, r); }
-    void TargetDropItem(Player& p) override { next->TargetDropItem(p); }
-    void TargetCatchDropItem(Player& p) override { next->TargetCatchDropItem(p); }
-};
-
 class PlayerTeleportTest : public MapServerWithPlayers {
 protected:
     void SetUp() override {
         MapServerWithPlayers::SetUp();
-        counting.next = &remotes;
-        PlayerServices::Current().remotes = &counting;
         static bool registered = false;
         if (!registered) {
             engine::RegisterComponentTypes();
@@ -95,8 +74,12 @@ protected:
         npc.setHealth(10);
         return npc;
     }
-    // The warp effects sent to player p since the last look.
-    std::size_t WarpEffects(std::size_t p) { return static_cast<std::size_t>(std::exchange(counting.warps[P(p).Name()], 0)); }
+    // The warp effects player p's client received since the last look.
+    std::size_t WarpEffects(std::size_t p) {
+        Settle();
+        const std::size_t all = CallsOf(p, kTargetWarpEffect.hash).size();
+        return all - std::exchange(warpsSeen_[p], all);
+    }
     // An inventory of `size` empty slots with `scrolls` (index -> amount).
     static void Inventory(Player& p, std::size_t size, std::vector<std::pair<std::size_t, std::int32_t>> scrolls) {
         p.InventoryClear();
@@ -109,7 +92,7 @@ protected:
     }
 
     FakeMapRoom room;
-    CountingRemotes counting;
+    std::map<std::size_t, std::size_t> warpsSeen_;
 };
 
 TEST_F(PlayerTeleportTest, NpcTeleportWarpsToItsPointInThisMap) {
@@ -142,7 +125,11 @@ TEST_F(PlayerTeleportTest, NpcMapTeleportGoesOnlyWhereTheTargetedNpcOffers) {
         {"another map: the master is asked", "Field", there, {}, false, true},
         {"a scene the NPC does not offer", "Dungeon", there, {}, false, false},
         {"a point the NPC does not offer", kHere, {3, 4.5f, 0}, {}, false, false},
-        {"the NPC out of reach", kHere, here, [](Player&, Npc& n) { n.Owner().SetPosition({4, 0, 0}); }, false, false},
+        {"the NPC out of reach", kHere, here,
+         [](Player&, Npc& n) {
+             n.Owner().SetPosition({4, 0, 0});
+         },
+         false, false},
         {"a dead NPC", kHere, here, [](Player&, Npc& n) { n.setHealth(0); }, false, false},
         {"no NPC targeted", kHere, here, [](Player& p, Npc&) { p.setTarget(nullptr); }, false, false},
         {"a dead player", kHere, here, [](Player& p, Npc&) { p.setHealth(0); }, false, false},
@@ -300,7 +287,7 @@ TEST_F(PlayerPetCommandsTest, ASummonedPetComesFromItsTemplateWithTheItemsState)
     EXPECT_EQ(pet->ownerEntity(), &P(p));
     EXPECT_EQ(pet->level(), 3);
     EXPECT_EQ(pet->experience(), 25);
-    EXPECT_EQ(pet->health(), 80 + 2 * 15);  // limited to the maximum at level 3
+    EXPECT_EQ(pet->health(), 80 + 2 * 15);                            // limited to the maximum at level 3
     EXPECT_EQ(pet->Position2D(), P(p).Position2D() - Vector2(1, 0));  // left of a 1-wide body
     ASSERT_EQ(pet->skills().size(), 1u);
     EXPECT_EQ(Pet::Summon("NoSuchPet", P(p), {}, 1, 0, 1), nullptr);
@@ -374,8 +361,8 @@ TEST_F(PlayerPetCommandsTest, UnsummonWaitsForTheFightToEnd) {
         bool unsummoned;
     };
     const Case cases[] = {
-        {"both idle", "IDLE", "IDLE", true},     {"walking", "MOVING", "MOVING", true},
-        {"pet fighting", "IDLE", "CASTING", false}, {"pet dead", "IDLE", "DEAD", false},
+        {"both idle", "IDLE", "IDLE", true},         {"walking", "MOVING", "MOVING", true},
+        {"pet fighting", "IDLE", "CASTING", false},  {"pet dead", "IDLE", "DEAD", false},
         {"owner casting", "CASTING", "IDLE", false},
     };
     const std::size_t p = AddPlayer("Alice");
@@ -405,14 +392,20 @@ TEST_F(PlayerPetCommandsTest, AnNpcRevivesADeadPetForItsPrice) {
     const Case cases[] = {
         {"a dead pet, enough gold", {}, true},
         {"one gold short", [](Player& p, Npc&) { p.setGold(9); }, false},
-        {"the pet lives", [](Player& p, Npc&) {
+        {"the pet lives",
+         [](Player& p, Npc&) {
              ItemSlot s = p.inventory()[1];
              s.item.petHealth = 1;
              p.InventorySet(1, s);
-         }, false},
+         },
+         false},
         {"the NPC offers no revival", [](Player&, Npc& n) { n.offersPetRevive = false; }, false},
         {"not idle", [](Player& p, Npc&) { p.SetState("MOVING"); }, false},
-        {"the NPC out of reach", [](Player&, Npc& n) { n.Owner().SetPosition({5, 0, 0}); }, false},
+        {"the NPC out of reach",
+         [](Player&, Npc& n) {
+             n.Owner().SetPosition({5, 0, 0});
+         },
+         false},
     };
     const std::size_t p = AddPlayer("Alice");
     Player& player = P(p);

@@ -10,13 +10,18 @@
 //                           and is in onlinePlayers. Returns the player's index.
 //   Send(i, kCmdX, args..)  sends the command through the wire table's sender on client
 //                           i's copy of its own player, as the wire carries it, then
-//                           waits until the server has read everything that client sent.
+//                           waits until the server has read everything that client sent
+//                           before on the reliable channel.
 //   SendAs(c, i, kCmdX, ..) writes the same message from client c for player i's object
-//                           (a non-owner when c != i); SendRaw sends bytes of your own.
+//                           (a non-owner when c != i), on the channel the sender uses;
+//                           SendRaw sends bytes of your own.
 //   Frame(s) / Settle()     one frame of s seconds then the state schedule; Settle waits
-//                           until each client has read everything the server sent.
+//                           until each client has read everything the server sent before
+//                           on the reliable channel.
 //   Calls(i)                the client and targeted calls client i received, in order;
-//                           DecodeArguments<T...>(call.arguments) reads their arguments.
+//                           DecodeArguments<T...>(call.arguments) reads their arguments,
+//                           CallsOf(i, hash) keeps one call's, Received<T>(i, hash)
+//                           settles and reads the one argument of each.
 //   room, chat, orders,     the installed stand-ins of the map room (the test answers the
 //   starts                  master's grant), the information lines, the coin orders and
 //                           the map's start positions (PlayerServices).
@@ -26,7 +31,10 @@
 // Server players walk with a DirectAgent (straight lines, no mesh).
 // Client copies are inactive objects: they mirror the state (PlayerState) and the lists,
 // and run no lifecycle, so this one process's registry and side belong to the server.
-// Real time bounds the waits only as a guard against a broken layer.
+// The fences travel on the reliable channel 0, which carries the table's commands and
+// calls and the player's state; nothing on the unreliable channel is waited for (it may
+// be dropped under load). Real time bounds the waits only as a guard against a broken
+// layer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -143,9 +151,20 @@ std::tuple<T...> DecodeArguments(const Bytes& arguments) {
     return values;
 }
 
+// A value as the receiving end reads it after the wire's encoding (an absent list reads
+// back present and empty).
+template <class T>
+T OverTheWire(const T& value) {
+    engine::NetworkWriter writer;
+    engine::net::NetValue<T>::Write(writer, value);
+    engine::NetworkReader reader(writer.Bytes());
+    return engine::net::NetValue<T>::Read(reader);
+}
+
 class MapServerWithPlayers : public enginetest::EngineTest {
 protected:
-    // A message type of the test alone: everything sent before it on its channel has been read.
+    // A message type of the test alone, sent on the reliable channel: everything sent
+    // before it on that channel has been read once it has.
     static constexpr std::uint16_t kFence = 0x7f01;
     static constexpr std::uint32_t kSeed = 12345;
 
@@ -238,15 +257,14 @@ protected:
         for (double t = 0; t < seconds - 1e-9; t += 0.25) Frame(0.25);
     }
 
-    // Waits until every client has read all that the server sent before, on both channels.
+    // Waits until every client has read all that the server sent before on the reliable channel.
     void Settle() {
         std::vector<int> want;
         for (auto& c : clients) {
-            want.push_back(c->fences + 2);
+            want.push_back(c->fences + 1);
             engine::net::NetworkConnection* to = server.Find(c->connectionId);
             ASSERT_NE(to, nullptr);
-            to->Send(kFence, {}, 0);
-            to->Send(kFence, {}, 1);
+            ASSERT_TRUE(to->Send(kFence, {}, engine::net::kReliableChannel));
         }
         ASSERT_TRUE(Until([&] {
             for (std::size_t i = 0; i < clients.size(); ++i)
@@ -286,6 +304,22 @@ protected:
         return copy ? copy->Owner().GetComponent<Player>() : nullptr;
     }
     const std::vector<ReceivedCall>& Calls(std::size_t i) { return C(i).calls; }
+    // The calls of one hash that client i received.
+    std::vector<ReceivedCall> CallsOf(std::size_t i, std::uint32_t hash) {
+        std::vector<ReceivedCall> out;
+        for (const auto& c : Calls(i))
+            if (c.hash == hash) out.push_back(c);
+        return out;
+    }
+    // The one argument of every call of `hash` that client i has received, in order, once
+    // all that the server sent before has arrived.
+    template <class T>
+    std::vector<T> Received(std::size_t i, std::uint32_t hash) {
+        Settle();
+        std::vector<T> out;
+        for (const ReceivedCall& c : CallsOf(i, hash)) out.push_back(std::get<0>(DecodeArguments<T>(c.arguments)));
+        return out;
+    }
 
     // A slot of `amount` plain items of the sample content's template `name`.
     static ItemSlot SampleItem(std::string_view name, std::int32_t amount = 1) {
@@ -312,7 +346,7 @@ protected:
         w.WritePackedUInt32(remote.hash);
         w.WritePackedUInt32(NetId(P(i)));
         (engine::net::NetValue<A>::Write(w, args), ...);
-        SendRaw(from, w.Bytes(), remote.channel);
+        SendRaw(from, w.Bytes(), remote.SendChannel());
     }
     void SendRaw(std::size_t from, std::span<const std::uint8_t> payload, std::uint8_t channel) {
         ASSERT_TRUE(C(from).client.Connection()->Send(engine::net::RemoteMessage::Command, payload, channel));
@@ -353,11 +387,10 @@ protected:
     std::map<std::uint32_t, int> serverFences;
 
 private:
-    // Waits until the server has read all that client sent before, on both channels.
+    // Waits until the server has read all that client sent before on the reliable channel.
     void Fence(Client& c) {
-        const int want = serverFences[c.connectionId] + 2;
-        ASSERT_TRUE(c.client.Connection()->Send(kFence, {}, 0));
-        ASSERT_TRUE(c.client.Connection()->Send(kFence, {}, 1));
+        const int want = serverFences[c.connectionId] + 1;
+        ASSERT_TRUE(c.client.Connection()->Send(kFence, {}, engine::net::kReliableChannel));
         ASSERT_TRUE(Until([&] { return serverFences[c.connectionId] >= want; }));
     }
 

@@ -1,6 +1,7 @@
 // The player's wire table as the wire carries it: argument bytes of the commands with
-// unusual encodings, the table's order and channels, targeted calls without arguments,
-// and the owner check on the map server.
+// unusual encodings, the table's order, declared channels and sending rule, targeted calls
+// without arguments, commands taken from either channel, and the owner check on the map
+// server.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,6 +57,8 @@ TEST_F(PlayerWireTest, TheTableHoldsEveryCallOnceInRegistrationOrder) {
         EXPECT_TRUE(hashes.insert(e.hash).second) << e.name;
         if (e.channel == 0) reliable.insert(e.name);
         EXPECT_LE(e.channel, 1) << e.name;
+        // Every line is a one-shot action or its answer: none may be lost on the way.
+        EXPECT_EQ(e.SendChannel(), engine::net::kReliableChannel) << e.name << " is sent reliably";
     }
     EXPECT_EQ(table.front().name, "CmdRespawn");
     EXPECT_EQ(table[74].name, "CmdItemMallBuyGold");
@@ -120,8 +123,35 @@ TEST_F(PlayerWireTest, TheServerRunsCommandsOfTheOwnerOnly) {
     engine::NetworkWriter truncated;
     truncated.WritePackedUInt32(kCmdTakeLootItem.hash);
     truncated.WritePackedUInt32(NetId(P(alice)));
-    SendRaw(alice, truncated.Bytes(), 1);
+    SendRaw(alice, truncated.Bytes(), kCmdTakeLootItem.SendChannel());
     EXPECT_TRUE(Logged("CmdTakeLootItem threw"));
+}
+
+// The channel is not part of a command's bytes: the server runs one whatever channel it
+// came on, the declared one (unreliable for most) as well as the reliable one the client
+// uses. A send on the unreliable channel may be dropped, so it is repeated until it lands.
+TEST_F(PlayerWireTest, TheServerTakesACommandFromEitherChannel) {
+    const std::size_t alice = AddPlayer("Alice");
+    struct Case {
+        const char* what;
+        std::uint32_t hash;
+        std::uint8_t channel;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"declared 1, on 1", kCmdCancelAction.hash, 1, "CancelAction"},
+        {"declared 1, on 0", kCmdCancelAction.hash, 0, "CancelAction"},
+        {"declared 0, on 1", kCmdRespawn.hash, 1, "Respawn"},
+    };
+    for (const Case& c : cases) {
+        P(alice).cmdEvents.clear();
+        engine::NetworkWriter w;
+        w.WritePackedUInt32(c.hash);
+        w.WritePackedUInt32(NetId(P(alice)));
+        for (int attempt = 0; attempt < 50 && !P(alice).cmdEvents.contains(c.event); ++attempt)
+            SendRaw(alice, w.Bytes(), c.channel);
+        EXPECT_EQ(P(alice).cmdEvents, std::set<std::string>{c.event}) << c.what;
+    }
 }
 
 // Every command with arbitrary argument bytes from the owner: the server reads or drops
@@ -138,9 +168,9 @@ TEST_F(PlayerWireTest, NoCommandWithArbitraryArgumentsHurtsTheServer) {
             w.WritePackedUInt32(NetId(P(alice)));
             const int count = bytes.Range(0, 14);
             for (int i = 0; i < count; ++i) w.WriteByte(static_cast<std::uint8_t>(bytes.Range(0, 256)));
-            C(alice).client.Connection()->Send(engine::net::RemoteMessage::Command, w.Bytes(), e.channel);
+            C(alice).client.Connection()->Send(engine::net::RemoteMessage::Command, w.Bytes(), e.SendChannel());
         }
-        SendRaw(alice, {}, e.channel);  // waits until the server has read them
+        SendRaw(alice, {}, e.SendChannel());  // waits until the server has read them
         Frame();
     }
     Advance(2);

@@ -1,6 +1,6 @@
 // Commands, client calls and targeted calls declared by their method: the bytes on the
-// wire, dispatch by hash on the right side, the owner check, the wrong-side rules and
-// arguments that do not read.
+// wire, dispatch by hash on the right side, the owner check, the wrong-side rules,
+// arguments that do not read, and reliable delivery of a call declared unreliable.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,6 +29,7 @@ public:
     NetworkConnection* lastConnection = nullptr;
 
     void CmdUseSkill(std::int32_t index) { calls.push_back("skill " + std::to_string(index)); }
+    void CmdCraft(std::vector<std::int32_t> indices) { calls.push_back("craft " + std::to_string(indices.size())); }
     void RpcHit(std::int32_t amount, std::string text, bool crit) {
         calls.push_back("hit " + std::to_string(amount) + " " + text + (crit ? " crit" : ""));
     }
@@ -52,6 +53,8 @@ GameObject& MakeHero() {
 
 class RemoteCallsTest : public enginetest::EngineTest {
 protected:
+    explicit RemoteCallsTest(TransportSettings clientSettings = {}) : client(std::move(clientSettings)) {}
+
     void SetUp() override {
         EngineTest::SetUp();
         RemoteRegistry::Get().Clear();
@@ -179,6 +182,40 @@ TEST_F(RemoteCallsTest, WrongSidesAreLoggedAndAHostRunsItsOwnCommandsAtOnce) {
     EXPECT_FALSE(kTargetWarp.Send(*hero, client.Connection(), Vector2{}));
     EXPECT_TRUE(Logged("TargetRPC Function TargetWarp called on connection to server"));
     (void)copy;
+}
+
+// A client whose link has the reliable channel only: the connection has no channel 1 at
+// either end, so whatever gets through was sent on channel 0.
+class ReliableOnlyLinkTest : public RemoteCallsTest {
+protected:
+    ReliableOnlyLinkTest() : RemoteCallsTest(TransportSettings{.channels = {ChannelKind::ReliableFragmented}}) {}
+};
+
+inline constexpr Remote<&Hero::CmdCraft> kCmdCraftAsDeclared{RemoteKind::Command, 0x44acdf5f, "CmdCraft", 1};
+inline constexpr Remote<&Hero::CmdCraft> kCmdCraft{RemoteKind::Command, 0x44acdf5f, "CmdCraft", 1, Delivery::Reliable};
+inline constexpr Remote<&Hero::RpcHit> kRpcHitReliably{RemoteKind::ClientCall, 0xe8235268, "RpcHit", 1,
+                                                       Delivery::Reliable};
+inline constexpr Remote<&Hero::TargetWarp> kTargetWarpReliably{RemoteKind::TargetCall, 0x9e0ee2e1, "TargetWarp", 1,
+                                                               Delivery::Reliable};
+
+TEST_F(ReliableOnlyLinkTest, ReliableDeliverySendsOnChannelZeroWhateverTheDeclaredChannel) {
+    Register(kCmdCraft);
+    ListenForRemotes(&server, &serverObjects, &client, &clientObjects);
+    auto [hero, copy] = Spawn(true);
+    ASSERT_NE(copy, nullptr);
+
+    ClientSide();
+    EXPECT_FALSE(kCmdCraftAsDeclared.Send(*copy, std::vector<std::int32_t>{1})) << "this link has no channel 1";
+    ASSERT_TRUE(kCmdCraft.Send(*copy, std::vector<std::int32_t>{1, 2}));
+    ASSERT_TRUE(Until([&] { return !hero->calls.empty(); }));
+    EXPECT_EQ(hero->calls, std::vector<std::string>{"craft 2"});
+
+    ServerSide();
+    EXPECT_FALSE(kRpcHit.Send(*hero, 1, std::string(), false)) << "this link has no channel 1";
+    ASSERT_TRUE(kRpcHitReliably.Send(*hero, 12, std::string("불꽃"), false));
+    ASSERT_TRUE(kTargetWarpReliably.Send(*hero, &ToClient(), Vector2{4, 5}));
+    ASSERT_TRUE(Until([&] { return copy->calls.size() == 2; }));
+    EXPECT_EQ(copy->calls, (std::vector<std::string>{"hit 12 불꽃", "warp 4,5"})) << "one channel, in order";
 }
 
 }  // namespace
