@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "engine/net/ClientObjects.hpp"
+#include "engine/net/NetStreams.hpp"
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/time/Time.hpp"
@@ -19,7 +20,6 @@
 #include "framework/client/KelSecurity.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelArgs.hpp"
-#include "framework/messages/NetMessage.hpp"
 #include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 #include "framework/sockets/ClientSocketWs.hpp"
@@ -43,6 +43,19 @@ constexpr double kCommandInterval = 1.0;
 // How far the walk goes, and how far the player must have moved for it to count.
 constexpr float kWalkDistance = 3.0f;
 constexpr float kWalkMoved = 0.5f;
+
+// The add-player request on the game port: the local player's controller id, then the
+// account's name (the map server takes the account its room confirmed instead).
+constexpr std::uint16_t kAddPlayerType = static_cast<std::uint16_t>(CharacterSelectMsg::MsgId);
+struct AddPlayerRequest {
+    std::int32_t playerControllerId = 0;
+    CharacterSelectMsg message;
+    template <class Stream>
+    void Serialize(Stream& s) {
+        s.Int(playerControllerId);
+        s.Record(message);
+    }
+};
 
 void Print(const std::string& line) {
     std::fprintf(stdout, "%s\n", line.c_str());
@@ -119,7 +132,7 @@ struct ClientBot::State {
     std::optional<RoomAccessPacket> access;
     std::unique_ptr<engine::net::NetworkClient> game;
     std::unique_ptr<engine::net::ClientObjects> objects;
-    bool gameUp = false, gameDown = false;
+    bool gameUp = false, gameDown = false, askedForPlayer = false;
     std::uint32_t playerId = 0, monsterId = 0;
     std::string monsterName;
     engine::Vector2 walkFrom{};
@@ -158,9 +171,17 @@ struct ClientBot::State {
     void ConnectGame(const RoomAccessPacket& to) {
         CloseGame();
         access = to;
-        gameUp = gameDown = false;
+        gameUp = gameDown = askedForPlayer = false;
         game = std::make_unique<engine::net::NetworkClient>();
-        objects = std::make_unique<engine::net::ClientObjects>(*game, [](const std::string& assetId) {
+        objects = std::make_unique<engine::net::ClientObjects>(*game, [this](const std::string& assetId) {
+            // The first spawn shows that the room admitted this connection: now the player
+            // may be asked for. Objects of the map scene itself ("scene:NAME") live in a
+            // scene the bot does not load; they are not made.
+            if (!askedForPlayer) {
+                askedForPlayer = true;
+                game->Connection()->Send(kAddPlayerType, engine::NetWrite(AddPlayerRequest{0, {settings.name}}));
+            }
+            if (assetId.starts_with("scene:")) return static_cast<engine::GameObject*>(nullptr);
             std::string error;
             engine::GameObject* made = engine::SceneReader::Instantiate(assetId, {}, error);
             if (!made) Print("bot: cannot make a spawned object of " + assetId + ": " + error);
@@ -172,11 +193,10 @@ struct ClientBot::State {
         sides.client = game.get();
         sides.clientObjects = objects.get();
         game->Connected.Subscribe([this](engine::net::NetworkConnection& connection) {
+            // Ready first: the map server holds it until its room admitted the token.
             gameUp = true;
-            connection.Send(GameAccessMessage::Type, GameAccessMessage::Payload(access->Token));
             game->SetReady();
-            connection.Send(static_cast<std::uint16_t>(CharacterSelectMsg::MsgId),
-                            NetMessage::ToBytes(CharacterSelectMsg{settings.name}));
+            connection.Send(GameAccessMessage::Type, GameAccessMessage::Payload(access->Token));
         });
         game->Disconnected.Subscribe([this](engine::net::NetworkConnection&) { gameDown = true; });
         if (!game->Connect(to.RoomIp, static_cast<std::uint16_t>(to.RoomPort)))

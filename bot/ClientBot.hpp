@@ -9,8 +9,9 @@
 //              (default Warrior) is created when it has none (1005)
 //   enter      the world with the first character (1003)
 //   access     the one-time map access (1002), as the loading scene fetches it
-//   map server connects to the access's game port, presents the token (message 3000),
-//              says Ready and asks to be added (1001)
+//   map server connects to the access's game port, says Ready and presents the token
+//              (message 3000); once the room admitted it (its first spawn arrives) it asks
+//              for its player (1001)
 //   player     waits for the player object this client owns
 //   walk       a navigation command a few units away, until the player moved
 //   fight      the nearest living monster: target, skill 0, until it is dead
