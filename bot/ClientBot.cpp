@@ -43,6 +43,8 @@ constexpr double kCommandInterval = 1.0;
 // How far the walk goes, and how far the player must have moved for it to count.
 constexpr float kWalkDistance = 3.0f;
 constexpr float kWalkMoved = 0.5f;
+// How long a finished bot waits for its map connection to close.
+constexpr double kClosingSeconds = 2.0;
 
 // The add-player request on the game port: the local player's controller id, then the
 // account's name (the map server takes the account its room confirmed instead).
@@ -251,6 +253,15 @@ void ClientBot::Update() {
     if (s.loggedIn && !s.leaving && !s.master->IsConnected()) s.road.Fail("the master connection ended");
     s.road.Update(engine::Time::RealtimeSinceStartup());
     if (!s.road.Finished()) return;
+    // A road that stopped on a map leaves it cleanly first, so that the map server frees
+    // the character at once rather than after the connection's time-out.
+    if (s.game && s.game->IsConnected()) {
+        if (closingUntil_ == 0) {
+            closingUntil_ = engine::Time::RealtimeSinceStartup() + kClosingSeconds;
+            s.game->Disconnect();
+        }
+        if (engine::Time::RealtimeSinceStartup() < closingUntil_) return;
+    }
     g_exitCode = s.road.Succeeded() ? 0 : 1;
     state_.reset();
     engine::Application::RequestQuit();
@@ -494,15 +505,21 @@ void ClientBot::BuildRoad() {
                   }});
     }
 
+    // The map server sees the connection end (and saves the character) before the master
+    // sees the log-out.
     road.Add({"log out", 15,
               [&s] {
                   s.leaving = true;
+                  if (s.game) s.game->Disconnect();
+              },
+              [&s] {
+                  if (s.game && s.game->IsConnected()) return StepState::Running;
                   s.CloseGame();
                   s.auth.LogOut(s.master);
-                  Print("bot: logged out");
                   s.master->Disconnect();
-              },
-              nullptr});
+                  Print("bot: logged out");
+                  return StepState::Done;
+              }});
 }
 
 }  // namespace zarvo

@@ -74,6 +74,7 @@ private:
     void BuildRoad();
     BotSettings settings_;
     std::unique_ptr<State> state_;
+    double closingUntil_ = 0;
 };
 
 }  // namespace zarvo

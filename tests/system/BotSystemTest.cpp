@@ -65,6 +65,14 @@ TEST_F(BotSystemTest, TheBotPlaysTheRoadAsFarAsTheMapSideGoesAndNamesWhereItStop
     }
     // The map server took the token the master issued for this client.
     EXPECT_TRUE(master_->WaitForOutput("Got peer account info")) << master_->Output();
+
+    // Again: the account and its character exist now, and the bot left the world.
+    const auto [again, againCode] = RunBot({"-kelBotPassword", "bot-secret-1"});
+    EXPECT_EQ(again.find("bot: registered"), std::string::npos) << again;
+    EXPECT_NE(again.find("bot: logged in as Botty"), std::string::npos) << again;
+    EXPECT_NE(again.find("bot: character Botty\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("bot: entering the world on SpawnedMap"), std::string::npos) << again;
+    EXPECT_EQ(againCode, code) << again;
 }
 
 TEST_F(BotSystemTest, AWrongPasswordStopsTheBotAtLogIn) {
