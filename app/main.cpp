@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
         zarvo::InstallPresentation();
 
         // A headless client bot plays the road on its own object; it loads no scene first.
-        if (auto bot = zarvo::BotSettings::FromCommandLine()) {
+        if (engine::Application::HasArgument("-kelBot")) {
+            auto bot = zarvo::BotSettings::FromCommandLine();
+            if (!bot) return Fail("-kelBot needs the bot's name");
             zarvo::ClientBot::Launch(std::move(*bot));
             return engine::Application::Run() == 0 ? zarvo::ClientBot::ExitCode() : 1;
         }

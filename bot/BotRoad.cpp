@@ -44,7 +44,8 @@ void BotRoad::Update(double now) {
         if (failurePending_) return Stop(pendingFailure_);
         if (state == StepState::Failed) return Stop("failed");
         if (state == StepState::Running) {
-            if (now > deadline_) Stop("timed out after " + std::to_string(static_cast<int>(step.timeoutSeconds)) + " s");
+            if (now > deadline_)
+                Stop("timed out after " + std::to_string(static_cast<int>(step.timeoutSeconds)) + " s");
             return;
         }
         ++index_;

@@ -17,8 +17,8 @@ enum class StepState { Running, Done, Failed };
 struct BotStep {
     std::string name;
     double timeoutSeconds = 10;
-    std::function<void()> start;       // may be empty
-    std::function<StepState()> poll;   // empty: done once started
+    std::function<void()> start;      // may be empty
+    std::function<StepState()> poll;  // empty: done once started
 };
 
 class BotRoad {

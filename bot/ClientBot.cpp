@@ -23,6 +23,7 @@
 #include "framework/packets/AccountInfoPacket.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 #include "framework/sockets/ClientSocketWs.hpp"
+#include "framework/wire/Dictionaries.hpp"
 #include "player/Player.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "replication/PlayerRemotes.hpp"
@@ -205,13 +206,43 @@ struct ClientBot::State {
             road.Fail("cannot connect to " + to.RoomIp + ":" + std::to_string(to.RoomPort));
     }
 
+    // Logs in; an account the master does not know is registered once, then logged in.
+    void LogIn(bool registered) {
+        answered = false;
+        auth.LogIn(
+            settings.name, settings.password,
+            [this, registered](const std::shared_ptr<const AccountInfoPacket>& account,
+                               const std::optional<std::string>& error) {
+                if (account) {
+                    loggedIn = answered = true;
+                    return Print("bot: logged in as " + settings.name);
+                }
+                if (registered) return road.Fail("log-in refused: " + error.value_or("(no text)"));
+                Register(error.value_or("(no text)"));
+            },
+            master);
+    }
+    void Register(const std::string& refusal) {
+        const StringDictionary data{
+            {"username", settings.name}, {"password", settings.password}, {"email", settings.name + "@bot.invalid"}};
+        auth.Register(
+            data,
+            [this, refusal](bool ok, const std::optional<std::string>& text) {
+                if (!ok)
+                    return road.Fail("log-in refused: " + refusal +
+                                     "; registration refused: " + text.value_or("(no text)"));
+                Print("bot: registered " + settings.name);
+                LogIn(true);
+            },
+            master);
+    }
+
     // The owned player, once it spawned.
     StepState WaitForPlayer() {
         if (gameDown) return road.Fail("the map server ended the connection"), StepState::Running;
         for (Player* player : engine::SceneManager::FindObjectsOfType<Player>()) {
             auto* identity = player->GetComponent<NetworkIdentity>();
-            if (!identity || !identity->IsOwned() || !objects || objects->Find(identity->NetId()) != identity)
-                continue;
+            if (!identity || !identity->IsOwned() || !objects || objects->Find(identity->NetId()) != identity) continue;
             playerId = identity->NetId();
             Print("bot: player " + settings.name + " spawned at " + Text(Flat(player->Owner().Position())) + " on " +
                   access->SceneName);
@@ -244,7 +275,7 @@ void ClientBot::Start() {
 void ClientBot::OnDestroy() { state_.reset(); }
 
 void ClientBot::Update() {
-    if (!state_) return;
+    if (!state_ || quitting_) return;
     State& s = *state_;
     if (s.game) {
         s.game->Update();
@@ -262,8 +293,10 @@ void ClientBot::Update() {
         }
         if (engine::Time::RealtimeSinceStartup() < closingUntil_) return;
     }
+    // The state stays until the object goes with the process: an answer that comes in the
+    // last frame still finds it (and a finished road ignores it).
+    quitting_ = true;
     g_exitCode = s.road.Succeeded() ? 0 : 1;
-    state_.reset();
     engine::Application::RequestQuit();
 }
 
@@ -274,10 +307,7 @@ void ClientBot::BuildRoad() {
     // A step that sends one request and is done when its answer was taken.
     const auto answered = [&s] { return s.answered ? StepState::Done : StepState::Running; };
 
-    road.Add({"connect", 15,
-              [&s] {
-                  s.master->Connect(s.settings.masterIp, s.settings.masterPort);
-              },
+    road.Add({"connect", 15, [&s] { s.master->Connect(s.settings.masterIp, s.settings.masterPort); },
               [&s, &road] {
                   if (s.master->IsConnected()) {
                       Print("bot: connected to master " + s.settings.masterIp + ":" +
@@ -288,36 +318,7 @@ void ClientBot::BuildRoad() {
                   return StepState::Running;
               }});
 
-    road.Add({"log in", 60,
-              [&s, &road, name] {
-                  s.answered = false;
-                  const auto loggedIn = [&s, &road, name](const std::shared_ptr<const AccountInfoPacket>& account,
-                                                          const std::optional<std::string>& error) {
-                      if (!account) return road.Fail("log-in refused: " + error.value_or("(no text)"));
-                      s.loggedIn = s.answered = true;
-                      Print("bot: logged in as " + name);
-                  };
-                  s.auth.LogIn(name, s.settings.password,
-                               [&s, &road, name, loggedIn](const std::shared_ptr<const AccountInfoPacket>& account,
-                                                           const std::optional<std::string>& error) {
-                                   if (account) return loggedIn(account, error);
-                                   // An unknown account: register it, then log in again.
-                                   s.auth.Register(
-                                       {{"username", name}, {"password", s.settings.password},
-                                        {"email", name + "@bot.invalid"}},
-                                       [&s, &road, name, loggedIn, first = error.value_or("(no text)")](
-                                           bool ok, const std::optional<std::string>& text) {
-                                           if (!ok)
-                                               return road.Fail("log-in refused: " + first +
-                                                                "; registration refused: " + text.value_or("(no text)"));
-                                           Print("bot: registered " + name);
-                                           s.auth.LogIn(name, s.settings.password, loggedIn, s.master);
-                                       },
-                                       s.master);
-                               },
-                               s.master);
-              },
-              answered});
+    road.Add({"log in", 60, [&s] { s.LogIn(false); }, answered});
 
     road.Add({"character", 30,
               [&s, &road, name] {
@@ -325,8 +326,12 @@ void ClientBot::BuildRoad() {
                   SendGameRequest<GameOpCodes::PlayerGetCharacters>(
                       *s.master, NoBody{}, [&s, &road, name](const GameAnswer<GameOpCodes::PlayerGetCharacters>& list) {
                           if (!list.body) return road.Fail("no character list: " + list.text);
-                          if (!list.body->Characters.empty()) {
-                              s.character = list.body->Characters.front().Name;
+                          const auto& characters = list.body->Characters;
+                          if (!characters.empty()) {
+                              // The account's selected character, else its first.
+                              s.character = characters.front().Name;
+                              for (const auto& c : characters)
+                                  if (c.Name == list.body->SelectedCharacterId) s.character = c.Name;
                               s.answered = true;
                               return Print("bot: character " + s.character);
                           }
@@ -397,9 +402,8 @@ void ClientBot::BuildRoad() {
                       return StepState::Done;
                   }
                   if (s.CommandDue())
-                      wire::kCmdNavigateDestination.Send(*player, engine::Vector2{s.walkFrom.x + kWalkDistance,
-                                                                                  s.walkFrom.y},
-                                                         0.1f);
+                      wire::kCmdNavigateDestination.Send(
+                          *player, engine::Vector2{s.walkFrom.x + kWalkDistance, s.walkFrom.y}, 0.1f);
                   return StepState::Running;
               }});
 
@@ -460,8 +464,8 @@ void ClientBot::BuildRoad() {
 
     // Into the portal and, from the next map, back: the map server ends the connection once
     // the master granted the travel, and the next map's access waits at the master.
-    for (const auto& [stepName, portal] : {std::pair{"travel", s.settings.portal},
-                                           std::pair{"travel back", s.settings.returnPortal}}) {
+    for (const auto& [stepName, portal] :
+         {std::pair{"travel", s.settings.portal}, std::pair{"travel back", s.settings.returnPortal}}) {
         const std::string step = stepName;
         road.Add({step, 60,
                   [&s, step, portal] {
@@ -493,8 +497,8 @@ void ClientBot::BuildRoad() {
                               return StepState::Running;
                           }
                           case 2: {
-                              if (s.gameDown) return road.Fail("the next map server ended the connection"),
-                                                     StepState::Running;
+                              if (s.gameDown)
+                                  return road.Fail("the next map server ended the connection"), StepState::Running;
                               if (!s.gameUp || s.WaitForPlayer() != StepState::Done) return StepState::Running;
                               Print("bot: travelled to " + s.access->SceneName);
                               return StepState::Done;

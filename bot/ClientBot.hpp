@@ -75,6 +75,7 @@ private:
     BotSettings settings_;
     std::unique_ptr<State> state_;
     double closingUntil_ = 0;
+    bool quitting_ = false;
 };
 
 }  // namespace zarvo

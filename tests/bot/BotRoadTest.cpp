@@ -21,8 +21,8 @@ TEST(BotRoadTest, StepsRunInOrderAndWaitForTheirAnswers) {
     std::vector<std::string> trace;
     bool answered = false;
     r.road.Add({"a", 5, [&] { trace.push_back("start a"); }, nullptr});
-    r.road.Add({"b", 5, [&] { trace.push_back("start b"); },
-                [&] { return answered ? StepState::Done : StepState::Running; }});
+    r.road.Add(
+        {"b", 5, [&] { trace.push_back("start b"); }, [&] { return answered ? StepState::Done : StepState::Running; }});
     r.road.Add({"c", 5, [&] { trace.push_back("start c"); }, nullptr});
     r.road.Update(0);
     EXPECT_EQ(r.road.CurrentStep(), "b");
@@ -57,7 +57,11 @@ TEST(BotRoadTest, TheFirstFailingStepEndsTheRoadAndIsNamed) {
         bool laterStarted = false;
         r.road.Add({"first", 5, nullptr, nullptr});
         BotRoad& road = r.road;
-        r.road.Add({"step", 10, [&, start = c.start] { if (start) start(road); }, c.poll});
+        r.road.Add({"step", 10,
+                    [&, start = c.start] {
+                        if (start) start(road);
+                    },
+                    c.poll});
         r.road.Add({"later", 5, [&] { laterStarted = true; }, nullptr});
         r.road.Update(0);
         r.road.Update(c.at);

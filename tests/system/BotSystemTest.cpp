@@ -36,8 +36,8 @@ class BotSystemTest : public SpawnedMapFixture {
 protected:
     // Runs the bot to its end; its output and exit code.
     std::pair<std::string, int> RunBot(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args{ZARVO_BINARY, "-batchmode", "-kelBot", "Botty", "-kelMasterPort",
-                                      std::to_string(port_)};
+        std::vector<std::string> args{ZARVO_BINARY, "-batchmode",     "-kelBot",
+                                      "Botty",      "-kelMasterPort", std::to_string(port_)};
         args.insert(args.end(), extra.begin(), extra.end());
         testsupport::ChildProcess bot(args);
         const int code = bot.WaitForExit();
