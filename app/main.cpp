@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <utility>
 
+#include "bot/ClientBot.hpp"
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -66,6 +68,13 @@ int main(int argc, char** argv) {
         zarvo::RegisterPresentationComponents();
         zarvo::InstallPresentation();
 
+        // A headless client bot plays the road on its own object; it loads no scene first.
+        if (engine::Application::HasArgument("-kelBot")) {
+            auto bot = zarvo::BotSettings::FromCommandLine();
+            if (!bot) return Fail("-kelBot needs the bot's name");
+            zarvo::ClientBot::Launch(std::move(*bot));
+            return engine::Application::Run() == 0 ? zarvo::ClientBot::ExitCode() : 1;
+        }
         std::string error;
         // A map server refuses to start on broken world content (tables, templates).
         if (engine::Application::ArgumentValue("-kelLoadScene") && !zarvo::WorldContent::CheckAtStartup(error))

@@ -1,0 +1,81 @@
+#pragma once
+// The headless client bot (`-kelBot NAME`): plays a player's road against a running master
+// and its map servers, one step at a time on the frame loop (BotRoad), and prints one line
+// per step ("bot: logged in as NAME"). The road:
+//   connect    the master's WebSocket (-kelMasterIp, -kelMasterPort)
+//   log in     as NAME with -kelBotPassword (else the sample's default); an unknown
+//              account is registered first
+//   character  the account's characters (1007); a character NAME of -kelBotClass
+//              (default Warrior) is created when it has none (1005)
+//   enter      the world with the first character (1003)
+//   access     the one-time map access (1002), as the loading scene fetches it
+//   map server connects to the access's game port, says Ready and presents the token
+//              (message 3000); once the room admitted it (its first spawn arrives) it asks
+//              for its player (1001)
+//   player     waits for the player object this client owns
+//   walk       a navigation command a few units away, until the player moved
+//   fight      the nearest living monster: target, skill 0, until it is dead
+//   loot       takes the body's gold and items
+//   travel     walks into the portal (-kelBotPortal X,Y): the map server disconnects the
+//              client, which fetches the next map's access (1002) and connects there;
+//              "travel back" does the same from there (-kelBotReturnPortal X,Y); without
+//              a portal a step is skipped with a log line
+//   log out    leaves the map server and logs out at the master
+// Exit code (ExitCode): 0 once the road was played, 1 when a step failed or timed out
+// (the line "bot: stopped at STEP: REASON" names it), 2 when the process was stopped
+// first. The password is never printed. Main loop only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/Vector2.hpp"
+#include "engine/core/Component.hpp"
+
+namespace zarvo {
+
+struct BotSettings {
+    std::string name;
+    std::string password;
+    std::string className = "Warrior";
+    std::string masterIp = "127.0.0.1";
+    std::int32_t masterPort = 5000;
+    std::optional<engine::Vector2> portal;        // the first map's portal
+    std::optional<engine::Vector2> returnPortal;  // the next map's portal back
+
+    // The default password of the sample's bots; a setting, overridden by -kelBotPassword.
+    static constexpr const char* kSamplePassword = "zarvo-bot-sample";
+    // From the command line: -kelBot NAME [-kelBotPassword P] [-kelBotClass C]
+    // [-kelMasterIp IP] [-kelMasterPort PORT] [-kelBotPortal X,Y] [-kelBotReturnPortal X,Y].
+    // None without -kelBot.
+    static std::optional<BotSettings> FromCommandLine();
+};
+
+class ClientBot : public engine::Component {
+public:
+    ClientBot();
+    ~ClientBot() override;
+
+    // Makes the bot's object, kept across scene loads, and starts its road.
+    static void Launch(BotSettings settings);
+    // Whether a bot was launched in this process, and its exit code.
+    static bool Launched();
+    static int ExitCode();
+
+    void Configure(BotSettings settings) { settings_ = std::move(settings); }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct State;
+    void BuildRoad();
+    BotSettings settings_;
+    std::unique_ptr<State> state_;
+    double closingUntil_ = 0;
+    bool quitting_ = false;
+};
+
+}  // namespace zarvo
