@@ -1,5 +1,7 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -94,8 +96,14 @@ bool MasterServerBehaviour::StartServer(int port) {
     if (IsRunning()) return true;
     const std::string portText = std::to_string(port);
     MasterLogger().Debug("Starting on port: " + portText + "...");
-    if (auto keys = PermissionKeys::Load(std::getenv(PermissionKeys::EnvironmentVariable),
-                                         engine::Paths::PersistentDataPath(), MasterLogger())) {
+    const char* variable = std::getenv(PermissionKeys::EnvironmentVariable);
+    const std::filesystem::path dataFolder = engine::Paths::PersistentDataPath();
+    auto keys = PermissionKeys::Load(variable, dataFolder, MasterLogger());
+    std::error_code ignored;
+    if (!keys && (variable == nullptr || *variable == '\0') &&
+        !std::filesystem::exists(dataFolder / PermissionKeys::FileName, ignored))
+        keys = PermissionKeys::CreateFirstKey(dataFolder, MasterLogger());
+    if (keys) {
         Permissions = std::move(*keys);
         MasterLogger().Info("Permission keys set by the deployment: " + std::to_string(Permissions.size()));
     }

@@ -1,10 +1,18 @@
 #include "framework/master/host/PermissionKeys.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
+
+#include "engine/base/Hex.hpp"
+#include "engine/base/PrivateFiles.hpp"
+#include "engine/crypto/SecureRandom.hpp"
 
 namespace zarvo {
 namespace {
@@ -70,6 +78,36 @@ std::optional<Entries> PermissionKeys::Load(const char* environment, const std::
                                             QzLogger& logger) {
     if (environment != nullptr && *environment != '\0') return FromVariable(environment, logger);
     return FromFile(dataFolder / FileName, logger);
+}
+
+std::optional<Entries> PermissionKeys::CreateFirstKey(const std::filesystem::path& dataFolder, QzLogger& logger) {
+    const std::filesystem::path path = dataFolder / FileName;
+    const auto bytes = engine::crypto::SecureRandom::Generate(32);
+    if (!bytes) {
+        logger.Error("No permission key could be made: the random generator failed");
+        return std::nullopt;
+    }
+    const ServerBehaviour::PermissionEntry entry{engine::Hex::Encode(*bytes), 1};
+    const std::string text = "# Written by the master at its first start: KEY=LEVEL, owner-only.\n" + entry.Key +
+                             "=" + std::to_string(entry.PermissionLevel) + "\n";
+    engine::PrivateFiles::CreateFolders(dataFolder);
+    // O_EXCL: a file that appeared meanwhile (or any existing one) is never replaced.
+    const int fd = engine::PrivateFiles::OpenForWriting(path, O_WRONLY | O_EXCL);
+    if (fd < 0) {
+        if (errno != EEXIST)
+            logger.Error("The permission key file " + path.string() + " cannot be written: " + std::strerror(errno));
+        return std::nullopt;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        logger.Error("The permission key file " + path.string() + " could not be written whole: it is removed");
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return std::nullopt;
+    }
+    logger.Info("No permission key was set: a new one was written to " + path.string() + " (mode 0600)");
+    return Entries{entry};
 }
 
 }  // namespace zarvo

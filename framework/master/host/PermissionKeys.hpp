@@ -11,6 +11,11 @@
 // An entry is split at its last '='; LEVEL is a decimal 32-bit integer. A malformed entry is
 // skipped with a warning that names its position, never its text: keys are secrets and are
 // never logged. Spaces around an entry are dropped.
+//
+// A master that finds neither (the variable unset or empty, no file) writes the file at its
+// first start with one new key of level 1 (32 bytes from the operating system's generator,
+// in hex), created owner-only and never overwritten: the spawner and the map servers it
+// starts read the same data folder, so a local deployment needs no configuration.
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -30,6 +35,10 @@ struct PermissionKeys {
     static std::optional<std::vector<ServerBehaviour::PermissionEntry>> Load(const char* environment,
                                                                              const std::filesystem::path& dataFolder,
                                                                              QzLogger& logger);
+    // Writes the first-start file into `dataFolder` when it does not exist: its entries, or
+    // none (logged) when the file exists already or cannot be written.
+    static std::optional<std::vector<ServerBehaviour::PermissionEntry>> CreateFirstKey(
+        const std::filesystem::path& dataFolder, QzLogger& logger);
 };
 
 }  // namespace zarvo

@@ -79,5 +79,26 @@ TEST_F(PermissionKeysTest, TheFileServesWhenOnlyItsOwnerMayReadIt) {
     EXPECT_EQ(AllLines().find("secret"), std::string::npos);
 }
 
+// A master with neither source writes one new key, owner-only, and never replaces a file.
+TEST_F(PermissionKeysTest, TheFirstStartWritesOneOwnerOnlyKeyAndNeverReplacesAFile) {
+    const auto made = PermissionKeys::CreateFirstKey(folder / "data", LogManager::GetLogger("Keys"));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->size(), 1u);
+    const auto& entry = made->front();
+    EXPECT_EQ(entry.PermissionLevel, 1);
+    EXPECT_EQ(entry.Key.size(), 64u);
+    EXPECT_EQ(entry.Key.find_first_not_of("0123456789abcdef"), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / "data" / PermissionKeys::FileName).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    // What the spawner and its map servers read back is the same entry.
+    EXPECT_EQ(PermissionKeys::Load(nullptr, folder / "data", LogManager::GetLogger("Keys")), made);
+
+    const auto again = PermissionKeys::CreateFirstKey(folder / "data", LogManager::GetLogger("Keys"));
+    EXPECT_FALSE(again);
+    EXPECT_EQ(PermissionKeys::Load(nullptr, folder / "data", LogManager::GetLogger("Keys")), made);
+    EXPECT_EQ(AllLines().find(entry.Key), std::string::npos) << "the key is never logged";
+}
+
 }  // namespace
 }  // namespace zarvo
