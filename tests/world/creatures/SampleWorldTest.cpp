@@ -2,6 +2,7 @@
 // dies and drops loot with the content's own templates.
 #include <gtest/gtest.h>
 
+#include "player/RegisterPlayerComponents.hpp"
 #include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Npc.hpp"
@@ -15,6 +16,7 @@ protected:
     void SetUp() override {
         CreatureTest::SetUp();
         RegisterWorldComponents();
+        RegisterPortalComponents();  // the maps hold portals
         // The content's own templates, not the test's.
         ScriptableSkill::SetDict(ScriptableSkill::LoadFrom(ScriptableSkill::Folder));
         ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));
