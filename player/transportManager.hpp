@@ -1,7 +1,8 @@
 #pragma once
 // A portal zone of a map: a trigger area whose object also holds a 2D trigger collider,
 // with the destination in the same map (`to_the_Area`, the object whose position is the
-// arrival point) and the lowest level that may pass (`reqLevel`).
+// arrival point, an object of the same scene that lives as long as the zone) and the
+// lowest level that may pass (`reqLevel`).
 //
 // It runs on the server only: when the collider of a "Player"-tagged object with a player
 // of at least `reqLevel` enters the trigger, the zone runs that player's cancel-action and

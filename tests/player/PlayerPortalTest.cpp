@@ -180,8 +180,8 @@ TEST_F(PlayerPortalTest, APortalZoneMovesAPlayerOfItsLevelWithinTheMap) {
         Frame();
     }
 
-    // A zone whose destination is gone moves nobody.
-    engine::Destroy(area);
+    // A zone without a destination moves nobody.
+    zone.to_the_Area = nullptr;
     const std::size_t bob = AddWalker("Bob", 10);
     WalkIn(P(bob).Owner());
     EXPECT_EQ(P(bob).Position2D(), kPortalAt);
