@@ -508,6 +508,10 @@ public:
     // ---- Lifecycle steps of other groups ----
     void SetGuildOnline(bool online);  // PlayerGuild.cpp: marks this member (not) online in its guild
     void LeavePartyOnDestroy();        // PlayerParty.cpp: a member leaves, a leader dismisses
+    // PlayerTeleport.cpp, also for the map portals: a warp here (with the warp effect), or
+    // the map room's move to another map; `paid` runs once the travel is sure (the warp, or
+    // the master's grant).
+    void Travel(const std::string& sceneName, engine::Vector3 position, std::function<void()> paid);
 
 protected:
     void Awake() override;
@@ -531,9 +535,6 @@ private:
     std::string StartTrade(bool resetPath);
     std::string RequestSkill(bool moving);
     void Respawn();
-    // The travel of a teleport: a warp here, or the map room's move to another map; `paid`
-    // runs once the travel is sure (the warp, or the master's grant).
-    void Travel(const std::string& sceneName, engine::Vector3 position, std::function<void()> paid);
 
     void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);
     void StartClient();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "player/Player.hpp"
+#include "player/TeleportPortal.hpp"
+#include "player/transportManager.hpp"
 #include "world/creatures/CreatureFields.hpp"
 #include "world/creatures/FloatingText.hpp"
 
@@ -104,6 +106,16 @@ void RegisterPlayerComponents() {
                                       std::pair{"nameOverlayMurdererColor", &Player::nameOverlayMurdererColor},
                                       std::pair{"nameOverlayPartyColor", &Player::nameOverlayPartyColor}})
         ColorField(b, name, color);
+    RegisterPortalComponents();
+}
+
+void RegisterPortalComponents() {
+    engine::ComponentRegistry::Register<TeleportPortal>("TeleportPortal")
+        .Field("map", &TeleportPortal::map)
+        .Field("position", &TeleportPortal::position);
+    engine::ComponentRegistry::Register<transportManager>("transportManager")
+        .Field("to_the_Area", &transportManager::to_the_Area)
+        .Field("reqLevel", &transportManager::reqLevel);
 }
 
 }  // namespace zarvo

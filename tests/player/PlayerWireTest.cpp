@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "engine/net/MessageFrame.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 
 namespace zarvo::test {
@@ -44,6 +45,34 @@ TEST_F(PlayerWireTest, CommandArgumentsTravelInTheirEncodings) {
          "02 00 61 62 02"},
     };
     for (const Case& c : cases) EXPECT_EQ(HexOf(c.send()), c.bytes) << c.what;
+}
+
+// The whole frame of a command: [length][type 5][hash, packed][network id][arguments].
+TEST_F(PlayerWireTest, CommandsTravelInWholeFrames) {
+    const std::size_t p = AddPlayer("Alice");
+    ASSERT_LE(NetId(P(p)), 240u) << "one byte when packed";
+    const std::string id = HexOf(Bytes{static_cast<std::uint8_t>(NetId(P(p)))});
+    Bytes frame;
+    server.Handlers().Register(engine::net::RemoteMessage::Command,
+                               [&](engine::net::NetworkConnection&, std::span<const std::uint8_t> payload) {
+                                   frame = *engine::net::MessageFrame::Pack(engine::net::RemoteMessage::Command, payload);
+                               });
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+        std::string frame;
+    };
+    const Case cases[] = {
+        {"town portal to (1.5, -2)", [&] { Send(p, kCmdTownPortal, engine::Vector2{1.5f, -2}); },
+         "0E 00 05 00 FB BF 1B 25 CB " + id + " 00 00 C0 3F 00 00 00 C0"},
+        {"cancel action", [&] { Send(p, kCmdCancelAction); }, "06 00 05 00 FB 31 43 BB 8B " + id},
+    };
+    for (const Case& c : cases) {
+        frame.clear();
+        c.send();
+        EXPECT_EQ(HexOf(frame), c.frame) << c.what;
+    }
+    engine::net::ListenForRemotes(&server, &objects, nullptr, nullptr);
 }
 
 TEST_F(PlayerWireTest, TheTableHoldsEveryCallOnceInRegistrationOrder) {

@@ -2,13 +2,14 @@
 // dies and drops loot with the content's own templates.
 #include <gtest/gtest.h>
 
-#include "tests/world/creatures/CreatureFixture.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
+#include "player/RegisterPlayerComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
+#include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/RegisterWorldComponents.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 #include "world/creatures/Npc.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
 
 namespace zarvo::test {
@@ -24,6 +25,7 @@ protected:
         RegisterMasterComponents();
         RegisterReplicationComponents();
         RegisterZonesComponents();
+        RegisterPortalComponents();  // the maps hold portals
         // The content's own templates, not the test's.
         ScriptableSkill::SetDict(ScriptableSkill::LoadFrom(ScriptableSkill::Folder));
         ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));
