@@ -13,6 +13,8 @@
 #include "engine/physics2d/BoxCollider2D.hpp"
 #include "engine/physics2d/Collider2D.hpp"
 #include "engine/physics2d/Rigidbody2D.hpp"
+#include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "framework/master/RegisterMasterComponents.hpp"
 #include "player/TeleportPortal.hpp"
 #include "player/transportManager.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
@@ -21,6 +23,7 @@
 #include "world/creatures/Pet.hpp"
 #include "world/navigation/NavMeshSurface2D.hpp"
 #include "world/navigation/NavMeshUtils2D.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -198,6 +201,11 @@ protected:
             RegisterWorldComponents();
             RegisterCreatureComponents();
             RegisterPlayerComponents();
+            // The maps also hold the network manager, the room and the networked state.
+            RegisterFrameworkComponents();
+            RegisterMasterComponents();
+            RegisterReplicationComponents();
+            RegisterZonesComponents();
             return true;
         }();
         (void)registered;

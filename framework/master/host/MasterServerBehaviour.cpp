@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/hub/KelArgNames.hpp"
 #include "framework/master/host/PermissionKeys.hpp"
 
 namespace zarvo {
@@ -100,7 +101,11 @@ bool MasterServerBehaviour::StartServer(int port) {
     const std::filesystem::path dataFolder = engine::Paths::PersistentDataPath();
     auto keys = PermissionKeys::Load(variable, dataFolder, MasterLogger());
     std::error_code ignored;
-    if (!keys && (variable == nullptr || *variable == '\0') &&
+    // A master that starts its own spawner needs a key for it and its map servers: when
+    // neither the deployment nor the scene sets any, it writes one (a development run's
+    // scene entries stay).
+    if (!keys && Permissions.empty() && Kel::Args().IsProvided(KelArgNames::StartSpawner) &&
+        (variable == nullptr || *variable == '\0') &&
         !std::filesystem::exists(dataFolder / PermissionKeys::FileName, ignored))
         keys = PermissionKeys::CreateFirstKey(dataFolder, MasterLogger());
     if (keys) {

@@ -12,7 +12,8 @@
 // skipped with a warning that names its position, never its text: keys are secrets and are
 // never logged. Spaces around an entry are dropped.
 //
-// A master that finds neither (the variable unset or empty, no file) writes the file at its
+// A master that starts its own spawner (-kelStartSpawner), finds neither (the variable unset
+// or empty, no file) and whose scene sets no entries writes the file at its
 // first start with one new key of level 1 (32 bytes from the operating system's generator,
 // in hex), created owner-only and never overwritten: the spawner and the map servers it
 // starts read the same data folder, so a local deployment needs no configuration.
