@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in Release and runs the main job: the master server
-# on port 5000 (service path "/w"). Extra arguments go to the executable.
+# Installs what is missing, builds in Release and runs the main job: the game's server as a
+# user runs it, the master (port 5000, service path "/w") with its own spawner, which starts
+# one map server per map scene (Village, Field) as child processes. Ctrl-C ends them all in
+# order. Extra arguments go to the executable.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZARVO_TESTS=OFF >/dev/null
 cmake --build build --target zarvo -j"$(nproc)"
-exec ./build/zarvo -batchmode -nographics -kelStartMaster "$@"
+exec ./build/zarvo -batchmode -nographics -kelStartMaster -kelStartSpawner "$@"
