@@ -6,8 +6,8 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
+#include "presentation/culling/Ovra_CullingBox2D.hpp"
 
 namespace {
 

@@ -228,10 +228,10 @@ int main(int argc, char** argv) {
         for (int f = 0; f < static_cast<int>(s * kFps); ++f) frame();
     };
 
-    std::printf("bench_replication: %d monsters in a %.0f x %.0f square, %d fps, %d s per step\n", monsters,
-                2 * kHalf, 2 * kHalf, kFps, seconds);
-    std::printf("%8s %10s %10s %10s %14s %14s %10s %16s\n", "clients", "median ms", "p99 ms", "max ms",
-                "B/s median", "B/s max", "in view", "us per observer");
+    std::printf("bench_replication: %d monsters in a %.0f x %.0f square, %d fps, %d s per step\n", monsters, 2 * kHalf,
+                2 * kHalf, kFps, seconds);
+    std::printf("%8s %10s %10s %10s %14s %14s %10s %16s\n", "clients", "median ms", "p99 ms", "max ms", "B/s median",
+                "B/s max", "in view", "us per observer");
     std::vector<std::uint64_t> bytes;
     std::vector<int> creatures;
     for (int clients : {50, 100, 200}) {
@@ -252,8 +252,8 @@ int main(int argc, char** argv) {
         view /= std::max<std::size_t>(1, creatures.size());
         const double median = Percentile(frames, 0.5);
         std::printf("%4d/%-3d %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", swarm.Ready(), clients, median,
-                    Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(rates, 0.5),
-                    Percentile(rates, 1.0), view, median * 1000 / clients);
+                    Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(rates, 0.5), Percentile(rates, 1.0),
+                    view, median * 1000 / clients);
         if (swarm.Lost() > 0) std::printf("         (%d client connections lost)\n", swarm.Lost());
         std::fflush(stdout);
     }

@@ -31,12 +31,11 @@
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/ManualClock.hpp"
 #include "engine/time/Time.hpp"
-#include "framework/logging/LogManager.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "framework/logging/LogManager.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
@@ -44,6 +43,7 @@
 #include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/services/WorldRandom.hpp"
 #include "world/skills/ScriptableSkill.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 // client, the players it observes): a player enters at its first frame and leaves when it
 // is destroyed, only if the entry still maps to it. Main loop only.
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -128,8 +128,8 @@ public:
     float interactionRange = 1;
     engine::Key targetNearestKey = engine::Key::Tab;
     bool localPlayerClickThrough = true;
-    std::string offenderBuff;  // buff skill template
-    std::string murdererBuff;  // buff skill template
+    std::string offenderBuff;                                                      // buff skill template
+    std::string murdererBuff;                                                      // buff skill template
     std::vector<std::int32_t> craftingIndices = std::vector<std::int32_t>(6, -1);  // one per recipe ingredient
     std::vector<ItemMallCategory> itemMallCategories;
     float couponWaitSeconds = 3;

@@ -45,9 +45,9 @@ struct MainStat {
 constexpr MainStat kHealth{&EquipmentItem::healthBonus, &Item::kanghwa_healthBonus, &Item::opt_health,
                            &Item::opt_healthlevel,      &Item::opt_health_prop,     &Item::mgc_health_prop,
                            &Item::mgc_health_level,     &Item::mgc_health,          1};
-constexpr MainStat kMana{&EquipmentItem::manaBonus, &Item::kanghwa_manaBonus, &Item::opt_mana, &Item::opt_manalevel,
-                         &Item::opt_mana_prop,      &Item::mgc_mana_prop,     &Item::mgc_mana_level,
-                         &Item::mgc_mana,           1};
+constexpr MainStat kMana{&EquipmentItem::manaBonus, &Item::kanghwa_manaBonus, &Item::opt_mana,
+                         &Item::opt_manalevel,      &Item::opt_mana_prop,     &Item::mgc_mana_prop,
+                         &Item::mgc_mana_level,     &Item::mgc_mana,          1};
 constexpr MainStat kDamage{&EquipmentItem::damageBonus, &Item::kanghwa_damageBonus, &Item::opt_damage,
                            &Item::opt_damagelevel,      &Item::opt_damage_prop,     &Item::mgc_damage_prop,
                            &Item::mgc_damage_level,     &Item::mgc_damage,          5};
@@ -118,9 +118,7 @@ float Resistance(const std::vector<ItemSlot>& eq, std::int32_t Item::*O, float I
 
 // The active scene is the arena when its name contains the translation of "ARENA"; a
 // missing or empty translation matches no scene.
-bool InArena() {
-    return csLanguageTrans::Shared().NameContains(engine::SceneManager::ActiveSceneName(), "ARENA");
-}
+bool InArena() { return csLanguageTrans::Shared().NameContains(engine::SceneManager::ActiveSceneName(), "ARENA"); }
 
 bool HasBuffNamed(const Entity& e, const std::string& templateName) {
     if (templateName.empty()) return false;
@@ -145,9 +143,7 @@ std::int32_t Player::defense() const { return MainStatValue(*this, kDefense, Ent
 
 std::int32_t Player::fire_attack() const { return Add32(Sum(equipment(), &Item::mgc_fire_damage), _fire_attack); }
 std::int32_t Player::ice_attack() const { return Add32(Sum(equipment(), &Item::mgc_ice_damage), _ice_attack); }
-std::int32_t Player::poison_attack() const {
-    return Add32(Sum(equipment(), &Item::mgc_poison_damage), _poison_attack);
-}
+std::int32_t Player::poison_attack() const { return Add32(Sum(equipment(), &Item::mgc_poison_damage), _poison_attack); }
 std::int32_t Player::lightening_attack() const {
     return Add32(Sum(equipment(), &Item::mgc_lightening_damage), _lightening_attack);
 }
@@ -181,9 +177,9 @@ float Player::criticalChance() const {
 
 float Player::attackSpeed() const {
     const auto& eq = equipment();
-    const float bonus = std::clamp(
-        Sum(eq, &Item::opt_attackspeed) + Entity::attackSpeed() + 100.0f * Sum(eq, &Item::mgc_attackspeed), 0.0f,
-        200.0f);
+    const float bonus =
+        std::clamp(Sum(eq, &Item::opt_attackspeed) + Entity::attackSpeed() + 100.0f * Sum(eq, &Item::mgc_attackspeed),
+                   0.0f, 200.0f);
     bonus_skillLevel = static_cast<std::int32_t>(bonus);  // cut toward zero
     if (skills().empty()) return 1.0f;
     Skill first = skills().front();
@@ -237,8 +233,8 @@ std::int64_t Player::CalculatePartyExperienceShare(std::int64_t total, std::int3
     const auto share =
         static_cast<std::int64_t>(std::ceil(static_cast<float>(total) / static_cast<float>(memberCount)));
     const std::int64_t balanced = BalanceExpReward(share, memberLevel, killedLevel);
-    return balanced + Nearest(static_cast<float>(memberCount - 1) * bonusPercentagePerMember *
-                              static_cast<float>(balanced));
+    return balanced +
+           Nearest(static_cast<float>(memberCount - 1) * bonusPercentagePerMember * static_cast<float>(balanced));
 }
 
 std::vector<Player*> Player::GetPartyMembersInProximity() const {
@@ -257,8 +253,8 @@ std::vector<Player*> Player::GetPartyMembersInProximity() const {
 
 // --- hits ----------------------------------------------------------------------------------
 
-void Player::DealDamageAt(Entity& target, std::int32_t amount, std::int32_t fire, std::int32_t poison,
-                          std::int32_t ice, std::int32_t lightning) {
+void Player::DealDamageAt(Entity& target, std::int32_t amount, std::int32_t fire, std::int32_t poison, std::int32_t ice,
+                          std::int32_t lightning) {
     if (!WorldNetwork::ServerOnly("System.Void Player::DealDamageAt(Entity,System.Int32,System.Int32,System.Int32,"
                                   "System.Int32,System.Int32)"))
         return;
@@ -308,7 +304,8 @@ void Player::OnDamageDealtToMonster(Monster& monster, bool wasAlive) {
         setExperience(experience() + BalanceExpReward(monster.rewardExperience, level(), monster.level()));
     }
     if (Pet* pet = activePetComponent())
-        pet->setExperience(pet->experience() + BalanceExpReward(monster.rewardExperience, pet->level(), monster.level()));
+        pet->setExperience(pet->experience() +
+                           BalanceExpReward(monster.rewardExperience, pet->level(), monster.level()));
     if (n == 0) {
         IncreaseQuestKillCounterFor(monster.Name());
     } else {

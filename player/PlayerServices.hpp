@@ -6,9 +6,9 @@
 #include "player/ICoinOrders.hpp"
 #include "player/IGuildStore.hpp"
 #include "player/IMapRoom.hpp"
+#include "player/IPlayerChat.hpp"
 #include "player/IPlayerCommands.hpp"
 #include "player/IPlayerItemViews.hpp"
-#include "player/IPlayerChat.hpp"
 #include "player/IPlayerRemotes.hpp"
 #include "player/IPlayerUi.hpp"
 #include "world/IStartPositions.hpp"
@@ -23,8 +23,8 @@ struct PlayerServices {
     ICoinOrders* coinOrders = nullptr;
     IGuildStore* guilds = nullptr;
     const IStartPositions* startPositions = nullptr;  // the start positions of this map
-    IPlayerCommands* commands = nullptr;     // client side
-    IPlayerItemViews* itemViews = nullptr;  // client side
+    IPlayerCommands* commands = nullptr;              // client side
+    IPlayerItemViews* itemViews = nullptr;            // client side
 
     // This process's services.
     static PlayerServices& Current();

@@ -15,7 +15,7 @@ namespace zarvo {
 
 class TeleportPortal : public engine::Component, public engine::ITriggerListener2D {
 public:
-    std::string map;          // the target map scene's name
+    std::string map;           // the target map scene's name
     engine::Vector3 position;  // the arrival point there
 
     void OnTriggerEnter2D(engine::Collider2D& other) override;

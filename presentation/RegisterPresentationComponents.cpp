@@ -12,20 +12,8 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/widgets/EventSystem.hpp"
-#include "presentation/dialogue/Area_Dialogue.hpp"
-#include "presentation/sprites/Attack_Timer.hpp"
-#include "presentation/sound/AudioPlayer.hpp"
 #include "presentation/camera/CameraMMO2D.hpp"
-#include "presentation/sprites/CopyPosition.hpp"
-#include "presentation/sprites/CustomOutline.hpp"
-#include "presentation/demo/DemoWanderer.hpp"
-#include "presentation/sprites/DefaultVelocity.hpp"
-#include "presentation/sprites/DestroyAfter.hpp"
-#include "presentation/dialogue/Dialogue.hpp"
-#include "presentation/sprites/Eight_Direction_Movement.hpp"
-#include "presentation/sprites/Mob.hpp"
-#include "presentation/sprites/NavmeshPath2DGizmo.hpp"
-#include "presentation/sprites/OrderInLayer_Moving.hpp"
+#include "presentation/camera/csMaps.hpp"
 #include "presentation/culling/Ovra_AutoDestroyObject.hpp"
 #include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/culling/Ovra_CullingDemo.hpp"
@@ -36,11 +24,23 @@
 #include "presentation/culling/Ovra_FadeManager.hpp"
 #include "presentation/culling/Ovra_MoveObject.hpp"
 #include "presentation/culling/Ovra_SpawnManager.hpp"
+#include "presentation/demo/DemoWanderer.hpp"
+#include "presentation/dialogue/Area_Dialogue.hpp"
+#include "presentation/dialogue/Dialogue.hpp"
+#include "presentation/sound/AudioPlayer.hpp"
 #include "presentation/sound/Sound.hpp"
+#include "presentation/sprites/Attack_Timer.hpp"
+#include "presentation/sprites/CopyPosition.hpp"
+#include "presentation/sprites/CustomOutline.hpp"
+#include "presentation/sprites/DefaultVelocity.hpp"
+#include "presentation/sprites/DestroyAfter.hpp"
+#include "presentation/sprites/Eight_Direction_Movement.hpp"
+#include "presentation/sprites/Mob.hpp"
+#include "presentation/sprites/NavmeshPath2DGizmo.hpp"
+#include "presentation/sprites/OrderInLayer_Moving.hpp"
 #include "presentation/sprites/SubAnimation.hpp"
 #include "presentation/sprites/TextMeshUtilities.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
-#include "presentation/camera/csMaps.hpp"
 
 namespace zarvo {
 namespace {
@@ -180,7 +180,8 @@ void RegisterPresentationComponents() {
     // The area table as parallel lists, one entry per area: names, box objects and the kept
     // bounds figures.
     engine::ComponentRegistry::Register<csMaps>("csMaps")
-        .Field<std::vector<std::string>>("names", MapsColumn<std::string>([](MapInfo& i, const std::string& v) { i.name = v; }))
+        .Field<std::vector<std::string>>("names",
+                                         MapsColumn<std::string>([](MapInfo& i, const std::string& v) { i.name = v; }))
         .Field<std::vector<engine::GameObject*>>(
             "boxes", MapsColumn<engine::GameObject*>([](MapInfo& i, engine::GameObject* v) { i.SetBox(v); }))
         .Field<std::vector<float>>("min_x", MapsColumn<float>([](MapInfo& i, float v) { i.min_x = v; }))

@@ -89,15 +89,12 @@ inline constexpr Remote<&Chat::CmdMsgParty> kCmdMsgParty{RemoteKind::Command, 0x
 inline constexpr Remote<&Chat::CmdMsgGuild> kCmdMsgGuild{RemoteKind::Command, 0x850ce5ca, "CmdMsgGuild", 0};
 inline constexpr Remote<&Chat::CmdMsgWhisper> kCmdMsgWhisper{RemoteKind::Command, 0xada2b799, "CmdMsgWhisper", 0};
 inline constexpr Remote<&Chat::TargetMsgWhisperFrom> kTargetMsgWhisperFrom{RemoteKind::TargetCall, 0xb50c95a4,
-                                                                            "TargetMsgWhisperFrom", 0};
+                                                                           "TargetMsgWhisperFrom", 0};
 inline constexpr Remote<&Chat::TargetMsgWhisperTo> kTargetMsgWhisperTo{RemoteKind::TargetCall, 0xd3f7c2f5,
-                                                                        "TargetMsgWhisperTo", 0};
-inline constexpr Remote<&Chat::TargetMsgLocal> kTargetMsgLocal{RemoteKind::TargetCall, 0x7068b4c3, "TargetMsgLocal",
-                                                                0};
-inline constexpr Remote<&Chat::TargetMsgGuild> kTargetMsgGuild{RemoteKind::TargetCall, 0x7025114b, "TargetMsgGuild",
-                                                                1};
-inline constexpr Remote<&Chat::TargetMsgParty> kTargetMsgParty{RemoteKind::TargetCall, 0x709af03e, "TargetMsgParty",
-                                                                1};
+                                                                       "TargetMsgWhisperTo", 0};
+inline constexpr Remote<&Chat::TargetMsgLocal> kTargetMsgLocal{RemoteKind::TargetCall, 0x7068b4c3, "TargetMsgLocal", 0};
+inline constexpr Remote<&Chat::TargetMsgGuild> kTargetMsgGuild{RemoteKind::TargetCall, 0x7025114b, "TargetMsgGuild", 1};
+inline constexpr Remote<&Chat::TargetMsgParty> kTargetMsgParty{RemoteKind::TargetCall, 0x709af03e, "TargetMsgParty", 1};
 inline constexpr Remote<&Chat::TargetMsgInfo> kTargetMsgInfo{RemoteKind::TargetCall, 0xd2128456, "TargetMsgInfo", 0};
 }  // namespace chat
 

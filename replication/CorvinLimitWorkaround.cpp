@@ -136,7 +136,8 @@ void CorvinLimitWorkaround::Update() {
     for (int kind = 0; kind < kKinds; ++kind) {
         Mirror& m = mirrors_[kind];
         for (std::size_t i = 0; i < m.fields.size() && i < m.values.size(); ++i) {
-            std::vector<std::uint8_t> now = MirrorValue(m.fields[i].field->kind, m.fields[i].field->address(*m.fields[i].obj));
+            std::vector<std::uint8_t> now =
+                MirrorValue(m.fields[i].field->kind, m.fields[i].field->address(*m.fields[i].obj));
             if (now == m.values[i]) continue;
             m.values[i] = std::move(now);
             SendChange(kind, kSet, i);

@@ -71,7 +71,8 @@ private:
 
 class CorvinLimitWorkaround : public engine::net::NetworkBehaviour {
 public:
-    static constexpr std::uint32_t kHashes[6] = {0x98a3b7f3, 0x59a62206, 0x6154ae93, 0xc9e7e20a, 0xc96bc728, 0xc8dee07a};
+    static constexpr std::uint32_t kHashes[6] = {0x98a3b7f3, 0x59a62206, 0x6154ae93,
+                                                 0xc9e7e20a, 0xc96bc728, 0xc8dee07a};
     static constexpr std::uint16_t kListChangeMessage = 9;
 
     struct FieldInfoAndObject {
@@ -115,13 +116,20 @@ template <class C, class T>
 MarkedField MarkedField::Of(std::string name, T C::*member, bool isPrivate) {
     MirrorKind kind = MirrorKind::Unsupported;
     std::string typeName = "unknown";
-    if constexpr (std::is_same_v<T, std::string>) kind = MirrorKind::Text, typeName = "string";
-    else if constexpr (std::is_same_v<T, float>) kind = MirrorKind::Float, typeName = "float";
-    else if constexpr (std::is_same_v<T, std::int32_t>) kind = MirrorKind::Int, typeName = "int";
-    else if constexpr (std::is_same_v<T, std::uint32_t>) kind = MirrorKind::UInt, typeName = "uint";
-    else if constexpr (std::is_same_v<T, std::int64_t>) kind = MirrorKind::Long, typeName = "long";
-    else if constexpr (std::is_same_v<T, bool>) kind = MirrorKind::Bool, typeName = "bool";
-    else if constexpr (std::is_same_v<T, double>) typeName = "double";
+    if constexpr (std::is_same_v<T, std::string>)
+        kind = MirrorKind::Text, typeName = "string";
+    else if constexpr (std::is_same_v<T, float>)
+        kind = MirrorKind::Float, typeName = "float";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        kind = MirrorKind::Int, typeName = "int";
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        kind = MirrorKind::UInt, typeName = "uint";
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        kind = MirrorKind::Long, typeName = "long";
+    else if constexpr (std::is_same_v<T, bool>)
+        kind = MirrorKind::Bool, typeName = "bool";
+    else if constexpr (std::is_same_v<T, double>)
+        typeName = "double";
     return {std::move(name), kind, std::move(typeName), isPrivate,
             [member](engine::Component& c) -> void* { return &(dynamic_cast<C&>(c).*member); }};
 }

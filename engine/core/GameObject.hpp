@@ -45,8 +45,8 @@ public:
     // Destroy was called on it or an ancestor (the destruction may still be pending).
     bool IsDestroyed() const { return destroyPending_; }
 
-    // Hierarchy. SetParent keeps the world position and rotation (the scale stays local); it refuses (false, warning) a parent
-    // inside the object's own subtree and objects whose destruction is pending.
+    // Hierarchy. SetParent keeps the world position and rotation (the scale stays local); it refuses (false, warning) a
+    // parent inside the object's own subtree and objects whose destruction is pending.
     GameObject* Parent() const { return parent_; }
     bool SetParent(GameObject* parent);
     GameObject& Root();

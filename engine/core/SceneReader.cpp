@@ -141,8 +141,8 @@ private:
                 object.localPosition_ =
                     std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"position\""));
             } else if (key == "rotation") {
-                object.localRotation_ = Quaternion::Euler(
-                    std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"rotation\"")));
+                object.localRotation_ =
+                    Quaternion::Euler(std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"rotation\"")));
             } else if (key == "scale") {
                 Vector3 scale = std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"scale\""));
                 if (value.size() == 2) scale.z = 1;

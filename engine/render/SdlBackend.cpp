@@ -335,7 +335,8 @@ void SdlBackend::DrawGeometry(const Sprite* sprite, const std::vector<UIVertex>&
     for (std::size_t i = 0; i < count; ++i) {
         const UIVertex& in = triangles[i];
         v[i].position = {in.position.x, in.position.y};
-        v[i].color = {Color::Byte(in.color.r), Color::Byte(in.color.g), Color::Byte(in.color.b), Color::Byte(in.color.a)};
+        v[i].color = {Color::Byte(in.color.r), Color::Byte(in.color.g), Color::Byte(in.color.b),
+                      Color::Byte(in.color.a)};
         if (sprite)
             v[i].tex_coord = {(sprite->x + in.uv.x * sprite->w) / static_cast<float>(tw),
                               (sprite->y + in.uv.y * sprite->h) / static_cast<float>(th)};

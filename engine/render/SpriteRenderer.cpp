@@ -33,9 +33,7 @@ Quad LocalQuad(const Sprite& sprite, Vector2 scale) {
 
 }  // namespace
 
-Quaternion SpriteRenderer::Turn() const {
-    return Owner().Rotation() * Quaternion::AngleAxis(rotation, {0, 0, 1});
-}
+Quaternion SpriteRenderer::Turn() const { return Owner().Rotation() * Quaternion::AngleAxis(rotation, {0, 0, 1}); }
 
 Bounds SpriteRenderer::GetBounds() const {
     const GameObject& o = Owner();
@@ -44,8 +42,7 @@ Bounds SpriteRenderer::GetBounds() const {
     const Quad q = LocalQuad(*sprite, scale);
     const Vector3 lossy = o.LossyScale();
     const Quaternion turn = Turn();
-    if (turn.IsIdentity() && lossy == Vector3{1, 1, 1})
-        return Bounds(p + q.center, {q.half.x * 2, q.half.y * 2, 0});
+    if (turn.IsIdentity() && lossy == Vector3{1, 1, 1}) return Bounds(p + q.center, {q.half.x * 2, q.half.y * 2, 0});
     // The box around the four turned and scaled corners.
     Vector3 lo{}, hi{};
     for (int i = 0; i < 4; ++i) {

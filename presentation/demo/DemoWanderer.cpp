@@ -6,11 +6,11 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/time/Time.hpp"
-#include "presentation/sound/AudioPlayer.hpp"
 #include "presentation/camera/CameraMMO2D.hpp"
-#include "presentation/sprites/FourDirectionAnimation.hpp"
 #include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/culling/Ovra_FadeManager.hpp"
+#include "presentation/sound/AudioPlayer.hpp"
+#include "presentation/sprites/FourDirectionAnimation.hpp"
 
 namespace zarvo {
 

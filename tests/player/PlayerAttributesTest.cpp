@@ -144,8 +144,7 @@ TEST_F(PlayerAttributesTest, DerivedStatsSumTheLevelTablesAttributesAndEquippedI
              }));
          },
          [](const Player& p) { return p.fire_rest(); }, 0.8},
-        {"block chance stops at 0.9",
-         [](Player& p) { p.EquipmentAdd(Equipped([](Item& i) { i.mgc_bc_prop = 2; })); },
+        {"block chance stops at 0.9", [](Player& p) { p.EquipmentAdd(Equipped([](Item& i) { i.mgc_bc_prop = 2; })); },
          [](const Player& p) { return p.blockChance(); }, 0.9},
         {"elemental attack adds the magic value",
          [](Player& p) {

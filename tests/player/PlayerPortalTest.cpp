@@ -92,7 +92,7 @@ TEST_F(PlayerPortalTest, ATeleportPortalToAnotherMapAsksTheRoomForPlayersOnly) {
     };
     const Case ignored[] = {
         {"a monster",
-         [] () -> engine::GameObject& {
+         []() -> engine::GameObject& {
              engine::GameObject& o = engine::GameObject::Create("Slime");
              o.SetTag("Monster");
              GiveBody(o);
@@ -226,7 +226,8 @@ protected:
     static bool InAPortal(Vector2 point) {
         const engine::Bounds2D body{point - Vector2{0.35f, 0.5f}, point + Vector2{0.35f, 0.5f}};
         for (auto* c : engine::SceneManager::FindObjectsOfType<engine::Collider2D>()) {
-            const bool portal = c->Owner().GetComponent<TeleportPortal>() || c->Owner().GetComponent<transportManager>();
+            const bool portal =
+                c->Owner().GetComponent<TeleportPortal>() || c->Owner().GetComponent<transportManager>();
             const engine::Bounds2D b = c->Bounds();
             if (portal && b.min.x < body.max.x && body.min.x < b.max.x && b.min.y < body.max.y && body.min.y < b.max.y)
                 return true;

@@ -175,8 +175,8 @@ TEST_F(PlayerSkillsTest, ACastWeaponIsAnEquippedItemWhoseCategoryBeginsWithWeapo
         bool weapon;
     };
     const Case cases[] = {
-        {"Weapon", 1, true}, {"WeaponSword", 1, true}, {"WeaponSword", 0, false}, {"Ring", 1, false},
-        {"MyWeapon", 1, false},
+        {"Weapon", 1, true}, {"WeaponSword", 1, true}, {"WeaponSword", 0, false},
+        {"Ring", 1, false},  {"MyWeapon", 1, false},
     };
     const std::size_t p = AddPlayer("Alice");
     EXPECT_FALSE(P(p).HasCastWeapon());

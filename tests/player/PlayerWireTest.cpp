@@ -53,17 +53,20 @@ TEST_F(PlayerWireTest, CommandsTravelInWholeFrames) {
     ASSERT_LE(NetId(P(p)), 240u) << "one byte when packed";
     const std::string id = HexOf(Bytes{static_cast<std::uint8_t>(NetId(P(p)))});
     Bytes frame;
-    server.Handlers().Register(engine::net::RemoteMessage::Command,
-                               [&](engine::net::NetworkConnection&, std::span<const std::uint8_t> payload) {
-                                   frame = *engine::net::MessageFrame::Pack(engine::net::RemoteMessage::Command, payload);
-                               });
+    server.Handlers().Register(engine::net::RemoteMessage::Command, [&](engine::net::NetworkConnection&,
+                                                                        std::span<const std::uint8_t> payload) {
+        frame = *engine::net::MessageFrame::Pack(engine::net::RemoteMessage::Command, payload);
+    });
     struct Case {
         const char* what;
         std::function<void()> send;
         std::string frame;
     };
     const Case cases[] = {
-        {"town portal to (1.5, -2)", [&] { Send(p, kCmdTownPortal, engine::Vector2{1.5f, -2}); },
+        {"town portal to (1.5, -2)",
+         [&] {
+             Send(p, kCmdTownPortal, engine::Vector2{1.5f, -2});
+         },
          "0E 00 05 00 FB BF 1B 25 CB " + id + " 00 00 C0 3F 00 00 00 C0"},
         {"cancel action", [&] { Send(p, kCmdCancelAction); }, "06 00 05 00 FB 31 43 BB 8B " + id},
     };

@@ -27,15 +27,9 @@ TEST(ChatTableTest, HashesChannelsAndKinds) {
     };
     auto row = [](const auto& remote) { return Row{remote.kind, remote.hash, remote.name, remote.channel}; };
     const Row rows[] = {
-        row(chat::kCmdMsgLocal),
-        row(chat::kCmdMsgParty),
-        row(chat::kCmdMsgGuild),
-        row(chat::kCmdMsgWhisper),
-        row(chat::kTargetMsgWhisperFrom),
-        row(chat::kTargetMsgWhisperTo),
-        row(chat::kTargetMsgLocal),
-        row(chat::kTargetMsgGuild),
-        row(chat::kTargetMsgParty),
+        row(chat::kCmdMsgLocal),    row(chat::kCmdMsgParty),          row(chat::kCmdMsgGuild),
+        row(chat::kCmdMsgWhisper),  row(chat::kTargetMsgWhisperFrom), row(chat::kTargetMsgWhisperTo),
+        row(chat::kTargetMsgLocal), row(chat::kTargetMsgGuild),       row(chat::kTargetMsgParty),
         row(chat::kTargetMsgInfo),
     };
     const Row expected[] = {

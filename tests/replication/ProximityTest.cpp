@@ -85,8 +85,7 @@ TEST_F(ProximityTest, ObserversFollowTheCircleOnEachRebuildInterval) {
     far.SetPosition({3, 0, 0});
     Advance(1.25);
     EXPECT_EQ(Of(monster), (Observers{a->id, b->id}));
-    ASSERT_TRUE(Until([&] { return b->received.spawns.size() == 4; }))
-        << "b's player, a's player, the monster twice";
+    ASSERT_TRUE(Until([&] { return b->received.spawns.size() == 4; })) << "b's player, a's player, the monster twice";
 
     // On a layer outside castLayers, b leaves at the next rebuild and gets the destroy.
     far.SetLayer(kPlayerLayer + 1);

@@ -107,8 +107,7 @@ TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndRea
     auto [petCopy, petCopyState] = MakeObject<Pet, PetState>("Pup copy");
     auto* monsterState = monster.GetComponent<EntityState>();
     auto* monsterCopyState = monsterCopy.GetComponent<EntityState>();
-    for (auto* s :
-         std::vector<engine::net::NetworkBehaviour*>{monsterState, coinState, itemState, auraState, petState})
+    for (auto* s : std::vector<engine::net::NetworkBehaviour*>{monsterState, coinState, itemState, auraState, petState})
         s->MarkSent(0);
 
     struct Case {

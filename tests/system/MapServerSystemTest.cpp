@@ -52,8 +52,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint16_t kReady = 1, kCall = 2, kCommand = 5, kState = 8, kList = 9, kSpawn = 10, kDestroy = 11,
                         kAddPlayer = 1001;
 constexpr std::uint32_t kTargetPlayerJoined = 0x98ac8016, kCmdMsgLocal = 0x85508942, kTargetMsgLocal = 0x7068b4c3,
-                        kCmdMoveTo = 0x4d6f7665, kInventory = 0xf2a665f7,
-                        kBuffs = 0xd8ee8c9b;
+                        kCmdMoveTo = 0x4d6f7665, kInventory = 0xf2a665f7, kBuffs = 0xd8ee8c9b;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path);
@@ -90,9 +89,10 @@ class GameClient {
 public:
     GameClient() {
         for (std::uint16_t type : {kCall, kState, kList, kSpawn, kDestroy})
-            net_.Handlers().Register(type, [this, type](engine::net::NetworkConnection&, std::span<const std::uint8_t> p) {
-                received_.push_back({type, Bytes(p.begin(), p.end())});
-            });
+            net_.Handlers().Register(type,
+                                     [this, type](engine::net::NetworkConnection&, std::span<const std::uint8_t> p) {
+                                         received_.push_back({type, Bytes(p.begin(), p.end())});
+                                     });
     }
 
     bool Connect(int port) {
@@ -197,9 +197,9 @@ protected:
         ::setenv("ZARVO_PERMISSION_KEYS", "map-test-key=1", 1);
         for (int attempt = 0; attempt < 5; ++attempt) {
             port_ = FreePort();
-            master_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-                ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelStartSpawner", "-kelMasterPort",
-                std::to_string(port_)});
+            master_ = std::make_unique<testsupport::ChildProcess>(
+                std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelStartSpawner",
+                                         "-kelMasterPort", std::to_string(port_)});
             if (master_->WaitForOutput("Spawner successfully created")) break;
             if (master_->Output().find("Address already in use") == std::string::npos) break;
         }
@@ -305,9 +305,9 @@ TEST_F(MapServerSystemTest, ClientsSeeTheFieldThroughTheirPlayersAndActOnlyOnThe
     const std::size_t beforeRefused = b.Count();
     b.Send(kCommand, Command(kCmdMsgLocal, playerA.netId, [](auto& w) { w.WriteText("as A"); }));
     b.Send(kCommand, Command(kCmdMoveTo, playerA.netId, [](auto& w) {
-        w.WriteFloat(5);
-        w.WriteFloat(5);
-    }));
+               w.WriteFloat(5);
+               w.WriteFloat(5);
+           }));
     ASSERT_TRUE(master_->WaitForOutput("does not own object " + std::to_string(playerA.netId)));
 
     // A walks to the fixture creature: a field change of its own object for B, the
@@ -315,9 +315,9 @@ TEST_F(MapServerSystemTest, ClientsSeeTheFieldThroughTheirPlayersAndActOnlyOnThe
     const std::size_t beforeWalk = a.Count();
     for (float at : {35.0f, 60.0f})
         a.Send(kCommand, Command(kCmdMoveTo, playerA.netId, [at](auto& w) {
-            w.WriteFloat(at);
-            w.WriteFloat(at);
-        }));
+                   w.WriteFloat(at);
+                   w.WriteFloat(at);
+               }));
     ASSERT_TRUE(GameClient::Until(both, [&] { return !b.About(kState, playerA.netId, beforeRefused).empty(); }));
     std::optional<Spawn> fragile;
     ASSERT_TRUE(GameClient::Until(both, [&] {
@@ -345,9 +345,9 @@ TEST_F(MapServerSystemTest, ClientsSeeTheFieldThroughTheirPlayersAndActOnlyOnThe
     // Back at the start, the fixture creature leaves the view.
     for (float at : {35.0f, 0.0f})
         a.Send(kCommand, Command(kCmdMoveTo, playerA.netId, [at](auto& w) {
-            w.WriteFloat(at);
-            w.WriteFloat(at);
-        }));
+                   w.WriteFloat(at);
+                   w.WriteFloat(at);
+               }));
     ASSERT_TRUE(GameClient::Until(both, [&] { return !a.About(kDestroy, fragile->netId).empty(); }));
 
     // A leaves: its player is saved and gone for B.

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kOnLevelUp = "OnLevelUp_";
 
-
 std::uint32_t NetIdOfInstance(std::uint64_t instanceId) {
     const Entity* e = Entity::FindByInstanceId(instanceId);
     return e ? WorldNetwork::Get().NetId(e->Owner()) : 0;
@@ -92,8 +91,9 @@ Pet* Pet::Summon(const std::string& templateName, Entity& owner, engine::Vector2
     object->SetName(templateName);
     pet->setOwner(&owner);
     pet->setLevel(std::max(level, 1));
-    SetSyncValue(pet->syncMask(), pet->_experience, std::max<std::int64_t>(experience, 0), kExperienceBit);  // as stored
-    pet->setHealth(health);  // within the maximum at that level
+    SetSyncValue(pet->syncMask(), pet->_experience, std::max<std::int64_t>(experience, 0),
+                 kExperienceBit);  // as stored
+    pet->setHealth(health);        // within the maximum at that level
     WorldNetwork::Get().Spawn(*object);
     return pet;
 }

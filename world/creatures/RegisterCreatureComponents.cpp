@@ -21,8 +21,8 @@
 namespace zarvo {
 namespace {
 
-using engine::ComponentRegistry;
 using creature_fields::Table;
+using engine::ComponentRegistry;
 
 template <class T>
 void Drop(ComponentRegistry::Builder<T>& b) {

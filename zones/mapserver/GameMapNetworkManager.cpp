@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneReader.hpp"
-#include "engine/net/NetworkIdentity.hpp"
 #include "engine/net/NetStreams.hpp"
+#include "engine/net/NetworkIdentity.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/hub/Kel.hpp"
@@ -121,9 +121,8 @@ void GameMapNetworkManager::StartServer() {
     engine::net::ListenForRemotes(server_.get(), objects_.get(), nullptr, nullptr);
     server_->Handlers().Register(engine::net::LayerMessage::Ready,
                                  [this](NetworkConnection& from, std::span<const std::uint8_t>) { OnReady(from); });
-    server_->Handlers().Register(AddPlayerMsgType, [this](NetworkConnection& from, std::span<const std::uint8_t> p) {
-        OnAddPlayer(from, p);
-    });
+    server_->Handlers().Register(
+        AddPlayerMsgType, [this](NetworkConnection& from, std::span<const std::uint8_t> p) { OnAddPlayer(from, p); });
     if (auto* port = engine::SceneManager::FindObjectOfType<GameServerPort>()) port->UseServer(server_);
     if (gameRoom)
         joinedToken_ = gameRoom->PlayerJoined.Subscribe([this](const VantricGameRoom::PlayerPtr& player) {
@@ -185,7 +184,8 @@ void GameMapNetworkManager::Start() {
     } else if (client_) {
         // The server's spawns bring the networked objects made from templates.
         for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>(true))
-            if (identity->NetId() == 0 && !identity->assetId.starts_with(kScenePrefix)) engine::Destroy(identity->Owner());
+            if (identity->NetId() == 0 && !identity->assetId.starts_with(kScenePrefix))
+                engine::Destroy(identity->Owner());
     }
     const GameConfig* config = GameConfig::Instance();
     if (config && !config->loadingScene.empty())
@@ -282,12 +282,15 @@ void GameMapNetworkManager::OnDisconnected(NetworkConnection& connection) {
     }
     engine::GameObject* object = it->second;
     playerObjects_.erase(it);
-    if (Guard("Saving " + object->Name(), [&] { SaveCharacter(*object, false); })) Logs::Info("saved:" + object->Name());
+    if (Guard("Saving " + object->Name(), [&] { SaveCharacter(*object, false); }))
+        Logs::Info("saved:" + object->Name());
     if (auto* identity = object->GetComponent<engine::net::NetworkIdentity>()) objects_->Unspawn(*identity);
     engine::Destroy(*object);
 }
 
-void GameMapNetworkManager::SaveCharacter(engine::GameObject& player, bool online) { Players().SavePlayer(player, online); }
+void GameMapNetworkManager::SaveCharacter(engine::GameObject& player, bool online) {
+    Players().SavePlayer(player, online);
+}
 
 void GameMapNetworkManager::SaveCharacters() {
     if (server_ && server_->IsActive()) Guard("Saving every player", [&] { Players().SaveAll(); });

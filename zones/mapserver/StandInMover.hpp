@@ -25,8 +25,8 @@ public:
 };
 
 namespace standin {
-inline constexpr engine::net::Remote<&StandInMover::CmdMoveTo> kCmdMoveTo{engine::net::RemoteKind::Command,
-                                                                         0x4d6f7665, "CmdMoveTo", 0};
+inline constexpr engine::net::Remote<&StandInMover::CmdMoveTo> kCmdMoveTo{engine::net::RemoteKind::Command, 0x4d6f7665,
+                                                                          "CmdMoveTo", 0};
 }  // namespace standin
 
 }  // namespace zarvo

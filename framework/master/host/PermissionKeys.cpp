@@ -88,8 +88,8 @@ std::optional<Entries> PermissionKeys::CreateFirstKey(const std::filesystem::pat
         return std::nullopt;
     }
     const ServerBehaviour::PermissionEntry entry{engine::Hex::Encode(*bytes), 1};
-    const std::string text = "# Written by the master at its first start: KEY=LEVEL, owner-only.\n" + entry.Key +
-                             "=" + std::to_string(entry.PermissionLevel) + "\n";
+    const std::string text = "# Written by the master at its first start: KEY=LEVEL, owner-only.\n" + entry.Key + "=" +
+                             std::to_string(entry.PermissionLevel) + "\n";
     engine::PrivateFiles::CreateFolders(dataFolder);
     // O_EXCL: a file that appeared meanwhile (or any existing one) is never replaced.
     const int fd = engine::PrivateFiles::OpenForWriting(path, O_WRONLY | O_EXCL);

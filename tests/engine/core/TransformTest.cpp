@@ -85,10 +85,9 @@ TEST_F(TransformTest, WorldRotationAxesTurnsAboutAPointAndReparentingKeepTheWorl
 
 TEST_F(TransformTest, SceneObjectsReadTheirRotationAndScale) {
     std::string error;
-    auto scene = engine::SceneReader::Read(
-        "T", R"({"objects": [{"name": "A", "rotation": [0, 0, 90], "scale": [2, 3]},
+    auto scene = engine::SceneReader::Read("T", R"({"objects": [{"name": "A", "rotation": [0, 0, 90], "scale": [2, 3]},
                              {"name": "B", "scale": [1, 2, 3]}]})",
-        "T.json", error);
+                                           "T.json", error);
     ASSERT_TRUE(scene) << error;
     const GameObject& a = scene->Root(0);
     EXPECT_NEAR(a.Rotation().AngleZ(), 90, 1e-3);

@@ -4,12 +4,12 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/Slider.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/culling/Ovra_CullingDemo.hpp"
 #include "presentation/culling/Ovra_CullingSphere.hpp"
 #include "presentation/culling/Ovra_CullingSphere2D.hpp"
 #include "presentation/culling/Ovra_FadeManager.hpp"
-#include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
 
 namespace presentationtest {

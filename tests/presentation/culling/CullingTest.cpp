@@ -6,9 +6,9 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/Freezable.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "presentation/culling/Ovra_CullingBox2D.hpp"
 #include "presentation/culling/Ovra_FadeManager.hpp"
-#include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
 
 namespace presentationtest {

@@ -11,10 +11,10 @@
 #include "engine/render/NullBackend.hpp"
 #include "engine/render/SdlBackend.hpp"
 #include "engine/widgets/EventSystem.hpp"
-#include "presentation/sound/AudioPlayer.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "presentation/camera/CameraMMO2D.hpp"
 #include "presentation/culling/Ovra_CullingBox2D.hpp"
-#include "presentation/RegisterPresentationComponents.hpp"
+#include "presentation/sound/AudioPlayer.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
 
 namespace presentationtest {

@@ -1,8 +1,8 @@
 // The small sprite utilities: sorting order, direction animation, skin sheets, the outline.
 #include "engine/core/SceneManager.hpp"
-#include "engine/render/Animator.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics2d/Rigidbody2D.hpp"
+#include "engine/render/Animator.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/time/Time.hpp"
 #include "presentation/sprites/CustomOutline.hpp"
@@ -12,8 +12,8 @@
 #include "presentation/sprites/Mob.hpp"
 #include "presentation/sprites/NavmeshPath2DGizmo.hpp"
 #include "presentation/sprites/OrderInLayer_Moving.hpp"
-#include "world/navigation/NavMeshAgent2D.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
+#include "world/navigation/NavMeshAgent2D.hpp"
 
 namespace presentationtest {
 namespace {
@@ -104,7 +104,8 @@ TEST_F(SpriteUtilitiesTest, DefaultVelocityStartsTheBodyAndThePathDrawingFollows
         NavMeshPathStatus status;
         Color color;
     };
-    for (Case c : {Case{NavMeshPathStatus::PathInvalid, Color::Red()}, {NavMeshPathStatus::PathPartial, Color::Yellow()},
+    for (Case c : {Case{NavMeshPathStatus::PathInvalid, Color::Red()},
+                   {NavMeshPathStatus::PathPartial, Color::Yellow()},
                    {NavMeshPathStatus::PathComplete, Color::White()}})
         EXPECT_EQ(NavmeshPath2DGizmo::PathColor(c.status), c.color);
     auto& walker = GameObject::Create("Walker");

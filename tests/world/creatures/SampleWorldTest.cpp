@@ -9,8 +9,8 @@
 #include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Npc.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 
 namespace zarvo::test {
 namespace {

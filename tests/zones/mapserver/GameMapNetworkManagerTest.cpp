@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/net/NetworkReader.hpp"
 #include "engine/time/Time.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
-#include "engine/core/SceneManager.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 
