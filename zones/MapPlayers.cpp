@@ -49,12 +49,12 @@ void MapPlayers::OnLoaded(const std::string& account, std::optional<CharacterDat
         Logs::Warn("The character " + data->name + " is on map '" + data->map + "', not on '" + scene_ + "'");
         return done(nullptr);
     }
-    if (live_.count(data->name) != 0) {
+    if (Live(data->name)) {
         Logs::Warn("The character " + data->name + " is already playing on this map");
         return done(nullptr);
     }
     engine::GameObject* object = CharacterBinding::LoadPlayer(*data);
-    if (object) live_[data->name] = object;
+    if (object) live_[data->name] = object->InstanceId();
     done(object);
 }
 
@@ -63,7 +63,7 @@ void MapPlayers::SavePlayer(engine::GameObject& object, bool online) {
     if (!player) return;
     if (!online) {
         const auto it = live_.find(object.Name());
-        if (it != live_.end() && it->second == &object) live_.erase(it);
+        if (it != live_.end() && it->second == object.InstanceId()) live_.erase(it);
     }
     const std::string name = object.Name();
     store_->Save(CharacterBinding::Snapshot(*player), online, [name](StoreResult<bool> r) {
@@ -76,9 +76,8 @@ void MapPlayers::SavePlayer(engine::GameObject& object, bool online) {
 
 void MapPlayers::SaveAll() {
     std::vector<CharacterData> characters;
-    for (const auto& [name, object] : live_)
-        if (!object->IsDestroyed())
-            if (Player* player = object->GetComponent<Player>()) characters.push_back(CharacterBinding::Snapshot(*player));
+    for (const auto& [name, id] : live_)
+        if (Player* player = Live(name)) characters.push_back(CharacterBinding::Snapshot(*player));
     if (characters.empty()) return;
     store_->SaveMany(std::move(characters), true, [](StoreResult<std::vector<std::string>> r) {
         if (!r.IsOk()) return Logs::Error(std::string("Saving every player failed: ") + r.Error().what());
@@ -105,7 +104,9 @@ void MapPlayers::MarkTeleporting(engine::GameObject& object, const std::string& 
 
 Player* MapPlayers::Live(const std::string& name) const {
     const auto it = live_.find(name);
-    return it == live_.end() || it->second->IsDestroyed() ? nullptr : it->second->GetComponent<Player>();
+    if (it == live_.end()) return nullptr;
+    auto* player = dynamic_cast<Player*>(Entity::FindByInstanceId(it->second));
+    return player && !player->Owner().IsDestroyed() ? player : nullptr;
 }
 
 }  // namespace zarvo

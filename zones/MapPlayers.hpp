@@ -16,6 +16,7 @@
 //
 // Main loop only. The built objects belong to the network manager, which saves each one
 // offline before destroying it.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,7 +49,9 @@ private:
 
     std::shared_ptr<CharacterStore> store_;
     std::string scene_;
-    std::map<std::string, engine::GameObject*> live_;  // by character name
+    // The live characters' object ids by name: an object destroyed without a save is
+    // found no more, instead of being reached through a stale pointer.
+    std::map<std::string, std::uint64_t> live_;
     // Answers of the store that arrive after this object went are dropped.
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
