@@ -10,6 +10,7 @@
 #include "zones/GameMainScene.hpp"
 #include "zones/GameMapLoadingScene.hpp"
 #include "zones/GameModule.hpp"
+#include "zones/MapPlayerSide.hpp"
 #include "zones/GameUserModule.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
@@ -51,6 +52,7 @@ void RegisterZonesComponents() {
         .Field("MaxPlayers", &GameMapRoom::MaxPlayers)
         .Field("MapName", &GameMapRoom::MapName)
         .Field("QuitAppIfDisconnected", &GameMapRoom::QuitAppIfDisconnected);
+    engine::ComponentRegistry::Register<MapPlayerSide>("MapPlayerSide");
     engine::ComponentRegistry::Register<StandInMover>("StandInMover").Field("maxStep", &StandInMover::maxStep);
 }
 

@@ -191,6 +191,11 @@ protected:
       "name": "Slime 1",)",
                 std::string(kFragileSlime) + R"({
       "name": "Slime 1",)");
+        // The stand-in player side: these clients have no stored characters.
+        Replace(map, R"(,
+        {
+          "type": "MapPlayerSide"
+        })", "");
         WriteFile(field, map);
         ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);

@@ -160,6 +160,7 @@ void GameMapNetworkManager::StopServer() {
     server_.reset();
     playerObjects_.clear();
     waitingReady_.clear();
+    creating_.clear();
     InstallSides();
     if (!client_) WorldNetwork::Install(nullptr);
 }
@@ -248,24 +249,48 @@ void GameMapNetworkManager::OnAddPlayer(NetworkConnection& connection, std::span
 
 bool GameMapNetworkManager::AddPlayer(std::uint32_t connection, const std::string& account,
                                       std::int32_t playerControllerId) {
-    if (!objects_ || !server_->Find(connection) || playerObjects_.count(connection) != 0) return false;
-    engine::GameObject* object = nullptr;
-    Guard("Creating the player of " + account,
-          [&] { object = Players().CreatePlayer(account, connection, playerControllerId); });
+    if (!objects_ || !server_->Find(connection) || playerObjects_.count(connection) != 0 ||
+        creating_.count(connection) != 0)
+        return false;
+    creating_.insert(connection);
+    // The player side may answer later (a database load): by then the connection may be gone,
+    // or the server stopped; `alive` tells whether this manager still exists.
+    std::weak_ptr<char> alive = alive_;
+    const bool answered = Guard("Creating the player of " + account, [&] {
+        Players().CreatePlayer(account, connection, playerControllerId, [this, alive, connection, account](
+                                                                            engine::GameObject* object) {
+            if (alive.expired()) {
+                if (object) engine::Destroy(*object);
+                return;
+            }
+            OnPlayerCreated(connection, account, object);
+        });
+    });
+    if (!answered) creating_.erase(connection);
+    return answered && (creating_.count(connection) != 0 || playerObjects_.count(connection) != 0);
+}
+
+void GameMapNetworkManager::OnPlayerCreated(std::uint32_t connection, const std::string& account,
+                                            engine::GameObject* object) {
+    if (creating_.erase(connection) == 0) {
+        // The connection closed, or the server stopped, while the player was built.
+        if (object) engine::Destroy(*object);
+        return;
+    }
     if (!object) {
         Logs::Warn("No player was added for account " + account);
-        return false;
+        return;
     }
     auto* identity = object->GetComponent<engine::net::NetworkIdentity>();
-    if (!identity) {
-        Logs::Error("The player object of " + account + " has no network identity");
+    if (!objects_ || !server_->Find(connection) || !identity) {
+        if (!identity) Logs::Error("The player object of " + account + " has no network identity");
+        Guard("Releasing the player of " + account, [&] { Players().SavePlayer(*object, false); });
         engine::Destroy(*object);
-        return false;
+        return;
     }
     playerObjects_[connection] = object;
     objects_->SetPlayerObject(connection, identity);
     objects_->Spawn(*identity, connection);
-    return true;
 }
 
 engine::GameObject* GameMapNetworkManager::PlayerObject(std::uint32_t connection) const {
@@ -275,6 +300,7 @@ engine::GameObject* GameMapNetworkManager::PlayerObject(std::uint32_t connection
 
 void GameMapNetworkManager::OnDisconnected(NetworkConnection& connection) {
     waitingReady_.erase(connection.Id());
+    creating_.erase(connection.Id());
     const auto it = playerObjects_.find(connection.Id());
     if (it == playerObjects_.end()) {
         Logs::Info("no player to save for: " + ConnectionText(connection));

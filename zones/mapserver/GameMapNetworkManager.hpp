@@ -104,7 +104,8 @@ public:
     void SaveCharacters();
 
     // Server: builds the connection's player for `account` and spawns it with the connection
-    // as owner; false (logged) when nothing was added.
+    // as owner once the player side has built it; false (logged) when nothing was or will be
+    // added (a connection that has a player, or whose player is being built, gets none).
     bool AddPlayer(std::uint32_t connection, const std::string& account, std::int32_t playerControllerId);
     engine::GameObject* PlayerObject(std::uint32_t connection) const;
 
@@ -132,6 +133,7 @@ private:
     void OnReady(engine::net::NetworkConnection& connection);
     void OnAddPlayer(engine::net::NetworkConnection& connection, std::span<const std::uint8_t> payload);
     void OnDisconnected(engine::net::NetworkConnection& connection);
+    void OnPlayerCreated(std::uint32_t connection, const std::string& account, engine::GameObject* object);
     void OnClientPlayerJoined(engine::net::NetworkConnection* connection, const std::string& username);
     void MakeReady(engine::net::NetworkConnection& connection);
     engine::GameObject* MakeClientObject(const std::string& assetId);
@@ -148,6 +150,9 @@ private:
     std::map<std::uint32_t, engine::GameObject*> playerObjects_;
     // Connections that asked to be ready before the room admitted them.
     std::set<std::uint32_t> waitingReady_;
+    // Connections whose player the player side is building.
+    std::set<std::uint32_t> creating_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
     bool started_ = false;
     std::uint64_t disconnectedToken_ = 0, clientConnectedToken_ = 0, joinedToken_ = 0, clientJoinedToken_ = 0;
 };

@@ -86,7 +86,8 @@ engine::GameObject* PlayerObjectOf(const VantricGameRoom::PlayerPtr& player) {
 }  // namespace
 
 void GameMapRoom::TeleportCharacterToAnotherMap(const std::string& account, const std::string& newMap,
-                                                engine::Vector2 newPosition, bool& isOldMap) {
+                                                engine::Vector2 newPosition, bool& isOldMap,
+                                                std::function<void(bool granted)> done) {
     isOldMap = true;
     if (pendingTeleportRequests.count(account) != 0) return;
     GameMapNetworkManager* manager = GameMapNetworkManager::Singleton();
@@ -101,22 +102,30 @@ void GameMapRoom::TeleportCharacterToAnotherMap(const std::string& account, cons
         if (auto* chat = player ? player->GetComponent<Chat>() : nullptr) chat->SendInfo(reason);
         Logs::Error("Failed to warp user '" + account + "' to map '" + newMap + "': " + reason);
     };
-    if (!Controller || !Controller->Connection()) return refuse(object, "Not connected");
+    if (!Controller || !Controller->Connection()) {
+        refuse(object, "Not connected");
+        if (done) done(false);
+        return;
+    }
     pendingTeleportRequests.insert(account);
     std::weak_ptr<char> alive = alive_;
     Controller->Connection()->SendMessage(
         TeleportRequestPacket::OpCode, TeleportRequestPacket{account, newMap},
-        [this, alive, account, newMap, newPosition, refuse](ResponseStatus status,
-                                                            const std::shared_ptr<IIncommingMessage>& answer) {
+        [this, alive, account, newMap, newPosition, refuse, done](ResponseStatus status,
+                                                                  const std::shared_ptr<IIncommingMessage>& answer) {
             if (alive.expired()) return;
             pendingTeleportRequests.erase(account);
             const PlayerPtr player = GetPlayer(account);
             engine::GameObject* object = PlayerObjectOf(player);
             GameMapNetworkManager* manager = GameMapNetworkManager::Singleton();
             if (!object || !manager) return;
-            if (status != ResponseStatus::Success)
-                return refuse(object, answer ? answer->AsString("Unknown error") : std::string("Unknown error"));
+            if (status != ResponseStatus::Success) {
+                refuse(object, answer ? answer->AsString("Unknown error") : std::string("Unknown error"));
+                if (done) done(false);
+                return;
+            }
             manager->Players().MarkTeleporting(*object, newMap, newPosition);
+            if (done) done(true);
             player->Connection->Disconnect();
         });
 }

@@ -20,6 +20,7 @@
 // and the log "Failed to warp user '<account>' to map '<map>': " and the reason. One room per map
 // server: the first wins and a later one destroys its own object. Main loop only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -51,8 +52,11 @@ public:
     PlayerPtr PlayerOf(std::uint32_t connection) const;
 
     std::set<std::string> pendingTeleportRequests;
+    // `done`, when set, runs once with the master's answer when another map was asked for
+    // (false too when no master could be asked); never on this map or while one is pending.
     virtual void TeleportCharacterToAnotherMap(const std::string& account, const std::string& newMap,
-                                               engine::Vector2 newPosition, bool& isOldMap);
+                                               engine::Vector2 newPosition, bool& isOldMap,
+                                               std::function<void(bool granted)> done = {});
 
 protected:
     void Awake() override;

@@ -8,6 +8,7 @@
 // All calls run on the map server's main loop. A call that throws is logged by the manager,
 // which then goes on as if it had returned nothing.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/base/Vector2.hpp"
@@ -21,11 +22,15 @@ namespace zarvo {
 class IMapPlayers {
 public:
     virtual ~IMapPlayers() = default;
-    // The player object of the character the account selected, built but not yet spawned
-    // (it carries a NetworkIdentity); none, with the reason logged, when the account has no
-    // character to play here. `connection` is the game connection's id.
-    virtual engine::GameObject* CreatePlayer(const std::string& account, std::uint32_t connection,
-                                             std::int32_t playerControllerId) = 0;
+    // Builds the player object of the character the account selected, not yet spawned (it
+    // carries a NetworkIdentity), and hands it to `done` on the main loop, now or later (a
+    // load from the database finishes later); `done` gets none, with the reason logged, when
+    // the account has no character to play here. `done` runs exactly once; the manager
+    // destroys an object whose connection went meanwhile. `connection` is the game
+    // connection's id.
+    using Created = std::function<void(engine::GameObject*)>;
+    virtual void CreatePlayer(const std::string& account, std::uint32_t connection, std::int32_t playerControllerId,
+                              Created done) = 0;
     // The connection's player leaves (its connection closed): save it offline. The manager
     // destroys the object afterwards.
     virtual void SavePlayer(engine::GameObject& player, bool online) = 0;

@@ -8,7 +8,7 @@
 
 namespace zarvo {
 
-engine::GameObject* StandInMapPlayers::CreatePlayer(const std::string& account, std::uint32_t, std::int32_t) {
+void StandInMapPlayers::CreatePlayer(const std::string& account, std::uint32_t, std::int32_t, Created done) {
     engine::Vector3 at;
     if (auto* start = engine::net::NetworkStartPosition::Next(engine::net::PlayerSpawnMethod::RoundRobin))
         at = start->Owner().Position();
@@ -16,10 +16,10 @@ engine::GameObject* StandInMapPlayers::CreatePlayer(const std::string& account, 
     engine::GameObject* object = engine::SceneReader::Instantiate(template_, at, error);
     if (!object) {
         Logs::Error("The stand-in player template " + template_ + " cannot be made: " + error);
-        return nullptr;
+        return done(nullptr);
     }
     object->SetName(account);
-    return object;
+    done(object);
 }
 
 void StandInMapPlayers::Warp(engine::GameObject& player, engine::Vector2 position) {

@@ -13,8 +13,8 @@ class StandInMapPlayers final : public IMapPlayers {
 public:
     explicit StandInMapPlayers(std::string objectTemplate) : template_(std::move(objectTemplate)) {}
 
-    engine::GameObject* CreatePlayer(const std::string& account, std::uint32_t connection,
-                                     std::int32_t playerControllerId) override;
+    void CreatePlayer(const std::string& account, std::uint32_t connection, std::int32_t playerControllerId,
+                      Created done) override;
     void SavePlayer(engine::GameObject&, bool) override {}
     void SaveAll() override {}
     void Warp(engine::GameObject& player, engine::Vector2 position) override;

@@ -27,10 +27,15 @@ namespace {
 
 class RecordingPlayers : public IMapPlayers {
 public:
-    engine::GameObject* CreatePlayer(const std::string& account, std::uint32_t, std::int32_t) override {
+    void CreatePlayer(const std::string& account, std::uint32_t, std::int32_t, Created done) override {
         engine::GameObject& o = engine::GameObject::Create(account);
         o.AddComponent<engine::net::NetworkIdentity>().assetId = "Player";
-        return &o;
+        made.push_back(&o);
+        if (deferred) {
+            later.push_back([&o, done] { done(&o); });
+            return;
+        }
+        done(&o);
     }
     void SavePlayer(engine::GameObject& player, bool online) override {
         if (failSaves) throw std::runtime_error("disk full");
@@ -45,6 +50,9 @@ public:
     }
 
     bool failSaves = false;
+    bool deferred = false;                     // answer CreatePlayer only when the test runs `later`
+    std::vector<std::function<void()>> later;
+    std::vector<engine::GameObject*> made;
     std::vector<std::string> saved;
     int saveAlls = 0;
     std::vector<std::string> warps;
@@ -161,6 +169,26 @@ TEST_F(GameMapNetworkManagerTest, ADisconnectSavesOfflineAndRemovesThePlayerEven
     EXPECT_EQ(manager->Objects()->Find(bobId), nullptr) << "the player is gone all the same";
 }
 
+TEST_F(GameMapNetworkManagerTest, APlayerBuiltLaterIsSpawnedOnlyWhileItsConnectionLasts) {
+    players.deferred = true;
+    const std::uint32_t ann = Join();
+    const std::uint32_t bob = Join();
+    ASSERT_TRUE(manager->AddPlayer(ann, "Ann", 0));
+    ASSERT_TRUE(manager->AddPlayer(bob, "Bob", 0));
+    EXPECT_FALSE(manager->AddPlayer(ann, "Ann", 0)) << "its player is being built";
+    EXPECT_EQ(manager->PlayerObject(ann), nullptr);
+
+    clients[1]->net.Disconnect();
+    ASSERT_TRUE(Until([&] { return manager->Server()->Find(bob) == nullptr; }));
+    for (auto& answer : players.later) answer();
+    ASSERT_NE(manager->PlayerObject(ann), nullptr);
+    EXPECT_EQ(manager->PlayerObject(bob), nullptr);
+    ASSERT_EQ(players.made.size(), 2u);
+    EXPECT_FALSE(players.made[0]->IsDestroyed());
+    EXPECT_TRUE(players.made[1]->IsDestroyed()) << "the late player of a gone connection is destroyed";
+    ASSERT_TRUE(Until([&] { return !clients[0]->spawns.empty(); }));
+}
+
 TEST_F(GameMapNetworkManagerTest, TheAutosaveRunsEveryIntervalOfUnscaledTime) {
     engine::Time::SetTimeScale(0.5);  // the game's time scale does not matter
     Frames(40, 0.25);                 // ten seconds
@@ -183,8 +211,12 @@ TEST_F(GameMapNetworkManagerTest, TravelOnTheSameMapOnlyWarpsAndAnotherMapNeedsT
     EXPECT_EQ(players.warps, std::vector<std::string>{"Ann 3.000000"});
 
     // No registered room, so no master to ask: refused at once, nothing pending.
-    room.TeleportCharacterToAnotherMap("Ann", "Village", {1, 1}, isOldMap);
+    std::vector<bool> answers;
+    room.TeleportCharacterToAnotherMap("Ann", "Village", {1, 1}, isOldMap, [&](bool granted) {
+        answers.push_back(granted);
+    });
     EXPECT_FALSE(isOldMap);
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "the asker hears the refusal";
     EXPECT_TRUE(room.pendingTeleportRequests.empty());
     EXPECT_TRUE(Logged("Failed to warp user 'Ann' to map 'Village': Not connected"));
     EXPECT_EQ(players.warps.size(), 1u);

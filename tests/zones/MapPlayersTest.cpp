@@ -1,0 +1,182 @@
+// The map server's player side over a real SQLite file: the selected character is loaded
+// where it was stored, refused when it cannot play here, and saved back at leave, autosave
+// and travel (the target map and position).
+#include "zones/MapPlayers.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/RegisterComponentTypes.hpp"
+#include "engine/core/SceneManager.hpp"
+#include "engine/navigation/NavMesh.hpp"
+#include "engine/navigation/NavMeshSource.hpp"
+#include "engine/navigation/Navigation.hpp"
+#include "persistence/CharacterStore.hpp"
+#include "persistence/Database.hpp"
+#include "persistence/DatabaseWorker.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
+#include "tests/engine/sql/TempFolder.hpp"
+#include "tests/persistence/StoreMainLoop.hpp"
+#include "tests/player/PlayerTestSupport.hpp"
+#include "world/RegisterWorldComponents.hpp"
+#include "world/content/GameConfig.hpp"
+
+namespace zarvo::test {
+namespace {
+
+constexpr const char* kPotion = "체력 물약";
+
+class MapPlayersTest : public MapServerWithPlayers {
+protected:
+    void SetUp() override {
+        MapServerWithPlayers::SetUp();
+        static const bool registered = [] {
+            engine::RegisterComponentTypes();
+            RegisterWorldComponents();
+            RegisterReplicationComponents();
+            return true;
+        }();
+        (void)registered;
+        Database::ResetForTests();
+        Database::OpenAt(folder.Path() / "Database.sqlite");
+        worker = std::make_shared<DatabaseWorker>(loop.HandOver());
+        store = std::make_shared<CharacterStore>(worker);
+        auto* config = &engine::GameObject::Create("GameConfig").AddComponent<GameConfig>();
+        config->spawningTemplates = {"Warrior", "Archer", "Magician", "Slime"};
+        engine::NavMeshSource source;
+        source.AddWalkableBox({0, 0}, {20, 20});
+        std::string error;
+        const std::shared_ptr<engine::NavMesh> mesh = engine::NavMesh::Build(source, {}, &error);
+        ASSERT_TRUE(mesh) << error;
+        engine::Navigation::SetMesh(mesh);
+        scene = engine::SceneManager::ActiveSceneName();
+        players = std::make_unique<MapPlayers>(store, scene);
+    }
+    void TearDown() override {
+        players.reset();
+        worker->Stop();
+        engine::Navigation::SetMesh(nullptr);
+        MapServerWithPlayers::TearDown();
+        Database::ResetForTests();
+    }
+
+    void Pump() {
+        for (int i = 0; i < 3; ++i) {  // a list, then a load
+            worker->WaitIdle();
+            loop.Run();
+        }
+    }
+    // A stored character of `account`, made its selected one, on `map` at (5, 6) with potions.
+    void Store(const std::string& name, const std::string& account, const std::string& map) {
+        CharacterData data;
+        data.name = name;
+        data.account = account;
+        data.className = "Warrior";
+        data.x = 5;
+        data.y = 6;
+        data.map = map;
+        data.inventory.push_back({.slot = 3, .name = kPotion, .amount = 7});
+        Database::ExecuteNonQuery("INSERT OR IGNORE INTO account_info VALUES (@name, '', NULL, NULL, 0, 0, 0)",
+                                  {{"@name", account}});
+        ASSERT_EQ(Database::CharacterCreate(data, 5), CharacterCreateResult::Created);
+    }
+    engine::GameObject* Create(const std::string& account) {
+        engine::GameObject* made = nullptr;
+        int answers = 0;
+        players->CreatePlayer(account, 1, 0, [&](engine::GameObject* object) {
+            made = object;
+            ++answers;
+        });
+        Pump();
+        EXPECT_EQ(answers, 1);
+        return made;
+    }
+    CharacterData Stored(const std::string& name) {
+        Pump();
+        return Database::CharacterLoad(name).value_or(CharacterData{});
+    }
+
+    engine::sql::test::TempFolder folder;
+    StoreMainLoop loop;
+    std::shared_ptr<DatabaseWorker> worker;
+    std::shared_ptr<CharacterStore> store;
+    std::string scene;
+    std::unique_ptr<MapPlayers> players;
+};
+
+TEST_F(MapPlayersTest, TheSelectedCharacterIsLoadedOnceAndSavedAtLeave) {
+    Store("Hero", "hero@zarvo", scene);
+    engine::GameObject* object = Create("hero@zarvo");
+    ASSERT_NE(object, nullptr);
+    Player& hero = *object->GetComponent<Player>();
+    EXPECT_EQ(object->Name(), "Hero");
+    EXPECT_FLOAT_EQ(object->Position().x, 5);
+    EXPECT_FLOAT_EQ(object->Position().y, 6);
+    ASSERT_GT(hero.inventory().size(), 3u);
+    EXPECT_EQ(hero.inventory()[3].item.name(), kPotion);
+    EXPECT_EQ(hero.inventory()[3].amount, 7);
+
+    EXPECT_EQ(Create("hero@zarvo"), nullptr) << "a character live here is not added twice";
+    EXPECT_TRUE(Logged("The character Hero is already playing on this map"));
+
+    hero.setGold(321);
+    players->SavePlayer(*object, false);
+    EXPECT_EQ(Stored("Hero").gold, 321);
+    EXPECT_EQ(players->Live("Hero"), nullptr) << "an offline save releases the character";
+    engine::Destroy(*object);
+    engine::GameObject* again = Create("hero@zarvo");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetComponent<Player>()->gold(), 321);
+}
+
+TEST_F(MapPlayersTest, ACharacterThatCannotPlayHereIsRefused) {
+    Store("Wanderer", "far@zarvo", "SomeOtherMap");
+    Database::ExecuteNonQuery("INSERT INTO account_info VALUES ('empty@zarvo', '', NULL, NULL, 0, 0, 0)");
+    const struct {
+        const char* account;
+        const char* log;
+    } cases[] = {
+        {"far@zarvo", "The character Wanderer is on map 'SomeOtherMap'"},
+        {"nobody@zarvo", "Account nobody@zarvo has no selected character"},
+        {"empty@zarvo", "Account empty@zarvo has no selected character"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Create(c.account), nullptr) << c.account;
+        EXPECT_TRUE(Logged(c.log)) << c.log;
+
+    }
+}
+
+TEST_F(MapPlayersTest, SaveAllWritesEveryLiveCharacterOnline) {
+    Store("Ann", "ann@zarvo", scene);
+    Store("Bob", "bob@zarvo", scene);
+    engine::GameObject* ann = Create("ann@zarvo");
+    engine::GameObject* bob = Create("bob@zarvo");
+    ASSERT_TRUE(ann && bob);
+    ann->GetComponent<Player>()->setGold(11);
+    bob->GetComponent<Player>()->setGold(22);
+    players->SaveAll();
+    EXPECT_EQ(Stored("Ann").gold, 11);
+    EXPECT_EQ(Stored("Bob").gold, 22);
+    EXPECT_NE(players->Live("Ann"), nullptr) << "an online save keeps the character live";
+}
+
+TEST_F(MapPlayersTest, WarpMovesOnThisMapAndTravelStoresTheTarget) {
+    Store("Hero", "hero@zarvo", scene);
+    engine::GameObject* object = Create("hero@zarvo");
+    ASSERT_NE(object, nullptr);
+    players->Warp(*object, {12, 13});
+    EXPECT_FLOAT_EQ(object->Position().x, 12);
+    EXPECT_FLOAT_EQ(object->Position().y, 13);
+
+    players->MarkTeleporting(*object, "Field", {3, 4});
+    players->SavePlayer(*object, false);
+    const CharacterData stored = Stored("Hero");
+    EXPECT_EQ(stored.map, "Field");
+    EXPECT_FLOAT_EQ(stored.x, 3);
+    EXPECT_FLOAT_EQ(stored.y, 4);
+}
+
+}  // namespace
+}  // namespace zarvo::test

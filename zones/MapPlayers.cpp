@@ -1,0 +1,112 @@
+#include "zones/MapPlayers.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/GameObject.hpp"
+#include "framework/logging/Logs.hpp"
+#include "player/Player.hpp"
+#include "world/creatures/CreatureAgent.hpp"
+#include "zones/CharacterBinding.hpp"
+
+namespace zarvo {
+
+MapPlayers::MapPlayers(std::shared_ptr<CharacterStore> store, std::string scene)
+    : store_(std::move(store)), scene_(std::move(scene)) {}
+
+MapPlayers::~MapPlayers() = default;
+
+void MapPlayers::CreatePlayer(const std::string& account, std::uint32_t, std::int32_t, Created done) {
+    std::weak_ptr<char> alive = alive_;
+    store_->List(account, [this, alive, account, done](StoreResult<CharacterStore::CharacterList> list) {
+        if (alive.expired()) return done(nullptr);
+        if (!list.IsOk()) {
+            Logs::Error("Cannot read the characters of " + account + ": " + list.Error().what());
+            return done(nullptr);
+        }
+        const std::string selected = list.Value().selected;
+        if (selected.empty()) {
+            Logs::Warn("Account " + account + " has no selected character");
+            return done(nullptr);
+        }
+        store_->Load(selected, [this, alive, account, selected, done](StoreResult<std::optional<CharacterData>> r) {
+            if (alive.expired()) return done(nullptr);
+            if (!r.IsOk()) {
+                Logs::Error("Cannot load the character " + selected + ": " + r.Error().what());
+                return done(nullptr);
+            }
+            OnLoaded(account, std::move(r.Value()), done);
+        });
+    });
+}
+
+void MapPlayers::OnLoaded(const std::string& account, std::optional<CharacterData> data, const Created& done) {
+    if (!data || data->account != account) {
+        Logs::Warn("Account " + account + " has no such character to play");
+        return done(nullptr);
+    }
+    if (data->map != scene_) {
+        Logs::Warn("The character " + data->name + " is on map '" + data->map + "', not on '" + scene_ + "'");
+        return done(nullptr);
+    }
+    if (Live(data->name)) {
+        Logs::Warn("The character " + data->name + " is already playing on this map");
+        return done(nullptr);
+    }
+    engine::GameObject* object = CharacterBinding::LoadPlayer(*data);
+    if (object) live_[data->name] = object->InstanceId();
+    done(object);
+}
+
+void MapPlayers::SavePlayer(engine::GameObject& object, bool online) {
+    Player* player = object.GetComponent<Player>();
+    if (!player) return;
+    if (!online) {
+        const auto it = live_.find(object.Name());
+        if (it != live_.end() && it->second == object.InstanceId()) live_.erase(it);
+    }
+    const std::string name = object.Name();
+    store_->Save(CharacterBinding::Snapshot(*player), online, [name](StoreResult<bool> r) {
+        if (!r.IsOk())
+            Logs::Error("Saving " + name + " failed: " + r.Error().what());
+        else if (!r.Value())
+            Logs::Warn("Saving " + name + " failed: the character was deleted");
+    });
+}
+
+void MapPlayers::SaveAll() {
+    std::vector<CharacterData> characters;
+    for (const auto& [name, id] : live_)
+        if (Player* player = Live(name)) characters.push_back(CharacterBinding::Snapshot(*player));
+    if (characters.empty()) return;
+    store_->SaveMany(std::move(characters), true, [](StoreResult<std::vector<std::string>> r) {
+        if (!r.IsOk()) return Logs::Error(std::string("Saving every player failed: ") + r.Error().what());
+        for (const std::string& name : r.Value()) Logs::Error("Saving " + name + " failed");
+    });
+}
+
+void MapPlayers::Warp(engine::GameObject& object, engine::Vector2 position) {
+    Player* player = object.GetComponent<Player>();
+    if (!player) return;
+    if (CreatureAgent* agent = player->agent())
+        agent->Warp(position);
+    else
+        object.SetPosition({position.x, position.y, object.Position().z});
+}
+
+void MapPlayers::MarkTeleporting(engine::GameObject& object, const std::string& map, engine::Vector2 position) {
+    Player* player = object.GetComponent<Player>();
+    if (!player) return;
+    player->isTeleporting = true;
+    player->teleportingMap = map;
+    player->teleportingPosition = {position.x, position.y, object.Position().z};
+}
+
+Player* MapPlayers::Live(const std::string& name) const {
+    const auto it = live_.find(name);
+    if (it == live_.end()) return nullptr;
+    auto* player = dynamic_cast<Player*>(Entity::FindByInstanceId(it->second));
+    return player && !player->Owner().IsDestroyed() ? player : nullptr;
+}
+
+}  // namespace zarvo

@@ -1,0 +1,59 @@
+#pragma once
+// The player side of a map server: characters loaded from and saved to the game database
+// through the CharacterStore (the database worker; answers on the main loop).
+//
+//   Create      the account's selected character is loaded and built (CharacterBinding::
+//               LoadPlayer). Refused, logged, with no player: the account has no selected
+//               character, the stored row is of another account or gone, its saved map is not
+//               this map's scene, or the character is already live on this map server.
+//   Save        the character's snapshot (its active pet written back into its item first,
+//               the travel target while a travel is granted) is saved whole; a failed save
+//               is logged ("Saving <name> failed: ..."). Saving offline releases the character,
+//               so it may be added again.
+//   Save all    every live character in one SaveMany, online.
+//   Warp        the player's navigation agent warps (placed directly without one).
+//   Travelling  the player records the target map and position, which its next save stores.
+//
+// Main loop only. The built objects belong to the network manager, which saves each one
+// offline before destroying it.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "persistence/CharacterStore.hpp"
+#include "zones/mapserver/IMapPlayers.hpp"
+
+namespace zarvo {
+
+class Player;
+
+class MapPlayers final : public IMapPlayers {
+public:
+    // `scene`: the map scene this server runs, which a loaded character must be stored on.
+    MapPlayers(std::shared_ptr<CharacterStore> store, std::string scene);
+    ~MapPlayers() override;
+
+    void CreatePlayer(const std::string& account, std::uint32_t connection, std::int32_t playerControllerId,
+                      Created done) override;
+    void SavePlayer(engine::GameObject& player, bool online) override;
+    void SaveAll() override;
+    void Warp(engine::GameObject& player, engine::Vector2 position) override;
+    void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 position) override;
+
+    // The live character of that name on this server, or none.
+    Player* Live(const std::string& name) const;
+
+private:
+    void OnLoaded(const std::string& account, std::optional<CharacterData> data, const Created& done);
+
+    std::shared_ptr<CharacterStore> store_;
+    std::string scene_;
+    // The live characters' object ids by name: an object destroyed without a save is
+    // found no more, instead of being reached through a stale pointer.
+    std::map<std::string, std::uint64_t> live_;
+    // Answers of the store that arrive after this object went are dropped.
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+};
+
+}  // namespace zarvo
