@@ -270,8 +270,12 @@ void WsSession::EndClean(std::uint16_t code, std::string reason) {
     closed.id = id_;
     closed.code = code;
     closed.text = std::move(reason);
-    owner_->Deliver(std::move(closed));
-    owner_->Ended(id_);
+    // The place is freed before the close is told, so a connection made on hearing of it is
+    // counted without this one. Ended may drop the last reference to this session: only
+    // locals are used after it.
+    const std::shared_ptr<SessionOwner> owner = owner_;
+    owner->Ended(id_);
+    owner->Deliver(std::move(closed));
 }
 
 void WsSession::EndSilently() {
