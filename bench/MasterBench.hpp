@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,31 @@ constexpr int kConcurrentRegistrations = 16;
 // rather than all at once; the measured window opens after this warm-up.
 constexpr auto kWarmUp = std::chrono::seconds(1);
 constexpr auto kSpread = std::chrono::milliseconds(250);
+
+// A temporary data folder for the benchmark's master (ZARVO_DATA_DIR), removed at the end.
+class TempDataFolder {
+public:
+    explicit TempDataFolder(const std::string& prefix) {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            return;
+        }
+        path_ = pattern;
+        ::setenv("ZARVO_DATA_DIR", path_.c_str(), 1);
+    }
+    ~TempDataFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDataFolder(const TempDataFolder&) = delete;
+    TempDataFolder& operator=(const TempDataFolder&) = delete;
+    bool Made() const { return !path_.empty(); }
+
+private:
+    std::string path_;
+};
 
 inline double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }

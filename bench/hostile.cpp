@@ -185,19 +185,8 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &files);
 
-    std::string folder = (std::filesystem::temp_directory_path() / "zarvo-hostile-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    struct RemoveFolder {
-        std::string path;
-        ~RemoveFolder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } removeFolder{folder};
-    ::setenv("ZARVO_DATA_DIR", folder.c_str(), 1);
+    const TempDataFolder dataFolder("zarvo-hostile");
+    if (!dataFolder.Made()) return 1;
 
     Shared shared;
     shared.port = FreePort();

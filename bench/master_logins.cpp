@@ -135,19 +135,8 @@ int main(int argc, char** argv) {
     }
     int botCoreCount = 0;
 
-    std::string folder = (std::filesystem::temp_directory_path() / "zarvo-bench-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    struct RemoveFolder {
-        std::string path;
-        ~RemoveFolder() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    } removeFolder{folder};
-    ::setenv("ZARVO_DATA_DIR", folder.c_str(), 1);
+    const TempDataFolder dataFolder("zarvo-bench");
+    if (!dataFolder.Made()) return 1;
 
     Shared shared;
     shared.port = FreePort();
