@@ -176,9 +176,10 @@ protected:
                 R"("EnableClientSpawnRequests": false,
               "LogLevel": "Debug")");
         WriteFile(main, scene);
-        // The configuration's only map: the master's map module asks for one Field server.
+        // The configuration's only map (also its start scene): the master asks for one Field server.
         const fs::path gameConfig = root_ / "content" / "templates" / "objects" / "GameConfig.json";
         std::string config = ReadFile(gameConfig);
+        Replace(config, R"("startScene": "Village")", R"("startScene": "Field")");
         Replace(config, R"("mapScenes": [
           "Village",
           "Field"
