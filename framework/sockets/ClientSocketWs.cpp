@@ -100,6 +100,11 @@ void ClientSocketWs::SetStatus(ConnectionStatus status) {
 }
 
 void ClientSocketWs::Update() {
+    // An empty frame is the server's keep-alive.
+    if (isConnected_ && settings_.keepAliveSeconds > 0 && settings_.clock() >= nextPing_) {
+        client_->Send({});
+        nextPing_ = settings_.clock() + settings_.keepAliveSeconds;
+    }
     client_->Drain(events_);
     if (!refusal_.empty()) {
         events_.clear();
@@ -142,6 +147,7 @@ void ClientSocketWs::Update() {
 
     if (opened && IsCurrent(attempt)) {
         isConnected_ = true;
+        nextPing_ = settings_.clock() + settings_.keepAliveSeconds;
         SetStatus(ConnectionStatus::Connected);
     }
     if (ended && IsCurrent(attempt)) EndAttempt();

@@ -31,6 +31,10 @@ struct ClientSocketWsSettings {
     double sendHoldSeconds = SendHold::DefaultSeconds;
     // The real-time clock of the hold; null is the frame loop's real time.
     SendHold::Clock clock;
+    // An open connection sends the server an empty frame this often (on the hold's
+    // clock), so that a server which closes silent connections keeps one with nothing to
+    // say; 0: never.
+    double keepAliveSeconds = 30;
     // The transport's limits (the largest accepted message among them).
     engine::ws::WsClientSettings transport;
 };
@@ -76,6 +80,7 @@ private:
     std::uint64_t messageToken_ = 0;
     ConnectionStatus status_ = ConnectionStatus::Disconnected;
     bool isConnected_ = false;
+    double nextPing_ = 0;  // the next keep-alive, on the hold's clock
     std::string ip_;
     int port_ = 0;
     int timeoutMillis_ = DefaultConnectTimeoutMillis;

@@ -37,6 +37,9 @@ public:
     // Frames waiting for the hold to end.
     std::size_t HeldCount() const { return hold_.Count(); }
 
+    // When something last arrived from the client, on the server's clock.
+    double LastActivity() const { return lastActivity_; }
+
 protected:
     void SendFrame(std::vector<std::uint8_t> frame, DeliveryMethod deliveryMethod) override;
     void LogMalformed(const std::string& line) override;
@@ -51,9 +54,8 @@ private:
     // The connection ended; true the first time.
     bool MarkEnded();
     bool Ended() const { return ended_; }
-    // Something arrived from the client (its connection opening or a frame).
+    // Something arrived from the client (its connection opening, a frame or a ping).
     void NoteActivity() { lastActivity_ = clock_(); }
-    double LastActivity() const { return lastActivity_; }
 
     WsService session_;
     std::string remoteAddress_;

@@ -100,8 +100,9 @@ void ServerSocketWs::HandleEvents() {
         }
         const std::shared_ptr<PeerWsServer> peer = it->second;
         peer->NoteActivity();
-        // A peer disconnected by its user takes no further frames.
-        if (peer->IsConnected()) peer->HandleDataReceived(event.data);
+        // An empty frame is a client's keep-alive: it only shows the client is there. A
+        // peer disconnected by its user takes no further frames.
+        if (peer->IsConnected() && !event.data.empty()) peer->HandleDataReceived(event.data);
     }
 
     // Then the connection events, in the order they happened.
@@ -139,7 +140,7 @@ void ServerSocketWs::Announce(const WsEvent& opened, const std::vector<std::size
     if (!earlyFrames) return;
     for (const std::size_t i : *earlyFrames) {
         if (!peer->IsConnected()) break;
-        peer->HandleDataReceived(events[i].data);
+        if (!events[i].data.empty()) peer->HandleDataReceived(events[i].data);
     }
 }
 

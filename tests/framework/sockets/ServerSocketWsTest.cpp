@@ -312,6 +312,38 @@ TEST_F(ServerSocketWsTest, AConnectionThatSendsNothingForTheIdleTimeIsClosed) {
     ASSERT_TRUE(PumpUntil([&] { return server.disconnected.size() == 2; }));
 }
 
+// A client with nothing to say (a map server, a player busy on a map) stays connected
+// through its keep-alive frames, which reach no handler.
+TEST_F(ServerSocketWsTest, AClientsKeepAliveKeepsItsSilentConnectionOpen) {
+    test::ManualClock clock;  // the server's and the clients'
+    auto settings = test::QuickServer();
+    settings.clock = clock.Fn();
+    settings.idleSeconds = 120;
+    TestServer server(settings);
+    auto clientSettings = QuickClient();
+    clientSettings.clock = clock.Fn();
+    clientSettings.keepAliveSeconds = 30;
+    ClientSocketWs silent(clientSettings);
+    clientSettings.keepAliveSeconds = 0;
+    ClientSocketWs without(clientSettings);
+    silent.Connect(kHost, server.Port());
+    ASSERT_TRUE(PumpUntil([&] { return server.peers.size() == 1 && silent.IsConnected(); }));
+    without.Connect(kHost, server.Port());
+    ASSERT_TRUE(PumpUntil([&] { return server.peers.size() == 2 && without.IsConnected(); }));
+    const auto peer = std::dynamic_pointer_cast<PeerWsServer>(server.peers[0]);
+    ASSERT_TRUE(peer);
+    const double opened = clock.Fn()();
+    for (int step = 1; step <= 3; ++step) {
+        clock.Advance(100);
+        ASSERT_TRUE(PumpUntil([&] { return peer->LastActivity() >= opened + 100 * step; }))
+            << "no keep-alive after " << 100 * step << " s";
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !without.IsConnected() && server.disconnected.size() == 1; }));
+    EXPECT_TRUE(silent.IsConnected());
+    EXPECT_EQ(server.disconnected[0], server.peers[1]);
+    EXPECT_TRUE(server.received.empty());  // the keep-alives reach no handler
+}
+
 TEST_F(ServerSocketWsTest, MalformedFrameLinesAreRateLimitedPerConnection) {
     test::ManualClock clock;
     auto settings = test::QuickServer();
