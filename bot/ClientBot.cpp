@@ -1,6 +1,6 @@
 #include "bot/ClientBot.hpp"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -12,8 +12,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "engine/net/ClientObjects.hpp"
-#include "engine/net/NetStreams.hpp"
-#include "engine/net/NetworkClient.hpp"
+#include "engine/net/NetworkStartPosition.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/client/KelAuthClient.hpp"
@@ -21,12 +20,14 @@
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelArgs.hpp"
 #include "framework/packets/AccountInfoPacket.hpp"
-#include "framework/rooms/GameAccessMessage.hpp"
-#include "framework/sockets/ClientSocketWs.hpp"
+#include "framework/rooms/GameClientPort.hpp"
+#include "framework/rooms/VantricRoomConnector.hpp"
 #include "framework/wire/Dictionaries.hpp"
 #include "player/Player.hpp"
+#include "player/TeleportPortal.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "world/content/GameConfig.hpp"
 #include "world/creatures/Monster.hpp"
 #include "zones/GameRequest.hpp"
 
@@ -47,19 +48,6 @@ constexpr float kWalkMoved = 0.5f;
 // How long a finished bot waits for its map connection to close.
 constexpr double kClosingSeconds = 2.0;
 
-// The add-player request on the game port: the local player's controller id, then the
-// account's name (the map server takes the account its room confirmed instead).
-constexpr std::uint16_t kAddPlayerType = static_cast<std::uint16_t>(CharacterSelectMsg::MsgId);
-struct AddPlayerRequest {
-    std::int32_t playerControllerId = 0;
-    CharacterSelectMsg message;
-    template <class Stream>
-    void Serialize(Stream& s) {
-        s.Int(playerControllerId);
-        s.Record(message);
-    }
-};
-
 void Print(const std::string& line) {
     std::fprintf(stdout, "%s\n", line.c_str());
     std::fflush(stdout);
@@ -71,22 +59,6 @@ std::string Text(engine::Vector2 p) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "(%.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y));
     return buffer;
-}
-
-// "X,Y" as a point; none for anything else.
-std::optional<engine::Vector2> ParsePoint(const std::string& text) {
-    const auto comma = text.find(',');
-    if (comma == std::string::npos) return std::nullopt;
-    try {
-        std::size_t usedX = 0, usedY = 0;
-        const float x = std::stof(text.substr(0, comma), &usedX);
-        const float y = std::stof(text.substr(comma + 1), &usedY);
-        if (usedX != comma || usedY != text.size() - comma - 1 || !std::isfinite(x) || !std::isfinite(y))
-            return std::nullopt;
-        return engine::Vector2{x, y};
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -102,51 +74,45 @@ std::optional<BotSettings> BotSettings::FromCommandLine() {
     const KelArgs& args = Kel::Args();
     if (args.MasterIp) settings.masterIp = *args.MasterIp;
     settings.masterPort = args.MasterPort;
-    for (const char* flag : {"-kelBotPortal", "-kelBotReturnPortal"}) {
-        const auto value = Application::ArgumentValue(flag);
-        if (!value) continue;
-        const auto point = ParsePoint(*value);
-        if (!point) {
-            Print(std::string("bot: ignored ") + flag + ": not X,Y");
-            continue;
-        }
-        (std::string_view(flag) == "-kelBotPortal" ? settings.portal : settings.returnPortal) = point;
-    }
     return settings;
 }
 
 // Everything the road touches; callbacks hold it weakly, so an answer that arrives after
 // the bot is gone touches nothing.
 struct ClientBot::State {
-    explicit State(BotSettings s)
+    explicit State(BotSettings s, GameClientPort& gamePort)
         : settings(std::move(s)),
           road(Print),
-          master(std::make_shared<ClientSocketWs>()),
-          auth(master, []() -> KelSecurity& { return Kel::Security(); }) {}
-    ~State() { CloseGame(); }
+          master(Kel::Connection()),
+          auth(master, []() -> KelSecurity& { return Kel::Security(); }),
+          port(gamePort) {}
 
     BotSettings settings;
     BotRoad road;
-    std::shared_ptr<ClientSocketWs> master;
+    std::shared_ptr<IClientSocket> master;
     KelAuthClient auth;
+    GameClientPort& port;  // the game connection the map scenes' managers drive
     bool loggedIn = false, leaving = false;
     bool answered = false;  // the running step's request was answered
-    std::string character;
-    std::optional<RoomAccessPacket> access;
-    std::unique_ptr<engine::net::NetworkClient> game;
-    std::unique_ptr<engine::net::ClientObjects> objects;
-    bool gameUp = false, gameDown = false, askedForPlayer = false;
+    std::string character, enteredScene, fromScene;
     std::uint32_t playerId = 0, monsterId = 0;
     std::string monsterName;
-    engine::Vector2 walkFrom{};
+    engine::Vector2 walkFrom{}, portalAt{};
     double nextCommand = 0;
-    int travelPhase = 0;  // 0 walking to the portal, 1 asked for the access, 2 connecting
 
-    // The game's objects as this client has them.
+    static std::string ActiveScene() { return engine::SceneManager::ActiveSceneName(); }
+    static const GameConfig& Config() { return *GameConfig::Instance(); }
+    static bool IsMapScene(const std::string& scene) {
+        const auto maps = Config().MapScenes();
+        return std::find(maps.begin(), maps.end(), scene) != maps.end();
+    }
+
+    // The game's objects as this client has them (the active map scene's manager reads them).
     Player* FindPlayer() const { return Find<Player>(playerId); }
     Monster* FindMonster() const { return Find<Monster>(monsterId); }
     template <class T>
     T* Find(std::uint32_t netId) const {
+        engine::net::ClientObjects* objects = engine::net::NetworkSides::Current().clientObjects;
         if (!objects || netId == 0) return nullptr;
         NetworkIdentity* identity = objects->Find(netId);
         return identity ? identity->GetComponent<T>() : nullptr;
@@ -158,53 +124,35 @@ struct ClientBot::State {
         nextCommand = now + kCommandInterval;
         return true;
     }
-
-    void CloseGame() {
-        auto& sides = engine::net::NetworkSides::Current();
-        if (sides.client == game.get()) sides.client = nullptr;
-        if (sides.clientObjects == objects.get()) sides.clientObjects = nullptr;
-        objects.reset();
-        if (game) game->Disconnect();
-        game.reset();
-        playerId = 0;
-        monsterId = 0;
+    // The active map's portal to another map (its position is the scene's, as the map
+    // server has it).
+    static const TeleportPortal* PortalToAnotherMap() {
+        for (const TeleportPortal* portal : engine::SceneManager::FindObjectsOfType<TeleportPortal>())
+            if (!portal->map.empty() && portal->map != ActiveScene()) return portal;
+        return nullptr;
     }
-
-    // A fresh connection to the access's game port; the token follows once it is up.
-    void ConnectGame(const RoomAccessPacket& to) {
-        CloseGame();
-        access = to;
-        gameUp = gameDown = askedForPlayer = false;
-        game = std::make_unique<engine::net::NetworkClient>();
-        objects = std::make_unique<engine::net::ClientObjects>(*game, [this](const std::string& assetId) {
-            // The first spawn shows that the room admitted this connection: now the player
-            // may be asked for. Objects of the map scene itself ("scene:NAME") live in a
-            // scene the bot does not load; they are not made.
-            if (!askedForPlayer) {
-                askedForPlayer = true;
-                game->Connection()->Send(kAddPlayerType, engine::NetWrite(AddPlayerRequest{0, {settings.name}}));
+    // Picks the nearest living monster this client has; false when it sees none.
+    bool PickNearestMonster(engine::Vector2 from) {
+        float best = std::numeric_limits<float>::max();
+        for (Monster* monster : engine::SceneManager::FindObjectsOfType<Monster>()) {
+            auto* identity = monster->GetComponent<NetworkIdentity>();
+            if (!identity || identity->NetId() == 0 || monster->health() <= 0) continue;
+            const float d = Distance(from, Flat(monster->Owner().Position()));
+            if (d < best) {
+                best = d;
+                monsterId = identity->NetId();
+                monsterName = monster->Owner().Name();
             }
-            if (assetId.starts_with("scene:")) return static_cast<engine::GameObject*>(nullptr);
-            std::string error;
-            engine::GameObject* made = engine::SceneReader::Instantiate(assetId, {}, error);
-            if (!made) Print("bot: cannot make a spawned object of " + assetId + ": " + error);
-            return made;
-        });
-        engine::net::ListenForRemotes(nullptr, nullptr, game.get(), objects.get());
-        ListenForWorldLists(*game, *objects);
-        auto& sides = engine::net::NetworkSides::Current();
-        sides.client = game.get();
-        sides.clientObjects = objects.get();
-        game->Connected.Subscribe([this](engine::net::NetworkConnection& connection) {
-            // Ready first: the map server holds it until its room admitted the token.
-            gameUp = true;
-            game->SetReady();
-            connection.Send(GameAccessMessage::Type, GameAccessMessage::Payload(access->Token));
-        });
-        game->Disconnected.Subscribe([this](engine::net::NetworkConnection&) { gameDown = true; });
-        if (!game->Connect(to.RoomIp, static_cast<std::uint16_t>(to.RoomPort)))
-            road.Fail("cannot connect to " + to.RoomIp + ":" + std::to_string(to.RoomPort));
+        }
+        return monsterId != 0;
     }
+    // The active map's start position (the origin without one).
+    static engine::Vector2 StartPoint() {
+        const auto& starts = engine::net::NetworkStartPosition::All();
+        return starts.empty() ? engine::Vector2{} : Flat(starts.front()->Owner().Position());
+    }
+    // A client that fell back to the main scene lost its map and has no access to another.
+    bool FellBack() const { return ActiveScene() == Config().mainScene; }
 
     // Logs in; an account the master does not know is registered once, then logged in.
     void LogIn(bool registered) {
@@ -237,18 +185,26 @@ struct ClientBot::State {
             master);
     }
 
-    // The owned player, once it spawned.
+    // The owned player of the active map scene, once it spawned.
     StepState WaitForPlayer() {
-        if (gameDown) return road.Fail("the map server ended the connection"), StepState::Running;
+        playerId = 0;
+        engine::net::ClientObjects* objects = engine::net::NetworkSides::Current().clientObjects;
+        if (!objects || !IsMapScene(ActiveScene())) return StepState::Running;
         for (Player* player : engine::SceneManager::FindObjectsOfType<Player>()) {
             auto* identity = player->GetComponent<NetworkIdentity>();
-            if (!identity || !identity->IsOwned() || !objects || objects->Find(identity->NetId()) != identity) continue;
+            if (!identity || !identity->IsOwned() || objects->Find(identity->NetId()) != identity) continue;
             playerId = identity->NetId();
             Print("bot: player " + settings.name + " spawned at " + Text(Flat(player->Owner().Position())) + " on " +
-                  access->SceneName);
+                  ActiveScene());
             return StepState::Done;
         }
         return StepState::Running;
+    }
+
+    // Leaves the map scene's connector nowhere to go once the game connection closes.
+    static void KeepScene() {
+        for (auto* connector : engine::SceneManager::FindObjectsOfType<VantricRoomConnector>())
+            connector->DisconnectedScene.clear();
     }
 };
 
@@ -268,7 +224,16 @@ int ClientBot::ExitCode() { return g_exitCode; }
 void ClientBot::Start() {
     RegisterWorldRemotes();
     RegisterPlayerRemotes();
-    state_ = std::make_unique<State>(settings_);
+    // What a client's main scene holds: the game's configuration (kept across scene loads,
+    // it registers the templates the map server spawns from) and the game connection that
+    // the map scenes' network managers drive.
+    std::string error;
+    if (!GameConfig::Instance() && !engine::SceneReader::Instantiate("GameConfig", {}, error))
+        Print("bot: no game configuration: " + error);
+    engine::GameObject& client = engine::GameObject::Create("GameClient");
+    engine::SceneManager::DontDestroyOnLoad(client);
+    state_ = std::make_unique<State>(settings_, client.AddComponent<GameClientPort>());
+    if (!GameConfig::Instance()) return state_->road.Fail("no game configuration");
     BuildRoad();
 }
 
@@ -277,19 +242,18 @@ void ClientBot::OnDestroy() { state_.reset(); }
 void ClientBot::Update() {
     if (!state_ || quitting_) return;
     State& s = *state_;
-    if (s.game) {
-        s.game->Update();
-        if (s.objects) s.objects->ResolveSpawned();
-    }
     if (s.loggedIn && !s.leaving && !s.master->IsConnected()) s.road.Fail("the master connection ended");
+    if (!s.road.Finished() && s.loggedIn && s.FellBack())
+        s.road.Fail("the client fell back to the main scene: no map to enter");
     s.road.Update(engine::Time::RealtimeSinceStartup());
     if (!s.road.Finished()) return;
     // A road that stopped on a map leaves it cleanly first, so that the map server frees
     // the character at once rather than after the connection's time-out.
-    if (s.game && s.game->IsConnected()) {
+    if (s.port.IsConnected()) {
         if (closingUntil_ == 0) {
             closingUntil_ = engine::Time::RealtimeSinceStartup() + kClosingSeconds;
-            s.game->Disconnect();
+            State::KeepScene();
+            s.port.Stop();
         }
         if (engine::Time::RealtimeSinceStartup() < closingUntil_) return;
     }
@@ -348,8 +312,6 @@ void ClientBot::BuildRoad() {
               },
               answered});
 
-    // The access of 1003 and 1002 is one and the same; the client fetches it as its loading
-    // scene does, which also takes it off the master.
     road.Add({"enter world", 30,
               [&s, &road] {
                   s.answered = false;
@@ -357,30 +319,30 @@ void ClientBot::BuildRoad() {
                       *s.master, s.character, [&s, &road](const GameAnswer<GameOpCodes::EnterMapRequest>& entered) {
                           if (!entered.body) return road.Fail("entering refused: " + entered.text);
                           s.answered = true;
+                          s.enteredScene = entered.body->SceneName;
                           Print("bot: entering the world on " + entered.body->SceneName);
                       });
               },
               answered});
 
-    road.Add({"map access", 15,
+    // As the character screen does after entering: the loading scene fetches the map
+    // access (1002) and loads its map scene, whose connector connects to the map server
+    // with the token; the scene's network manager asks for the player once admitted.
+    road.Add({"map scene", 30,
               [&s, &road] {
-                  s.answered = false;
-                  SendGameRequest<GameOpCodes::GetCurrentMapAccess>(
-                      *s.master, NoBody{}, [&s, &road](const GameAnswer<GameOpCodes::GetCurrentMapAccess>& got) {
-                          if (!got.body) return road.Fail("no map access: " + got.text);
-                          s.access = *got.body;
-                          s.answered = true;
-                          Print("bot: map access for " + got.body->SceneName + " at " + got.body->RoomIp + ":" +
-                                std::to_string(got.body->RoomPort));
-                      });
+                  std::string error;
+                  if (!engine::SceneManager::LoadScene(State::Config().loadingScene, &error))
+                      road.Fail("cannot load the loading scene: " + error);
               },
-              answered});
+              [&s] {
+                  if (!State::IsMapScene(State::ActiveScene())) return StepState::Running;
+                  Print("bot: loaded map scene " + State::ActiveScene());
+                  return StepState::Done;
+              }});
 
-    road.Add({"map server", 20, [&s] { s.ConnectGame(*s.access); },
-              [&s, &road] {
-                  if (s.gameDown) road.Fail("the map server refused the connection");
-                  if (!s.gameUp) return StepState::Running;
-                  Print("bot: connected to map server " + s.access->RoomIp + ":" + std::to_string(s.access->RoomPort));
+    road.Add({"map server", 20, nullptr, [&s] {
+                  if (!s.port.IsConnected()) return StepState::Running;
+                  Print("bot: connected to map server " + s.port.Address() + ":" + std::to_string(s.port.Port()));
                   return StepState::Done;
               }});
 
@@ -407,29 +369,54 @@ void ClientBot::BuildRoad() {
                   return StepState::Running;
               }});
 
+    // Into the map's portal to another map, and from there back: the map server ends the
+    // connection once the master granted the travel, the map scene's connector falls back
+    // to the loading scene, which takes the next map's access and loads that map.
+    const auto travel = [&s, &road](const std::string& step) {
+        return BotStep{step, 60,
+                       [&s, &road, step] {
+                           s.fromScene = State::ActiveScene();
+                           s.nextCommand = 0;
+                           const TeleportPortal* portal = s.PortalToAnotherMap();
+                           if (!portal) return road.Fail("no portal to another map on " + s.fromScene);
+                           s.portalAt = Flat(portal->Owner().Position());
+                           Print("bot: " + step + " through the portal at " + Text(s.portalAt) + " to " + portal->map);
+                       },
+                       [&s, step] {
+                           const std::string scene = State::ActiveScene();
+                           if (scene == s.fromScene) {
+                               Player* player = s.FindPlayer();
+                               if (player && s.CommandDue())
+                                   wire::kCmdNavigateDestination.Send(*player, s.portalAt, 0.1f);
+                               return StepState::Running;
+                           }
+                           if (!State::IsMapScene(scene) || s.WaitForPlayer() != StepState::Done)
+                               return StepState::Running;
+                           Print("bot: travelled to " + scene);
+                           return StepState::Done;
+                       }};
+    };
+
+    road.Add(travel("travel"));
+
+    // The nearest living monster this client sees; until one comes into sight, the
+    // player walks towards the map's start position, where the map's creatures roam.
     road.Add({"fight", 60,
-              [&s, &road] {
-                  Player* player = s.FindPlayer();
-                  if (!player) return road.Fail("the player is gone");
-                  const engine::Vector2 at = Flat(player->Owner().Position());
-                  float best = std::numeric_limits<float>::max();
-                  for (Monster* monster : engine::SceneManager::FindObjectsOfType<Monster>()) {
-                      auto* identity = monster->GetComponent<NetworkIdentity>();
-                      if (!identity || identity->NetId() == 0 || monster->health() <= 0) continue;
-                      const float d = Distance(at, Flat(monster->Owner().Position()));
-                      if (d < best) {
-                          best = d;
-                          s.monsterId = identity->NetId();
-                          s.monsterName = monster->Owner().Name();
-                      }
-                  }
-                  if (s.monsterId == 0) return road.Fail("no monster in sight");
+              [&s] {
+                  s.monsterId = 0;
                   s.nextCommand = 0;
-                  Print("bot: fighting " + s.monsterName);
               },
               [&s, &road] {
                   Player* player = s.FindPlayer();
                   if (!player) return road.Fail("the player is gone"), StepState::Running;
+                  if (s.monsterId == 0) {
+                      if (!s.PickNearestMonster(Flat(player->Owner().Position()))) {
+                          if (s.CommandDue()) wire::kCmdNavigateDestination.Send(*player, s.StartPoint(), 1.0f);
+                          return StepState::Running;
+                      }
+                      s.nextCommand = 0;
+                      Print("bot: fighting " + s.monsterName);
+                  }
                   Monster* monster = s.FindMonster();
                   if (!monster || monster->health() <= 0) {
                       Print("bot: defeated " + s.monsterName);
@@ -462,63 +449,19 @@ void ClientBot::BuildRoad() {
                   return StepState::Running;
               }});
 
-    // Into the portal and, from the next map, back: the map server ends the connection once
-    // the master granted the travel, and the next map's access waits at the master.
-    for (const auto& [stepName, portal] :
-         {std::pair{"travel", s.settings.portal}, std::pair{"travel back", s.settings.returnPortal}}) {
-        const std::string step = stepName;
-        road.Add({step, 60,
-                  [&s, step, portal] {
-                      s.travelPhase = portal ? 0 : -1;
-                      s.nextCommand = 0;
-                      if (!portal)
-                          Print("bot: " + step + " skipped: no portal given (-kelBotPortal / -kelBotReturnPortal X,Y)");
-                  },
-                  [&s, &road, portal] {
-                      switch (s.travelPhase) {
-                          case -1:
-                              return StepState::Done;
-                          case 0: {
-                              if (s.gameDown) {
-                                  s.travelPhase = 1;
-                                  SendGameRequest<GameOpCodes::GetCurrentMapAccess>(
-                                      *s.master, NoBody{},
-                                      [&s, &road](const GameAnswer<GameOpCodes::GetCurrentMapAccess>& got) {
-                                          if (!got.body) return road.Fail("no access to the next map: " + got.text);
-                                          Print("bot: map access for " + got.body->SceneName + " at " +
-                                                got.body->RoomIp + ":" + std::to_string(got.body->RoomPort));
-                                          s.travelPhase = 2;
-                                          s.ConnectGame(*got.body);
-                                      });
-                                  return StepState::Running;
-                              }
-                              Player* player = s.FindPlayer();
-                              if (player && s.CommandDue()) wire::kCmdNavigateDestination.Send(*player, *portal, 0.1f);
-                              return StepState::Running;
-                          }
-                          case 2: {
-                              if (s.gameDown)
-                                  return road.Fail("the next map server ended the connection"), StepState::Running;
-                              if (!s.gameUp || s.WaitForPlayer() != StepState::Done) return StepState::Running;
-                              Print("bot: travelled to " + s.access->SceneName);
-                              return StepState::Done;
-                          }
-                          default:
-                              return StepState::Running;
-                      }
-                  }});
-    }
+    road.Add(travel("travel back"));
 
     // The map server sees the connection end (and saves the character) before the master
-    // sees the log-out.
+    // sees the log-out; the map scene is kept (its connector would fall back to the
+    // loading scene).
     road.Add({"log out", 15,
               [&s] {
                   s.leaving = true;
-                  if (s.game) s.game->Disconnect();
+                  State::KeepScene();
+                  s.port.Stop();
               },
               [&s] {
-                  if (s.game && s.game->IsConnected()) return StepState::Running;
-                  s.CloseGame();
+                  if (s.port.IsConnected()) return StepState::Running;
                   s.auth.LogOut(s.master);
                   s.master->Disconnect();
                   Print("bot: logged out");

@@ -8,18 +8,19 @@
 //   character  the account's characters (1007); a character NAME of -kelBotClass
 //              (default Warrior) is created when it has none (1005)
 //   enter      the world with the first character (1003)
-//   access     the one-time map access (1002), as the loading scene fetches it
-//   map server connects to the access's game port, says Ready and presents the token
-//              (message 3000); once the room admitted it (its first spawn arrives) it asks
-//              for its player (1001)
+//   map scene  as a client does after entering: the loading scene fetches the one-time map
+//              access (1002) and loads the access's map scene (with its navigation), whose
+//              room connector connects to the map server and presents the token (3000);
+//              the scene's network manager asks for the player once the room admitted it
+//   map server waits for the game connection
 //   player     waits for the player object this client owns
 //   walk       a navigation command a few units away, until the player moved
+//   travel     walks into the map's portal to another map: the map server disconnects the
+//              client once the master granted the travel, the connector falls back to the
+//              loading scene, which takes the next map's access and loads that map
 //   fight      the nearest living monster: target, skill 0, until it is dead
 //   loot       takes the body's gold and items
-//   travel     walks into the portal (-kelBotPortal X,Y): the map server disconnects the
-//              client, which fetches the next map's access (1002) and connects there;
-//              "travel back" does the same from there (-kelBotReturnPortal X,Y); without
-//              a portal a step is skipped with a log line
+//   travel back the same through that map's portal
 //   log out    leaves the map server and logs out at the master
 // Exit code (ExitCode): 0 once the road was played, 1 when a step failed or timed out
 // (the line "bot: stopped at STEP: REASON" names it), 2 when the process was stopped
@@ -40,13 +41,11 @@ struct BotSettings {
     std::string className = "Warrior";
     std::string masterIp = "127.0.0.1";
     std::int32_t masterPort = 5000;
-    std::optional<engine::Vector2> portal;        // the first map's portal
-    std::optional<engine::Vector2> returnPortal;  // the next map's portal back
 
     // The default password of the sample's bots; a setting, overridden by -kelBotPassword.
     static constexpr const char* kSamplePassword = "zarvo-bot-sample";
     // From the command line: -kelBot NAME [-kelBotPassword P] [-kelBotClass C]
-    // [-kelMasterIp IP] [-kelMasterPort PORT] [-kelBotPortal X,Y] [-kelBotReturnPortal X,Y].
+    // [-kelMasterIp IP] [-kelMasterPort PORT].
     // None without -kelBot.
     static std::optional<BotSettings> FromCommandLine();
 };

@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/hub/KelArgs.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "framework/logging/LogManager.hpp"
 #include "world/content/GameConfig.hpp"
@@ -47,9 +48,15 @@ void GameMapLoadingScene::LoadNow(const std::string& scene) {
 }
 
 void GameMapLoadingScene::Start() {
+    // The map server runs the same map scene: its connector is the clients' part and must
+    // not ask the master for an access or load another scene in the server's process. A
+    // process without a game client (a tool or a check that loads the map) has nothing
+    // to connect either.
+    if (Kel::Args().LoadScene || !game_) return;
     if (RoomAccess) {
         if (engine::SceneManager::ActiveSceneName() == RoomAccess->SceneName) {
-            ConnectToGame(*RoomAccess);
+            const RoomAccessPacket access = *RoomAccess;  // ConnectToGame clears the waiting one
+            ConnectToGame(access);
         } else if (SwitchScenesIfWrongScene) {
             const std::string scene = RoomAccess->SceneName;
             LoadNow(scene);

@@ -11,6 +11,9 @@
 // (counted from the second frame) leads to OnFailedToConnect (DisconnectedScene); a
 // connection that ends after the token was sent loads DisconnectedScene as well.
 //
+// It does nothing in a map server's own process (-kelLoadScene) or in a process without a
+// game client: the map scenes carry it for their clients.
+//
 // The progress bar is its fill value, 0 to 1 (ProgressFill): each frame it eases towards
 // the load's progress, and once the held load reports 0.9 it eases towards 1 with a factor
 // that grows with the time since; the scene activates when the fill reaches 1 (within a

@@ -19,7 +19,8 @@ void VantricRoomConnector::Awake() {
 void VantricRoomConnector::Start() {
     if (!RoomAccess) return;
     if (engine::SceneManager::ActiveSceneName() == RoomAccess->SceneName) {
-        ConnectToGame(*RoomAccess);
+        const RoomAccessPacket access = *RoomAccess;  // ConnectToGame clears the waiting one
+        ConnectToGame(access);
     } else if (SwitchScenesIfWrongScene) {
         Load(RoomAccess->SceneName);
     }

@@ -22,15 +22,13 @@ struct PlayedStep {
 };
 
 const std::vector<PlayedStep> kPlayed = {
-    {"connect", "bot: connected to master 127.0.0.1:"},
-    {"log in", "bot: logged in as Botty"},
-    {"character", "bot: created character Botty (Warrior)"},
-    {"enter world", "bot: entering the world on SpawnedMap"},
-    {"map access", "bot: map access for SpawnedMap at 127.0.0.1:"},
-    {"map server", "bot: connected to map server 127.0.0.1:"},
+    {"connect", "bot: connected to master 127.0.0.1:"},      {"log in", "bot: logged in as Botty"},
+    {"character", "bot: created character Botty (Warrior)"}, {"enter world", "bot: entering the world on SpawnedMap"},
+    {"map scene", "bot: loaded map scene SpawnedMap"},
 };
-// The first step the map side does not play yet: the spawned scene makes no player object.
-const std::string kStopsAt = "player";
+// The first step the map side does not play yet: the spawned scene has no room connector
+// or network manager for a client.
+const std::string kStopsAt = "map server";
 
 class BotSystemTest : public SpawnedMapFixture {
 protected:
@@ -63,8 +61,6 @@ TEST_F(BotSystemTest, TheBotPlaysTheRoadAsFarAsTheMapSideGoesAndNamesWhereItStop
         EXPECT_EQ(code, 1) << output;
         EXPECT_NE(output.find("bot: stopped at " + kStopsAt + ": ", at), std::string::npos) << output;
     }
-    // The map server took the token the master issued for this client.
-    EXPECT_TRUE(master_->WaitForOutput("Got peer account info")) << master_->Output();
 
     // Again: the account and its character exist now, and the bot left the world.
     const auto [again, againCode] = RunBot({"-kelBotPassword", "bot-secret-1"});

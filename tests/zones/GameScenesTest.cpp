@@ -78,6 +78,17 @@ TEST_F(GameMapLoadingSceneTest, TheFetchedAccessConnectsAndTheTokenGoesOutAtOnce
     EXPECT_TRUE(Kel::Client().Rooms.ForceClientMode);
 }
 
+// In the map scene: the access the loading scene left waiting goes out whole, unasked.
+TEST_F(GameMapLoadingSceneTest, TheAccessWaitingInTheMapSceneIsPresentedWithItsToken) {
+    VantricRoomConnector::RoomAccess = access;
+    game.connected = true;
+    Scene();
+    Frames(2);
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(game.log, (std::vector<std::string>{"token " + access.Token}));
+    EXPECT_FALSE(VantricRoomConnector::RoomAccess);
+}
+
 TEST_F(GameMapLoadingSceneTest, NoAccessLeadsBackWithTheWarning) {
     refusal = "No access found";
     Scene();

@@ -3,6 +3,7 @@
 #include "engine/physics2d/Collider2D.hpp"
 #include "engine/physics2d/Physics2D.hpp"
 #include "world/creatures/Entity.hpp"
+#include "world/services/WorldNetwork.hpp"
 
 namespace zarvo {
 
@@ -18,7 +19,8 @@ void AggroArea::Awake() {
 }
 
 void AggroArea::Report(engine::Collider2D& other) {
-    if (!owner || owner->IsDestroyed()) return;
+    // The server decides aggro; a client's copy of the area only overlaps silently.
+    if (!owner || owner->IsDestroyed() || !WorldNetwork::IsServer()) return;
     if (Entity* entity = other.Owner().GetComponentInParent<Entity>(); entity && entity != owner)
         owner->OnAggro(entity);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 #include "tests/framework/ByteFixtures.hpp"
 #include "tests/framework/LogCapture.hpp"
@@ -50,6 +51,19 @@ TEST_F(VantricRoomConnectorTest, TheTokenGoesOutOnceTheConnectionIsUp) {
     client.connected = true;
     engine::Application::RunFrames(3, 0.1);
     EXPECT_EQ(client.log, (std::vector<std::string>{"connect 10.0.0.5:1500", "token " + access.Token}));
+}
+
+// The access a scene load left waiting is presented whole (it is cleared on the way).
+TEST_F(VantricRoomConnectorTest, AnAccessWaitingForTheActiveSceneGoesOutAtItsFirstFrame) {
+    access.SceneName = engine::SceneManager::ActiveSceneName();
+    VantricRoomConnector::RoomAccess = access;
+    auto& waiting = engine::GameObject::Create("Map Connector").AddComponent<VantricRoomConnector>();
+    waiting.UseLayer(&client);
+    engine::Application::RunFrames(1, 0.1);
+    client.connected = true;
+    engine::Application::RunFrames(2, 0.1);
+    EXPECT_EQ(client.log, (std::vector<std::string>{"connect 10.0.0.5:1500", "token " + access.Token}));
+    EXPECT_FALSE(VantricRoomConnector::RoomAccess);
 }
 
 TEST_F(VantricRoomConnectorTest, NoConnectionWithinTheTimeOutStopsTheClient) {
