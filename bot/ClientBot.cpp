@@ -423,8 +423,13 @@ void ClientBot::BuildRoad() {
                       return StepState::Done;
                   }
                   if (s.CommandDue()) {
+                      // Closer while out of the first skill's reach; a new destination
+                      // would cancel the cast, so in reach only the skill is asked for.
+                      const float reach = player->skills().empty() ? 1.0f : player->skills()[0].castRange();
+                      const engine::Vector2 at = Flat(monster->Owner().Position());
                       wire::kCmdSetTarget.Send(*player, ObjectHandle{s.monsterId});
-                      wire::kCmdNavigateDestination.Send(*player, Flat(monster->Owner().Position()), 1.0f);
+                      if (Distance(Flat(player->Owner().Position()), at) > reach)
+                          wire::kCmdNavigateDestination.Send(*player, at, reach * 0.5f);
                       wire::kCmdUseSkill.Send(*player, 0);
                   }
                   return StepState::Running;
