@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <exception>
@@ -14,6 +16,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/app/Application.hpp"
 #include "engine/process/Process.hpp"
@@ -31,12 +34,46 @@ namespace {
 
 // The process table and the spawn ids of children still starting, shared by every
 // controller of the process, under one lock.
+// A watcher thread and whether it has finished.
+struct Watcher {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+
 struct ProcessTable {
     std::mutex lock;
     std::map<std::int32_t, std::shared_ptr<engine::process::Process>> processes;
     std::set<std::int32_t> starting;
     std::set<std::int32_t> killWhenStarted;
+    // Joined, never detached: a watcher still running when the process ends would touch
+    // this table and the timer after their destruction (the quit joins them, JoinWatchers).
+    std::vector<Watcher> watchers;
+
+    ~ProcessTable() {
+        // An end without the quit step (a test): finished watchers are joined; one still
+        // watching a child cannot be waited for here and is let go.
+        for (Watcher& watcher : watchers) {
+            if (!watcher.thread.joinable()) continue;
+            if (watcher.done->load()) {
+                watcher.thread.join();
+            } else {
+                watcher.thread.detach();
+            }
+        }
+    }
 };
+
+// Joins the watchers that have finished (lock held).
+void JoinFinishedWatchers(ProcessTable& table) {
+    for (auto it = table.watchers.begin(); it != table.watchers.end();) {
+        if (!it->done->load()) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = table.watchers.erase(it);
+    }
+}
 
 ProcessTable& Table() {
     static ProcessTable table;
@@ -206,7 +243,8 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
         controller->pendingAnswers_.erase(it);
         request->Respond(status);
     };
-    auto watch = [spawnId, port, weak, spawners, answer, launch = *launch]() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto watch = [spawnId, port, weak, spawners, answer, done, launch = *launch]() {
         Logger().Debug("New thread started");
         auto started = engine::process::Process::Start(launch.Program, launch.Arguments);
         if (!started.Ok()) {
@@ -251,9 +289,12 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
             Logger().Debug("Notifying about killed process with spawn id: " + std::to_string(spawnId));
             spawners->NotifyProcessKilled(spawnId);
         });
+        done->store(true);
     };
     try {
-        std::thread(std::move(watch)).detach();
+        std::lock_guard lock(Table().lock);
+        JoinFinishedWatchers(Table());
+        Table().watchers.push_back({std::thread(std::move(watch)), done});
     } catch (const std::system_error& error) {
         {
             std::lock_guard lock(Table().lock);
@@ -285,6 +326,29 @@ void SpawnerController::KillProcessesSpawnedWithDefaultHandler() {
     std::lock_guard lock(Table().lock);
     for (const auto& [spawnId, process] : Table().processes) process->Kill(SIGTERM);
     for (std::int32_t spawnId : Table().starting) Table().killWhenStarted.insert(spawnId);
+}
+
+void SpawnerController::JoinWatchers(std::chrono::milliseconds grace) {
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        {
+            std::lock_guard lock(Table().lock);
+            JoinFinishedWatchers(Table());
+            if (Table().watchers.empty()) return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                // Children that did not end in time are killed outright; their watchers then end.
+                for (const auto& [spawnId, process] : Table().processes) process->Kill(SIGKILL);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<Watcher> left;
+    {
+        std::lock_guard lock(Table().lock);
+        left.swap(Table().watchers);
+    }
+    for (Watcher& watcher : left) watcher.thread.join();
 }
 
 std::size_t SpawnerController::RunningCount() {

@@ -11,6 +11,7 @@
 // under the lock, so it never reaches a reaped pid; a kill for a child still starting is
 // applied right after its entry is made. Watchers capture what they need by value and send
 // nothing themselves. Port allocation and every message run on the main loop.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,6 +82,9 @@ public:
     static bool DefaultKillRequestHandler(std::int32_t spawnId);
     // Kills every child started by this process.
     static void KillProcessesSpawnedWithDefaultHandler();
+    // Waits for the children's watchers to end (at the quit, after the kill), at most
+    // `grace`; children still running then are killed outright. Blocks the caller.
+    static void JoinWatchers(std::chrono::milliseconds grace);
     // The number of children in the process table.
     static std::size_t RunningCount();
 

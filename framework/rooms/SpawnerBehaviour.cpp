@@ -78,7 +78,10 @@ void SpawnerBehaviour::OnDisconnectedFromMaster() {
 }
 
 void SpawnerBehaviour::OnApplicationQuit() {
-    if (KillProcessesWhenSpawnerQuits) SpawnerController::KillProcessesSpawnedWithDefaultHandler();
+    if (!KillProcessesWhenSpawnerQuits) return;
+    SpawnerController::KillProcessesSpawnedWithDefaultHandler();
+    // The children quit in order (their players saved); the process ends after them.
+    SpawnerController::JoinWatchers(std::chrono::seconds(10));
 }
 
 void SpawnerBehaviour::OnDestroy() {
