@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <span>
 #include <utility>
 
 #include "bot/BotRoad.hpp"
@@ -29,6 +31,8 @@
 #include "replication/PlayerRemotes.hpp"
 #include "world/content/GameConfig.hpp"
 #include "world/creatures/Monster.hpp"
+#include "world/drops/GroundDrop.hpp"
+#include "world/items/EquipmentItem.hpp"
 #include "zones/GameRequest.hpp"
 
 namespace zarvo {
@@ -45,6 +49,12 @@ constexpr double kCommandInterval = 1.0;
 // How far the walk goes, and how far the player must have moved for it to count.
 constexpr float kWalkDistance = 3.0f;
 constexpr float kWalkMoved = 0.5f;
+// How far from the player the loot step looks for drops.
+constexpr float kLootRadius = 6.0f;
+// How long the loot step waits for drops to show before it takes the ground as empty.
+constexpr double kLootWait = 3.0;
+// How long the player may walk towards one drop before it is left where it lies.
+constexpr double kLootReach = 8.0;
 // How long a finished bot waits for its map connection to close.
 constexpr double kClosingSeconds = 2.0;
 
@@ -99,6 +109,11 @@ struct ClientBot::State {
     std::string monsterName;
     engine::Vector2 walkFrom{}, portalAt{};
     double nextCommand = 0;
+    bool skipTravel = false;
+    std::int64_t goldBefore = 0;
+    double lootFrom = 0, lootTargetSince = 0;
+    std::uint32_t lootTarget = 0;
+    std::set<std::uint32_t> lootLeft;  // drops given up on
 
     static std::string ActiveScene() { return engine::SceneManager::ActiveSceneName(); }
     static const GameConfig& Config() { return *GameConfig::Instance(); }
@@ -129,6 +144,14 @@ struct ClientBot::State {
     static const TeleportPortal* PortalToAnotherMap() {
         for (const TeleportPortal* portal : engine::SceneManager::FindObjectsOfType<TeleportPortal>())
             if (!portal->map.empty() && portal->map != ActiveScene()) return portal;
+        return nullptr;
+    }
+    // The first weapon among the slots; none when they hold none.
+    static const ItemSlot* Weapon(std::span<const ItemSlot> slots) {
+        for (const ItemSlot& slot : slots) {
+            const auto* data = slot.amount > 0 ? dynamic_cast<const EquipmentItem*>(slot.item.data()) : nullptr;
+            if (data && data->category.starts_with("Weapon")) return &slot;
+        }
         return nullptr;
     }
     // Picks the nearest living monster this client has; false when it sees none.
@@ -348,6 +371,30 @@ void ClientBot::BuildRoad() {
 
     road.Add({"player", 20, nullptr, [&s] { return s.WaitForPlayer(); }});
 
+    // Skills that need a weapon are cast only with one worn: a new character carries its
+    // class's weapon in the inventory, which the bot puts on.
+    road.Add({"arm", 15, [&s] { s.nextCommand = 0; },
+              [&s, &road] {
+                  Player* player = s.FindPlayer();
+                  if (!player) return road.Fail("the player is gone"), StepState::Running;
+                  if (const ItemSlot* weapon = State::Weapon(player->equipment())) {
+                      Print("bot: armed with " + weapon->item.name());
+                      return StepState::Done;
+                  }
+                  if (!s.CommandDue()) return StepState::Running;
+                  const auto& inventory = player->inventory();
+                  for (std::size_t i = 0; i < inventory.size(); ++i) {
+                      if (!State::Weapon(std::span(&inventory[i], 1))) continue;
+                      const auto* data = dynamic_cast<const EquipmentItem*>(inventory[i].item.data());
+                      for (std::size_t e = 0; e < player->equipmentInfo.size(); ++e)
+                          if (data->category.starts_with(player->equipmentInfo[e].requiredCategory))
+                              return wire::kCmdSwapInventoryEquip.Send(*player, static_cast<std::int32_t>(i),
+                                                                       static_cast<std::int32_t>(e)),
+                                     StepState::Running;
+                  }
+                  return road.Fail("no weapon to put on"), StepState::Running;
+              }});
+
     road.Add({"walk", 20,
               [&s, &road] {
                   Player* player = s.FindPlayer();
@@ -372,17 +419,22 @@ void ClientBot::BuildRoad() {
     // Into the map's portal to another map, and from there back: the map server ends the
     // connection once the master granted the travel, the map scene's connector falls back
     // to the loading scene, which takes the next map's access and loads that map.
-    const auto travel = [&s, &road](const std::string& step) {
+    // `home`: only away from the configuration's start scene (a character saved on
+    // another map goes home first, so that the road's travel leads to the monsters).
+    const auto travel = [&s, &road](const std::string& step, bool home = false) {
         return BotStep{step, 60,
-                       [&s, &road, step] {
+                       [&s, &road, step, home] {
                            s.fromScene = State::ActiveScene();
                            s.nextCommand = 0;
+                           s.skipTravel = home && s.fromScene == State::Config().startScene;
+                           if (s.skipTravel) return;
                            const TeleportPortal* portal = s.PortalToAnotherMap();
                            if (!portal) return road.Fail("no portal to another map on " + s.fromScene);
                            s.portalAt = Flat(portal->Owner().Position());
                            Print("bot: " + step + " through the portal at " + Text(s.portalAt) + " to " + portal->map);
                        },
                        [&s, step] {
+                           if (s.skipTravel) return StepState::Done;
                            const std::string scene = State::ActiveScene();
                            if (scene == s.fromScene) {
                                Player* player = s.FindPlayer();
@@ -397,6 +449,7 @@ void ClientBot::BuildRoad() {
                        }};
     };
 
+    road.Add(travel("travel home", true));
     road.Add(travel("travel"));
 
     // The nearest living monster this client sees; until one comes into sight, the
@@ -435,22 +488,42 @@ void ClientBot::BuildRoad() {
                   return StepState::Running;
               }});
 
-    road.Add({"loot", 30, [&s] { s.nextCommand = 0; },
+    // What the monster dropped lies on the ground next to it; the player picks a drop up
+    // by walking onto it once it is pickable.
+    road.Add({"loot", 30,
+              [&s] {
+                  s.nextCommand = 0;
+                  s.lootFrom = engine::Time::RealtimeSinceStartup();
+                  if (Player* player = s.FindPlayer()) s.goldBefore = player->gold();
+              },
               [&s, &road] {
                   Player* player = s.FindPlayer();
                   if (!player) return road.Fail("the player is gone"), StepState::Running;
-                  Monster* monster = s.FindMonster();
-                  if (!monster || !monster->HasLoot()) {
-                      Print("bot: picked up the loot, gold " + std::to_string(player->gold()));
+                  const engine::Vector2 at = Flat(player->Owner().Position());
+                  const GroundDrop* nearest = nullptr;
+                  float best = kLootRadius;
+                  for (const GroundDrop* drop : engine::SceneManager::FindObjectsOfType<GroundDrop>()) {
+                      auto* identity = drop->GetComponent<NetworkIdentity>();
+                      if (!identity || identity->NetId() == 0 || drop->Owner().IsDestroyed() ||
+                          s.lootLeft.contains(identity->NetId()))
+                          continue;
+                      const float d = Distance(at, Flat(drop->Owner().Position()));
+                      if (d <= best) best = d, nearest = drop;
+                  }
+                  if (!nearest) {
+                      // The drops spawn with the death; they reach this client a little later.
+                      if (engine::Time::RealtimeSinceStartup() - s.lootFrom < kLootWait) return StepState::Running;
+                      Print("bot: picked up the loot, gold " + std::to_string(s.goldBefore) + " -> " +
+                            std::to_string(player->gold()));
                       return StepState::Done;
                   }
-                  if (s.CommandDue()) {
-                      wire::kCmdNavigateDestination.Send(*player, Flat(monster->Owner().Position()), 1.0f);
-                      if (monster->gold() > 0) wire::kCmdTakeLootGold.Send(*player);
-                      const auto& slots = monster->inventory();
-                      for (std::size_t i = 0; i < slots.size(); ++i)
-                          if (slots[i].amount > 0) wire::kCmdTakeLootItem.Send(*player, static_cast<std::int32_t>(i));
-                  }
+                  // A drop that stays out of reach (beyond the navigation mesh, say) is left.
+                  const double now = engine::Time::RealtimeSinceStartup();
+                  const std::uint32_t id = nearest->GetComponent<NetworkIdentity>()->NetId();
+                  if (id != s.lootTarget) s.lootTarget = id, s.lootTargetSince = now;
+                  if (now - s.lootTargetSince > kLootReach) s.lootLeft.insert(id);
+                  if (s.CommandDue())
+                      wire::kCmdNavigateDestination.Send(*player, Flat(nearest->Owner().Position()), 0.0f);
                   return StepState::Running;
               }});
 

@@ -14,7 +14,9 @@
 //              the scene's network manager asks for the player once the room admitted it
 //   map server waits for the game connection
 //   player     waits for the player object this client owns
+//   arm        puts on the weapon the new character carries (skills may need one)
 //   walk       a navigation command a few units away, until the player moved
+//   travel home only on a map other than the start scene: back there first
 //   travel     walks into the map's portal to another map: the map server disconnects the
 //              client once the master granted the travel, the connector falls back to the
 //              loading scene, which takes the next map's access and loads that map

@@ -264,6 +264,38 @@ TEST_F(PlayerStateMachineTest, ASkillOutOfRangeWalksIntoRangeThenCastsAndFinishe
     EXPECT_EQ(A().target(), &P(bob));
 }
 
+// CmdSetTarget by state: IDLE and MOVING take the target, CASTING queues it for the end
+// of the cast, other states and an identity that is none or no entity change nothing.
+TEST_F(PlayerStateMachineTest, ATargetIsTakenQueuedOrRefusedByStateAndClearedWhole) {
+    const std::size_t bob = AddPlayer("Bob");
+    const ObjectHandle bobHandle{NetId(P(bob))};
+    struct Case {
+        std::string state;
+        ObjectHandle handle;
+        bool target, queued;
+    };
+    const std::vector<Case> cases = {
+        {"IDLE", bobHandle, true, false},           {"MOVING", bobHandle, true, false},
+        {"CASTING", bobHandle, false, true},        {"DEAD", bobHandle, false, false},
+        {"TRADING", bobHandle, false, false},       {"IDLE", ObjectHandle{}, false, false},
+        {"IDLE", ObjectHandle{4242}, false, false},
+    };
+    for (const Case& c : cases) {
+        A().setTarget(nullptr);
+        A().setNextTarget(nullptr);
+        A().SetState(c.state);
+        Send(alice, kCmdSetTarget, c.handle);
+        EXPECT_EQ(A().target(), c.target ? &P(bob) : nullptr) << c.state << " " << c.handle.netId;
+        EXPECT_EQ(A().nextTarget(), c.queued ? &P(bob) : nullptr) << c.state << " " << c.handle.netId;
+    }
+    A().SetState("CASTING");
+    A().setTarget(&P(bob));
+    A().setNextTarget(&P(bob));
+    Send(alice, kCmdClearTarget);
+    EXPECT_EQ(A().target(), nullptr);
+    EXPECT_EQ(A().nextTarget(), nullptr);
+}
+
 TEST_F(PlayerStateMachineTest, AStateOutsideTheFiveResumesInIdle) {
     A().SetState("DANCING");
     Frame();

@@ -1,0 +1,130 @@
+// The whole road between real processes: the master with its spawner spawns the sample
+// world's Village and Field map servers, and the headless bot plays a new player's road
+// on them: it enters on the Village, puts on its weapon, walks, travels to the Field,
+// fights and loots there, travels back and logs out. Afterwards the database holds the
+// character on the map it came back to, with the gold it picked up.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/sql/Connection.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/system/MasterProcess.hpp"
+
+namespace systemtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The road's lines in the order the bot prints them.
+const std::vector<std::string> kRoad = {
+    "bot: registered Rover",
+    "bot: created character Rover (Warrior)",
+    "bot: entering the world on Village",
+    "bot: loaded map scene Village",
+    "bot: player Rover spawned at (0.0, 0.0) on Village",
+    "bot: armed with ",
+    "bot: walked from ",
+    "bot: travel through the portal at (26.0, 0.0) to Field",
+    "bot: travelled to Field",
+    "bot: fighting ",
+    "bot: defeated ",
+    "bot: picked up the loot, gold 0 -> ",
+    "bot: travel back through the portal at (-24.0, 10.0) to Village",
+    "bot: travelled to Village",
+    "bot: logged out",
+    "bot: road finished",
+};
+
+class BotRoadSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Spawners hand out game ports from 1500 up: masters of parallel cases spawn one at a time.
+        lockFd_ = ::open((fs::temp_directory_path() / "zarvo-spawn-ports.lock").c_str(), O_CREAT | O_RDWR, 0600);
+        ASSERT_GE(lockFd_, 0);
+        ASSERT_EQ(::flock(lockFd_, LOCK_EX), 0);
+        std::string pattern = (fs::temp_directory_path() / "zarvo-botroad-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::create_directories(root_ / "data");
+        ::setenv("ZARVO_CONTENT_DIR", (fs::path(ZARVO_SOURCE_DIR) / "content").c_str(), 1);
+        ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
+        ::setenv("ZARVO_PERMISSION_KEYS", "bot-road-key=1", 1);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port_ = FreePort();
+            master_ = std::make_unique<testsupport::ChildProcess>(
+                std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-nographics", "-kelStartMaster",
+                                         "-kelStartSpawner", "-kelMasterPort", std::to_string(port_)});
+            if (master_->WaitForOutput("Spawner successfully created")) break;
+            if (master_->Output().find("Address already in use") == std::string::npos) break;
+        }
+    }
+    void TearDown() override {
+        if (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << master_->Output();
+        ::unsetenv("ZARVO_PERMISSION_KEYS");
+        master_.reset();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
+    }
+
+    // One value of the master's database file.
+    std::string Query(const std::string& sql) {
+        auto db = engine::sql::Connection::Open(root_ / "data" / "Database.sqlite");
+        EXPECT_TRUE(db);
+        auto statement = db->Prepare(sql);
+        EXPECT_TRUE(statement) << statement.Error().Message();
+        auto row = statement->Step();
+        return row && *row ? statement->GetText(0) : "(none)";
+    }
+
+    fs::path root_;
+    int port_ = 0;
+    int lockFd_ = -1;
+    std::unique_ptr<testsupport::ChildProcess> master_;
+};
+
+TEST_F(BotRoadSystemTest, ANewPlayerFightsOnTheFieldAndComesBackSaved) {
+    // Both map servers registered their rooms.
+    ASSERT_TRUE(master_->WaitForOutput("Village map spawn status: Finalized")) << master_->Output();
+    ASSERT_TRUE(master_->WaitForOutput("Field map spawn status: Finalized")) << master_->Output();
+
+    testsupport::ChildProcess bot(
+        {ZARVO_BINARY, "-batchmode", "-kelBot", "Rover", "-kelMasterPort", std::to_string(port_)});
+    const int code = bot.WaitForExit();
+    const std::string output = bot.Output();
+    if (std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << output;
+    std::size_t at = 0;
+    for (const std::string& line : kRoad) {
+        at = output.find(line, at);
+        ASSERT_NE(at, std::string::npos) << "no line \"" << line << "\"\n" << output;
+    }
+    EXPECT_EQ(code, 0) << output;
+
+    // The save at the log-out holds the map the bot came back to, near its arrival point,
+    // and the gold it picked up on the Field. The master's orderly end stops its map
+    // servers, which finish their queued saves first.
+    master_->Signal(SIGTERM);
+    EXPECT_EQ(master_->WaitForExit(), 0);
+    std::smatch gold;
+    ASSERT_TRUE(std::regex_search(output, gold, std::regex("picked up the loot, gold 0 -> (\\d+)")));
+    EXPECT_EQ(Query("SELECT name FROM character_map WHERE character = 'Rover'"), "Village");
+    EXPECT_EQ(Query("SELECT gold FROM characters WHERE name = 'Rover'"), gold[1].str());
+    const double x = std::stod(Query("SELECT x FROM characters WHERE name = 'Rover'"));
+    EXPECT_GT(x, 15) << "near the Village's arrival point (22, 0)";
+    EXPECT_EQ(Query("SELECT online FROM characters WHERE name = 'Rover'"), "");
+}
+
+}  // namespace
+}  // namespace systemtest
