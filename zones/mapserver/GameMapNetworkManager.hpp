@@ -87,6 +87,11 @@ public:
     ~GameMapNetworkManager() override;
 
     GameMapRoom* gameRoom = nullptr;
+    // The room is going (its object may go before the manager's, as a client's scene
+    // copy does when its connection ends): the manager forgets it; its events go with it.
+    void RoomGone(const GameMapRoom& room) {
+        if (gameRoom == &room) gameRoom = nullptr;
+    }
     // Unscaled time of the last autosave.
     double autoSaveTimeElapsed = 0;
     // The most client connections the game port takes at once.

@@ -40,6 +40,7 @@ void GameMapRoom::Awake() {
 
 void GameMapRoom::OnDestroy() {
     if (Current() == this) Current() = nullptr;
+    if (GameMapNetworkManager* manager = GameMapNetworkManager::Singleton()) manager->RoomGone(*this);
     VantricGameRoom::OnDestroy();
 }
 
