@@ -62,13 +62,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the map servers did not start:\n%s\n", masterOutput.c_str());
             return 1;
         }
-    // The master's output is drained on a thread of its own, so it never blocks on a pipe.
+    // The master's output (its map servers' with it) is drained on a thread of its own, so
+    // it never blocks on a pipe; the processes' frame records at their end are kept.
     std::atomic<bool> stop = false;
+    std::vector<std::string> frameRecords;
     std::thread drain([&] {
         std::string sink;
-        while (!stop &&
-               master.process.ReadOutput(sink, std::chrono::milliseconds(200)) != engine::process::ReadStatus::Ended)
-            if (sink.size() > (1 << 20)) sink.clear();
+        for (;;) {
+            const auto status = master.process.ReadOutput(sink, std::chrono::milliseconds(200));
+            for (std::size_t end; (end = sink.find('\n')) != std::string::npos; sink.erase(0, end + 1))
+                if (sink.substr(0, end).find("longest frame") != std::string::npos)
+                    frameRecords.push_back(sink.substr(0, end));
+            if (status == engine::process::ReadStatus::Ended ||
+                (stop && status == engine::process::ReadStatus::TimedOut))
+                break;
+        }
     });
 
     std::vector<std::unique_ptr<Bot>> bots;
@@ -114,8 +122,11 @@ int main(int argc, char** argv) {
     for (const auto& [step, n] : failures) std::printf("  %d stopped at %s\n", n, step.c_str());
 
     master.process.Kill(SIGTERM);
+    master.process.Wait();
     stop = true;
     drain.join();
-    master.process.Wait();
+    // The map servers' and the master's longest frames over the whole run (autosaves and
+    // travels included).
+    for (const std::string& record : frameRecords) std::printf("  %s\n", record.c_str());
     return completed == count ? 0 : 2;
 }
