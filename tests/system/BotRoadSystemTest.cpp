@@ -1,8 +1,8 @@
 // The whole road between real processes: the master with its spawner spawns the sample
-// world's Village and Field map servers, and the headless bot plays a new player's road
-// on them: it enters on the Village, puts on its weapon, walks, travels to the Field,
-// fights and loots there, travels back and logs out. Afterwards the database holds the
-// character on the map it came back to, with the gold it picked up.
+// world's Village and Field map servers, and two headless bots at once play a new
+// player's road on them: each enters on the Village, puts on its weapon, walks, travels
+// to the Field, fights and loots there, travels back and logs out. Afterwards the
+// database holds each character on the map it came back to, with the gold it picked up.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -27,13 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The road's lines in the order the bot prints them.
+// The road's lines in the order a bot prints them ("NAME" stands for its name).
 const std::vector<std::string> kRoad = {
-    "bot: registered Rover",
-    "bot: created character Rover (Warrior)",
+    "bot: registered NAME",
+    "bot: created character NAME (Warrior)",
     "bot: entering the world on Village",
     "bot: loaded map scene Village",
-    "bot: player Rover spawned at (0.0, 0.0) on Village",
+    "bot: player NAME spawned at (0.0, 0.0) on Village",
     "bot: armed with ",
     "bot: walked from ",
     "bot: travel through the portal at (26.0, 0.0) to Field",
@@ -95,35 +95,45 @@ protected:
     std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
-TEST_F(BotRoadSystemTest, ANewPlayerFightsOnTheFieldAndComesBackSaved) {
+TEST_F(BotRoadSystemTest, TwoNewPlayersFightOnTheFieldAndComeBackSaved) {
     // Both map servers registered their rooms.
     ASSERT_TRUE(master_->WaitForOutput("Village map spawn status: Finalized")) << master_->Output();
     ASSERT_TRUE(master_->WaitForOutput("Field map spawn status: Finalized")) << master_->Output();
 
-    testsupport::ChildProcess bot(
-        {ZARVO_BINARY, "-batchmode", "-kelBot", "Rover", "-kelMasterPort", std::to_string(port_)});
-    const int code = bot.WaitForExit();
-    const std::string output = bot.Output();
-    if (std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << output;
-    std::size_t at = 0;
-    for (const std::string& line : kRoad) {
-        at = output.find(line, at);
-        ASSERT_NE(at, std::string::npos) << "no line \"" << line << "\"\n" << output;
+    const std::vector<std::string> names = {"Rover", "Skye"};
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> bots;
+    for (const std::string& name : names)
+        bots.push_back(std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+            ZARVO_BINARY, "-batchmode", "-kelBot", name, "-kelMasterPort", std::to_string(port_)}));
+    std::vector<std::string> gold;
+    for (std::size_t i = 0; i < bots.size(); ++i) {
+        const int code = bots[i]->WaitForExit();
+        const std::string& output = bots[i]->Output();
+        if (std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << output;
+        std::size_t at = 0;
+        for (std::string line : kRoad) {
+            if (const auto n = line.find("NAME"); n != std::string::npos) line.replace(n, 4, names[i]);
+            at = output.find(line, at);
+            ASSERT_NE(at, std::string::npos) << "no line \"" << line << "\"\n" << output;
+        }
+        EXPECT_EQ(code, 0) << output;
+        std::smatch picked;
+        ASSERT_TRUE(std::regex_search(output, picked, std::regex("picked up the loot, gold 0 -> (\\d+)")));
+        gold.push_back(picked[1].str());
     }
-    EXPECT_EQ(code, 0) << output;
 
-    // The save at the log-out holds the map the bot came back to, near its arrival point,
+    // The save at each log-out holds the map the bot came back to, near its arrival point,
     // and the gold it picked up on the Field. The master's orderly end stops its map
     // servers, which finish their queued saves first.
     master_->Signal(SIGTERM);
     EXPECT_EQ(master_->WaitForExit(), 0);
-    std::smatch gold;
-    ASSERT_TRUE(std::regex_search(output, gold, std::regex("picked up the loot, gold 0 -> (\\d+)")));
-    EXPECT_EQ(Query("SELECT name FROM character_map WHERE character = 'Rover'"), "Village");
-    EXPECT_EQ(Query("SELECT gold FROM characters WHERE name = 'Rover'"), gold[1].str());
-    const double x = std::stod(Query("SELECT x FROM characters WHERE name = 'Rover'"));
-    EXPECT_GT(x, 15) << "near the Village's arrival point (22, 0)";
-    EXPECT_EQ(Query("SELECT online FROM characters WHERE name = 'Rover'"), "");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string where = " WHERE name = '" + names[i] + "'";
+        EXPECT_EQ(Query("SELECT name FROM character_map WHERE character = '" + names[i] + "'"), "Village");
+        EXPECT_EQ(Query("SELECT gold FROM characters" + where), gold[i]) << names[i];
+        EXPECT_GT(std::stod(Query("SELECT x FROM characters" + where)), 15) << "near the arrival point (22, 0)";
+        EXPECT_EQ(Query("SELECT online FROM characters" + where), "") << names[i];
+    }
 }
 
 }  // namespace
