@@ -237,6 +237,9 @@ TEST_F(ClientSocketWsTest, RequestsWithoutAnOpenConnectionAnswerNotConnected) {
     std::optional<Answer> after;
     EXPECT_EQ(client.SendMessage(kEcho, 7, Into(after)), -1);
     EXPECT_EQ(after, (Answer{ResponseStatus::NotConnected, "", false}));
+    // The server's io threads may announce two connections in either order: the first
+    // one's end is awaited, so the second connection is the server's last peer.
+    ASSERT_TRUE(PumpUntil([&] { return server.disconnected.size() == 1; }));
 
     // The server closing the connection ends it the same way.
     client.Connect(kHost, server.Port());
