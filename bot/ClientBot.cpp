@@ -55,6 +55,8 @@ constexpr float kLootRadius = 6.0f;
 constexpr double kLootWait = 3.0;
 // How long the player may walk towards one drop before it is left where it lies.
 constexpr double kLootReach = 8.0;
+// What the giver of a trade between two bots offers: its whole stack of it.
+constexpr const char* kTradedItem = "체력 물약";
 // How long a finished bot waits for its map connection to close.
 constexpr double kClosingSeconds = 2.0;
 
@@ -81,6 +83,7 @@ std::optional<BotSettings> BotSettings::FromCommandLine() {
     settings.name = *name;
     settings.password = Application::ArgumentValue("-kelBotPassword").value_or(kSamplePassword);
     if (auto className = Application::ArgumentValue("-kelBotClass")) settings.className = *className;
+    if (auto partner = Application::ArgumentValue("-kelBotTradeWith")) settings.tradeWith = *partner;
     const KelArgs& args = Kel::Args();
     if (args.MasterIp) settings.masterIp = *args.MasterIp;
     settings.masterPort = args.MasterPort;
@@ -110,6 +113,8 @@ struct ClientBot::State {
     engine::Vector2 walkFrom{}, portalAt{};
     double nextCommand = 0;
     bool skipTravel = false;
+    bool traded = false;  // the trade step saw its trade start
+    std::int32_t potionsBefore = 0;
     std::int64_t goldBefore = 0;
     double lootFrom = 0, lootTargetSince = 0;
     std::uint32_t lootTarget = 0;
@@ -153,6 +158,27 @@ struct ClientBot::State {
             if (data && data->category.starts_with("Weapon")) return &slot;
         }
         return nullptr;
+    }
+    // The partner's player as this client has it; none while out of sight.
+    Player* FindPartner() const {
+        engine::net::ClientObjects* objects = engine::net::NetworkSides::Current().clientObjects;
+        for (Player* player : engine::SceneManager::FindObjectsOfType<Player>()) {
+            auto* identity = player->GetComponent<NetworkIdentity>();
+            if (identity && objects && objects->Find(identity->NetId()) == identity &&
+                player->Owner().Name() == settings.tradeWith)
+                return player;
+        }
+        return nullptr;
+    }
+    // How many of the traded item the slots hold, and the first slot that holds it.
+    static std::int32_t Count(const std::vector<ItemSlot>& slots, std::int32_t* first = nullptr) {
+        std::int32_t count = 0;
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (slots[i].amount <= 0 || slots[i].item.name() != kTradedItem) continue;
+            if (first && count == 0) *first = static_cast<std::int32_t>(i);
+            count += slots[i].amount;
+        }
+        return count;
     }
     // Picks the nearest living monster this client has; false when it sees none.
     bool PickNearestMonster(engine::Vector2 from) {
@@ -395,6 +421,55 @@ void ClientBot::BuildRoad() {
                   return road.Fail("no weapon to put on"), StepState::Running;
               }});
 
+    // With -kelBotTradeWith PARTNER: the two bots meet where they spawned and trade; the
+    // one whose name sorts first invites and gives its stack of the traded item, the
+    // other accepts and gives nothing.
+    if (!s.settings.tradeWith.empty()) {
+        const bool giver = s.settings.name < s.settings.tradeWith;
+        road.Add({"trade", 60,
+                  [&s] {
+                      s.nextCommand = 0;
+                      s.traded = false;
+                      if (Player* player = s.FindPlayer()) s.potionsBefore = State::Count(player->inventory());
+                  },
+                  [&s, &road, giver] {
+                      Player* player = s.FindPlayer();
+                      if (!player) return road.Fail("the player is gone"), StepState::Running;
+                      const bool trading = player->state() == "TRADING";
+                      if (s.traded && !trading) {
+                          const std::int32_t now = State::Count(player->inventory());
+                          if (giver ? now >= s.potionsBefore : now <= s.potionsBefore)
+                              return road.Fail("the trade ended without an exchange"), StepState::Running;
+                          Print("bot: traded with " + s.settings.tradeWith + ": " + kTradedItem + " " +
+                                std::to_string(s.potionsBefore) + " -> " + std::to_string(now));
+                          return StepState::Done;
+                      }
+                      Player* partner = s.FindPartner();
+                      if (!partner || !s.CommandDue()) return StepState::Running;
+                      auto* partnerId = partner->GetComponent<NetworkIdentity>();
+                      if (!trading) {
+                          wire::kCmdSetTarget.Send(*player, ObjectHandle{partnerId->NetId()});
+                          if (giver && partner->tradeRequestFrom() != s.settings.name)
+                              wire::kCmdTradeRequestSend.Send(*player);
+                          if (!giver && player->tradeRequestFrom() == s.settings.tradeWith)
+                              wire::kCmdTradeRequestAccept.Send(*player);
+                          return StepState::Running;
+                      }
+                      // In the trade: the giver offers its stack first, then each locks and,
+                      // once the partner locked too, accepts (the second accept exchanges).
+                      std::int32_t slot = -1;
+                      if (giver && !s.traded && State::Count(player->inventory(), &slot) > 0) {
+                          wire::kCmdTradeOfferItem.Send(*player, slot, 0);
+                      } else if (player->tradeStatus() == TradeStatus::Free) {
+                          wire::kCmdTradeOfferLock.Send(*player);
+                      } else if (partner->tradeStatus() != TradeStatus::Free) {
+                          wire::kCmdTradeOfferAccept.Send(*player);
+                      }
+                      s.traded = true;
+                      return StepState::Running;
+                  }});
+    }
+
     road.Add({"walk", 20,
               [&s, &road] {
                   Player* player = s.FindPlayer();
@@ -535,6 +610,7 @@ void ClientBot::BuildRoad() {
     road.Add({"log out", 15,
               [&s] {
                   s.leaving = true;
+                  if (Player* player = s.FindPlayer()) s.potionsBefore = State::Count(player->inventory());
                   State::KeepScene();
                   s.port.Stop();
               },
@@ -542,7 +618,7 @@ void ClientBot::BuildRoad() {
                   if (s.port.IsConnected()) return StepState::Running;
                   s.auth.LogOut(s.master);
                   s.master->Disconnect();
-                  Print("bot: logged out");
+                  Print("bot: logged out carrying " + std::to_string(s.potionsBefore) + " " + kTradedItem);
                   return StepState::Done;
               }});
 }

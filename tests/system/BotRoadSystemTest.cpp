@@ -1,8 +1,9 @@
 // The whole road between real processes: the master with its spawner spawns the sample
 // world's Village and Field map servers, and two headless bots at once play a new
-// player's road on them: each enters on the Village, puts on its weapon, walks, travels
-// to the Field, fights and loots there, travels back and logs out. Afterwards the
-// database holds each character on the map it came back to, with the gold it picked up.
+// player's road on them: each enters on the Village, puts on its weapon, meets the other
+// and trades (one gives a health potion), walks, travels to the Field, fights and loots
+// there, travels back and logs out. Afterwards the database holds each character on the
+// map it came back to, with the gold it picked up and the potions it carried.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -27,7 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The road's lines in the order a bot prints them ("NAME" stands for its name).
+// The road's lines in the order a bot prints them ("NAME" stands for its name, "PARTNER"
+// for the other bot's).
 const std::vector<std::string> kRoad = {
     "bot: registered NAME",
     "bot: created character NAME (Warrior)",
@@ -35,6 +37,7 @@ const std::vector<std::string> kRoad = {
     "bot: loaded map scene Village",
     "bot: player NAME spawned at (0.0, 0.0) on Village",
     "bot: armed with ",
+    "bot: traded with PARTNER: 체력 물약 2 -> ",
     "bot: walked from ",
     "bot: travel through the portal at (26.0, 0.0) to Field",
     "bot: travelled to Field",
@@ -43,7 +46,7 @@ const std::vector<std::string> kRoad = {
     "bot: picked up the loot, gold 0 -> ",
     "bot: travel back through the portal at (-24.0, 10.0) to Village",
     "bot: travelled to Village",
-    "bot: logged out",
+    "bot: logged out carrying ",
     "bot: road finished",
 };
 
@@ -95,7 +98,7 @@ protected:
     std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
-TEST_F(BotRoadSystemTest, TwoNewPlayersFightOnTheFieldAndComeBackSaved) {
+TEST_F(BotRoadSystemTest, TwoNewPlayersTradeFightOnTheFieldAndComeBackSaved) {
     // Both map servers registered their rooms.
     ASSERT_TRUE(master_->WaitForOutput("Village map spawn status: Finalized")) << master_->Output();
     ASSERT_TRUE(master_->WaitForOutput("Field map spawn status: Finalized")) << master_->Output();
@@ -103,9 +106,10 @@ TEST_F(BotRoadSystemTest, TwoNewPlayersFightOnTheFieldAndComeBackSaved) {
     const std::vector<std::string> names = {"Rover", "Skye"};
     std::vector<std::unique_ptr<testsupport::ChildProcess>> bots;
     for (const std::string& name : names)
-        bots.push_back(std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-            ZARVO_BINARY, "-batchmode", "-kelBot", name, "-kelMasterPort", std::to_string(port_)}));
-    std::vector<std::string> gold;
+        bots.push_back(std::make_unique<testsupport::ChildProcess>(
+            std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-kelBot", name, "-kelBotTradeWith",
+                                     name == names[0] ? names[1] : names[0], "-kelMasterPort", std::to_string(port_)}));
+    std::vector<std::string> gold, potions;
     for (std::size_t i = 0; i < bots.size(); ++i) {
         const int code = bots[i]->WaitForExit();
         const std::string& output = bots[i]->Output();
@@ -113,13 +117,19 @@ TEST_F(BotRoadSystemTest, TwoNewPlayersFightOnTheFieldAndComeBackSaved) {
         std::size_t at = 0;
         for (std::string line : kRoad) {
             if (const auto n = line.find("NAME"); n != std::string::npos) line.replace(n, 4, names[i]);
+            if (const auto n = line.find("PARTNER"); n != std::string::npos) line.replace(n, 7, names[1 - i]);
             at = output.find(line, at);
             ASSERT_NE(at, std::string::npos) << "no line \"" << line << "\"\n" << output;
         }
         EXPECT_EQ(code, 0) << output;
-        std::smatch picked;
+        std::smatch picked, traded, carried;
         ASSERT_TRUE(std::regex_search(output, picked, std::regex("picked up the loot, gold 0 -> (\\d+)")));
         gold.push_back(picked[1].str());
+        // Rover's name sorts first: it gives one of its two potions, Skye gets it.
+        ASSERT_TRUE(std::regex_search(output, traded, std::regex("체력 물약 2 -> (\\d+)")));
+        EXPECT_EQ(traded[1].str(), i == 0 ? "1" : "3") << output;
+        ASSERT_TRUE(std::regex_search(output, carried, std::regex("logged out carrying (\\d+)")));
+        potions.push_back(carried[1].str());
     }
 
     // The save at each log-out holds the map the bot came back to, near its arrival point,
@@ -133,6 +143,10 @@ TEST_F(BotRoadSystemTest, TwoNewPlayersFightOnTheFieldAndComeBackSaved) {
         EXPECT_EQ(Query("SELECT gold FROM characters" + where), gold[i]) << names[i];
         EXPECT_GT(std::stod(Query("SELECT x FROM characters" + where)), 15) << "near the arrival point (22, 0)";
         EXPECT_EQ(Query("SELECT online FROM characters" + where), "") << names[i];
+        EXPECT_EQ(Query("SELECT SUM(amount) FROM character_inventory WHERE character = '" + names[i] +
+                        "' AND name = '체력 물약'"),
+                  potions[i])
+            << names[i];
     }
 }
 
