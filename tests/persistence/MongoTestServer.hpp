@@ -23,8 +23,9 @@ class MongoTestServer {
 public:
     // The running server, or null when it cannot run (Reason() tells why).
     static MongoTestServer* Get() {
-        static MongoTestServer* server = Start();
-        return server;
+        // Owned to the end of the test process, whose exit then stops the server's process.
+        static const std::unique_ptr<MongoTestServer> server(Start());
+        return server.get();
     }
     static const std::string& Reason() { return reason_; }
 
@@ -65,7 +66,7 @@ private:
                       " (scripts/install-mongo-test-server installs it)";
             return nullptr;
         }
-        auto* server = new MongoTestServer();  // lives for the test process
+        auto* server = new MongoTestServer();  // owned by Get
         server->port_ = testsupport::FreeLoopbackPort();
         server->process_ = std::make_unique<testsupport::ChildProcess>(
             std::vector<std::string>{node, script.string(), std::to_string(server->port_)});
