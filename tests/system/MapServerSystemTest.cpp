@@ -82,6 +82,7 @@ struct Spawn {
     std::uint32_t netId;
     std::string assetId;
     bool owned;
+    float x, y;  // where it spawned
 };
 
 // One game client: every message it receives, and the layer's messages it sends.
@@ -122,6 +123,8 @@ public:
                 s.netId = r.ReadPackedUInt32();
                 s.assetId = r.ReadText();
                 s.owned = r.ReadBool();
+                s.x = r.ReadFloat();
+                s.y = r.ReadFloat();
                 if (match(s)) return s;
             }
         return std::nullopt;
@@ -196,7 +199,8 @@ protected:
         Replace(map, R"(,
         {
           "type": "MapPlayerSide"
-        })", "");
+        })",
+                "");
         WriteFile(field, map);
         ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
@@ -327,7 +331,9 @@ TEST_F(MapServerSystemTest, ClientsSeeTheFieldThroughTheirPlayersAndActOnlyOnThe
     ASSERT_TRUE(GameClient::Until(both, [&] { return !b.About(kState, playerA.netId, beforeRefused).empty(); }));
     std::optional<Spawn> fragile;
     ASSERT_TRUE(GameClient::Until(both, [&] {
-        fragile = a.SpawnOf([](const Spawn& s) { return s.assetId == "Slime"; }, beforeWalk);
+        // The field's own slimes wander and may come into view on the way: the fixture is
+        // the one that spawns far out, where it was placed.
+        fragile = a.SpawnOf([](const Spawn& s) { return s.assetId == "Slime" && s.x > 50 && s.y > 50; }, beforeWalk);
         return fragile.has_value();
     })) << "the fixture creature entered the view";
     // Its deaths and returns change its lists: buffs cleared, loot added and taken away.
