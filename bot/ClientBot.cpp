@@ -113,8 +113,9 @@ struct ClientBot::State {
     engine::Vector2 walkFrom{}, portalAt{};
     double nextCommand = 0;
     bool skipTravel = false;
-    bool traded = false;  // the trade step saw its trade start
-    std::int32_t potionsBefore = 0;
+    bool traded = false;              // the trade step saw its trade start
+    std::int32_t potionsBefore = 0;   // at the trade's start
+    std::int32_t potionsCarried = 0;  // at the log-out
     std::int64_t goldBefore = 0;
     double lootFrom = 0, lootTargetSince = 0;
     std::uint32_t lootTarget = 0;
@@ -610,7 +611,7 @@ void ClientBot::BuildRoad() {
     road.Add({"log out", 15,
               [&s] {
                   s.leaving = true;
-                  if (Player* player = s.FindPlayer()) s.potionsBefore = State::Count(player->inventory());
+                  if (Player* player = s.FindPlayer()) s.potionsCarried = State::Count(player->inventory());
                   State::KeepScene();
                   s.port.Stop();
               },
@@ -618,7 +619,7 @@ void ClientBot::BuildRoad() {
                   if (s.port.IsConnected()) return StepState::Running;
                   s.auth.LogOut(s.master);
                   s.master->Disconnect();
-                  Print("bot: logged out carrying " + std::to_string(s.potionsBefore) + " " + kTradedItem);
+                  Print("bot: logged out carrying " + std::to_string(s.potionsCarried) + " " + kTradedItem);
                   return StepState::Done;
               }});
 }

@@ -4,10 +4,6 @@
 // and trades (one gives a health potion), walks, travels to the Field, fights and loots
 // there, travels back and logs out. Afterwards the database holds each character on the
 // map it came back to, with the gold it picked up and the potions it carried.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sql/Connection.hpp"
-#include "tests/support/ChildProcess.hpp"
-#include "tests/system/MasterProcess.hpp"
+#include "tests/system/SpawningMaster.hpp"
 
 namespace systemtest {
 namespace {
@@ -53,25 +47,14 @@ const std::vector<std::string> kRoad = {
 class BotRoadSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Spawners hand out game ports from 1500 up: masters of parallel cases spawn one at a time.
-        lockFd_ = ::open((fs::temp_directory_path() / "zarvo-spawn-ports.lock").c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(lockFd_, 0);
-        ASSERT_EQ(::flock(lockFd_, LOCK_EX), 0);
-        std::string pattern = (fs::temp_directory_path() / "zarvo-botroad-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_TRUE(lock_.Held());
+        root_ = MakeTempFolder("zarvo-botroad");
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "data");
         ::setenv("ZARVO_CONTENT_DIR", (fs::path(ZARVO_SOURCE_DIR) / "content").c_str(), 1);
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
         ::setenv("ZARVO_PERMISSION_KEYS", "bot-road-key=1", 1);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            port_ = FreePort();
-            master_ = std::make_unique<testsupport::ChildProcess>(
-                std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-nographics", "-kelStartMaster",
-                                         "-kelStartSpawner", "-kelMasterPort", std::to_string(port_)});
-            if (master_->WaitForOutput("Spawner successfully created")) break;
-            if (master_->Output().find("Address already in use") == std::string::npos) break;
-        }
+        master_ = StartMasterWithSpawner(port_, {"-nographics"});
     }
     void TearDown() override {
         if (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << master_->Output();
@@ -79,22 +62,14 @@ protected:
         master_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
-        if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
     }
 
     // One value of the master's database file.
-    std::string Query(const std::string& sql) {
-        auto db = engine::sql::Connection::Open(root_ / "data" / "Database.sqlite");
-        EXPECT_TRUE(db);
-        auto statement = db->Prepare(sql);
-        EXPECT_TRUE(statement) << statement.Error().Message();
-        auto row = statement->Step();
-        return row && *row ? statement->GetText(0) : "(none)";
-    }
+    std::string Query(const std::string& sql) { return QueryOne(root_ / "data" / "Database.sqlite", sql); }
 
+    SpawnPortsLock lock_;
     fs::path root_;
     int port_ = 0;
-    int lockFd_ = -1;
     std::unique_ptr<testsupport::ChildProcess> master_;
 };
 

@@ -11,8 +11,6 @@
 // comes back at once, so that once observed it dies and its inventory changes.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/types.h>
 
 #include <csignal>
@@ -42,6 +40,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/system/MasterClient.hpp"
 #include "tests/system/MasterProcess.hpp"
+#include "tests/system/SpawningMaster.hpp"
 
 namespace systemtest {
 namespace {
@@ -162,13 +161,9 @@ Bytes Command(std::uint32_t hash, std::uint32_t netId, const std::function<void(
 class MapServerSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Spawners hand out game ports from 1500 up: masters of parallel cases spawn one at a time.
-        lockFd_ = ::open((fs::temp_directory_path() / "zarvo-spawn-ports.lock").c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(lockFd_, 0);
-        ASSERT_EQ(::flock(lockFd_, LOCK_EX), 0);
-        std::string pattern = (fs::temp_directory_path() / "zarvo-mapserver-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_TRUE(lock_.Held());
+        root_ = MakeTempFolder("zarvo-mapserver");
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "data");
         fs::copy(fs::path(ZARVO_SOURCE_DIR) / "content", root_ / "content", fs::copy_options::recursive);
         const fs::path main = root_ / "content" / "scenes" / "MainDemo.json";
@@ -205,14 +200,7 @@ protected:
         ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
         ::setenv("ZARVO_PERMISSION_KEYS", "map-test-key=1", 1);
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            port_ = FreePort();
-            master_ = std::make_unique<testsupport::ChildProcess>(
-                std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelStartSpawner",
-                                         "-kelMasterPort", std::to_string(port_)});
-            if (master_->WaitForOutput("Spawner successfully created")) break;
-            if (master_->Output().find("Address already in use") == std::string::npos) break;
-        }
+        master_ = StartMasterWithSpawner(port_);
     }
     void TearDown() override {
         if (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << master_->Output();
@@ -220,7 +208,6 @@ protected:
         master_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
-        if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
     }
 
     // A guest's access to the map's room.
@@ -237,10 +224,10 @@ protected:
         return access;
     }
 
+    SpawnPortsLock lock_;
     fs::path root_;
     int port_ = 0;
     std::unique_ptr<testsupport::ChildProcess> master_;
-    int lockFd_ = -1;
 };
 
 TEST_F(MapServerSystemTest, ClientsSeeTheFieldThroughTheirPlayersAndActOnlyOnTheirOwn) {

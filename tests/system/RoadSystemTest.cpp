@@ -3,7 +3,6 @@
 // included) and delete characters, enter the world through a one-time access that the
 // map server's room issued, fetch it once, and present its token to the map server once.
 // The database file holds what each step committed.
-#include "engine/sql/Connection.hpp"
 #include "tests/system/SpawnedMapFixture.hpp"
 #include "zones/GameOpCodes.hpp"
 
@@ -41,14 +40,7 @@ protected:
         return client.Request(Code, zarvo::EncodeGameBody(request));
     }
     // One value of the master's database file.
-    std::string Query(const std::string& sql) {
-        auto db = engine::sql::Connection::Open(root_ / "data" / "Database.sqlite");
-        EXPECT_TRUE(db);
-        auto statement = db->Prepare(sql);
-        EXPECT_TRUE(statement) << statement.Error().Message();
-        auto row = statement->Step();
-        return row && *row ? statement->GetText(0) : "(none)";
-    }
+    std::string Query(const std::string& sql) { return QueryOne(root_ / "data" / "Database.sqlite", sql); }
 };
 
 TEST_F(RoadSystemTest, ACharacterIsCreatedListedAndEntersTheWorldThroughAOneTimeAccess) {

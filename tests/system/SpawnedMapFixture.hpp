@@ -5,8 +5,6 @@
 // of it. A test may edit its copy of the content before the master starts (EditContent).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +28,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/system/MasterClient.hpp"
 #include "tests/system/MasterProcess.hpp"
+#include "tests/system/SpawningMaster.hpp"
 
 namespace systemtest {
 
@@ -63,15 +62,9 @@ constexpr const char* kSpawnedScene = R"({
 class SpawnedMapFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Spawners hand out game ports from 1500 up, probing each when it is handed out: two
-        // masters spawning at once (ctest runs the cases in parallel) could both take one
-        // port before either child binds it. The cases therefore spawn one at a time.
-        lockFd_ = ::open((fs::temp_directory_path() / "zarvo-spawn-ports.lock").c_str(), O_CREAT | O_RDWR, 0600);
-        ASSERT_GE(lockFd_, 0);
-        ASSERT_EQ(::flock(lockFd_, LOCK_EX), 0);
-        std::string pattern = (fs::temp_directory_path() / "zarvo-spawn-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_TRUE(lock_.Held());
+        root_ = MakeTempFolder("zarvo-spawn");
+        ASSERT_FALSE(root_.empty());
         fs::create_directories(root_ / "data");
         fs::copy(fs::path(ZARVO_SOURCE_DIR) / "content", root_ / "content", fs::copy_options::recursive);
         const fs::path mainScene = root_ / "content" / "scenes" / "MainDemo.json";
@@ -109,7 +102,6 @@ protected:
         master_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
-        if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
     }
 
     // A connection to a room's game port.
@@ -139,9 +131,9 @@ protected:
         }
     };
 
+    SpawnPortsLock lock_;
     fs::path root_;
     int port_ = 0;
-    int lockFd_ = -1;
     std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
