@@ -54,7 +54,7 @@ private:
     // The connection ended; true the first time.
     bool MarkEnded();
     bool Ended() const { return ended_; }
-    // Something arrived from the client (its connection opening, a frame or a ping).
+    // Something arrived from the client (its connection opening or a frame, keep-alives too).
     void NoteActivity() { lastActivity_ = clock_(); }
 
     WsService session_;

@@ -14,8 +14,8 @@
 //
 // An empty frame is a client's keep-alive: it counts as activity and reaches no handler.
 // A step takes at most maxEventsPerStep events; connections idle for idleSeconds (not
-// even a keep-alive) are closed with one log line each; after a burst of ends the heap's free memory is given
-// back to the system.
+// even a keep-alive) are closed with one log line each; after a burst of ends the heap's
+// free memory is given back to the system.
 #include <atomic>
 #include <cstdint>
 #include <deque>
