@@ -108,19 +108,21 @@ TEST_F(BotRoadSystemTest, TwoNewPlayersTradeFightOnTheFieldAndComeBackSaved) {
     }
 
     // The save at each log-out holds the map the bot came back to, near its arrival point,
-    // and the gold it picked up on the Field. The master's orderly end stops its map
-    // servers, which finish their queued saves first.
+    // and at least the gold and potions the bot last saw: a drop lying on the way back
+    // is picked up by walking over it, and the client may hear of it after its last look.
+    // The master's orderly end stops its map servers, which finish their queued saves
+    // first.
     master_->Signal(SIGTERM);
     EXPECT_EQ(master_->WaitForExit(), 0);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string where = " WHERE name = '" + names[i] + "'";
         EXPECT_EQ(Query("SELECT name FROM character_map WHERE character = '" + names[i] + "'"), "Village");
-        EXPECT_EQ(Query("SELECT gold FROM characters" + where), gold[i]) << names[i];
+        EXPECT_GE(std::stoll(Query("SELECT gold FROM characters" + where)), std::stoll(gold[i])) << names[i];
         EXPECT_GT(std::stod(Query("SELECT x FROM characters" + where)), 15) << "near the arrival point (22, 0)";
         EXPECT_EQ(Query("SELECT online FROM characters" + where), "") << names[i];
-        EXPECT_EQ(Query("SELECT SUM(amount) FROM character_inventory WHERE character = '" + names[i] +
-                        "' AND name = '체력 물약'"),
-                  potions[i])
+        EXPECT_GE(std::stoll(Query("SELECT COALESCE(SUM(amount), 0) FROM character_inventory WHERE character = '" +
+                                   names[i] + "' AND name = '체력 물약'")),
+                  std::stoll(potions[i]))
             << names[i];
     }
 }
