@@ -59,4 +59,10 @@ void CharacterStore::SaveMany(std::vector<CharacterData> characters, bool online
         std::move(done));
 }
 
+void CharacterStore::SaveTogether(std::vector<CharacterData> characters, bool online, Callback<bool> done) {
+    worker_->Run<bool>(
+        [characters = std::move(characters), online] { return Database::CharacterSaveTogether(characters, online); },
+        std::move(done));
+}
+
 }  // namespace zarvo

@@ -47,6 +47,8 @@ public:
     void Save(CharacterData character, bool online, Callback<bool> done);
     // The names of those that failed (each rolled back alone).
     void SaveMany(std::vector<CharacterData> characters, bool online, Callback<std::vector<std::string>> done);
+    // All or none, in one transaction (Database::CharacterSaveTogether).
+    void SaveTogether(std::vector<CharacterData> characters, bool online, Callback<bool> done);
 
     const std::shared_ptr<DatabaseWorker>& Worker() const { return worker_; }
 

@@ -122,6 +122,10 @@ public:
     // is rolled back for that character alone and logged, and the rest are saved. The
     // names of the characters that failed.
     static std::vector<std::string> CharacterSaveMany(std::span<const CharacterData> characters, bool online);
+    // Saves the characters in one transaction with no savepoints: all are written or, on a
+    // failure, none (the trade partners' save: an item that changed hands is stored on one
+    // side only). False when one was soft-deleted meanwhile (the others are written).
+    static bool CharacterSaveTogether(std::span<const CharacterData> characters, bool online);
     // Creates a character in one transaction: refused when the name exists (letter case
     // ignored, soft-deleted ones included) or the account has `limit` live characters or
     // more; otherwise saved offline and made the account's selected character.

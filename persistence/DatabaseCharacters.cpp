@@ -262,6 +262,15 @@ std::vector<std::string> Database::CharacterSaveMany(std::span<const CharacterDa
     return failed;
 }
 
+bool Database::CharacterSaveTogether(std::span<const CharacterData> characters, bool online) {
+    const std::string text = online ? OnlineTimeText() : std::string();
+    bool all = true;
+    RunInTransaction([&] {
+        for (const auto& character : characters) all = SaveOne(character, text) && all;
+    });
+    return all;
+}
+
 CharacterCreateResult Database::CharacterCreate(const CharacterData& character, std::int32_t limit) {
     CharacterCreateResult result = CharacterCreateResult::Created;
     RunInTransaction([&] {

@@ -11,6 +11,7 @@
 #include "player/IPlayerItemViews.hpp"
 #include "player/IPlayerRemotes.hpp"
 #include "player/IPlayerUi.hpp"
+#include "player/ITradeSaves.hpp"
 #include "world/IStartPositions.hpp"
 
 namespace zarvo {
@@ -22,6 +23,7 @@ struct PlayerServices {
     IPlayerUi* ui = nullptr;
     ICoinOrders* coinOrders = nullptr;
     IGuildStore* guilds = nullptr;
+    ITradeSaves* tradeSaves = nullptr;  // a completed trade's save
     const IStartPositions* startPositions = nullptr;  // the start positions of this map
     IPlayerCommands* commands = nullptr;              // client side
     IPlayerItemViews* itemViews = nullptr;            // client side

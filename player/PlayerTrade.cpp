@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
+#include "player/PlayerServices.hpp"
 #include "player/Trading.hpp"
 #include "world/items/ScriptableItem.hpp"
 
@@ -245,6 +246,7 @@ void Player::CmdTradeOfferAccept() {
             Commit(b, slots->b);
             a.setGold(goldA + b.tradeOfferGold());
             b.setGold(goldB + a.tradeOfferGold());
+            if (ITradeSaves* saves = PlayerServices::Current().tradeSaves) saves->SaveTraded(a, b);
         }
     }
     // Both state machines end the trade at their next update and clean up the offers.

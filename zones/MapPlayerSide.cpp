@@ -132,6 +132,7 @@ void MapPlayerSide::Awake() {
     current.coinOrders = &services_->coinOrders;
     current.guilds = &services_->guilds;
     current.startPositions = &services_->starts;
+    current.tradeSaves = players_.get();
     Chat::SetGroups(&services_->groups);
     manager->UsePlayers(players_.get());
     installed_ = true;
@@ -148,6 +149,7 @@ void MapPlayerSide::OnDestroy() {
     if (current.coinOrders == &services_->coinOrders) current.coinOrders = nullptr;
     if (current.guilds == &services_->guilds) current.guilds = nullptr;
     if (current.startPositions == &services_->starts) current.startPositions = nullptr;
+    if (current.tradeSaves == players_.get()) current.tradeSaves = nullptr;
     Chat::SetGroups(nullptr);
     if (ownWorker_) ownWorker_->Stop();  // what was submitted is committed first
 }

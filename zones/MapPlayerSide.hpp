@@ -11,6 +11,7 @@
 //   chat            the information line through the player's Chat component
 //   coin orders     CoinOrderStore; guilds DatabaseGuildStore
 //   start positions the scene's NetworkStartPositions
+//   trade saves     the MapPlayers (both partners of a trade saved together)
 // and the chat's party and guild members (the members present on this server). At its
 // destruction the manager goes back to the stand-in and the services are cleared.
 // Main loop only; the scene's network manager must be created before it.

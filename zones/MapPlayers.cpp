@@ -85,6 +85,15 @@ void MapPlayers::SaveAll() {
     });
 }
 
+void MapPlayers::SaveTraded(Player& a, Player& b) {
+    std::vector<CharacterData> pair{CharacterBinding::Snapshot(a), CharacterBinding::Snapshot(b)};
+    const std::string names = a.Owner().Name() + " and " + b.Owner().Name();
+    store_->SaveTogether(std::move(pair), true, [names](StoreResult<bool> r) {
+        if (!r.IsOk()) return Logs::Error("Saving the trade of " + names + " failed: " + r.Error().what());
+        Logs::Info("saved the trade of " + names);
+    });
+}
+
 void MapPlayers::Warp(engine::GameObject& object, engine::Vector2 position) {
     Player* player = object.GetComponent<Player>();
     if (!player) return;

@@ -11,6 +11,7 @@
 //               is logged ("Saving <name> failed: ..."). Saving offline releases the character,
 //               so it may be added again.
 //   Save all    every live character in one SaveMany, online.
+//   Trade       the two partners of a completed trade in one transaction, online.
 //   Warp        the player's navigation agent warps (placed directly without one).
 //   Travelling  the player records the target map and position, which its next save stores.
 //
@@ -22,13 +23,14 @@
 #include <string>
 
 #include "persistence/CharacterStore.hpp"
+#include "player/ITradeSaves.hpp"
 #include "zones/mapserver/IMapPlayers.hpp"
 
 namespace zarvo {
 
 class Player;
 
-class MapPlayers final : public IMapPlayers {
+class MapPlayers final : public IMapPlayers, public ITradeSaves {
 public:
     // `scene`: the map scene this server runs, which a loaded character must be stored on.
     MapPlayers(std::shared_ptr<CharacterStore> store, std::string scene);
@@ -40,6 +42,8 @@ public:
     void SaveAll() override;
     void Warp(engine::GameObject& player, engine::Vector2 position) override;
     void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 position) override;
+    // Both snapshots in one SaveTogether, online ("saved the trade of <a> and <b>").
+    void SaveTraded(Player& a, Player& b) override;
 
     // The live character of that name on this server, or none.
     Player* Live(const std::string& name) const;

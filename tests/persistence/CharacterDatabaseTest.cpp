@@ -140,6 +140,28 @@ TEST_F(CharacterDatabaseTest, AFailingCharacterOfAGroupSaveIsRolledBackAloneAndL
     EXPECT_EQ(CountLines("saving Broken failed"), 1);
 }
 
+TEST_F(CharacterDatabaseTest, ATogetherSaveWritesAllOrNone) {
+    Database::CharacterSave(Hero("Giver"), false);
+    Database::CharacterSave(Hero("Taker"), false);
+    Database::ExecuteNonQuery(
+        "CREATE TRIGGER refuse_taker BEFORE INSERT ON character_quests WHEN NEW.character='Taker' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    CharacterData giver = Hero("Giver"), taker = Hero("Taker");
+    giver.gold -= 5;
+    taker.gold += 5;
+    const std::vector<CharacterData> pair{giver, taker};
+    EXPECT_THROW(Database::CharacterSaveTogether(pair, true), std::exception);
+    // Neither side moved: the gold exists once.
+    EXPECT_EQ(*Database::CharacterLoad("Giver"), Hero("Giver"));
+    EXPECT_EQ(*Database::CharacterLoad("Taker"), Hero("Taker"));
+    EXPECT_FALSE(Database::InTransaction());
+
+    Database::ExecuteNonQuery("DROP TRIGGER refuse_taker");
+    EXPECT_TRUE(Database::CharacterSaveTogether(pair, true));
+    EXPECT_EQ(Database::CharacterLoad("Giver")->gold, giver.gold);
+    EXPECT_EQ(Database::CharacterLoad("Taker")->gold, taker.gold);
+}
+
 TEST_F(CharacterDatabaseTest, GuildMembersAreTheLiveCharactersOfTheGuild) {
     const std::pair<const char*, int> members[] = {{"Hero", 2}, {"Vice", 1}, {"Gone", 0}};
     for (const auto& [name, rank] : members) {

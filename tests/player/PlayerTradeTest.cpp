@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/net/NetworkIdentity.hpp"
+#include "player/PlayerServices.hpp"
 #include "tests/player/PlayerActionsFixture.hpp"
 
 namespace zarvo::test {
@@ -34,6 +36,12 @@ protected:
     }
     std::size_t a = 0, b = 0;
     int round = 0;
+};
+
+// The trades handed to the map server's save, as "a+b".
+struct TradeSavesRecorder final : ITradeSaves {
+    void SaveTraded(Player& x, Player& y) override { saved.push_back(x.Owner().Name() + "+" + y.Owner().Name()); }
+    std::vector<std::string> saved;
 };
 
 TEST_F(PlayerTradeTest, TradeStartsOnlyBetweenLivingPlayersWithinInteractionRange) {
@@ -147,8 +155,11 @@ TEST_F(PlayerTradeTest, ExchangeMovesWholeSlotsAndGoldOnlyWithRoomOnBothSides) {
         std::int32_t bobFree;  // empty slots besides his offered one
         bool exchanged;
     };
+    TradeSavesRecorder saves;
+    PlayerServices::Current().tradeSaves = &saves;
     for (const Case c : {Case{2, true}, Case{1, false}}) {
         SCOPED_TRACE(c.bobFree);
+        saves.saved.clear();
         Slots bob{{0, SampleItem(kSword)}};
         for (std::int32_t i = 1; i < kSlots - c.bobFree; ++i) bob.push_back({std::size_t(i), SampleItem(kJelly)});
         Trade({{3, SampleItem(kPotion, 5)}, {4, SampleItem(kJelly, 2)}, {7, SampleItem(kPotion, 1)}}, bob);
@@ -179,6 +190,9 @@ TEST_F(PlayerTradeTest, ExchangeMovesWholeSlotsAndGoldOnlyWithRoomOnBothSides) {
         }
         EXPECT_EQ(ItemTotals(), totals);
         EXPECT_EQ(GoldTotal(), gold);
+        // An exchange is saved for both at once; a refused one is not saved.
+        EXPECT_EQ(saves.saved, c.exchanged ? std::vector<std::string>{P(a).Owner().Name() + "+" + P(b).Owner().Name()}
+                                           : std::vector<std::string>{});
         Step();
         for (std::size_t p : {a, b}) {
             EXPECT_EQ(P(p).state(), Entity::kIdle);
@@ -189,6 +203,7 @@ TEST_F(PlayerTradeTest, ExchangeMovesWholeSlotsAndGoldOnlyWithRoomOnBothSides) {
         }
         EXPECT_FALSE(Logged("item trade problem"));
     }
+    PlayerServices::Current().tradeSaves = nullptr;
 }
 
 TEST_F(PlayerTradeTest, AnOfferThatChangedAfterLockCancelsTheTrade) {

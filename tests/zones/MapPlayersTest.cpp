@@ -144,11 +144,10 @@ TEST_F(MapPlayersTest, ACharacterThatCannotPlayHereIsRefused) {
     for (const auto& c : cases) {
         EXPECT_EQ(Create(c.account), nullptr) << c.account;
         EXPECT_TRUE(Logged(c.log)) << c.log;
-
     }
 }
 
-TEST_F(MapPlayersTest, SaveAllWritesEveryLiveCharacterOnline) {
+TEST_F(MapPlayersTest, SaveAllAndATradesSaveWriteTheLiveCharactersOnline) {
     Store("Ann", "ann@zarvo", scene);
     Store("Bob", "bob@zarvo", scene);
     engine::GameObject* ann = Create("ann@zarvo");
@@ -160,6 +159,13 @@ TEST_F(MapPlayersTest, SaveAllWritesEveryLiveCharacterOnline) {
     EXPECT_EQ(Stored("Ann").gold, 11);
     EXPECT_EQ(Stored("Bob").gold, 22);
     EXPECT_NE(players->Live("Ann"), nullptr) << "an online save keeps the character live";
+
+    ann->GetComponent<Player>()->setGold(1);
+    bob->GetComponent<Player>()->setGold(32);
+    players->SaveTraded(*ann->GetComponent<Player>(), *bob->GetComponent<Player>());
+    EXPECT_EQ(Stored("Ann").gold, 1);
+    EXPECT_EQ(Stored("Bob").gold, 32);
+    EXPECT_TRUE(Logged("saved the trade of Ann and Bob"));
 }
 
 TEST_F(MapPlayersTest, WarpMovesOnThisMapAndTravelStoresTheTarget) {
