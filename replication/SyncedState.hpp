@@ -9,10 +9,16 @@
 //   update        every level's WriteSyncUpdate with the whole mask; true when one level's
 //                 own bits were set
 //   client read   the mirror, through the same tables' readers. A first state's object
-//                 references name objects that may arrive with it: the part is kept and read
-//                 again when the layer resolves references, just before the object starts.
+//                 references may name objects that arrive after it in the same batch: each
+//                 reference that found no object is read again from the kept part when the
+//                 layer resolves references, just before the object starts, unless an update
+//                 set it meanwhile. Nothing else is read again, so the updates and list
+//                 changes that followed the spawn in that batch stay.
 // Without its world component it writes and reads nothing. Main loop only.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -55,7 +61,9 @@ public:
     }
 
     void OnResolveReferences() override {
-        if (Object* o = Bind(); o && !firstState_.empty()) ReadFirstState(*o);
+        if (Object* o = Bind())
+            for (const auto& again : unresolved_) again(*o);
+        unresolved_ = {};
         firstState_ = {};
     }
 
@@ -72,14 +80,42 @@ private:
     }
 
     void ReadFirstState(Object& o) {
+        unresolved_.clear();
         engine::NetworkReader reader(firstState_);
-        (ReadSyncFirstState<Levels>(o, Levels::SyncFields(), reader), ...);
+        (ReadSyncFirstState<Levels>(o, Levels::SyncFields(), reader,
+                                    [&](const SyncField<Levels>& field, std::size_t start) {
+                                        KeepIfUnresolved<Levels>(o, field, start, reader.Position());
+                                    }),
+         ...);
         if (reader.Remaining() != 0)
             throw engine::NetEncodingError(std::to_string(reader.Remaining()) + " bytes left after a first state");
     }
 
+    // A reference whose value as read now writes other bytes than the part holds named an
+    // object this side does not have yet: it is read again at resolution, if its value then
+    // is still the one it had after the first read.
+    template <class Level>
+    void KeepIfUnresolved(Object& o, const SyncField<Level>& field, std::size_t start, std::size_t end) {
+        if (field.type != SyncType::Reference || !field.write) return;
+        const std::span<const std::uint8_t> sent(firstState_.data() + start, end - start);
+        std::vector<std::uint8_t> none = Written(o, field);
+        if (std::equal(sent.begin(), sent.end(), none.begin(), none.end())) return;
+        unresolved_.push_back([this, &field, start, none = std::move(none)](Object& object) {
+            if (Written(object, field) != none) return;  // an update set it meanwhile
+            engine::NetworkReader again(std::span<const std::uint8_t>(firstState_).subspan(start));
+            field.read(object, again);
+        });
+    }
+    template <class Level>
+    static std::vector<std::uint8_t> Written(const Object& o, const SyncField<Level>& field) {
+        engine::NetworkWriter w;
+        field.write(o, w);
+        return {w.Bytes().begin(), w.Bytes().end()};
+    }
+
     Object* object_ = nullptr;
     std::vector<std::uint8_t> firstState_;
+    std::vector<std::function<void(Object&)>> unresolved_;  // until references resolve
 };
 
 }  // namespace zarvo

@@ -246,6 +246,33 @@ TEST_F(WorldStateTest, AMonsterAppearsOnTheClientFollowsItsHealthAndReceivesItsD
     EXPECT_EQ(monster.bodyColor(), Color{}) << "the server's own monster runs no client body";
 }
 
+TEST_F(WorldStateTest, ChangesThatFollowASpawnInItsBatchOutliveTheReferenceResolution) {
+    Monster& monster = MakeMonster("Slime");
+    Monster& other = MakeMonster("Bat");
+    monster.setHealth(120);
+    network.Spawn(monster.Owner());
+    network.Spawn(other.Owner());
+    monster.setTarget(&other);  // arrives after the monster
+    ASSERT_TRUE(client.SetReady());
+    server.Update();  // the spawns go out
+    // In the same batch, after the spawn: a list change and a field update.
+    Buff buff;
+    buff.hash = 5;
+    monster.BuffsAdd(buff);
+    monster.setHealth(95);
+    objects.Update(1.0);
+    client.Update();
+    copies.ResolveSpawned();
+
+    Monster* copy = CopyOf(monster);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->target(), CopyOf(other)) << "the reference resolved";
+    ASSERT_NE(copy->target(), nullptr);
+    ASSERT_EQ(copy->buffs().size(), 1u) << "the list change was not undone by the first state";
+    EXPECT_EQ(copy->buffs()[0].hash, 5);
+    EXPECT_EQ(copy->health(), 95) << "the update was not undone by the first state";
+}
+
 TEST_F(WorldStateTest, TheClientCallsTravelAsHashNetIdAndArgumentsOnChannelOne) {
     Ready();
     Monster& monster = MakeMonster("Slime");

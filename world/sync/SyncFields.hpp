@@ -102,11 +102,21 @@ bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std:
     return wroteMask;
 }
 
-// Reads a first state of one class level (the mirror of WriteSyncFirstState).
+// Reads a first state of one class level (the mirror of WriteSyncFirstState); `read`
+// (field, start) runs after each field read, with the field's offset in `in`.
 template <class C>
 void ReadSyncFirstState(C& object, std::span<const SyncField<C>> fields, engine::NetworkReader& in) {
     for (const auto& field : fields)
         if (field.read) field.read(object, in);
+}
+template <class C, class Read>
+void ReadSyncFirstState(C& object, std::span<const SyncField<C>> fields, engine::NetworkReader& in, Read&& read) {
+    for (const auto& field : fields) {
+        if (!field.read) continue;
+        const std::size_t start = in.Position();
+        field.read(object, in);
+        read(field, start);
+    }
 }
 
 // Reads the update of one class level: the mask, then each field of the level whose bit
