@@ -1,11 +1,13 @@
 #include "bot/ClientBot.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <set>
 #include <span>
+#include <system_error>
 #include <utility>
 
 #include "bot/BotRoad.hpp"
@@ -84,6 +86,14 @@ std::optional<BotSettings> BotSettings::FromCommandLine() {
     settings.password = Application::ArgumentValue("-kelBotPassword").value_or(kSamplePassword);
     if (auto className = Application::ArgumentValue("-kelBotClass")) settings.className = *className;
     if (auto partner = Application::ArgumentValue("-kelBotTradeWith")) settings.tradeWith = *partner;
+    if (auto trades = Application::ArgumentValue("-kelBotTrades")) {
+        std::int32_t n = 0;
+        const auto [end, error] = std::from_chars(trades->data(), trades->data() + trades->size(), n);
+        if (error == std::errc() && end == trades->data() + trades->size() && n >= 1)
+            settings.trades = n;
+        else
+            Print("bot: -kelBotTrades wants a whole number of at least 1, not '" + *trades + "'; trading once");
+    }
     const KelArgs& args = Kel::Args();
     if (args.MasterIp) settings.masterIp = *args.MasterIp;
     settings.masterPort = args.MasterPort;
@@ -424,9 +434,10 @@ void ClientBot::BuildRoad() {
 
     // With -kelBotTradeWith PARTNER: the two bots meet where they spawned and trade; the
     // one whose name sorts first invites and gives its stack of the traded item, the
-    // other accepts and gives nothing.
-    if (!s.settings.tradeWith.empty()) {
-        const bool giver = s.settings.name < s.settings.tradeWith;
+    // other accepts and gives nothing. With -kelBotTrades N they trade N times, the giver
+    // changing at each round, so the item goes back and forth.
+    for (std::int32_t round = 0; !s.settings.tradeWith.empty() && round < s.settings.trades; ++round) {
+        const bool giver = (s.settings.name < s.settings.tradeWith) == (round % 2 == 0);
         road.Add({"trade", 60,
                   [&s] {
                       s.nextCommand = 0;

@@ -17,7 +17,8 @@
 //   arm        puts on the weapon the new character carries (skills may need one)
 //   trade      with -kelBotTradeWith PARTNER only: meets the partner bot where both
 //              spawned; the name that sorts first invites and offers its stack of health
-//              potions, the other accepts; both lock and accept
+//              potions, the other accepts; both lock and accept (-kelBotTrades N: N times,
+//              the giver changing each time)
 //   walk       a navigation command a few units away, until the player moved
 //   travel home only on a map other than the start scene: back there first
 //   travel     walks into the map's portal to another map: the map server disconnects the
@@ -44,14 +45,15 @@ struct BotSettings {
     std::string name;
     std::string password;
     std::string className = "Warrior";
-    std::string tradeWith;  // a second bot to trade with at the start; none: no trade
+    std::string tradeWith;    // a second bot to trade with at the start; none: no trade
+    std::int32_t trades = 1;  // how many times, the giver changing each time
     std::string masterIp = "127.0.0.1";
     std::int32_t masterPort = 5000;
 
     // The default password of the sample's bots; a setting, overridden by -kelBotPassword.
     static constexpr const char* kSamplePassword = "zarvo-bot-sample";
-    // From the command line: -kelBot NAME [-kelBotPassword P] [-kelBotClass C] [-kelBotTradeWith PARTNER]
-    // [-kelMasterIp IP] [-kelMasterPort PORT].
+    // From the command line: -kelBot NAME [-kelBotPassword P] [-kelBotClass C] [-kelBotTradeWith PARTNER
+    // [-kelBotTrades N]] [-kelMasterIp IP] [-kelMasterPort PORT].
     // None without -kelBot.
     static std::optional<BotSettings> FromCommandLine();
 };
