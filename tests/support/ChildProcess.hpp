@@ -41,6 +41,18 @@ public:
             if (!ReadSome()) return false;
         return true;
     }
+    // Reads until the output holds `text` `count` times; false on time-out or end of output.
+    bool WaitForOccurrences(const std::string& text, int count) {
+        while (Occurrences(text) < count)
+            if (!ReadSome()) return false;
+        return true;
+    }
+    int Occurrences(const std::string& text) const {
+        int n = 0;
+        for (std::size_t at = output_.find(text); at != std::string::npos; at = output_.find(text, at + text.size()))
+            ++n;
+        return n;
+    }
     // Reads to the end of the output (the child has exited), then collects its status.
     int WaitForExit() {
         while (ReadSome()) {}
@@ -50,6 +62,7 @@ public:
         return exit->kind == engine::process::ExitStatus::Kind::Exited ? exit->value : 128 + exit->value;
     }
     void Signal(int signal) { process_.Kill(signal); }
+    pid_t Pid() const { return process_.Pid(); }
     const std::string& Output() const { return output_; }
 
 private:

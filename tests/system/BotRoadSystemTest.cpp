@@ -4,10 +4,18 @@
 // and trades (one gives a health potion), walks, travels to the Field, fights and loots
 // there, travels back and logs out. Afterwards the database holds each character on the
 // map it came back to, with the gold it picked up and the potions it carried.
+//
+// The kill test: two bots trade a potion back and forth on the Village while its map
+// server autosaves, and the map server is killed with SIGKILL in the middle of it. The
+// master spawns the Village again; the database file is whole, the potions and swords
+// exist once, and a bot plays the whole road again on the character it finds.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -62,6 +70,34 @@ protected:
         master_.reset();
         std::error_code ec;
         fs::remove_all(root_, ec);
+    }
+
+    // The bots of these names at once, each trading with the other `trades` times.
+    std::vector<std::unique_ptr<testsupport::ChildProcess>> TradingBots(const std::vector<std::string>& names,
+                                                                        int trades) {
+        std::vector<std::unique_ptr<testsupport::ChildProcess>> bots;
+        for (const std::string& name : names)
+            bots.push_back(std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+                ZARVO_BINARY, "-batchmode", "-kelBot", name, "-kelBotTradeWith", name == names[0] ? names[1] : names[0],
+                "-kelBotTrades", std::to_string(trades), "-kelMasterPort", std::to_string(port_)}));
+        return bots;
+    }
+    // The master's child that runs that map scene; 0 when there is none.
+    pid_t MapServerOf(const std::string& scene) {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream statFile(entry.path() / "stat"), cmdlineFile(entry.path() / "cmdline");
+            std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+            std::string cmdline((std::istreambuf_iterator<char>(cmdlineFile)), {});
+            int parent = 0;  // the field after the state, past the parenthesised name
+            const auto close = stat.rfind(')');
+            if (close == std::string::npos || std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) != 1) continue;
+            if (parent == master_->Pid() &&
+                cmdline.find(std::string("-kelLoadScene") + '\0' + scene + '\0') != std::string::npos)
+                return static_cast<pid_t>(std::stoi(name));
+        }
+        return 0;
     }
 
     // One value of the master's database file.
@@ -125,6 +161,44 @@ TEST_F(BotRoadSystemTest, TwoNewPlayersTradeFightOnTheFieldAndComeBackSaved) {
                   std::stoll(potions[i]))
             << names[i];
     }
+}
+
+TEST_F(BotRoadSystemTest, AMapServerKilledDuringTradesAndSavesLeavesTheTradedItemsOnce) {
+    ASSERT_TRUE(master_->WaitForOutput("Village map spawn status: Finalized")) << master_->Output();
+    ASSERT_TRUE(master_->WaitForOutput("Field map spawn status: Finalized")) << master_->Output();
+    const std::vector<std::string> names = {"Rover", "Skye"};
+    auto bots = TradingBots(names, 1000);
+    // Killed after some trades were saved, while the next one is under way and the
+    // autosave runs every 2 s.
+    ASSERT_TRUE(master_->WaitForOccurrences("saved the trade of", 3)) << master_->Output();
+    const pid_t village = MapServerOf("Village");
+    ASSERT_GT(village, 0) << master_->Output();
+    ASSERT_EQ(::kill(village, SIGKILL), 0);
+    for (std::size_t i = 0; i < bots.size(); ++i) {
+        EXPECT_EQ(bots[i]->WaitForExit(), 1) << bots[i]->Output();
+        EXPECT_NE(bots[i]->Output().find("bot: stopped at trade"), std::string::npos) << bots[i]->Output();
+    }
+    ASSERT_TRUE(master_->WaitForOutput("Village map server ended; spawning it again")) << master_->Output();
+    ASSERT_TRUE(master_->WaitForOccurrences("Village map spawn status: Finalized", 2)) << master_->Output();
+
+    const auto items = [&](const std::string& item) {
+        return std::stoll(Query("SELECT (SELECT COALESCE(SUM(amount), 0) FROM character_inventory WHERE name = '" +
+                                item + "') + (SELECT COALESCE(SUM(amount), 0) FROM character_equipment WHERE name = '" +
+                                item + "')"));
+    };
+    EXPECT_EQ(Query("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(items("체력 물약"), 4) << "two potions each at the start, traded back and forth";
+    EXPECT_EQ(items("전사의 장검"), 2) << "one sword each";
+    for (const std::string& name : names)
+        EXPECT_EQ(Query("SELECT name FROM character_map WHERE character = '" + name + "'"), "Village");
+
+    // The respawned Village plays the character as the file holds it.
+    testsupport::ChildProcess again(
+        {ZARVO_BINARY, "-batchmode", "-kelBot", names[0], "-kelMasterPort", std::to_string(port_)});
+    EXPECT_EQ(again.WaitForExit(), 0) << again.Output();
+    EXPECT_NE(again.Output().find("bot: road finished"), std::string::npos) << again.Output();
+    master_->Signal(SIGTERM);
+    EXPECT_EQ(master_->WaitForExit(), 0);
 }
 
 }  // namespace
