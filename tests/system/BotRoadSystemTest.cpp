@@ -115,11 +115,7 @@ TEST_F(BotRoadSystemTest, TwoNewPlayersTradeFightOnTheFieldAndComeBackSaved) {
     ASSERT_TRUE(master_->WaitForOutput("Field map spawn status: Finalized")) << master_->Output();
 
     const std::vector<std::string> names = {"Rover", "Skye"};
-    std::vector<std::unique_ptr<testsupport::ChildProcess>> bots;
-    for (const std::string& name : names)
-        bots.push_back(std::make_unique<testsupport::ChildProcess>(
-            std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-kelBot", name, "-kelBotTradeWith",
-                                     name == names[0] ? names[1] : names[0], "-kelMasterPort", std::to_string(port_)}));
+    auto bots = TradingBots(names, 1);
     std::vector<std::string> gold, potions;
     for (std::size_t i = 0; i < bots.size(); ++i) {
         const int code = bots[i]->WaitForExit();
