@@ -93,11 +93,13 @@ protected:
     Answer Fetch(Client& client) { return Ask<GameOpCodes::GetCurrentMapAccess>(client, NoBody{}); }
     // The map server presents the client's token: the player is present in its room.
     void Arrive(MapServer& map, const RoomAccessPacket& access) {
+        EXPECT_EQ(Present(map, access), ResponseStatus::Success);
+    }
+    ResponseStatus Present(MapServer& map, const RoomAccessPacket& access) {
         RoomAccessValidatePacket validate;
         validate.Token = access.Token;
         validate.RoomId = access.RoomId;
-        EXPECT_EQ(map.client.Request(KelOpCodes::ValidateRoomAccess, validate.ToBytes()).status,
-                  ResponseStatus::Success);
+        return map.client.Request(KelOpCodes::ValidateRoomAccess, validate.ToBytes()).status;
     }
     static void Fresh(const std::string& name, const std::string& account) {
         CharacterData c;
@@ -139,6 +141,29 @@ TEST_F(GameModuleTest, AFreshCharacterEntersOnTheStartMapThroughAOneTimeAccess) 
     const Answer twice = Enter(alice, village.get(), "Hero");
     EXPECT_EQ(twice.status, ResponseStatus::Failed);
     EXPECT_EQ(twice.Text(), "Character is already in the world");
+}
+
+TEST_F(GameModuleTest, TheAccessLapsesTenSecondsAfterTheEntryHoweverLongTheSceneLoads) {
+    Start();
+    auto village = Map("Village");
+    struct Case {
+        const char* name;
+        const char* account;
+        int loadSeconds;  // from the entry to the map server's confirmation
+        ResponseStatus confirmed;
+    };
+    const Case cases[] = {{"Quick", "alice", 9, ResponseStatus::Success},
+                          {"Slow", "bob", 11, ResponseStatus::Unauthorized}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh(c.name, c.account);
+        Client client = Player(c.account);
+        ASSERT_EQ(Enter(client, village.get(), c.name).status, ResponseStatus::Success);
+        const Answer fetched = Fetch(client);  // the loading scene takes the held access
+        ASSERT_EQ(fetched.status, ResponseStatus::Success);
+        engine::Application::RunFrames(c.loadSeconds, 1.0);  // the map scene loads
+        EXPECT_EQ(Present(*village, fetched.As<RoomAccessPacket>()), c.confirmed);
+    }
 }
 
 TEST_F(GameModuleTest, EnteringRefusalsStandInTheirOrder) {
