@@ -56,8 +56,9 @@ void VantricGameRoom::Subscribe() {
     }
     if (rooms_ && rooms_->Connection() && !masterLostToken_) {
         masterLostToken_ = rooms_->Connection()->Disconnected().Subscribe([this] {
-            // A process that is quitting closes the connection itself.
-            if (!QuitAppIfDisconnected || engine::Application::QuitRequested()) return;
+            // A process that is quitting closes the connection itself. Only the room's own
+            // server quits: a client's copy of the map scene holds the room too.
+            if (!QuitAppIfDisconnected || !IsRoomRegistered || engine::Application::QuitRequested()) return;
             // An orderly quit: the quit handlers save the players and stop the server.
             logger_.Error("Lost the connection to the master: quitting");
             engine::Application::RequestQuit();

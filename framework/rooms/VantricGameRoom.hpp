@@ -10,7 +10,8 @@
 // AccessTimeoutSecs closes it. Each answer is checked against the same live connection
 // (by a generation number, not only its id); a confirmation for a connection already gone
 // is reported back as a player who left. A user admitted again first leaves through its
-// older connection. Losing the master ends the process in order (QuitAppIfDisconnected).
+// older connection. Losing the master ends the process in order once the room registered
+// (QuitAppIfDisconnected); a client's copy of the scene's room never registers.
 //
 // The game port is the IGameServerLayer of the scene (or the one given with UseLayer).
 // Main loop only.

@@ -180,6 +180,18 @@ TEST_F(VantricGameRoomTest, ASpawnedRoomRegistersItsOptionsAndFinishesItsTask) {
     EXPECT_EQ(finish.FinalizationData, (StringDictionary{{"kel.roomId", "4"}, {"kel.roomPsw", ""}}));
 }
 
+TEST_F(VantricGameRoomTest, LosingTheMasterEndsOnlyTheRoomsOwnServer) {
+    // A client's copy of the map scene holds an unregistered room: its log-out stays a log-out.
+    socket->Disconnect();
+    EXPECT_FALSE(engine::Application::QuitRequested());
+    socket->Open();
+    Register();
+    socket->Disconnect();
+    EXPECT_TRUE(engine::Application::QuitRequested());
+    EXPECT_EQ(logs.Messages("VantricGameRoom", LogLevel::Error),
+              std::vector<std::string>{"Lost the connection to the master: quitting"});
+}
+
 TEST_F(VantricGameRoomTest, AMaxPlayersThatIsNotANumberKeepsTheSetting) {
     VantricGameRoom::SpawnTaskController =
         std::make_shared<SpawnTaskController>(spawners, 3, StringDictionary{{"kel.maxPlayers", "12x"}}, socket);
