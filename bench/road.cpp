@@ -51,10 +51,13 @@ int main(int argc, char** argv) {
     masterbench::TempDataFolder data("zarvo-bench-road");
     if (!data.Made()) return 1;
     const int port = engine::FreeLoopbackPort();
-    auto master = engine::process::Process::Start(
-        ZARVO_BINARY,
-        {"-batchmode", "-nographics", "-kelStartMaster", "-kelStartSpawner", "-kelMasterPort", std::to_string(port)},
-        engine::process::Output::Capture);
+    auto master =
+        engine::process::Process::Start(ZARVO_BINARY,
+                                        // Every bot comes from this machine's one address: the per-address connection
+                                        // cap (64 by default) is lifted, as a deployment behind a proxy would lift it.
+                                        {"-batchmode", "-nographics", "-kelStartMaster", "-kelStartSpawner",
+                                         "-kelMasterPort", std::to_string(port), "-wsMaxConnectionsPerAddress", "0"},
+                                        engine::process::Output::Capture);
     if (!master.Ok()) return std::fprintf(stderr, "%s\n", master.message.c_str()), 1;
     std::string masterOutput;
     for (const char* map : {"Village map spawn status: Finalized", "Field map spawn status: Finalized"})
