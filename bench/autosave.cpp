@@ -1,19 +1,22 @@
 // Autosave under load: the field map served headless by its own network manager and its
 // real player side (MapPlayerSide, MapPlayers) on a loopback UDP port, with 200 characters
 // stored in a real SQLite file (write-ahead log) in a temporary folder: full inventory,
-// equipment, skills, buffs and quests. Headless clients on another thread connect, each
-// gets its character loaded from the file on the database worker and built from its class
-// template, and walks it around its home spot (CmdNavigateDestination once a second).
+// equipment, skills, buffs and quests. Headless clients on another thread join one by one
+// over 5 s; each gets its character loaded from the file on the database worker and built
+// from its class template, and walks it around its home spot (CmdNavigateDestination once
+// a second, each at its own phase).
 //
 // The server runs at 30 frames per second on the real clock. After a warm-up it runs twice:
 // with autosave off (a very large interval) as the baseline, then with the game's 2 s
 // autosave, whose whole path runs as on a map server (the manager's autosave, every live
 // character's snapshot on the main loop, one group save on the worker, its callback back
-// on the main loop). Every frame's duration is recorded with whether a snapshot was taken
-// or a save callback applied in it. Printed per run: frames, median, 99th percentile and
-// longest frame; the longest frame with a save and without; the frames over 10 ms with a
-// save and without; the saves, the snapshots' mean cost on the main loop and the saves'
-// mean time on the worker (from the group save's call to its callback).
+// on the main loop). Every frame's duration is recorded with what saving did in it. Printed
+// per run: frames, median, 99th percentile and longest frame; then the longest frame and
+// the frames over 10 ms of three groups: frames in which a snapshot was taken or a save
+// callback applied, the other frames while a group save ran on the worker, and the rest;
+// then the saves, the snapshots' cost on the main loop and the saves' mean time on the
+// worker (from the group save's call to the start of its callback on the main loop, which
+// runs at the first frame after the worker finished).
 //
 // Run (Release build):
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
@@ -109,10 +112,11 @@ CharacterItem ItemRow(int slot, const char* name, int amount) {
 // A warrior in full gear: half its bag filled, every equipment slot, its class's skills,
 // two buffs and two quests, stored on the field at its home.
 CharacterData Character(int index, int count) {
-    static const char* const kBag[] = {"체력 물약", "마나 물약", "강화석",    "철광석",
+    static const char* const kBag[] = {"체력 물약",   "마나 물약",       "강화석",         "철광석",
                                        "슬라임 젤리", "순간이동 주문서", "고급 체력 물약", "마력의 결정"};
-    static const char* const kGear[] = {"전사의 장검", "가죽 투구", "철 갑옷", "가죽 바지", "가죽 장갑", "가죽 장화",
-                                        "은 반지",     "은 반지",   "은 귀걸이", "가죽 허리띠", "은 목걸이"};
+    static const char* const kGear[] = {"전사의 장검", "가죽 투구",   "철 갑옷",  "가죽 바지",
+                                        "가죽 장갑",   "가죽 장화",   "은 반지",  "은 반지",
+                                        "은 귀걸이",   "가죽 허리띠", "은 목걸이"};
     CharacterData c;
     c.name = "Bench" + std::to_string(index);
     c.account = Account(index);
@@ -163,7 +167,7 @@ bool StoreCharacters(int count) {
 struct SaveWatch {
     bool snapshotThisFrame = false;
     bool callbackThisFrame = false;
-    bool savingThisFrame = false;  // a group save was under way on the worker
+    bool savingThisFrame = false;           // a group save was under way on the worker
     std::deque<Clock::time_point> pending;  // group saves called, callback not yet run
     std::vector<double> snapshotMs, workerMs;
 };
@@ -173,6 +177,9 @@ struct SaveWatch {
 class BenchFactory final : public GameDatabaseFactory {
 public:
     explicit BenchFactory(SaveWatch& watch) : watch_(watch) {}
+    ~BenchFactory() override {
+        if (worker_) worker_->Stop();  // what was submitted is written first
+    }
 
 protected:
     std::shared_ptr<IAuthDatabase> CreateAuthDatabase() override { return nullptr; }
@@ -189,11 +196,6 @@ protected:
             });
         });
         return std::make_shared<CharacterStore>(worker_);
-    }
-
-public:
-    ~BenchFactory() override {
-        if (worker_) worker_->Stop();
     }
 
 private:
@@ -273,7 +275,8 @@ private:
                 });
                 // What else the server sends (state, lists, calls, unspawns) is received, not read.
                 for (std::uint16_t type : {2, 8, 9, 11})
-                    b->net.Handlers().Register(type, [](engine::net::NetworkConnection&, std::span<const std::uint8_t>) {});
+                    b->net.Handlers().Register(type,
+                                               [](engine::net::NetworkConnection&, std::span<const std::uint8_t>) {});
                 b->net.Connected.Subscribe([b](engine::net::NetworkConnection&) { b->net.SetReady(); });
                 b->net.Disconnected.Subscribe([this](engine::net::NetworkConnection&) { ++lost_; });
                 b->net.Connect("127.0.0.1", port_);
@@ -475,7 +478,7 @@ int main(int argc, char** argv) {
     if (swarm.Lost() > 0) std::printf("(%d client connections lost)\n", swarm.Lost());
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
 
-    factory.reset();  // what was submitted is written first
+    factory.reset();
     Database::ResetForTests();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
