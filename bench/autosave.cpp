@@ -16,7 +16,7 @@
 // callback applied, the other frames while a group save ran on the worker, and the rest;
 // then the saves, the snapshots' cost on the main loop and the saves' mean time on the
 // worker (from the group save's call to the start of its callback on the main loop, which
-// runs at the first frame after the worker finished).
+// runs at the first frame after the worker finished; and to the end of the work itself).
 //
 // Run (Release build):
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
@@ -169,7 +169,8 @@ struct SaveWatch {
     bool callbackThisFrame = false;
     bool savingThisFrame = false;           // a group save was under way on the worker
     std::deque<Clock::time_point> pending;  // group saves called, callback not yet run
-    std::vector<double> snapshotMs, workerMs;
+    std::vector<double> snapshotMs;
+    std::vector<double> workMs, workerMs;  // from the call to the worker's end, to the callback
 };
 
 // The game's character store on a worker whose answers the bench sees arrive on the main
@@ -186,11 +187,13 @@ protected:
     std::shared_ptr<IGameUserDatabase> CreateGameUserDatabase() override { return nullptr; }
     std::shared_ptr<CharacterStore> CreateCharacterStore() override {
         worker_ = std::make_shared<DatabaseWorker>([this](std::function<void()> answer) {
-            STimer::ExecuteOnMainThread([this, answer = std::move(answer)] {
+            const auto finished = Clock::now();  // on the worker, as its work ends
+            STimer::ExecuteOnMainThread([this, finished, answer = std::move(answer)] {
                 const auto at = Clock::now();
                 answer();
                 watch_.callbackThisFrame = true;
                 if (watch_.pending.empty()) return;
+                watch_.workMs.push_back(Ms(finished - watch_.pending.front()));
                 watch_.workerMs.push_back(Ms(at - watch_.pending.front()));
                 watch_.pending.pop_front();
             });
@@ -355,9 +358,11 @@ void Report(const char* run, const std::vector<Frame>& frames, const SaveWatch& 
     line("with a snapshot or save callback:", save);
     line("while the worker saved:", working);
     line("without a save:", other);
-    std::printf("  saves %zu, snapshot on the main loop %.3f ms mean (%.3f longest), worker %.3f ms mean\n",
-                watch.snapshotMs.size(), Mean(watch.snapshotMs), Percentile(watch.snapshotMs, 1.0),
-                Mean(watch.workerMs));
+    std::printf(
+        "  saves %zu, snapshot on the main loop %.3f ms mean (%.3f longest), worker %.3f ms mean to its "
+        "callback (%.3f ms of work)\n",
+        watch.snapshotMs.size(), Mean(watch.snapshotMs), Percentile(watch.snapshotMs, 1.0), Mean(watch.workerMs),
+        Mean(watch.workMs));
     std::fflush(stdout);
 }
 
