@@ -3,9 +3,25 @@
 #include "persistence/Database.hpp"
 #include "persistence/DatabaseLog.hpp"
 
+#include <string>
+
 namespace zarvo {
 
+namespace {
+
+// The character's orders still to hand out: whole positive amounts not yet processed.
+constexpr const char* kOpenOrders =
+    "FROM character_orders WHERE character=@character AND processed=0 AND typeof(coins)='integer' AND coins>0";
+
+}  // namespace
+
 std::vector<std::int64_t> Database::GrabCharacterOrders(const std::string& characterName) {
+    // Nearly every poll finds no order. A plain read answers those without the write lock: in
+    // write-ahead-log mode it never waits for a writer, so the main loop's poll does not stall
+    // behind a group save of another connection (the database worker's autosave).
+    static const std::string anyOpen = std::string("SELECT EXISTS (SELECT 1 ") + kOpenOrders + ")";
+    static const std::string open = std::string("SELECT orderid, coins ") + kOpenOrders + " ORDER BY orderid";
+    if (!ExecuteScalar(anyOpen, {{"@character", characterName}}).AsBool()) return {};
     // Marking and crediting in one transaction: an order is credited exactly once, even when
     // two processes grab at the same time or the process stops halfway. The guarded update
     // changes no row for an order that was processed since it was read. Only whole positive
@@ -13,10 +29,7 @@ std::vector<std::int64_t> Database::GrabCharacterOrders(const std::string& chara
     std::vector<std::int64_t> coins;
     RunInTransaction([&] {
         coins.clear();
-        const auto rows = ExecuteReader(
-            "SELECT orderid, coins FROM character_orders "
-            "WHERE character=@character AND processed=0 AND typeof(coins)='integer' AND coins>0 ORDER BY orderid",
-            {{"@character", characterName}});
+        const auto rows = ExecuteReader(open, {{"@character", characterName}});
         coins.reserve(rows.size());
         for (const DbRow& row : rows) {
             const DbParam order{"@orderid", row[0]};

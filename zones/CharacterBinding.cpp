@@ -25,6 +25,10 @@ namespace {
 // The non-empty slots of a list as rows; equipment rows carry no pet values.
 std::vector<CharacterItem> ItemRows(const std::vector<ItemSlot>& slots, bool withPet) {
     std::vector<CharacterItem> rows;
+    // Sized once: the autosave snapshots every player in one frame, where growing the
+    // list row by row costs more than the rows themselves.
+    rows.reserve(static_cast<std::size_t>(
+        std::count_if(slots.begin(), slots.end(), [](const ItemSlot& slot) { return !slot.IsEmpty(); })));
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const ItemSlot& slot = slots[i];
         if (slot.IsEmpty()) continue;
@@ -200,12 +204,15 @@ CharacterData CharacterBinding::Snapshot(Player& player) {
     data.guildRank = OwnGuildRank(player);
     data.inventory = ItemRows(player.inventory(), true);
     data.equipment = ItemRows(player.equipment(), false);
+    data.skills.reserve(player.skills().size());
     for (const Skill& skill : player.skills())
         if (skill.level > 0)
             data.skills.push_back(
                 {skill.name(), skill.level, skill.CastTimeRemaining(now), skill.CooldownRemaining(now)});
+    data.buffs.reserve(player.buffs().size());
     for (const Buff& buff : player.buffs())
         data.buffs.push_back({buff.name(), buff.level, buff.BuffTimeRemaining(now)});
+    data.quests.reserve(player.quests().size());
     for (const Quest& quest : player.quests()) data.quests.push_back({quest.name(), quest.killed, quest.completed});
     data.map = player.CurrentMap();
     return data;

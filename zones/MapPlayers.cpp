@@ -76,8 +76,9 @@ void MapPlayers::SavePlayer(engine::GameObject& object, bool online) {
 
 void MapPlayers::SaveAll() {
     std::vector<CharacterData> characters;
+    characters.reserve(live_.size());
     for (const auto& [name, id] : live_)
-        if (Player* player = Live(name)) characters.push_back(CharacterBinding::Snapshot(*player));
+        if (Player* player = LiveObject(id)) characters.push_back(CharacterBinding::Snapshot(*player));
     if (characters.empty()) return;
     store_->SaveMany(std::move(characters), true, [](StoreResult<std::vector<std::string>> r) {
         if (!r.IsOk()) return Logs::Error(std::string("Saving every player failed: ") + r.Error().what());
@@ -113,8 +114,11 @@ void MapPlayers::MarkTeleporting(engine::GameObject& object, const std::string& 
 
 Player* MapPlayers::Live(const std::string& name) const {
     const auto it = live_.find(name);
-    if (it == live_.end()) return nullptr;
-    auto* player = dynamic_cast<Player*>(Entity::FindByInstanceId(it->second));
+    return it == live_.end() ? nullptr : LiveObject(it->second);
+}
+
+Player* MapPlayers::LiveObject(std::uint64_t id) {
+    auto* player = dynamic_cast<Player*>(Entity::FindByInstanceId(id));
     return player && !player->Owner().IsDestroyed() ? player : nullptr;
 }
 

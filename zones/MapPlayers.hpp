@@ -50,6 +50,8 @@ public:
 
 private:
     void OnLoaded(const std::string& account, std::optional<CharacterData> data, const Created& done);
+    // The player of a live character's object id, unless the object went.
+    static Player* LiveObject(std::uint64_t id);
 
     std::shared_ptr<CharacterStore> store_;
     std::string scene_;

@@ -1,3 +1,4 @@
+#include "engine/sql/Connection.hpp"
 #include "framework/client/KelSecurity.hpp"
 #include "framework/security/SecurityError.hpp"
 #include "persistence/TarnwellAccountData.hpp"
@@ -172,6 +173,19 @@ TEST_F(DatabaseAccountsTest, OrdersAreCreditedToTheCharacterRowExactlyOnce) {
         << "rows that are no positive whole amount stay as their writer left them";
     EXPECT_EQ(Database::GrabCharacterOrders("Bran"), (std::vector<std::int64_t>{3}));
     EXPECT_EQ(CoinsOf("Bran"), 3);
+}
+
+TEST_F(DatabaseAccountsTest, APollWithoutOrdersDoesNotWaitForAnotherWriter) {
+    AddCharacter("Aria", 10);
+    Database::ExecuteNonQuery("INSERT INTO character_orders (character, coins, processed) VALUES ('Aria', 7, 1)");
+    // Another connection holds the write lock, as the database worker does during a save:
+    // a poll that finds nothing to hand out answers at once instead of waiting for it.
+    auto other = engine::sql::Connection::Open(File());
+    ASSERT_TRUE(other);
+    auto writing = other->Begin(engine::sql::TransactionMode::Immediate);
+    ASSERT_TRUE(writing);
+    EXPECT_TRUE(Database::GrabCharacterOrders("Aria").empty());
+    EXPECT_TRUE(Database::GrabCharacterOrders("Nobody").empty());
 }
 
 TEST_F(DatabaseAccountsTest, AnOrderThatCannotBeCreditedWaits) {
