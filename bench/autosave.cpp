@@ -6,17 +6,18 @@
 // from its class template, and walks it around its home spot (CmdNavigateDestination once
 // a second, each at its own phase).
 //
-// The server runs at 30 frames per second on the real clock. After a warm-up it runs twice:
-// with autosave off (a very large interval) as the baseline, then with the game's 2 s
-// autosave, whose whole path runs as on a map server (the manager's autosave, every live
-// character's snapshot on the main loop, one group save on the worker, its callback back
-// on the main loop). Every frame's duration is recorded with what saving did in it. Printed
-// per run: frames, median, 99th percentile and longest frame; then the longest frame and
-// the frames over 10 ms of three groups: frames in which a snapshot was taken or a save
-// callback applied, the other frames while a group save ran on the worker, and the rest;
-// then the saves, the snapshots' cost on the main loop and the saves' mean time on the
-// worker (from the group save's call to the start of its callback on the main loop, which
-// runs at the first frame after the worker finished; and to the end of the work itself).
+// The server runs at 30 frames per second on the real clock. After a warm-up it runs with
+// autosave off (a very large interval) as the baseline, then with the game's 2 s autosave,
+// then off again. The autosave's whole path runs as on a map server (the manager's
+// autosave, every live character's snapshot on the main loop, one group save on the
+// worker, its callback back on the main loop). Every frame's duration is recorded with
+// what saving did in it. Printed per run: frames, median, 99th percentile and longest
+// frame; then the longest frame and the frames over 10 ms of three groups: frames in
+// which a snapshot was taken or a save callback applied, the other frames while a group
+// save ran on the worker, and the rest; then the saves, the snapshots' cost on the main
+// loop and the saves' mean time on the worker (from the group save's call to the start of
+// its callback on the main loop, which runs at the first frame after the worker finished;
+// and to the end of the work itself).
 //
 // Run (Release build):
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
@@ -478,8 +479,10 @@ int main(int argc, char** argv) {
         frames.resize(std::min<std::size_t>(frames.size(), static_cast<std::size_t>(seconds * kFps)));
         Report(run, frames, watch);
     };
+    // The baseline before and after: the world's own frames drift a little over time.
     measure("autosave off", 1e9f);
     measure("autosave 2 s", 2);
+    measure("autosave off again", 1e9f);
     if (swarm.Lost() > 0) std::printf("(%d client connections lost)\n", swarm.Lost());
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
 

@@ -65,15 +65,18 @@ void ForEquipped(const std::vector<ItemSlot>& equipment, F&& f) {
     }
 }
 
+// A field of the item itself over the equipped slots. No template is looked up: a main stat
+// sums seven of these, and the save snapshots every player's health and mana in one frame.
 template <class V>
 V Sum(const std::vector<ItemSlot>& equipment, V Item::*field) {
     V sum{};
-    ForEquipped(equipment, [&](const Item& item, const EquipmentItem*) {
+    for (const ItemSlot& slot : equipment) {
+        if (slot.amount <= 0) continue;  // the slots ForEquipped visits
         if constexpr (std::is_integral_v<V>)
-            sum = Add32(sum, item.*field);
+            sum = Add32(sum, slot.item.*field);
         else
-            sum += item.*field;
-    });
+            sum += slot.item.*field;
+    }
     return sum;
 }
 
