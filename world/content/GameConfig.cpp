@@ -66,6 +66,7 @@ std::vector<std::string> GameConfig::MapScenes() const {
 }
 
 std::vector<std::string> GameConfig::GetPlayerClasses() const {
+    if (playerClassesFor_ == spawningTemplates) return playerClasses_;
     std::vector<std::string> classes;
     for (const auto& name : spawningTemplates) {
         const auto json = engine::JsonResources::Read(engine::SceneReader::TemplatePath(name));
@@ -76,6 +77,8 @@ std::vector<std::string> GameConfig::GetPlayerClasses() const {
                 break;
             }
     }
+    playerClassesFor_ = spawningTemplates;
+    playerClasses_ = classes;
     return classes;
 }
 

@@ -10,6 +10,7 @@
 // first, which a process without a display skips. Main thread only.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     // `mapScenes` in order, then `startScene` when it is not among them: one map server each.
     std::vector<std::string> MapScenes() const;
     // The spawnable templates whose object template carries a Player component, in order.
+    // The template files are read once per list of spawnable templates (every player that
+    // joins a map server asks).
     std::vector<std::string> GetPlayerClasses() const;
     // The item template of an item list entry; none (logged) for a bad index or name.
     static const ScriptableItem* ItemAt(const std::vector<std::string>& list, std::size_t index);
@@ -67,6 +70,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    mutable std::optional<std::vector<std::string>> playerClassesFor_;  // the spawningTemplates read
+    mutable std::vector<std::string> playerClasses_;
     void RegisterSpawnables() const;
 };
 
