@@ -22,7 +22,7 @@
 // Run (Release build):
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
 //   bench_autosave
-//   ./build-rel/bench/bench_autosave [seconds=20] [players=200]
+//   ./build-rel/bench/bench_autosave [seconds=20] [players=200] [per frame=the manager's 25]
 #include <stdlib.h>
 
 #include <algorithm>
@@ -217,12 +217,10 @@ public:
     }
     void SavePlayer(engine::GameObject& player, bool online) override { real_.SavePlayer(player, online); }
     void SaveAll() override {
-        const auto start = Clock::now();
-        real_.SaveAll();
-        const auto called = Clock::now();
-        watch_.snapshotThisFrame = true;
-        watch_.snapshotMs.push_back(Ms(called - start));
-        watch_.pending.push_back(called);
+        Timed([&] { real_.SaveAll(); });
+    }
+    void SaveGroup(std::span<engine::GameObject* const> group) override {
+        Timed([&] { real_.SaveGroup(group); });
     }
     void Warp(engine::GameObject& player, engine::Vector2 at) override { real_.Warp(player, at); }
     void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 at) override {
@@ -230,6 +228,16 @@ public:
     }
 
 private:
+    template <class F>
+    void Timed(F&& save) {
+        const auto start = Clock::now();
+        save();
+        const auto called = Clock::now();
+        watch_.snapshotThisFrame = true;
+        watch_.snapshotMs.push_back(Ms(called - start));
+        watch_.pending.push_back(called);
+    }
+
     IMapPlayers& real_;
     SaveWatch& watch_;
 };
@@ -386,6 +394,7 @@ std::filesystem::path MakeFolder() {
 int main(int argc, char** argv) {
     const int seconds = bench::Arg(argc, argv, 1, 20);
     const int count = bench::Arg(argc, argv, 2, 200);
+    const int perFrame = bench::Arg(argc, argv, 3, 0);  // players saved per frame; 0: the manager's own
     const std::filesystem::path folder = MakeFolder();
     if (folder.empty()) return std::fprintf(stderr, "cannot make a temporary folder\n"), 1;
 
@@ -461,13 +470,14 @@ int main(int argc, char** argv) {
         for (int f = 0; f < static_cast<int>(s * kFps); ++f) frame();
     };
 
-    std::printf("bench_autosave: %d players on the field, %d fps, %d s per run, load average %s\n", count, kFps,
-                seconds, LoadAverage().c_str());
+    std::printf("bench_autosave: %d players on the field, %d fps, %d s per run, %d saved per frame, load average %s\n",
+                count, kFps, seconds, perFrame > 0 ? perFrame : manager->autoSavePerFrame, LoadAverage().c_str());
     // Every player in (at most 60 s: a connection the machine refused stays out).
     for (int f = 0; swarm.Ready() < count && f < 60 * kFps; ++f) frame();
     std::printf("players in: %d of %d (%zu live characters)\n", swarm.Ready(), count, Player::onlinePlayers().size());
     runFor(3);  // warm-up: first views, first walks
 
+    if (perFrame > 0) manager->autoSavePerFrame = perFrame;
     const auto measure = [&](const char* run, float interval) {
         config->autoSaveInterval = interval;
         manager->autoSaveTimeElapsed = engine::Time::UnscaledTime();

@@ -79,6 +79,21 @@ void MapPlayers::SaveAll() {
     characters.reserve(live_.size());
     for (const auto& [name, id] : live_)
         if (Player* player = LiveObject(id)) characters.push_back(CharacterBinding::Snapshot(*player));
+    SaveMany(std::move(characters));
+}
+
+void MapPlayers::SaveGroup(std::span<engine::GameObject* const> objects) {
+    std::vector<CharacterData> characters;
+    characters.reserve(objects.size());
+    for (engine::GameObject* object : objects) {
+        const auto it = object ? live_.find(object->Name()) : live_.end();
+        if (it == live_.end() || it->second != object->InstanceId()) continue;
+        if (Player* player = LiveObject(it->second)) characters.push_back(CharacterBinding::Snapshot(*player));
+    }
+    SaveMany(std::move(characters));
+}
+
+void MapPlayers::SaveMany(std::vector<CharacterData> characters) {
     if (characters.empty()) return;
     store_->SaveMany(std::move(characters), true, [](StoreResult<std::vector<std::string>> r) {
         if (!r.IsOk()) return Logs::Error(std::string("Saving every player failed: ") + r.Error().what());

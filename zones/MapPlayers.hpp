@@ -10,7 +10,7 @@
 //               the travel target while a travel is granted) is saved whole; a failed save
 //               is logged ("Saving <name> failed: ..."). Saving offline releases the character,
 //               so it may be added again.
-//   Save all    every live character in one SaveMany, online.
+//   Save all    every live character in one SaveMany, online; a group: those of them.
 //   Trade       the two partners of a completed trade in one transaction, online.
 //   Warp        the player's navigation agent warps (placed directly without one).
 //   Travelling  the player records the target map and position, which its next save stores.
@@ -40,6 +40,7 @@ public:
                       Created done) override;
     void SavePlayer(engine::GameObject& player, bool online) override;
     void SaveAll() override;
+    void SaveGroup(std::span<engine::GameObject* const> players) override;
     void Warp(engine::GameObject& player, engine::Vector2 position) override;
     void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 position) override;
     // Both snapshots in one SaveTogether, online ("saved the trade of <a> and <b>").
@@ -50,6 +51,7 @@ public:
 
 private:
     void OnLoaded(const std::string& account, std::optional<CharacterData> data, const Created& done);
+    void SaveMany(std::vector<CharacterData> characters);
     // The player of a live character's object id, unless the object went.
     static Player* LiveObject(std::uint64_t id);
 

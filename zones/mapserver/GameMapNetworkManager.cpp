@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -257,14 +258,14 @@ bool GameMapNetworkManager::AddPlayer(std::uint32_t connection, const std::strin
     // or the server stopped; `alive` tells whether this manager still exists.
     std::weak_ptr<char> alive = alive_;
     const bool answered = Guard("Creating the player of " + account, [&] {
-        Players().CreatePlayer(account, connection, playerControllerId, [this, alive, connection, account](
-                                                                            engine::GameObject* object) {
-            if (alive.expired()) {
-                if (object) engine::Destroy(*object);
-                return;
-            }
-            OnPlayerCreated(connection, account, object);
-        });
+        Players().CreatePlayer(account, connection, playerControllerId,
+                               [this, alive, connection, account](engine::GameObject* object) {
+                                   if (alive.expired()) {
+                                       if (object) engine::Destroy(*object);
+                                       return;
+                                   }
+                                   OnPlayerCreated(connection, account, object);
+                               });
     });
     if (!answered) creating_.erase(connection);
     return answered && (creating_.count(connection) != 0 || playerObjects_.count(connection) != 0);
@@ -319,17 +320,32 @@ void GameMapNetworkManager::SaveCharacter(engine::GameObject& player, bool onlin
 }
 
 void GameMapNetworkManager::SaveCharacters() {
+    autoSaveQueue_.clear();
     if (server_ && server_->IsActive()) Guard("Saving every player", [&] { Players().SaveAll(); });
 }
 
 void GameMapNetworkManager::AutoSave() {
     if (!server_ || !server_->IsActive()) return;
+    SaveNextSlice();
     const GameConfig* config = GameConfig::Instance();
     const double interval = config ? config->autoSaveInterval : 2.0;
     const double now = engine::Time::UnscaledTime();
-    if (now - interval < autoSaveTimeElapsed) return;
-    SaveCharacters();
+    // A round that has not ended (more players than the interval's frames save) ends first.
+    if (now - interval < autoSaveTimeElapsed || !autoSaveQueue_.empty()) return;
     autoSaveTimeElapsed = now;  // a failed save waits for the next interval too
+    for (const auto& [connection, object] : playerObjects_) autoSaveQueue_.push_back(connection);
+    SaveNextSlice();
+}
+
+void GameMapNetworkManager::SaveNextSlice() {
+    if (autoSaveQueue_.empty()) return;
+    std::vector<engine::GameObject*> slice;
+    while (!autoSaveQueue_.empty() && static_cast<std::int32_t>(slice.size()) < std::max(1, autoSavePerFrame)) {
+        const auto it = playerObjects_.find(autoSaveQueue_.front());
+        autoSaveQueue_.pop_front();
+        if (it != playerObjects_.end()) slice.push_back(it->second);
+    }
+    if (!slice.empty()) Guard("Saving players", [&] { Players().SaveGroup(slice); });
 }
 
 // ---- Client ----

@@ -22,7 +22,13 @@
 //                room lets the player leave.
 //   Autosave     after each frame's updates, when autoSaveInterval (GameConfig, 2 s
 //                without one) of unscaled time has passed since the last: every player
-//                online in one go; a failure is logged and the next interval tries again.
+//                online, autoSavePerFrame of them per frame (the snapshots of 200 players
+//                would cost one frame about 2 ms), each slice one group save queued at
+//                once, so the saves stay in the order of what the players did (a trade's
+//                save between two slices lies between them on the worker too); a player
+//                that left meanwhile was saved at its leave; a round still running when
+//                the interval passes ends first. A failure is logged and the next
+//                interval tries again.
 //   Quit         every player is saved; a running client is stopped.
 //
 // Client (any other process whose scene holds it, with a GameClientPort): reads the
@@ -36,6 +42,7 @@
 //
 // Main loop only. One manager per process (Singleton).
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -94,6 +101,8 @@ public:
     }
     // Unscaled time of the last autosave.
     double autoSaveTimeElapsed = 0;
+    // The players one frame of the autosave snapshots and saves.
+    std::int32_t autoSavePerFrame = 25;
     // The most client connections the game port takes at once.
     std::int32_t maxConnections = 999;
     // The object template of the stand-in player, used while no player side is installed.
@@ -143,6 +152,7 @@ private:
     void MakeReady(engine::net::NetworkConnection& connection);
     engine::GameObject* MakeClientObject(const std::string& assetId);
     void AutoSave();
+    void SaveNextSlice();
 
     // Shared with the scene's game port, which may outlive the manager at shutdown.
     std::shared_ptr<engine::net::NetworkServer> server_;
@@ -153,6 +163,8 @@ private:
     std::unique_ptr<StandInMapPlayers> standIn_;
     IMapPlayers* players_ = nullptr;
     std::map<std::uint32_t, engine::GameObject*> playerObjects_;
+    // The connections whose players the running autosave has still to save.
+    std::deque<std::uint32_t> autoSaveQueue_;
     // Connections that asked to be ready before the room admitted them.
     std::set<std::uint32_t> waitingReady_;
     // Connections whose player the player side is building.

@@ -9,6 +9,7 @@
 // which then goes on as if it had returned nothing.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/base/Vector2.hpp"
@@ -34,8 +35,10 @@ public:
     // The connection's player leaves (its connection closed): save it offline. The manager
     // destroys the object afterwards.
     virtual void SavePlayer(engine::GameObject& player, bool online) = 0;
-    // Every player present, online, in one go (autosave and quit).
+    // Every player present, online, in one go (the quit).
     virtual void SaveAll() = 0;
+    // These players, online, in one group save (a slice of the autosave).
+    virtual void SaveGroup(std::span<engine::GameObject* const> players) = 0;
     // Travel: moves the player within this map (its navigation agent warps).
     virtual void Warp(engine::GameObject& player, engine::Vector2 position) = 0;
     // Travel: the master gave the player an access to another map; the save at its

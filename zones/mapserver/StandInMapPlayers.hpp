@@ -17,6 +17,7 @@ public:
                       Created done) override;
     void SavePlayer(engine::GameObject&, bool) override {}
     void SaveAll() override {}
+    void SaveGroup(std::span<engine::GameObject* const>) override {}
     void Warp(engine::GameObject& player, engine::Vector2 position) override;
     void MarkTeleporting(engine::GameObject&, const std::string&, engine::Vector2) override {}
 

@@ -42,6 +42,11 @@ public:
         saved.push_back(player.Name() + (online ? " online" : " offline"));
     }
     void SaveAll() override { ++saveAlls; }
+    void SaveGroup(std::span<engine::GameObject* const> group) override {
+        std::string names;
+        for (engine::GameObject* o : group) names += (names.empty() ? "" : " ") + o->Name();
+        groups.push_back(names);
+    }
     void Warp(engine::GameObject& player, engine::Vector2 at) override {
         warps.push_back(player.Name() + " " + std::to_string(at.x));
     }
@@ -50,11 +55,12 @@ public:
     }
 
     bool failSaves = false;
-    bool deferred = false;                     // answer CreatePlayer only when the test runs `later`
+    bool deferred = false;  // answer CreatePlayer only when the test runs `later`
     std::vector<std::function<void()>> later;
     std::vector<engine::GameObject*> made;
     std::vector<std::string> saved;
     int saveAlls = 0;
+    std::vector<std::string> groups;  // the autosave's slices, the names in each
     std::vector<std::string> warps;
 };
 
@@ -189,10 +195,24 @@ TEST_F(GameMapNetworkManagerTest, APlayerBuiltLaterIsSpawnedOnlyWhileItsConnecti
     ASSERT_TRUE(Until([&] { return !clients[0]->spawns.empty(); }));
 }
 
-TEST_F(GameMapNetworkManagerTest, TheAutosaveRunsEveryIntervalOfUnscaledTime) {
+TEST_F(GameMapNetworkManagerTest, TheAutosaveRunsEveryIntervalOfUnscaledTimeInSlicesOfPlayers) {
+    const std::uint32_t ann = Join(), bob = Join(), cid = Join();
+    ASSERT_TRUE(manager->AddPlayer(ann, "Ann", 0));
+    ASSERT_TRUE(manager->AddPlayer(bob, "Bob", 0));
+    ASSERT_TRUE(manager->AddPlayer(cid, "Cid", 0));
+    manager->autoSavePerFrame = 2;
+    manager->autoSaveTimeElapsed = engine::Time::UnscaledTime();
+    players.groups.clear();
+
     engine::Time::SetTimeScale(0.5);  // the game's time scale does not matter
-    Frames(40, 0.25);                 // ten seconds
-    EXPECT_EQ(players.saveAlls, 5);
+    Frames(8, 0.25);                  // two seconds: a round starts
+    EXPECT_EQ(players.groups, (std::vector<std::string>{"Ann Bob"}));
+    Frames(1, 0.25);
+    EXPECT_EQ(players.groups, (std::vector<std::string>{"Ann Bob", "Cid"})) << "the next frame, the rest";
+
+    Frames(7, 0.25);  // four seconds: the next round
+    EXPECT_EQ(players.groups, (std::vector<std::string>{"Ann Bob", "Cid", "Ann Bob"}));
+    EXPECT_EQ(players.saveAlls, 0) << "the quit saves all at once, the autosave never";
     engine::Time::SetTimeScale(1);
 }
 
@@ -212,9 +232,8 @@ TEST_F(GameMapNetworkManagerTest, TravelOnTheSameMapOnlyWarpsAndAnotherMapNeedsT
 
     // No registered room, so no master to ask: refused at once, nothing pending.
     std::vector<bool> answers;
-    room.TeleportCharacterToAnotherMap("Ann", "Village", {1, 1}, isOldMap, [&](bool granted) {
-        answers.push_back(granted);
-    });
+    room.TeleportCharacterToAnotherMap("Ann", "Village", {1, 1}, isOldMap,
+                                       [&](bool granted) { answers.push_back(granted); });
     EXPECT_FALSE(isOldMap);
     EXPECT_EQ(answers, std::vector<bool>{false}) << "the asker hears the refusal";
     EXPECT_TRUE(room.pendingTeleportRequests.empty());
