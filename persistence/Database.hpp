@@ -96,7 +96,8 @@ public:
     static void AddCharacterSaveHook(std::string name, PlayerHook hook);
     // At the end of every successful character load.
     static void RunCharacterLoadHooks(Player& player);
-    // During every character save, inside its transaction, after the character's rows.
+    // During every character save, when its snapshot is taken on the main loop (before the
+    // worker writes it); a hook sees the player, not the save's transaction.
     static void RunCharacterSaveHooks(Player& player);
 
     // --- Characters (DatabaseCharacters.cpp) ---
