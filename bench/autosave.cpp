@@ -43,9 +43,8 @@
 #include <vector>
 
 #include "BenchArgs.hpp"
-#include "engine/RegisterComponentTypes.hpp"
+#include "HeadlessProcess.hpp"
 #include "engine/app/Application.hpp"
-#include "engine/base/LogConsole.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/net/NetworkClient.hpp"
@@ -53,27 +52,18 @@
 #include "engine/net/NetworkWriter.hpp"
 #include "engine/random/Random.hpp"
 #include "engine/time/Time.hpp"
-#include "framework/hub/FrameworkLoop.hpp"
-#include "framework/hub/RegisterFrameworkComponents.hpp"
-#include "framework/logging/LogManager.hpp"
 #include "framework/loop/STimer.hpp"
-#include "framework/master/RegisterMasterComponents.hpp"
 #include "persistence/CharacterStore.hpp"
 #include "persistence/Database.hpp"
 #include "persistence/DatabaseWorker.hpp"
 #include "persistence/GameDatabaseFactory.hpp"
 #include "player/Player.hpp"
-#include "player/RegisterPlayerComponents.hpp"
 #include "replication/PlayerRemotes.hpp"
-#include "replication/RegisterReplicationComponents.hpp"
-#include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
 #include "world/content/GameConfig.hpp"
-#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/services/WorldRandom.hpp"
 #include "zones/MapPlayerSide.hpp"
 #include "zones/MapPlayers.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 
@@ -399,24 +389,7 @@ int main(int argc, char** argv) {
     if (folder.empty()) return std::fprintf(stderr, "cannot make a temporary folder\n"), 1;
 
     // A map server of the field: its master connection goes nowhere, none is needed here.
-    engine::Application::SetCommandLine(
-        {"bench_autosave", "-batchmode", "-kelLoadScene", "Field", "-kelMasterPort", "1"});
-    engine::Application::Reset();
-    engine::Application::SetTargetFrameRate(0);
-    Utils::SetHeadless(true);
-    engine::LogConsole::SetSink([](engine::LogSeverity s, std::string_view line) {
-        if (std::getenv("BENCH_LOG")) std::fprintf(stderr, "%d %.*s\n", int(s), int(line.size()), line.data());
-    });
-    LogManager::Initialize({[](const QzLogger&, LogLevel, std::string_view) {}}, LogLevel::Error);
-    FrameworkLoop::Install();
-    engine::RegisterComponentTypes();
-    RegisterFrameworkComponents();
-    RegisterMasterComponents();
-    RegisterWorldComponents();
-    RegisterCreatureComponents();
-    RegisterPlayerComponents();
-    RegisterReplicationComponents();
-    RegisterZonesComponents();
+    bench::StartHeadlessProcess({"bench_replication", "-batchmode", "-kelMasterPort", "1"});
     engine::Random random(20261228);
     WorldRandom::Install(&random);
 

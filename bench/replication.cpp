@@ -28,25 +28,16 @@
 #include <vector>
 
 #include "BenchArgs.hpp"
-#include "engine/RegisterComponentTypes.hpp"
+#include "HeadlessProcess.hpp"
 #include "engine/app/Application.hpp"
-#include "engine/base/LogConsole.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkReader.hpp"
 #include "engine/net/NetworkWriter.hpp"
 #include "engine/random/Random.hpp"
-#include "framework/hub/FrameworkLoop.hpp"
-#include "framework/hub/RegisterFrameworkComponents.hpp"
-#include "framework/logging/LogManager.hpp"
-#include "framework/master/RegisterMasterComponents.hpp"
-#include "replication/RegisterReplicationComponents.hpp"
-#include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Monster.hpp"
-#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/services/WorldRandom.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 #include "zones/mapserver/StandInMover.hpp"
@@ -169,21 +160,7 @@ int main(int argc, char** argv) {
     const int monsters = bench::Arg(argc, argv, 1, 1000);
     const int seconds = bench::Arg(argc, argv, 2, 10);
     // The map's master connection goes nowhere: no master is needed here.
-    engine::Application::SetCommandLine({"bench_replication", "-batchmode", "-kelMasterPort", "1"});
-    engine::Application::Reset();
-    engine::Application::SetTargetFrameRate(0);
-    engine::LogConsole::SetSink([](engine::LogSeverity s, std::string_view line) {
-        if (std::getenv("BENCH_LOG")) std::fprintf(stderr, "%d %.*s\n", int(s), int(line.size()), line.data());
-    });
-    LogManager::Initialize({[](const QzLogger&, LogLevel, std::string_view) {}}, LogLevel::Error);
-    FrameworkLoop::Install();
-    engine::RegisterComponentTypes();
-    RegisterFrameworkComponents();
-    RegisterMasterComponents();
-    RegisterWorldComponents();
-    RegisterCreatureComponents();
-    RegisterReplicationComponents();
-    RegisterZonesComponents();
+    bench::StartHeadlessProcess({"bench_replication", "-batchmode", "-kelMasterPort", "1"});
     engine::Random random(20261227);
     WorldRandom::Install(&random);
 
