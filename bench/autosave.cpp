@@ -389,7 +389,8 @@ int main(int argc, char** argv) {
     if (folder.empty()) return std::fprintf(stderr, "cannot make a temporary folder\n"), 1;
 
     // A map server of the field: its master connection goes nowhere, none is needed here.
-    bench::StartHeadlessProcess({"bench_replication", "-batchmode", "-kelMasterPort", "1"});
+    bench::StartHeadlessProcess({"bench_autosave", "-batchmode", "-kelLoadScene", "Field", "-kelMasterPort", "1"});
+    Utils::SetHeadless(true);
     engine::Random random(20261228);
     WorldRandom::Install(&random);
 
