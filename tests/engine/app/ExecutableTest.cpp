@@ -23,8 +23,10 @@ protected:
 
 TEST_P(ExecutableTest, QuitsCleanlyOnASignal) {
     Child zarvo({ZARVO_BINARY, "-batchmode"});
-    ASSERT_TRUE(zarvo.WaitForLine()) << zarvo.Output();
-    EXPECT_NE(zarvo.Output().find("[Info | Heartbeat] MainDemo alive 1"), std::string::npos) << zarvo.Output();
+    // The first line may come before the signal handlers are installed (the document
+    // database's driver warns at its start when it has no shared memory): the scene's first
+    // heartbeat comes after them.
+    ASSERT_TRUE(zarvo.WaitForOutput("[Info | Heartbeat] MainDemo alive 1")) << zarvo.Output();
     zarvo.Signal(GetParam());
     EXPECT_EQ(zarvo.WaitForExit(), 0) << zarvo.Output();
 }
