@@ -7,21 +7,14 @@
 #include <utility>
 
 #include "bot/ClientBot.hpp"
-#include "engine/RegisterComponentTypes.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/resources/ContentConfig.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
-#include "framework/hub/RegisterFrameworkComponents.hpp"
-#include "framework/master/RegisterMasterComponents.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
-#include "player/RegisterPlayerComponents.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
-#include "replication/RegisterReplicationComponents.hpp"
-#include "world/RegisterWorldComponents.hpp"
 #include "world/Utils.hpp"
 #include "world/content/WorldContent.hpp"
-#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace {
@@ -57,14 +50,7 @@ int main(int argc, char** argv) {
     zarvo::Utils::SetHeadless(engine::Application::IsHeadless());
     try {
         zarvo::FrameworkLoop::Install();
-        engine::RegisterComponentTypes();
-        zarvo::RegisterFrameworkComponents();
-        zarvo::RegisterMasterComponents();
-        zarvo::RegisterWorldComponents();
-        zarvo::RegisterCreatureComponents();
-        zarvo::RegisterPlayerComponents();
-        zarvo::RegisterReplicationComponents();
-        zarvo::RegisterZonesComponents();
+        zarvo::RegisterServerComponents();
         zarvo::RegisterPresentationComponents();
         zarvo::InstallPresentation();
 

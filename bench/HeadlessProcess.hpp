@@ -2,24 +2,17 @@
 // The start of a benchmark that runs the game's scenes in its own process: it plays the
 // given command line (a map server's, say), runs frames as fast as it is asked, keeps the
 // logs out of the figures (BENCH_LOG=1 prints them to standard error), installs the frame
-// loop and registers every component type of the game.
+// loop and registers every component type a server plays with.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/RegisterComponentTypes.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
-#include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "framework/logging/LogManager.hpp"
-#include "framework/master/RegisterMasterComponents.hpp"
-#include "player/RegisterPlayerComponents.hpp"
-#include "replication/RegisterReplicationComponents.hpp"
-#include "world/RegisterWorldComponents.hpp"
-#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace bench {
@@ -34,14 +27,7 @@ inline void StartHeadlessProcess(std::vector<std::string> commandLine) {
     zarvo::LogManager::Initialize({[](const zarvo::QzLogger&, zarvo::LogLevel, std::string_view) {}},
                                   zarvo::LogLevel::Error);
     zarvo::FrameworkLoop::Install();
-    engine::RegisterComponentTypes();
-    zarvo::RegisterFrameworkComponents();
-    zarvo::RegisterMasterComponents();
-    zarvo::RegisterWorldComponents();
-    zarvo::RegisterCreatureComponents();
-    zarvo::RegisterPlayerComponents();
-    zarvo::RegisterReplicationComponents();
-    zarvo::RegisterZonesComponents();
+    zarvo::RegisterServerComponents();
 }
 
 }  // namespace bench

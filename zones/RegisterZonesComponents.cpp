@@ -4,19 +4,37 @@
 #include <string>
 #include <vector>
 
+#include "engine/RegisterComponentTypes.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
+#include "framework/hub/RegisterFrameworkComponents.hpp"
+#include "framework/master/RegisterMasterComponents.hpp"
 #include "persistence/TarnwellDbFactoryBehaviour.hpp"
+#include "player/RegisterPlayerComponents.hpp"
+#include "replication/RegisterReplicationComponents.hpp"
+#include "world/RegisterWorldComponents.hpp"
+#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "zones/CharacterModule.hpp"
 #include "zones/GameMainScene.hpp"
 #include "zones/GameMapLoadingScene.hpp"
 #include "zones/GameModule.hpp"
-#include "zones/MapPlayerSide.hpp"
 #include "zones/GameUserModule.hpp"
+#include "zones/MapPlayerSide.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 #include "zones/mapserver/StandInMover.hpp"
 
 namespace zarvo {
+
+void RegisterServerComponents() {
+    engine::RegisterComponentTypes();
+    RegisterFrameworkComponents();
+    RegisterMasterComponents();
+    RegisterWorldComponents();
+    RegisterCreatureComponents();
+    RegisterPlayerComponents();
+    RegisterReplicationComponents();
+    RegisterZonesComponents();
+}
 
 void RegisterZonesComponents() {
     using Names = std::vector<std::string>;
