@@ -36,7 +36,9 @@ endfunction()
 
 # zarvo_test(NAME [SERIAL] DIRS dir... DEPS target...): one GoogleTest binary of every .cpp
 # below the given folders of tests/, its cases discovered by CTest when ctest runs. SERIAL
-# cases run alone (those that start whole servers and wait on their timing).
+# cases run alone (those that start whole servers and wait on their timing). Every case
+# has a time limit (ZARVO_UNIT_TEST_TIMEOUT, or ZARVO_SYSTEM_TEST_TIMEOUT for SERIAL ones),
+# so that a hang fails under its own name instead of holding the whole run.
 # Test helpers ("tests/.../*.hpp") come from zarvo_test_support.
 function(zarvo_test name)
   cmake_parse_arguments(ZT "SERIAL" "" "DIRS;DEPS" ${ARGN})
@@ -53,9 +55,23 @@ function(zarvo_test name)
   target_compile_definitions(${name} PRIVATE
     ZARVO_SOURCE_DIR="${ZARVO_ROOT}" ZARVO_BINARY="$<TARGET_FILE:zarvo>")
   set(serial)
+  set(timeout ${ZARVO_UNIT_TEST_TIMEOUT})
   if(ZT_SERIAL)
     set(serial RUN_SERIAL TRUE)
+    set(timeout ${ZARVO_SYSTEM_TEST_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "ZARVO_CONTENT_DIR=${ZARVO_ROOT}/content" ${serial})
+    PROPERTIES ENVIRONMENT "ZARVO_CONTENT_DIR=${ZARVO_ROOT}/content" TIMEOUT ${timeout} ${serial})
+endfunction()
+
+# Gives every test added with add_test in the calling folder that has no time limit of
+# its own the unit tests' limit. Call it at the end of each folder that adds tests.
+function(zarvo_limit_test_time)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t ${tests})
+    get_test_property(${t} TIMEOUT limit)
+    if(NOT limit)
+      set_tests_properties(${t} PROPERTIES TIMEOUT ${ZARVO_UNIT_TEST_TIMEOUT})
+    endif()
+  endforeach()
 endfunction()

@@ -308,6 +308,8 @@ struct WsServer::Impl {
             }
             ++count;
             socket.set_option(tcp::no_delay(true), ec);
+            if (settings.sendBufferBytes > 0)
+                socket.set_option(asio::socket_base::send_buffer_size(settings.sendBufferBytes), ec);
             const auto id = ++core->lastId;
             session = std::make_shared<ServerSession>(std::move(socket), core, id, Limits());
             core->sessions.emplace(id, ServerCore::Entry{session, std::move(address)});

@@ -39,6 +39,10 @@ struct WsServerSettings {
     // The most one connection's unwritten frames may cost: their bytes plus each
     // buffer's bookkeeping (WsSession::kFrameCost), and the bytes gathered for the kernel.
     std::size_t maxQueuedBytes = 4 * 1024 * 1024;
+    // The kernel's send buffer of each accepted connection, in bytes; 0 leaves the
+    // system's own (self-tuning) size. A small buffer makes a stalled peer's frames
+    // stay in the queue, where the limit above counts them.
+    int sendBufferBytes = 0;
     // Connections open or opening at once from one remote address; 0 is no limit.
     int maxConnectionsPerAddress = 64;
     // io threads; 0 or less: half the cores this process may run on, at least 1.

@@ -20,11 +20,12 @@ namespace systemtest {
 // Spawners hand out game ports from 1500 up, probing each when it is handed out: two
 // masters spawning at once (ctest runs test programs in parallel) could both take one
 // port before either child binds it. Held for its life, the lock lets one at a time spawn.
+// The lock file lives in the build folder, so that two checkouts on one machine do not
+// wait on each other; the kernel releases the lock when its holder dies, and no child
+// inherits its descriptor.
 class SpawnPortsLock {
 public:
-    SpawnPortsLock()
-        : fd_(::open((std::filesystem::temp_directory_path() / "zarvo-spawn-ports.lock").c_str(), O_CREAT | O_RDWR,
-                     0600)) {
+    SpawnPortsLock() : fd_(::open(Path().c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600)) {
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -36,6 +37,11 @@ public:
     SpawnPortsLock(const SpawnPortsLock&) = delete;
     SpawnPortsLock& operator=(const SpawnPortsLock&) = delete;
     bool Held() const { return fd_ >= 0; }
+
+    // Beside the executable under test, in the build folder.
+    static std::filesystem::path Path() {
+        return std::filesystem::path(ZARVO_BINARY).parent_path() / "zarvo-spawn-ports.lock";
+    }
 
 private:
     int fd_;

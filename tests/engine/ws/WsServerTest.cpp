@@ -292,9 +292,11 @@ TEST_F(WsServerTest, PeerThatStopsReadingIsCutOffAtTheQueueLimit) {
 
 TEST_F(WsServerTest, QueueLimitCountsEachSmallFrameAtItsBufferCost) {
     // Counted in bytes alone, a limit's worth of one-byte frames would never reach it,
-    // while the frames' buffers cost forty times as much.
+    // while the frames' buffers cost forty times as much. Small kernel buffers on both
+    // sides keep the frames in the queue however fast the machine drains them.
     WsServerSettings settings;
     settings.maxQueuedBytes = 256 * 1024;
+    settings.sendBufferBytes = 4096;
     WsServer server(settings);
     Listen(server);
     Pump pump(&server, /*echo=*/false);
