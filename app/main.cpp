@@ -13,6 +13,7 @@
 #include "framework/hub/FrameworkLoop.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
+#include "ui/RegisterUiComponents.hpp"
 #include "world/Utils.hpp"
 #include "world/content/WorldContent.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
         zarvo::RegisterServerComponents();
         zarvo::RegisterPresentationComponents();
         zarvo::InstallPresentation();
+        zarvo::RegisterUiComponents();
+        zarvo::InstallUi();
 
         // A headless client bot plays the road on its own object; it loads no scene first.
         if (engine::Application::HasArgument("-kelBot")) {

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "engine/base/Event.hpp"
 #include "engine/base/Vector2.hpp"
 #include "engine/base/Vector3.hpp"
 
@@ -71,6 +73,15 @@ public:
     // `configured` (the configuration's start position) is returned.
     static engine::Vector3 GetNearestStartPosition(const IStartPositions& manager, engine::Vector3 from,
                                                    engine::Vector3 configured);
+    // Removes every listener of the interface event and makes `call` its only one, so a
+    // panel that re-binds a button each frame never stacks callbacks. One form serves the
+    // events without an argument, with a bool and with an object argument.
+    template <class... A, class F>
+    static void SetListener(engine::Event<A...>& event, F&& call) {
+        event.Clear();
+        event.Subscribe(std::forward<F>(call));
+    }
+
     // The point of the collider's bounds nearest to the 2D position.
     static engine::Vector2 ClosestPointOnBounds(const engine::Collider2D& collider, engine::Vector2 position);
 

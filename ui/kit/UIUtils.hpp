@@ -1,0 +1,34 @@
+#pragma once
+// Small operations every in-game panel uses: keep a parent holding exactly N copies of a
+// slot template, tell whether a text field has the keyboard focus, and clear the
+// interface's selection without disturbing a held mouse button. Main loop only.
+#include <cstddef>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+
+namespace zarvo {
+
+class UIUtils {
+public:
+    // Makes `parent` hold exactly `amount` children: copies of the object template
+    // `objectTemplate` are added one by one as its last children, or the children from the
+    // last index down to `amount` are removed (taken out of the parent at once, destroyed
+    // at the end of the frame). Children 0 to amount - 1 are never touched, so a panel
+    // writes into them by index right after the call. A template that cannot be made is
+    // logged once per call and adds nothing. Returns the number of children afterwards.
+    static std::size_t BalanceInstances(const std::string& objectTemplate, std::size_t amount,
+                                        engine::GameObject& parent);
+    // True while a text input field of the interface has the keyboard focus; hot keys and
+    // keyboard movement are ignored then.
+    static bool AnyInputActive();
+    // Clears the interface's selection (the selected widget gets its deselect event) unless
+    // the left, right or middle mouse button is held.
+    static void DeselectCarefully();
+
+    UIUtils() = delete;
+};
+
+}  // namespace zarvo
