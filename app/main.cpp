@@ -10,6 +10,7 @@
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/resources/ContentConfig.hpp"
+#include "engine/uiscript/UiScript.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         return Fail(e.what());
     }
     const int code = engine::Application::Run();
-    // A master that refused to start has asked the loop to end; the process reports it.
-    return zarvo::MasterServerBehaviour::StartFailed() ? 1 : code;
+    // A master that refused to start, or a UI script that failed, has asked the loop to
+    // end; the process reports it.
+    return zarvo::MasterServerBehaviour::StartFailed() || engine::UiScript::Failed() ? 1 : code;
 }

@@ -11,6 +11,7 @@
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/uiscript/UiScript.hpp"
 #include "engine/widgets/EventSystem.hpp"
 #include "presentation/camera/CameraMMO2D.hpp"
 #include "presentation/camera/csMaps.hpp"
@@ -262,6 +263,8 @@ void RegisterPresentationComponents() {
 void InstallPresentation() {
     if (engine::Application::IsHeadless()) return;
     engine::Graphics::Install();
+    // The script's input joins the window's events, before the widgets read the pointer.
+    engine::UiScript::InstallFromCommandLine();
     engine::AudioSystem::Install(true);
     engine::EventSystem::Install();
     CullingService::Install();

@@ -35,6 +35,7 @@ struct State {
     std::vector<DebugLine> lines;
     int nextToken = 0;
     bool window = false;
+    std::vector<std::function<void(const Screenshot&)>> captures;
 };
 
 State& S() {
@@ -65,16 +66,18 @@ void DrawWorld(RenderBackend& backend) {
 }  // namespace
 
 void Graphics::Install() {
-    auto& s = S();
+    std::unique_ptr<RenderBackend> window;
     if (!Application::IsHeadless()) {
-        auto sdl = SdlBackend::Open("zarvo", 1280, 720);
-        if (sdl) {
-            s.backend = std::move(sdl);
-            s.window = true;
-        } else {
-            EngineLog::Warn("No window could be opened; running without graphics");
-        }
+        window = SdlBackend::Open("zarvo", 1280, 720);
+        if (!window) EngineLog::Warn("No window could be opened; running without graphics");
     }
+    InstallWith(std::move(window));
+}
+
+void Graphics::InstallWith(std::unique_ptr<RenderBackend> backend) {
+    auto& s = S();
+    s.window = backend != nullptr;
+    s.backend = backend ? std::move(backend) : std::make_unique<NullBackend>();
     Application::AddEarlyStep([] {
         Input::BeginFrame();
         if (!Backend().PollEvents()) Application::RequestQuit();
@@ -128,7 +131,19 @@ void Graphics::Render() {
 
 void Graphics::DrawFrame() {
     Render();
+    auto& captures = S().captures;
+    if (!captures.empty()) {
+        auto done = std::move(captures.front());
+        captures.erase(captures.begin());
+        Screenshot shot;
+        if (!Backend().ReadPixels(shot)) shot = {};
+        done(shot);
+    }
     Backend().Present();
+}
+
+void Graphics::CaptureNextFrame(std::function<void(const Screenshot&)> done) {
+    if (done) S().captures.push_back(std::move(done));
 }
 
 bool Graphics::Capture(Screenshot& out) {
@@ -145,6 +160,7 @@ void Graphics::Reset() {
     s.layers = {"Background", "Default", "Foreground"};
     s.passes.clear();
     s.lines.clear();
+    s.captures.clear();
     Screen::SetSize(1280, 720);
 }
 

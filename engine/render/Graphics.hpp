@@ -21,6 +21,9 @@ namespace engine {
 class Graphics {
 public:
     static void Install();
+    // Install with a given back end (a window of the caller's size, in tests): it draws
+    // every frame and delivers its events.
+    static void InstallWith(std::unique_ptr<RenderBackend> backend);
     static void SetBackend(std::unique_ptr<RenderBackend> backend);
     static RenderBackend& Backend();
     static bool HasWindow();
@@ -39,6 +42,9 @@ public:
     static void DrawFrame();
     // Render, read the pixels back, then Present. False without a surface.
     static bool Capture(Screenshot& out);
+    // Reads the next frame the loop draws before it is presented and hands it over (an
+    // empty screenshot without a surface). Requests queue in order, one per frame drawn.
+    static void CaptureNextFrame(std::function<void(const Screenshot&)> done);
 
     // Back to the null back end with the default layers and no passes. For tests.
     static void Reset();

@@ -2,11 +2,7 @@
 // SDL's dummy video driver without a display) and compared with a reference image: a
 // tilemap, sprites in sorting order with a faded one, a Korean text line with an outline
 // and a widget panel. ZARVO_UPDATE_REFERENCE=1 writes the reference anew.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include <imgui.h>
@@ -15,6 +11,7 @@
 #include "engine/render/DevOverlay.hpp"
 #include "engine/render/FontLocator.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/render/PngFile.hpp"
 #include "engine/render/Screen.hpp"
 #include "engine/render/SdlBackend.hpp"
 #include "engine/render/SpriteRenderer.hpp"
@@ -33,31 +30,6 @@ namespace {
 using namespace engine;
 
 const std::string kReference = std::string(ZARVO_SOURCE_DIR) + "/tests/engine/render/reference/scene.png";
-
-bool SavePng(const Screenshot& shot, const std::string& path) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(shot.rgba.data()), shot.width,
-                                                        shot.height, 32, shot.width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!s) return false;
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
-bool LoadPng(const std::string& path, Screenshot& out) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return false;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) return false;
-    out.width = s->w;
-    out.height = s->h;
-    out.rgba.resize(static_cast<std::size_t>(s->w) * s->h * 4);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * s->w * 4,
-                    static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch, s->w * 4);
-    SDL_FreeSurface(s);
-    return true;
-}
 
 class ScreenshotTest : public EngineTest {
 protected:
@@ -154,10 +126,10 @@ TEST_F(ScreenshotTest, SceneMatchesTheReferenceImage) {
     ASSERT_EQ(shot.height, 240);
     if (std::getenv("ZARVO_UPDATE_REFERENCE")) {
         std::filesystem::create_directories(std::filesystem::path(kReference).parent_path());
-        ASSERT_TRUE(SavePng(shot, kReference));
+        ASSERT_TRUE(PngFile::Save(shot, kReference));
     }
     Screenshot reference;
-    ASSERT_TRUE(LoadPng(kReference, reference)) << kReference;
+    ASSERT_TRUE(PngFile::Load(kReference, reference)) << kReference;
     ASSERT_EQ(reference.width, shot.width);
     ASSERT_EQ(reference.height, shot.height);
     // Per pixel, each channel within 8 of the reference; a few glyph edges may differ more.
@@ -168,7 +140,7 @@ TEST_F(ScreenshotTest, SceneMatchesTheReferenceImage) {
         off += !same;
     }
     const int allowed = shot.width * shot.height / 500;
-    if (off > allowed) SavePng(shot, (std::filesystem::temp_directory_path() / "zarvo-scene-actual.png").string());
+    if (off > allowed) PngFile::Save(shot, (std::filesystem::temp_directory_path() / "zarvo-scene-actual.png").string());
     EXPECT_LE(off, allowed) << "differing pixels; the actual image is in the temp folder as zarvo-scene-actual.png";
 }
 
