@@ -1,21 +1,41 @@
 #include "engine/RegisterClientComponents.hpp"
 
 #include "engine/audio/AudioSource.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/render/Tilemap.hpp"
+#include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/Image.hpp"
+#include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
+#include "engine/widgets/LayoutGroup.hpp"
+#include "engine/widgets/RectMask.hpp"
 #include "engine/widgets/RectTransform.hpp"
+#include "engine/widgets/Slider.hpp"
+#include "engine/widgets/Toggle.hpp"
 
 namespace engine {
 namespace {
 
 Color FromVector(Vector3 v) { return {v.x, v.y, v.z, 1}; }
+
+// A scene setter of an enumeration given as its number, 0 to last; other numbers keep the
+// value, with a warning.
+template <class T, class E>
+auto EnumSetter(const char* name, E T::*field, int last) {
+    return [name, field, last](T& t, std::int32_t v) {
+        if (v >= 0 && v <= last)
+            t.*field = static_cast<E>(v);
+        else
+            EngineLog::Warn(std::string(name) + " " + std::to_string(v) + " is not 0 to " + std::to_string(last) +
+                            "; kept");
+    };
+}
 
 }  // namespace
 
@@ -60,6 +80,9 @@ void RegisterClientComponents() {
         .Field("sizeDelta", &RectTransform::sizeDelta);
     ComponentRegistry::Register<Image>("Image")
         .Field<Vector3>("color", [](Image& i, Vector3 v) { i.color = FromVector(v); })
+        .Field<std::int32_t>("fill", EnumSetter("Image fill", &Image::fill, 2))
+        .Field("fillAmount", &Image::fillAmount)
+        .Field("raycastTarget", &Image::raycastTarget)
         .Field<std::string>("sprite", [](Image& i, const std::string& p) {
             const auto& all = SpriteLibrary::Load(p);
             i.sprite = all.empty() ? nullptr : all.front();
@@ -68,7 +91,39 @@ void RegisterClientComponents() {
         .Field("text", &Label::text)
         .Field("fontSize", &Label::fontSize)
         .Field("outline", &Label::outline)
+        .Field("bold", &Label::bold)
+        .Field("wrap", &Label::wrap)
+        .Field<std::int32_t>("alignment", EnumSetter("Label alignment", &Label::alignment, 8))
         .Field<Vector3>("color", [](Label& l, Vector3 v) { l.color = FromVector(v); });
+    ComponentRegistry::Register<Button>("Button").Field("interactable", &Button::interactable);
+    ComponentRegistry::Register<Toggle>("Toggle")
+        .Field("interactable", &Toggle::interactable)
+        .Field("checkmark", &Toggle::checkmark)
+        .Field<bool>("isOn", [](Toggle& t, bool on) { t.SetIsOnWithoutNotify(on); });
+    ComponentRegistry::Register<Slider>("Slider")
+        .Field("minValue", &Slider::minValue)
+        .Field("maxValue", &Slider::maxValue)
+        .Field("wholeNumbers", &Slider::wholeNumbers)
+        .Field("interactable", &Slider::interactable)
+        .Field("fill", &Slider::fill)
+        .Field<float>("value", [](Slider& s, float v) { s.SetValueWithoutNotify(v); });
+    ComponentRegistry::Register<InputField>("InputField")
+        .Field<std::string>("text", [](InputField& f, const std::string& v) { f.SetTextWithoutNotify(v); })
+        .Field("placeholder", &InputField::placeholder)
+        .Field("characterLimit", &InputField::characterLimit)
+        .Field("password", &InputField::password)
+        .Field("interactable", &InputField::interactable)
+        .Field("fontSize", &InputField::fontSize);
+    ComponentRegistry::Register<CanvasGroup>("CanvasGroup")
+        .Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<LayoutGroup>("LayoutGroup")
+        .Field<std::int32_t>("axis", EnumSetter("LayoutGroup axis", &LayoutGroup::axis, 1))
+        .Field("spacing", &LayoutGroup::spacing)
+        .Field("padding", &LayoutGroup::padding)
+        .Field("wrapAfter", &LayoutGroup::wrapAfter);
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ struct TextStyle {
     int wrapWidth = 0;  // pixels; 0 keeps each line whole
     int outline = 0;    // outline thickness in pixels; 0 for none
     Color outlineColor = Color::Black();
+    bool bold = false;
 };
 
 // A corner of a drawn triangle: screen pixels, colour (the tint of the texture, or the

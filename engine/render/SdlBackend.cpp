@@ -32,9 +32,10 @@ struct TextKey {
     std::string text;
     int size, wrap, outline;
     std::uint32_t color, outlineColor;
+    bool bold;
     bool operator<(const TextKey& o) const {
-        return std::tie(text, size, wrap, outline, color, outlineColor) <
-               std::tie(o.text, o.size, o.wrap, o.outline, o.color, o.outlineColor);
+        return std::tie(text, size, wrap, outline, color, outlineColor, bold) <
+               std::tie(o.text, o.size, o.wrap, o.outline, o.color, o.outlineColor, o.bold);
     }
 };
 
@@ -96,7 +97,7 @@ struct SdlBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     std::string fontPath;
     std::unordered_map<std::string, SDL_Texture*> textures;
-    std::map<std::pair<int, int>, TTF_Font*> fonts;  // (size, outline)
+    std::map<std::tuple<int, int, bool>, TTF_Font*> fonts;  // (size, outline, bold)
     std::map<TextKey, TextTexture> texts;
     long frame = 0;
     bool imgui = false;
@@ -140,18 +141,19 @@ struct SdlBackend::Impl {
         return t;
     }
 
-    TTF_Font* Font(int size, int outline) {
-        auto key = std::make_pair(size, outline);
+    TTF_Font* Font(int size, int outline, bool bold) {
+        auto key = std::make_tuple(size, outline, bold);
         if (auto it = fonts.find(key); it != fonts.end()) return it->second;
         TTF_Font* f = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), size);
         if (f && outline > 0) TTF_SetFontOutline(f, outline);
+        if (f && bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         if (!f && !fontPath.empty()) EngineLog::Error("Font " + fontPath + " not opened: " + TTF_GetError());
         fonts.emplace(key, f);
         return f;
     }
 
-    SDL_Surface* RenderLayer(std::string_view text, int size, int outline, int wrap, Color color) {
-        TTF_Font* f = Font(size, outline);
+    SDL_Surface* RenderLayer(std::string_view text, int size, int outline, int wrap, Color color, bool bold) {
+        TTF_Font* f = Font(size, outline, bold);
         if (!f) return nullptr;
         const std::string s(text.empty() ? " " : text);
         return TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), ToSdl(color), static_cast<Uint32>(std::max(0, wrap)));
@@ -160,16 +162,17 @@ struct SdlBackend::Impl {
     // The text as one texture: the outline layer under the glyph layer.
     const TextTexture* Text(std::string_view text, const TextStyle& style) {
         const int size = std::clamp(style.size, 1, 512), outline = std::clamp(style.outline, 0, 32);
-        TextKey key{std::string(text), size, style.wrapWidth, outline, Pack(style.color), Pack(style.outlineColor)};
+        TextKey key{std::string(text),        size,      style.wrapWidth, outline, Pack(style.color),
+                    Pack(style.outlineColor), style.bold};
         if (auto it = texts.find(key); it != texts.end()) {
             it->second.lastUsed = frame;
             return &it->second;
         }
-        SDL_Surface* glyphs = RenderLayer(text, size, 0, style.wrapWidth, style.color);
+        SDL_Surface* glyphs = RenderLayer(text, size, 0, style.wrapWidth, style.color, style.bold);
         if (!glyphs) return nullptr;
         SDL_Surface* result = glyphs;
         if (outline > 0) {
-            SDL_Surface* under = RenderLayer(text, size, outline, style.wrapWidth, style.outlineColor);
+            SDL_Surface* under = RenderLayer(text, size, outline, style.wrapWidth, style.outlineColor, style.bold);
             if (under) {
                 SDL_Rect at{outline, outline, glyphs->w, glyphs->h};
                 SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);

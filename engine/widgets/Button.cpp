@@ -6,10 +6,10 @@ namespace engine {
 
 void Button::OnPointerEnter(PointerEventData&) { hovered_ = true; }
 void Button::OnPointerExit(PointerEventData&) { hovered_ = pressed_ = false; }
-void Button::OnPointerDown(PointerEventData&) { pressed_ = interactable; }
+void Button::OnPointerDown(PointerEventData& e) { pressed_ = interactable && e.button == 0; }
 void Button::OnPointerUp(PointerEventData&) { pressed_ = false; }
-void Button::OnPointerClick(PointerEventData&) {
-    if (interactable) onClick.Invoke();
+void Button::OnPointerClick(PointerEventData& e) {
+    if (interactable && e.button == 0) onClick.Invoke();
 }
 
 void Button::LateUpdate() {

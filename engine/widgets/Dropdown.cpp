@@ -39,7 +39,7 @@ bool Dropdown::HitsOutside(Vector2 p) const {
 
 void Dropdown::OnPointerClick(PointerEventData& e) {
     auto* rect = GetComponent<RectTransform>();
-    if (!rect) return;
+    if (!rect || e.button != 0) return;
     const RectF self = rect->ScreenRect();
     if (expanded_) {
         for (std::size_t i = 0; i < options.size(); ++i) {

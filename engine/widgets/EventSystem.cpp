@@ -20,6 +20,7 @@ struct State {
     PointerEventData data;
     Vector2 lastPosition;
     bool eligibleForClick = false;
+    int button = -1;  // the mouse button of the press under way, -1 for none
     int passToken = 0;
 };
 
@@ -137,7 +138,6 @@ void EventSystem::Process() {
     d.delta = pos - s.lastPosition;
     d.position = pos;
     s.lastPosition = pos;
-    d.button = 0;
     Widget* hit = Raycast(pos);
     GameObject* hitObject = hit ? &hit->Owner() : nullptr;
 
@@ -149,7 +149,14 @@ void EventSystem::Process() {
         if (hover && (hover->Handles() & kPointerEnter)) hover->OnPointerEnter(d);
     }
 
-    if (Input::GetMouseButtonDown(0)) {
+    // One press at a time, of the left, right or middle button: the first that goes down
+    // while none is held. Its events carry the button; it ends when that button goes up.
+    bool pressed = false;
+    for (int b = 0; b < 3 && s.button < 0; ++b)
+        if (Input::GetMouseButtonDown(b)) s.button = b, pressed = true;
+    const int held = s.button;
+    d.button = held < 0 ? 0 : held;
+    if (pressed) {
         d.pressPosition = pos;
         d.dragging = false;
         PointerHandler* press = FindHandler(hitObject, kPointerDown);
@@ -168,7 +175,7 @@ void EventSystem::Process() {
         d.pointerDrag = ObjectOf(drag);
     }
 
-    if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) {
+    if (held >= 0 && (Input::GetMouseButton(held) || Input::GetMouseButtonUp(held))) {
         if (PointerHandler* drag = s.drag.Get()) {
             if (!d.dragging && (pos - d.pressPosition).Magnitude() >= kDragThreshold) {
                 d.dragging = true;
@@ -179,7 +186,7 @@ void EventSystem::Process() {
         }
     }
 
-    if (Input::GetMouseButtonUp(0)) {
+    if (held >= 0 && (Input::GetMouseButtonUp(held) || !Input::GetMouseButton(held))) {
         PointerHandler* press = s.press.Get();
         if (press && (press->Handles() & kPointerUp)) press->OnPointerUp(d);
         PointerHandler* clickHere = FindHandler(hitObject, kPointerClick);
@@ -192,6 +199,7 @@ void EventSystem::Process() {
         s.drag = nullptr;
         d.dragging = false;
         d.pointerDrag = d.pointerPress = nullptr;
+        s.button = -1;
     }
 
     const Vector2 scroll = Input::ScrollDelta();

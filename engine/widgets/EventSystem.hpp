@@ -7,6 +7,9 @@
 // into the drawing. A press starts a possible drag; a drag begins once the pointer has
 // moved 5 pixels with the button held and ends with a drop on the handler under the
 // pointer. A click is sent on release over the pressed handler unless a drag happened.
+// One press is followed at a time, of the left (0), right (1) or middle (2) button; its
+// events carry the button, and widgets that click (buttons, toggles, sliders) answer only
+// the left one.
 // Targets are held by weak handles: a widget destroyed under the pointer is forgotten.
 #include "engine/render/RenderBackend.hpp"
 #include "engine/widgets/PointerHandler.hpp"

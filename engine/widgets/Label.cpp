@@ -11,6 +11,7 @@ TextStyle Label::Style(float scale, float alpha, float widthPx) const {
     s.wrapWidth = wrap ? std::max(1, static_cast<int>(widthPx)) : 0;
     s.outline = static_cast<int>(std::lround(outline * scale));
     s.outlineColor = outlineColor.WithAlpha(outlineColor.a * color.a * alpha);
+    s.bold = bold;
     return s;
 }
 

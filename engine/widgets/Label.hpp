@@ -1,6 +1,6 @@
 #pragma once
 // A text widget in the Korean font: wrapped at its rectangle's width when `wrap` is set,
-// aligned within the rectangle, optionally outlined. Font size is in canvas units.
+// aligned within the rectangle, optionally outlined or bold. Font size is in canvas units.
 #include <string>
 
 #include "engine/widgets/Widget.hpp"
@@ -17,6 +17,7 @@ public:
     bool wrap = true;
     int outline = 0;
     Color outlineColor = Color::Black();
+    bool bold = false;
 
     Label() { raycastTarget = false; }
     TextStyle Style(float scale, float alpha, float widthPx) const;

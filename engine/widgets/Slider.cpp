@@ -29,7 +29,7 @@ void Slider::SetValue(float v) {
 
 void Slider::FromPointer(const PointerEventData& e) {
     auto* rect = GetComponent<RectTransform>();
-    if (!interactable || !rect) return;
+    if (!interactable || !rect || e.button != 0) return;
     const RectF r = rect->ScreenRect();
     if (r.w <= 0) return;
     const float t = std::clamp((e.position.x - r.x) / r.w, 0.0f, 1.0f);

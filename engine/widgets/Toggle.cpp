@@ -13,8 +13,8 @@ void Toggle::SetIsOn(bool on) {
     onValueChanged.Invoke(on);
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
-    if (interactable) SetIsOn(!isOn_);
+void Toggle::OnPointerClick(PointerEventData& e) {
+    if (interactable && e.button == 0) SetIsOn(!isOn_);
 }
 
 }  // namespace engine

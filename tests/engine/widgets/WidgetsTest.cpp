@@ -10,6 +10,7 @@
 #include "engine/widgets/EventSystem.hpp"
 #include "engine/widgets/Image.hpp"
 #include "engine/widgets/InputField.hpp"
+#include "engine/widgets/LayoutGroup.hpp"
 #include "engine/widgets/RectTransform.hpp"
 #include "engine/widgets/ScrollView.hpp"
 #include "engine/widgets/Slider.hpp"
@@ -38,8 +39,12 @@ public:
     void OnBeginDrag(PointerEventData&) override { Note("begin"); }
     void OnDrag(PointerEventData&) override { ++drags; }
     void OnEndDrag(PointerEventData&) override { Note("end"); }
-    void OnDrop(PointerEventData& e) override { Note("drop from " + e.pointerDrag->Name()); }
+    void OnDrop(PointerEventData& e) override {
+        Note("drop from " + e.pointerDrag->Name());
+        lastButton = e.button;
+    }
     int drags = 0;
+    int lastButton = -1;
 };
 
 class WidgetsTest : public EngineTest {
@@ -92,6 +97,27 @@ TEST_F(WidgetsTest, DragFromOneSlotDropsOnTheOther) {
     EXPECT_EQ(events, (std::vector<std::string>{"A.enter", "A.down", "A.exit", "A.begin", "B.enter", "A.up",
                                                 "B.drop from A", "A.end"}));
     EXPECT_TRUE(std::find(events.begin(), events.end(), "A.click") == events.end()) << "a drag is not a click";
+}
+
+TEST_F(WidgetsTest, OtherButtonsDragWithTheirButtonAndNeverClick) {
+    SlotAt("A", {10, 10});
+    auto& b = SlotAt("B", {100, 10});
+    int clicks = 0;
+    auto& button = Widget("Button", {10, 100}, {50, 50}).AddComponent<Button>();
+    button.onClick.Subscribe([&] { ++clicks; });
+    Pointer({40, 40}, 1, true);  // right button
+    Pointer({40, 40}, 0, true);  // a second button while one is held starts nothing
+    Pointer({250, 40});
+    Pointer({250, 40}, 0, false);
+    Pointer({250, 40}, 1, false);
+    EXPECT_EQ(b.lastButton, 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "B.drop from A"), 1);
+    for (int which : {1, 2, 0}) {
+        Pointer({60, 240});
+        Pointer({60, 240}, which, true);
+        Pointer({60, 240}, which, false);
+    }
+    EXPECT_EQ(clicks, 1) << "only the left button clicks";
 }
 
 TEST_F(WidgetsTest, PressAndReleaseInPlaceClicksTheTopmostWidget) {
@@ -221,6 +247,42 @@ TEST_F(WidgetsTest, CanvasScalesAnchoredRectanglesToTheScreen) {
     EXPECT_FLOAT_EQ(r.y, 720 - 20 - 100);
     EXPECT_FLOAT_EQ(r.w, 200);
     EXPECT_FLOAT_EQ(r.h, 100);
+}
+
+TEST_F(WidgetsTest, LayoutGroupPlacesActiveChildrenInRowsOrColumns) {
+    struct Case {
+        LayoutGroup::Axis axis;
+        int wrapAfter;
+        std::vector<Vector2> expected;  // top-left corners of the active children
+    };
+    const Case cases[] = {
+        {LayoutGroup::Axis::Horizontal, 0, {{2, 3}, {27, 3}, {52, 3}}},
+        {LayoutGroup::Axis::Horizontal, 2, {{2, 3}, {27, 3}, {2, 38}}},
+        {LayoutGroup::Axis::Vertical, 0, {{2, 3}, {2, 38}, {2, 73}}},
+        {LayoutGroup::Axis::Vertical, 2, {{2, 3}, {2, 38}, {27, 3}}},
+    };
+    for (const Case& c : cases) {
+        auto& list = Widget("List", {100, 100}, {300, 300});
+        auto& group = list.AddComponent<LayoutGroup>();
+        group.axis = c.axis;
+        group.wrapAfter = c.wrapAfter;
+        group.spacing = 5;
+        group.padding = {2, 3};
+        std::vector<RectTransform*> children;
+        for (int i = 0; i < 4; ++i) {
+            auto& child = Widget("Item" + std::to_string(i), {0, 0}, {20, 30}, &list);
+            if (i == 1)
+                child.SetActive(false);  // hidden rows take no place
+            else
+                children.push_back(child.GetComponent<RectTransform>());
+        }
+        Frames(1, 0.02);
+        std::vector<Vector2> corners;
+        for (auto* r : children) corners.push_back({r->CanvasRect().x - 100, r->CanvasRect().y - 100});
+        EXPECT_EQ(corners, c.expected) << "axis " << int(c.axis) << " wrap " << c.wrapAfter;
+        Destroy(list);
+        Frames(1, 0.02);
+    }
 }
 
 }  // namespace
