@@ -15,6 +15,7 @@
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "ui/RegisterUiComponents.hpp"
+#include "screens/RegisterScreensComponents.hpp"
 #include "world/Utils.hpp"
 #include "world/content/WorldContent.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         zarvo::FrameworkLoop::Install();
         zarvo::RegisterServerComponents();
         zarvo::RegisterPresentationComponents();
+        zarvo::RegisterScreensComponents();
         zarvo::InstallPresentation();
         zarvo::RegisterUiComponents();
         zarvo::InstallUi();

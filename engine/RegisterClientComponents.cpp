@@ -10,6 +10,7 @@
 #include "engine/render/Tilemap.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
+#include "engine/widgets/Dropdown.hpp"
 #include "engine/widgets/Image.hpp"
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
@@ -114,6 +115,10 @@ void RegisterClientComponents() {
         .Field("password", &InputField::password)
         .Field("interactable", &InputField::interactable)
         .Field("fontSize", &InputField::fontSize);
+    ComponentRegistry::Register<Dropdown>("Dropdown")
+        .Field("options", &Dropdown::options)
+        .Field("fontSize", &Dropdown::fontSize)
+        .Field<Vector3>("color", [](Dropdown& d, Vector3 v) { d.color = FromVector(v); });
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup")
         .Field("alpha", &CanvasGroup::alpha)
         .Field("interactable", &CanvasGroup::interactable)

@@ -126,6 +126,12 @@ bool GameObject::SetParent(GameObject* parent) {
     return true;
 }
 
+void GameObject::SetAsLastSibling() {
+    Owned& list = OwnerList();
+    auto it = std::find_if(list.begin(), list.end(), [this](const auto& o) { return o.get() == this; });
+    if (it != list.end()) std::rotate(it, it + 1, list.end());
+}
+
 GameObject& GameObject::Root() {
     GameObject* o = this;
     while (o->parent_) o = o->parent_;

@@ -52,6 +52,9 @@ public:
     GameObject& Root();
     std::size_t ChildCount() const { return children_.size(); }
     GameObject& Child(std::size_t index) const { return *children_.at(index); }
+    // Moves it to the last place among its siblings (a root: among its scene's roots), so
+    // that it is drawn above them.
+    void SetAsLastSibling();
     // The descendant at a relative path of child names ("Panel/Button"), or none.
     GameObject* Find(std::string_view path) const;
 
