@@ -4,7 +4,7 @@
 namespace zarvo {
 
 void RegisterUiComponents();
-// Installs the client's UI services (PlayerServices' ui).
+// Installs the client's UI services: PlayerServices' ui and the client-side commands.
 void InstallUi();
 
 }  // namespace zarvo

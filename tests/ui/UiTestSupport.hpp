@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RegisterClientComponents.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/input/Input.hpp"
@@ -44,6 +45,7 @@ protected:
         engine::Input::Reset();
         engine::Graphics::Reset();
         static const bool registered = [] {
+            engine::RegisterClientComponents();
             zarvo::RegisterUiComponents();
             return true;
         }();

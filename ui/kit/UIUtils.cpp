@@ -4,8 +4,11 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/EventSystem.hpp"
 #include "engine/widgets/InputField.hpp"
+#include "engine/widgets/RectTransform.hpp"
+#include "engine/widgets/Widget.hpp"
 
 namespace zarvo {
 
@@ -37,6 +40,44 @@ void UIUtils::DeselectCarefully() {
     for (int button = 0; button < 3; ++button)
         if (engine::Input::GetMouseButton(button)) return;
     engine::EventSystem::SetSelected(nullptr);
+}
+
+namespace {
+
+float ScaleOf(const engine::GameObject& widget) {
+    const auto* canvas = widget.GetComponentInParent<engine::Canvas>();
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    return scale > 0 ? scale : 1.0f;
+}
+
+}  // namespace
+
+engine::GameObject* UIUtils::TopCanvas(const engine::GameObject& widget) {
+    engine::GameObject* top = nullptr;
+    for (auto* o = const_cast<engine::GameObject*>(&widget); o; o = o->Parent())
+        if (o->GetComponent<engine::Canvas>()) top = o;
+    return top;
+}
+
+void UIUtils::IgnorePointer(engine::GameObject& root) {
+    for (auto* w : root.GetComponents<engine::Widget>()) w->raycastTarget = false;
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) IgnorePointer(root.Child(i));
+}
+
+void UIUtils::PlaceAt(engine::GameObject& widget, engine::Vector2 screenPoint) {
+    auto* rect = widget.GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const float scale = ScaleOf(widget);
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {screenPoint.x / scale, screenPoint.y / scale};
+}
+
+void UIUtils::MoveBy(engine::GameObject& widget, engine::Vector2 screenDelta) {
+    auto* rect = widget.GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const float scale = ScaleOf(widget);
+    rect->anchoredPosition = rect->anchoredPosition + engine::Vector2{screenDelta.x / scale, screenDelta.y / scale};
 }
 
 }  // namespace zarvo

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/base/Vector2.hpp"
+
 namespace engine {
 class GameObject;
 }
@@ -27,6 +29,15 @@ public:
     // Clears the interface's selection (the selected widget gets its deselect event) unless
     // the left, right or middle mouse button is held.
     static void DeselectCarefully();
+
+    // The outermost canvas object above the widget (itself included), or none.
+    static engine::GameObject* TopCanvas(const engine::GameObject& widget);
+    // Makes every widget of the subtree let the pointer through (drag images, tooltips).
+    static void IgnorePointer(engine::GameObject& root);
+    // Centres a widget of the top-level canvas on a screen point (pixels).
+    static void PlaceAt(engine::GameObject& widget, engine::Vector2 screenPoint);
+    // Moves a widget by a screen distance (pixels).
+    static void MoveBy(engine::GameObject& widget, engine::Vector2 screenDelta);
 
     UIUtils() = delete;
 };

@@ -44,8 +44,8 @@ TEST_F(UIKitTest, PopupAppendsWhileShownAndReplacesOnceHidden) {
         bool shown;
     };
     const Step steps[] = {
-        {"A", "A", true},     {"B", "A;\nB", true}, {"C", "A;\nB;\nC", true},
-        {nullptr, "A;\nB;\nC", false},              {"D", "D", true},
+        {"A", "A", true}, {"B", "A;\nB", true}, {"C", "A;\nB;\nC", true}, {nullptr, "A;\nB;\nC", false},
+        {"D", "D", true},
     };
     for (const Step& s : steps) {
         if (s.show)
@@ -86,7 +86,8 @@ TEST_F(UIKitTest, DialogOkRunsTheCallbackOncePerShow) {
 TEST_F(UIKitTest, SetListenerLeavesExactlyOneListener) {
     auto& button = ButtonAt("Button", {10, 10});
     std::vector<int> calls;
-    for (int frame = 0; frame < 3; ++frame) Extensions::SetListener(button.onClick, [&, frame] { calls.push_back(frame); });
+    for (int frame = 0; frame < 3; ++frame)
+        Extensions::SetListener(button.onClick, [&, frame] { calls.push_back(frame); });
     Click(button.Owner());
     EXPECT_EQ(calls, std::vector<int>{2});
     engine::Event<bool> toggled;
