@@ -12,6 +12,8 @@ public:
     // Shows the message popup; an open popup appends ";" and a line break, then the text.
     virtual void ShowPopup(const std::string& text) = 0;
     virtual bool AnyInputActive() const = 0;
+    // Opens the NPC dialogue panel for the local player's target; without one, nothing.
+    virtual void ShowNpcDialogue() {}
 };
 
 }  // namespace zarvo

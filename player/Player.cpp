@@ -12,10 +12,12 @@
 #include "player/Guilds.hpp"
 #include "player/Parties.hpp"
 #include "player/PlayerHookNames.hpp"
+#include "player/PlayerQuestJudge.hpp"
 #include "player/PlayerServices.hpp"
 #include "world/Utils.hpp"
 #include "world/creatures/HookNames.hpp"
 #include "world/creatures/SkillActions.hpp"
+#include "world/services/FollowCamera.hpp"
 #include "world/services/SpriteCulling.hpp"
 #include "world/skills/BuffSkill.hpp"
 #include "world/tables/csEquipGrade.hpp"
@@ -260,8 +262,11 @@ void Player::TradeOfferItemsClear() {
 
 bool Player::ApplyListChange(std::uint32_t hash, SyncListOp op, std::size_t index, engine::NetworkReader& element) {
     switch (hash) {
-        case kEquipmentHash:
-            return ApplyListOp(equipment_, op, index, [&] { return ReadRecord<ItemSlot>(element); });
+        case kEquipmentHash: {
+            if (!ApplyListOp(equipment_, op, index, [&] { return ReadRecord<ItemSlot>(element); })) return false;
+            if (equipmentListener_) OnEquipmentChanged(op, index);
+            return true;
+        }
         case kQuestsHash:
             return ApplyListOp(quests_, op, index, [&] { return ReadRecord<Quest>(element); });
         case kTradeOfferItemsHash:
@@ -367,10 +372,19 @@ void Player::OnFirstFrame() {
 void Player::StartClient() {
     Logs::Debug("player start on client: " + Owner().Name());
     Logs::Debug("class name=" + className());
-    if (isLocalPlayer()) StartLocalPlayer();
+    // The equipment display follows every change of the list from now on, and shows what
+    // the player wears already.
+    equipmentListener_ = true;
+    for (std::size_t i = 0; i < equipment().size(); ++i) OnEquipmentChanged(SyncListOp::Set, i);
+    if (isLocalPlayer()) {
+        LocalWarpEffect();
+        StartLocalPlayer();
+    }
 }
 
 void Player::StartLocalPlayer() {
+    FollowCamera::instance().Follow(&Owner());
+    if (auto* judge = dynamic_cast<PlayerQuestJudge*>(NpcQuestJudge::Installed())) judge->SetLocalPlayer(this);
     LoadSkillbar();
     // A phone game draws at 30 frames a second; the window asks no vertical sync and the
     // video layer keeps the screen on while it runs.
@@ -379,11 +393,15 @@ void Player::StartLocalPlayer() {
     // The panels read the option and grade tables; load them before the first one opens.
     csOptionItem::LoadCsvTable();
     if (auto* grades = engine::SceneManager::FindObjectOfType<csEquipGrade>()) grades->LoadCsvTable();
+    // The follow camera names the area once it has followed the player for a moment.
+    Invoke("PlayBGM", 0.5);
     Utils::InvokeMany<Player>(this, hooks::kOnStartLocalPlayer);
 }
 
 void Player::LateUpdate() {
-    if (WorldNetwork::IsClient()) Utils::InvokeMany<Player>(this, hooks::kLateUpdate);
+    if (!WorldNetwork::IsClient()) return;
+    UpdateAnimation();
+    Utils::InvokeMany<Player>(this, hooks::kLateUpdate);
 }
 
 void Player::OnDestroy() {
@@ -392,6 +410,9 @@ void Player::OnDestroy() {
         SetGuildOnline(false);
     }
     if (isLocalPlayer()) {
+        if (auto* judge = dynamic_cast<PlayerQuestJudge*>(NpcQuestJudge::Installed());
+            judge && judge->LocalPlayer() == this)
+            judge->SetLocalPlayer(nullptr);
         if (indicator) engine::Destroy(*indicator);
         indicator = nullptr;
         SaveSkillbar();
@@ -424,8 +445,6 @@ void Player::ProcessCoinOrders() {
     }
 }
 
-void Player::UpdateClient() { Utils::InvokeMany<Player>(this, hooks::kUpdateClient); }
-
 void Player::DealDamageAt_Example(Entity&, std::int32_t) {
     WorldNetwork::ServerOnly("System.Void Player::DealDamageAt_Example(Entity,System.Int32)");
 }
@@ -447,7 +466,13 @@ void Player::RegisterMethods() {
         .Method("DealDamageAt_Example", &Player::DealDamageAt_Example)
         .Method("OnDeath_Example", &Player::OnDeath_Example)
         .Method("OnLevelUp_Example", &Player::OnLevelUp_Example)
-        .Method("OnSelect_Example", &Player::OnSelect_Example);
+        .Method("OnSelect_Example", &Player::OnSelect_Example)
+        .Method("PlayBGM", &Player::PlayBGM)
+        .Method("AutoTarget", &Player::AutoTarget)
+        .Method("TargetNearest", static_cast<void (Player::*)()>(&Player::TargetNearest))
+        .Method("AttackSound", &Player::AttackSound)
+        .Method("AttackTimer", &Player::AttackTimer)
+        .Method("TestAttack", &Player::TestAttack);
 }
 
 }  // namespace zarvo

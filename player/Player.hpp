@@ -444,6 +444,52 @@ public:
     // The preference key of entry `index`: name + "_skillbar_" + index.
     std::string SkillbarKey(std::size_t index) const;
 
+    // ---- Client control and targeting (PlayerControl.cpp) ----
+    // The local player's input of this frame: a click or tap on the world, the joystick
+    // or the movement keys, the target key and Escape. Every key and the joystick are
+    // ignored while a text field has the focus. UpdateClient runs it for the local player
+    // in "IDLE", "MOVING" and "CASTING".
+    void HandleLocalInput();
+    void SelectionHandling();
+    // The joystick's axis "Joystick", else the movement keys (WASD, arrows): a change of
+    // direction sends CmdClearTarget then CmdNavigateVelocity once.
+    void DirectionHandling();
+    // The target key: the nearest living monster, without a distance limit.
+    void TargetNearest();
+    // The attack button: the nearest living monster within reach (7 for "Archer", else
+    // 3.5), outside the village and while the player can move; targets it and uses skill 0.
+    void AutoTarget();
+    // A skillbar entry's skill: the target when it stands within 10.5, else the nearest
+    // living monster within 10.5 (skill 0 goes through the attack button's rule).
+    void TargetNearest(std::int32_t skillIndex);
+    // The village music when the follow camera's area is the village, else the battle music.
+    void PlayBGM();
+    bool IsInVillage() const;
+    void AttackSound();
+    // A control may be bound to it: a potion at health 64 or less, then the nearest monster.
+    void TestAttack();
+    void SetIndicatorViaParent(engine::GameObject& parent);
+    void SetIndicatorViaPosition(engine::Vector2 point);
+    void Attack(const std::string& parameter, const std::string& clip);
+    void AttackTimer() {}
+    // The living monsters by 2D distance from the player, nearest first (ties keep the
+    // order of the search).
+    std::vector<Monster*> LivingMonstersByDistance() const;
+
+    static constexpr float kAutoTargetReachArcher = 7, kAutoTargetReach = 3.5f, kSkillbarReach = 10.5f;
+    static constexpr std::int32_t kTestPotionHealth = 64;
+
+    // The animation parameters that the after-frame step sets on clients; the client
+    // presentation writes them on the sprite's animator.
+    struct Animation {
+        bool IsMoving = false;
+        int Direction = 3;  // 1 up, 2 left, 3 down, 4 right
+        bool IsDead = false;
+        float AttackSpeed = 1;
+        bool IsAttacking = false;
+    };
+    Animation animation;
+
     // ---- Teleports and pets (PlayerTeleport.cpp) ----
     // The map and position the character save stores.
     std::string CurrentMap() const;
@@ -540,6 +586,10 @@ private:
     void StartClient();
     void StartLocalPlayer();
     void LateUpdate() override;
+    // Client steps of PlayerControl.cpp: the after-frame animation step and the colours
+    // and texts of the name, kill-count and guild labels.
+    void UpdateAnimation();
+    void UpdateLabels();
 
     std::string className_;
     std::int32_t strength_ = 0;
@@ -562,6 +612,7 @@ private:
     std::uint64_t nextTargetId_ = 0;  // instance id of the queued target's object, 0 for none
 
     bool listedOnline_ = false;
+    bool equipmentListener_ = false;  // the client's equipment display follows the list
 
     friend struct PlayerSyncTable;
 };

@@ -157,7 +157,9 @@ void Player::RefreshLocation(std::size_t index) {
         }
     }
     // The derived values follow the equipment; the server recomputes them (the sender logs
-    // and skips this on a process that is not a client).
+    // and skips this on a process that is not a client). A client commands only its own
+    // player: the copies of the others refresh their display alone.
+    if (WorldNetwork::IsClient() && !isLocalPlayer()) return;
     if (IPlayerCommands* commands = PlayerServices::Current().commands)
         commands->CmdSetKanhwaDamage(*this);
     else

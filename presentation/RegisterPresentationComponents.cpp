@@ -41,6 +41,7 @@
 #include "presentation/sprites/OrderInLayer_Moving.hpp"
 #include "presentation/sprites/SubAnimation.hpp"
 #include "presentation/sprites/TextMeshUtilities.hpp"
+#include "presentation/views/WorldObjectView.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
 
 namespace zarvo {
@@ -250,6 +251,8 @@ void RegisterPresentationComponents() {
         .Field<std::vector<float>>("glintColor", ColorSetter(&CustomOutline::glintColor))
         .Field<std::vector<float>>("effectColor", ColorSetter(&CustomOutline::effectColor))
         .Field("useGraphicAlpha", &CustomOutline::useGraphicAlpha);
+
+    engine::ComponentRegistry::Register<WorldObjectView>("WorldObjectView");
 
     engine::ComponentRegistry::Register<DemoWanderer>("DemoWanderer")
         .Field("speed", &DemoWanderer::speed)

@@ -27,5 +27,14 @@ void LayerPlayerCommands::CmdTradeOfferItemClear(Player& p, std::int32_t offer) 
     kCmdTradeOfferItemClear.Send(p, offer);
 }
 void LayerPlayerCommands::CmdSetKanhwaDamage(Player& p) { kCmdSetKanhwaDamage.Send(p); }
+void LayerPlayerCommands::CmdNavigateDestination(Player& p, engine::Vector2 position, float stop) {
+    kCmdNavigateDestination.Send(p, position, stop);
+}
+void LayerPlayerCommands::CmdNavigateVelocity(Player& p, engine::Vector2 v) { kCmdNavigateVelocity.Send(p, v); }
+void LayerPlayerCommands::CmdCancelAction(Player& p) { kCmdCancelAction.Send(p); }
+void LayerPlayerCommands::CmdSetTarget(Player& p, ObjectHandle target) { kCmdSetTarget.Send(p, target); }
+void LayerPlayerCommands::CmdClearTarget(Player& p) { kCmdClearTarget.Send(p); }
+void LayerPlayerCommands::CmdUseSkill(Player& p, std::int32_t skillIndex) { kCmdUseSkill.Send(p, skillIndex); }
+void LayerPlayerCommands::CmdUseInventoryHealthPotion(Player& p) { kCmdUseInventoryHealthPotion.Send(p); }
 
 }  // namespace zarvo

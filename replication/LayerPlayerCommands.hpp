@@ -18,6 +18,13 @@ public:
     void CmdTradeOfferItem(Player& player, std::int32_t inventoryIndex, std::int32_t offerIndex) override;
     void CmdTradeOfferItemClear(Player& player, std::int32_t offerIndex) override;
     void CmdSetKanhwaDamage(Player& player) override;
+    void CmdNavigateDestination(Player& player, engine::Vector2 position, float stoppingDistance) override;
+    void CmdNavigateVelocity(Player& player, engine::Vector2 velocity) override;
+    void CmdCancelAction(Player& player) override;
+    void CmdSetTarget(Player& player, ObjectHandle target) override;
+    void CmdClearTarget(Player& player) override;
+    void CmdUseSkill(Player& player, std::int32_t skillIndex) override;
+    void CmdUseInventoryHealthPotion(Player& player) override;
 };
 
 }  // namespace zarvo

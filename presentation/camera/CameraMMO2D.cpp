@@ -12,6 +12,17 @@ void CameraMMO2D::SetTarget(engine::GameObject* target) { target_ = engine::Obje
 
 engine::GameObject* CameraMMO2D::Target() const { return engine::ObjectBeacon::Object(target_); }
 
+void CameraMMO2D::Awake() {
+    if (FollowCamera::IsInstalled()) return;
+    FollowCamera::Install(this);
+    installed_ = true;
+}
+
+void CameraMMO2D::OnDestroy() {
+    if (installed_) FollowCamera::Install(nullptr);
+    installed_ = false;
+}
+
 void CameraMMO2D::Start() {
     if (!map) map = engine::SceneManager::FindObjectOfType<csMaps>();
 }

@@ -5,18 +5,20 @@
 // target when it is farther. It names the first map area of the scene's csMaps that holds
 // the target (`mapname`, kept while the target is outside every area). Without an area
 // table it stands on the target at the end of every frame. A destroyed target stops all
-// movement and naming.
+// movement and naming. The first follow camera to wake is the world's FollowCamera until
+// it is destroyed.
 #include <string>
 
 #include "engine/base/Vector2.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/ObjectBeacon.hpp"
+#include "world/services/FollowCamera.hpp"
 
 namespace zarvo {
 
 class csMaps;
 
-class CameraMMO2D : public engine::Component {
+class CameraMMO2D : public engine::Component, public FollowCamera {
 public:
     static constexpr float kSnapDistance = 20;
 
@@ -27,16 +29,22 @@ public:
 
     void SetTarget(engine::GameObject* target);
     engine::GameObject* Target() const;
+    // FollowCamera.
+    void Follow(engine::GameObject* target) override { SetTarget(target); }
+    std::string AreaName() const override { return mapname; }
 
     // One follow step for a frame of `deltaTime` seconds (LateUpdate passes the frame time).
     void Follow(float deltaTime);
 
 protected:
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
+    void OnDestroy() override;
 
 private:
     engine::WeakHandle<engine::ObjectBeacon> target_;
+    bool installed_ = false;
 };
 
 // A camera setting holder: pixels per world unit and zoom; nothing reads them.

@@ -8,38 +8,13 @@
 #include "engine/input/Input.hpp"
 #include "player/SlotDragAndDrop.hpp"
 #include "replication/LayerPlayerCommands.hpp"
+#include "tests/player/RecordingCommands.hpp"
 #include "tests/player/ItemTestSupport.hpp"
 
 namespace zarvo::test {
 namespace {
 
 using namespace player_wire;
-
-// Records each command as "<name> <arguments>".
-class RecordingCommands final : public IPlayerCommands {
-public:
-    std::vector<std::string> sent;
-
-    void CmdSwapInventoryTrash(Player&, std::int32_t i) override { Add("CmdSwapInventoryTrash", {i}); }
-    void CmdSwapTrashInventory(Player&, std::int32_t i) override { Add("CmdSwapTrashInventory", {i}); }
-    void CmdSwapInventoryInventory(Player&, std::int32_t a, std::int32_t b) override {
-        Add("CmdSwapInventoryInventory", {a, b});
-    }
-    void CmdInventorySplit(Player&, std::int32_t a, std::int32_t b) override { Add("CmdInventorySplit", {a, b}); }
-    void CmdInventoryMerge(Player&, std::int32_t a, std::int32_t b) override { Add("CmdInventoryMerge", {a, b}); }
-    void CmdSwapInventoryEquip(Player&, std::int32_t a, std::int32_t b) override {
-        Add("CmdSwapInventoryEquip", {a, b});
-    }
-    void CmdTradeOfferItem(Player&, std::int32_t a, std::int32_t b) override { Add("CmdTradeOfferItem", {a, b}); }
-    void CmdTradeOfferItemClear(Player&, std::int32_t a) override { Add("CmdTradeOfferItemClear", {a}); }
-    void CmdSetKanhwaDamage(Player&) override { Add("CmdSetKanhwaDamage", {}); }
-
-private:
-    void Add(std::string name, std::initializer_list<std::int32_t> args) {
-        for (std::int32_t a : args) name += " " + std::to_string(a);
-        sent.push_back(std::move(name));
-    }
-};
 
 class RecordingViews final : public IPlayerItemViews {
 public:

@@ -265,6 +265,8 @@ public:
     void RecoverBodycolor();
     const Color& bodyColor() const { return bodyColor_; }
     bool animatorEnabled() const { return animatorEnabled_; }
+    // The "NameOverlay" child's label, or none.
+    FloatingText* nameOverlay() const { return nameOverlay_; }
 
     // Runs the server start once (the multiplayer layer calls it at spawn; without one the
     // first frame does): regeneration every second from 1 s on, "DEAD" at health 0, hooks.

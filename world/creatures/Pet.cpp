@@ -353,6 +353,7 @@ void Pet::UpdateClient() {
             const NpcQuestJudge* judge = NpcQuestJudge::Installed();
             if (const Entity* local = judge ? judge->LocalPlayer() : nullptr)
                 ownerNameOverlayColor = o->PetOwnerLabelColor(local);
+            ownerNameOverlay->color = ownerNameOverlayColor;
         } else {
             ownerNameOverlay->text = "?";
         }

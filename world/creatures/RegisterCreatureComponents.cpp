@@ -95,7 +95,13 @@ void RegisterCreatureComponents() {
         .Field("offersGuildManagement", &Npc::offersGuildManagement)
         .Field("offersPetRevive", &Npc::offersPetRevive);
 
-    ComponentRegistry::Register<FloatingText>("FloatingText").Field("text", &FloatingText::text);
+    ComponentRegistry::Register<FloatingText>("FloatingText")
+        .Field("text", &FloatingText::text)
+        .Field("fontSize", &FloatingText::fontSize)
+        .Field("outline", &FloatingText::outline)
+        .Field<engine::Vector3>("color", [](FloatingText& t, engine::Vector3 v) { t.color = {v.x, v.y, v.z, 1}; })
+        .Field("sortingLayer", &FloatingText::sortingLayerName)
+        .Field("sortingOrder", &FloatingText::sortingOrder);
     ComponentRegistry::Register<AggroArea>("AggroArea").Field("owner", &AggroArea::owner);
     ComponentRegistry::Register<DirectAgent>("DirectAgent")
         .Field("speed", &DirectAgent::speed_)

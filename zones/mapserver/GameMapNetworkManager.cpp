@@ -17,6 +17,7 @@
 #include "framework/rooms/GameClientPort.hpp"
 #include "framework/rooms/GameServerPort.hpp"
 #include "framework/rooms/VantricRoomConnector.hpp"
+#include "player/PlayerServices.hpp"
 #include "replication/Chat.hpp"
 #include "world/content/GameConfig.hpp"
 #include "world/services/WorldNetwork.hpp"
@@ -144,6 +145,10 @@ void GameMapNetworkManager::StartClient(engine::net::NetworkClient& client) {
     ListenForWorldLists(client, *clientObjects_);
     clientConnectedToken_ = client.Connected.Subscribe([this](NetworkConnection&) { client_->SetReady(); });
     if (client.IsConnected()) client.SetReady();
+    // The client's player sends its commands over the wire table, and the NPCs ask the
+    // local player's quests for their marks.
+    PlayerServices::Current().commands = &playerCommands_;
+    NpcQuestJudge::Install(&questJudge_);
     if (gameRoom)
         clientJoinedToken_ = gameRoom->ClientPlayerJoined.Subscribe(
             [this](NetworkConnection* connection, const std::string& username, std::int32_t) {
@@ -174,6 +179,8 @@ void GameMapNetworkManager::StopClient() {
     client_->Disconnect();
     clientObjects_.reset();
     client_ = nullptr;
+    if (PlayerServices::Current().commands == &playerCommands_) PlayerServices::Current().commands = nullptr;
+    if (NpcQuestJudge::Installed() == &questJudge_) NpcQuestJudge::Install(nullptr);
     InstallSides();
     if (!server_) WorldNetwork::Install(nullptr);
 }

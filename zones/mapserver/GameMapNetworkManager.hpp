@@ -37,7 +37,8 @@
 // are removed: the server's spawns replace them), applies list changes and runs the calls
 // it receives, resolves references after each client update, sends Ready once connected
 // and asks to add its player when the room says it joined (controller id 0 and the user
-// name). The fallback scenes of the room connector become the loading scene at the first
+// name); while it runs, the player's client commands go over the wire table and the NPCs'
+// quest marks follow the local player. The fallback scenes of the room connector become the loading scene at the first
 // frame.
 //
 // Main loop only. One manager per process (Singleton).
@@ -57,6 +58,8 @@
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkServer.hpp"
 #include "engine/net/ServerObjects.hpp"
+#include "player/PlayerQuestJudge.hpp"
+#include "replication/LayerPlayerCommands.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "zones/mapserver/IMapPlayers.hpp"
 
@@ -160,6 +163,8 @@ private:
     engine::net::NetworkClient* client_ = nullptr;
     std::unique_ptr<engine::net::ClientObjects> clientObjects_;
     LayerWorldNetwork worldNetwork_;
+    LayerPlayerCommands playerCommands_;  // installed while the client runs
+    PlayerQuestJudge questJudge_;         // installed while the client runs
     std::unique_ptr<StandInMapPlayers> standIn_;
     IMapPlayers* players_ = nullptr;
     std::map<std::uint32_t, engine::GameObject*> playerObjects_;
