@@ -5,10 +5,18 @@
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/WidgetCopy.hpp"
+#include "engine/widgets/Toggle.hpp"
+#include "screens/account/AuthUiController.hpp"
+#include "screens/account/EmailConfirmUi.hpp"
+#include "screens/account/LoginUi.hpp"
+#include "screens/account/PasswordResetUi.hpp"
+#include "screens/account/QuickAuthUi.hpp"
+#include "screens/account/RegisterUi.hpp"
 #include "screens/kit/DialogBoxUi.hpp"
 #include "screens/kit/Draggable.hpp"
 #include "screens/kit/KelUi.hpp"
 #include "screens/kit/LoadingUi.hpp"
+#include "ui/kit/UIPopup.hpp"
 
 namespace zarvo {
 namespace {
@@ -45,8 +53,57 @@ void RegisterKit() {
     });
 }
 
+void RegisterAccount() {
+    ComponentRegistry::Register<LoginUi>("LoginUi")
+        .Field("ErrorText", &LoginUi::ErrorText)
+        .Field("LoginButton", &LoginUi::LoginButton)
+        .Field("Password", &LoginUi::Password)
+        .Field("Remember", &LoginUi::Remember)
+        .Field("Username", &LoginUi::Username)
+        .Field("PasswordResetWindow", &LoginUi::PasswordResetWindow)
+        .Field("PasswordForgotButton", &LoginUi::PasswordForgotButton);
+    ComponentRegistry::Register<QuickAuthUi>("QuickAuthUi")
+        .Field("LoginWindow", &QuickAuthUi::LoginWindow)
+        .Field("RegisterWindow", &QuickAuthUi::RegisterWindow)
+        .Field("DeactivateOnLogIn", &QuickAuthUi::DeactivateOnLogIn)
+        .Field("LoginButton", &QuickAuthUi::LoginButton)
+        .Field("RegisterButton", &QuickAuthUi::RegisterButton)
+        .Field("GuestButton", &QuickAuthUi::GuestButton);
+    ComponentRegistry::Register<AuthUiController>("AuthUiController")
+        .Field("QuickAuthUi", &AuthUiController::QuickAuth)
+        .Field("LoginWindow", &AuthUiController::LoginWindow)
+        .Field("RegisterWindow", &AuthUiController::RegisterWindow)
+        .Field("PasswordResetWindow", &AuthUiController::PasswordResetWindow)
+        .Field("EmailConfirmationWindow", &AuthUiController::EmailConfirmationWindow)
+        .Field("EnableObjectsOnLogIn", &AuthUiController::EnableObjectsOnLogIn)
+        .Field("DisableObjectsOnLogout", &AuthUiController::DisableObjectsOnLogout);
+    ComponentRegistry::Register<RegisterUi>("RegisterUi")
+        .Field("Email", &RegisterUi::Email)
+        .Field("ErrorText", &RegisterUi::ErrorText)
+        .Field("GuestNotice", &RegisterUi::GuestNotice)
+        .Field("RegisterButton", &RegisterUi::RegisterButton)
+        .Field("Password", &RegisterUi::Password)
+        .Field("RepeatPassword", &RegisterUi::RepeatPassword)
+        .Field("Username", &RegisterUi::Username)
+        .Field("uiPopup", &RegisterUi::uiPopup);
+    ComponentRegistry::Register<PasswordResetUi>("PasswordResetUi")
+        .Field("Email", &PasswordResetUi::Email)
+        .Field("ResetCode", &PasswordResetUi::ResetCode)
+        .Field("Password", &PasswordResetUi::Password)
+        .Field("PasswordRepeat", &PasswordResetUi::PasswordRepeat)
+        .Field("SendCodeButton", &PasswordResetUi::SendCodeButton)
+        .Field("ResetButton", &PasswordResetUi::ResetButton);
+    ComponentRegistry::Register<EmailConfirmUi>("EmailConfirmUi")
+        .Field("ResendButton", &EmailConfirmUi::ResendButton)
+        .Field("ConfirmButton", &EmailConfirmUi::ConfirmButton)
+        .Field("Code", &EmailConfirmUi::Code);
+}
+
 }  // namespace
 
-void RegisterScreensComponents() { RegisterKit(); }
+void RegisterScreensComponents() {
+    RegisterKit();
+    RegisterAccount();
+}
 
 }  // namespace zarvo

@@ -9,7 +9,7 @@
 namespace zarvo {
 namespace {
 
-void Show(engine::Component* widget, bool shown) {
+void SetShown(engine::Component* widget, bool shown) {
     if (widget != nullptr) widget->Owner().SetActive(shown);
 }
 
@@ -69,10 +69,10 @@ void DialogBoxUi::OnDialogEvent(const std::any& first, const std::any&) {
 }
 
 void DialogBoxUi::ResetAll() {
-    Show(Button1, false);
-    Show(Button2, false);
-    Show(Button3, false);
-    Show(Input, false);
+    SetShown(Button1, false);
+    SetShown(Button2, false);
+    SetShown(Button3, false);
+    SetShown(Input, false);
 }
 
 void DialogBoxUi::ShowDialog(const std::optional<DialogBoxData>& data) {
@@ -84,21 +84,21 @@ void DialogBoxUi::ShowDialog(const std::optional<DialogBoxData>& data) {
     if (Text != nullptr) Text->text = data->Message;
     bool shownOther = false;
     if (!data->LeftButtonText.empty()) {
-        Show(Button1, true);
+        SetShown(Button1, true);
         SetLabel(Button1, data->LeftButtonText);
         shownOther = true;
     }
     if (!data->MiddleButtonText.empty()) {
-        Show(Button2, true);
+        SetShown(Button2, true);
         SetLabel(Button2, data->MiddleButtonText);
         shownOther = true;
     }
     if (!data->RightButtonText.empty() || !shownOther) {
-        Show(Button3, true);
+        SetShown(Button3, true);
         SetLabel(Button3, data->RightButtonText.empty() ? "Close" : data->RightButtonText);
     }
     if (data->ShowInput && Input != nullptr) {
-        Show(Input, true);
+        SetShown(Input, true);
         Input->SetTextWithoutNotify(data->DefaultInputText);
     }
     Owner().SetAsLastSibling();
@@ -137,8 +137,8 @@ void DialogBoxUi::AfterHandlingClick() {
     CloseDialog();
 }
 
-void DialogBoxUi::ShowError(const std::string& text) {
-    Kel::Events().Fire(Kel::EventNames::ShowDialogBox, DialogBoxData::CreateError(text));
-}
+void DialogBoxUi::Show(DialogBoxData data) { Kel::Events().Fire(Kel::EventNames::ShowDialogBox, std::move(data)); }
+
+void DialogBoxUi::ShowError(const std::string& text) { Show(DialogBoxData::CreateError(text)); }
 
 }  // namespace zarvo

@@ -52,7 +52,8 @@ public:
     const std::optional<DialogBoxData>& Data() const { return data_; }
     std::size_t QueuedCount() const { return queue_.size(); }
 
-    // Fires "kel.showDialog" with an error record.
+    // Fires "kel.showDialog" with the record, or with an error record of the text.
+    static void Show(DialogBoxData data);
     static void ShowError(const std::string& text);
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/base/Utf16.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/widgets/InputField.hpp"
 #include "engine/widgets/RectTransform.hpp"
 #include "world/tables/csLanguageTrans.hpp"
 
@@ -14,6 +15,10 @@ engine::GameObject* ScreenWindow::FindNamed(const engine::GameObject& root, std:
         if (engine::GameObject* found = FindNamed(child, name)) return found;
     }
     return nullptr;
+}
+
+std::string ScreenWindow::TextOf(const engine::InputField* field) {
+    return field != nullptr ? field->Text() : std::string();
 }
 
 std::string ScreenWindow::Translate(std::string_view key) {

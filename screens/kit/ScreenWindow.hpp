@@ -14,6 +14,10 @@
 #include "engine/base/Event.hpp"
 #include "engine/core/GameObject.hpp"
 
+namespace engine {
+class InputField;
+}  // namespace engine
+
 namespace zarvo {
 
 class ScreenWindow : public engine::Component {
@@ -38,6 +42,8 @@ public:
     static void SetShown(engine::Component* part, bool shown) {
         if (part != nullptr) part->Owner().SetActive(shown);
     }
+    // An input field's text; "" without the field.
+    static std::string TextOf(const engine::InputField* field);
     static std::string Translate(std::string_view key);
     static std::size_t Utf16Length(std::string_view text);
     // Back to local position zero (undoes a drag).

@@ -64,6 +64,11 @@ public:
         connected_.Invoke(server);
         return client;
     }
+    // A connection whose client end the test made itself (a FakeClientSocket's far peer).
+    void Accept(const std::shared_ptr<LoopbackPeer>& serverEnd) {
+        servers.push_back(serverEnd);
+        connected_.Invoke(serverEnd);
+    }
     // The end of a connection, as the socket reports it.
     void Drop(const std::shared_ptr<IPeer>& serverPeer) { disconnected_.Invoke(serverPeer); }
 

@@ -26,19 +26,14 @@
 
 namespace zarvo::screenstest {
 
-class ScreensTest : public enginetest::EngineTest {
+// Builds widget trees as the scenes hold them, under `canvas`.
+class WidgetBuilder {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void MakeCanvas() {
         RegisterScreensComponents();
         engine::Graphics::Reset();
         canvas = &engine::GameObject::Create("Canvas");
         canvas->AddComponent<engine::Canvas>();
-    }
-    void TearDown() override {
-        engine::EventSystem::Reset();
-        EngineTest::TearDown();
-        ScreenServices::Reset();
     }
 
     static engine::GameObject& Widget(const std::string& name, engine::GameObject& parent) {
@@ -97,8 +92,22 @@ protected:
         return loading;
     }
 
-    test::LogCapture logs;
     engine::GameObject* canvas = nullptr;
+};
+
+class ScreensTest : public enginetest::EngineTest, public WidgetBuilder {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        MakeCanvas();
+    }
+    void TearDown() override {
+        engine::EventSystem::Reset();
+        EngineTest::TearDown();
+        ScreenServices::Reset();
+    }
+
+    test::LogCapture logs;
 };
 
 }  // namespace zarvo::screenstest
