@@ -153,4 +153,47 @@ void Input::FeedComposition(std::string_view utf8) { S().composition = std::stri
 
 void Input::Reset() { S() = State{}; }
 
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    Key key;
+};
+
+constexpr NamedKey kKeys[] = {
+    {"Tab", Key::Tab},
+    {"Return", Key::Return},
+    {"Escape", Key::Escape},
+    {"Space", Key::Space},
+    {"Backspace", Key::Backspace},
+    {"Delete", Key::Delete},
+    {"Left", Key::Left},
+    {"Right", Key::Right},
+    {"Up", Key::Up},
+    {"Down", Key::Down},
+    {"Home", Key::Home},
+    {"End", Key::End},
+    {"LeftShift", Key::LeftShift},
+    {"RightShift", Key::RightShift},
+    {"LeftCtrl", Key::LeftCtrl},
+    {"RightCtrl", Key::RightCtrl},
+    {"F1", Key::F1},
+    {"F2", Key::F2},
+    {"F3", Key::F3},
+    {"F4", Key::F4},
+};
+
+}  // namespace
+
+std::optional<Key> KeyNamed(std::string_view name) {
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return static_cast<Key>(c);
+    }
+    for (const auto& k : kKeys)
+        if (k.name == name) return k.key;
+    return std::nullopt;
+}
+
 }  // namespace engine

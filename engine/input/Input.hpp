@@ -8,6 +8,7 @@
 // BeginFrame, run by the frame loop before the events of a frame are delivered, ends the
 // previous frame's "down", "up", scroll, pinch and text. The first touch also drives the
 // pointer (mouse button 0), as on a phone. Screen points are pixels, y down. Main thread.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,12 @@ enum class Key : int {
     F3,
     F4,
 };
+
+// The key of a name: a letter or digit ("I", "i", "7"), or a name such as "Tab",
+// "Escape", "Space", "Return", "Backspace", "Delete", the arrows "Left", "Right", "Up",
+// "Down", "Home", "End", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "F1" to "F4".
+// None for any other name.
+std::optional<Key> KeyNamed(std::string_view name);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 

@@ -27,32 +27,6 @@ using Kind = UiScriptStep::Kind;
 
 constexpr double kDefaultUntilSeconds = 10;
 
-struct NamedKey {
-    std::string_view name;
-    Key key;
-};
-
-constexpr NamedKey kKeys[] = {
-    {"Tab", Key::Tab},           {"Return", Key::Return},         {"Escape", Key::Escape},
-    {"Space", Key::Space},       {"Backspace", Key::Backspace},   {"Delete", Key::Delete},
-    {"Left", Key::Left},         {"Right", Key::Right},           {"Up", Key::Up},
-    {"Down", Key::Down},         {"Home", Key::Home},             {"End", Key::End},
-    {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift}, {"LeftCtrl", Key::LeftCtrl},
-    {"RightCtrl", Key::RightCtrl}, {"F1", Key::F1},               {"F2", Key::F2},
-    {"F3", Key::F3},             {"F4", Key::F4},
-};
-
-std::optional<Key> KeyNamed(std::string_view name) {
-    if (name.size() == 1) {
-        char c = name[0];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return static_cast<Key>(c);
-    }
-    for (const auto& k : kKeys)
-        if (k.name == name) return k.key;
-    return std::nullopt;
-}
-
 // Words of a line: separated by spaces, a double-quoted word may hold spaces and the
 // escapes \" and \\. A '#' outside quotes ends the line.
 bool Words(std::string_view line, std::vector<std::string>& out, std::string& error) {
@@ -285,8 +259,7 @@ std::string DescribeShown() {
 
 bool TextShown(const std::string& text) {
     for (Label* label : SceneManager::FindObjectsOfType<Label>())
-        if (label->Enabled() && Shown(label->Owner()) && ShownText(*label).find(text) != std::string::npos)
-            return true;
+        if (label->Enabled() && Shown(label->Owner()) && ShownText(*label).find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -494,8 +467,7 @@ void UiScript::InstallFromCommandLine() {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) throw std::runtime_error("screenshot folder " + folder + " cannot be made: " + ec.message());
-    EngineLog::Info("UI script " + *file + ": " + std::to_string(steps->size()) + " steps, screenshots into " +
-                    folder);
+    EngineLog::Info("UI script " + *file + ": " + std::to_string(steps->size()) + " steps, screenshots into " + folder);
     Install(std::move(*steps), folder);
 }
 

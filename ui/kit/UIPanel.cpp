@@ -1,8 +1,5 @@
 #include "ui/kit/UIPanel.hpp"
 
-#include <array>
-#include <utility>
-
 #include "engine/base/EngineLog.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "player/Player.hpp"
@@ -12,24 +9,8 @@
 namespace zarvo {
 
 bool UIPanel::KeyFromName(const std::string& name, engine::Key& key) {
-    using engine::Key;
-    if (name.size() == 1) {
-        const char c = name[0];
-        if (c >= 'A' && c <= 'Z') return key = Key(c - 'A' + 'a'), true;
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return key = Key(c), true;
-    }
-    static const std::array<std::pair<const char*, Key>, 10> named{{{"None", Key::Unknown},
-                                                                    {"Tab", Key::Tab},
-                                                                    {"Escape", Key::Escape},
-                                                                    {"Space", Key::Space},
-                                                                    {"Return", Key::Return},
-                                                                    {"F1", Key::F1},
-                                                                    {"F2", Key::F2},
-                                                                    {"F3", Key::F3},
-                                                                    {"F4", Key::F4},
-                                                                    {"Delete", Key::Delete}}};
-    for (const auto& [n, k] : named)
-        if (name == n) return key = k, true;
+    if (name == "None") return key = engine::Key::Unknown, true;
+    if (auto named = engine::KeyNamed(name)) return key = *named, true;
     engine::EngineLog::Warn("unknown key name '" + name + "'; the hot key is kept");
     return false;
 }

@@ -32,7 +32,8 @@ public:
     void SetShown(bool shown) const {
         if (panel) panel->SetActive(shown);
     }
-    // A scene's key name ("I", "F1", "Tab"); an unknown name keeps the key, with a warning.
+    // A scene's key name (engine::KeyNamed, or "None" for no key); an unknown name keeps
+    // the key, with a warning.
     static bool KeyFromName(const std::string& name, engine::Key& key);
 
 protected:
