@@ -3,10 +3,18 @@
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/widgets/Button.hpp"
+#include "engine/widgets/Image.hpp"
 #include "engine/widgets/Label.hpp"
+#include "engine/widgets/Slider.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/PlayerServices.hpp"
 #include "replication/LayerPlayerCommands.hpp"
+#include "ui/hud/UIBuffs.hpp"
+#include "ui/hud/UICastBar.hpp"
+#include "ui/hud/UICharacterInfo.hpp"
+#include "ui/hud/UIExperienceBar.hpp"
+#include "ui/hud/UIHealingPotion.hpp"
+#include "ui/hud/UIHealthMana.hpp"
 #include "ui/kit/ClientPlayerUi.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIKeepInScreen.hpp"
@@ -18,7 +26,71 @@
 
 namespace zarvo {
 
+namespace {
+
+// The fields every panel has: its root and its hot key by name.
+template <class T>
+engine::ComponentRegistry::Builder<T> Panel(const char* name) {
+    auto b = engine::ComponentRegistry::Register<T>(name);
+    b.Field("panel", &T::panel).template Field<std::string>("hotKey", [](T& t, const std::string& key) {
+        UIPanel::KeyFromName(key, t.hotKey);
+    });
+    return b;
+}
+
+void RegisterHud() {
+    Panel<UIHealthMana>("UIHealthMana")
+        .Field("healthSlider", &UIHealthMana::healthSlider)
+        .Field("healthStatus", &UIHealthMana::healthStatus)
+        .Field("manaSlider", &UIHealthMana::manaSlider)
+        .Field("manaStatus", &UIHealthMana::manaStatus);
+    Panel<UIExperienceBar>("UIExperienceBar")
+        .Field("slider", &UIExperienceBar::slider)
+        .Field("statusText", &UIExperienceBar::statusText);
+    Panel<UICastBar>("UICastBar")
+        .Field("slider", &UICastBar::slider)
+        .Field("skillNameText", &UICastBar::skillNameText)
+        .Field("progressText", &UICastBar::progressText);
+    Panel<UIBuffs>("UIBuffs").Field("slotTemplate", &UIBuffs::slotTemplate);
+    engine::ComponentRegistry::Register<UIBuffSlot>("UIBuffSlot")
+        .Field("image", &UIBuffSlot::image)
+        .Field("tooltip", &UIBuffSlot::tooltip)
+        .Field("slider", &UIBuffSlot::slider);
+    Panel<UIHealingPotion>("UIHealingPotion")
+        .Field("health_btn", &UIHealingPotion::health_btn)
+        .Field("mana_btn", &UIHealingPotion::mana_btn);
+    Panel<UICharacterInfo>("UICharacterInfo")
+        .Field("damageText", &UICharacterInfo::damageText)
+        .Field("defenseText", &UICharacterInfo::defenseText)
+        .Field("healthText", &UICharacterInfo::healthText)
+        .Field("manaText", &UICharacterInfo::manaText)
+        .Field("fireAttackText", &UICharacterInfo::fireAttackText)
+        .Field("iceAttackText", &UICharacterInfo::iceAttackText)
+        .Field("lightningAttackText", &UICharacterInfo::lightningAttackText)
+        .Field("poisonAttackText", &UICharacterInfo::poisonAttackText)
+        .Field("fireRegText", &UICharacterInfo::fireRegText)
+        .Field("iceRegText", &UICharacterInfo::iceRegText)
+        .Field("lightningRegText", &UICharacterInfo::lightningRegText)
+        .Field("poisonRegText", &UICharacterInfo::poisonRegText)
+        .Field("critical", &UICharacterInfo::critical)
+        .Field("blockchance", &UICharacterInfo::blockchance)
+        .Field("speedText", &UICharacterInfo::speedText)
+        .Field("booldstealText", &UICharacterInfo::booldstealText)
+        .Field("golddropText", &UICharacterInfo::golddropText)
+        .Field("levelText", &UICharacterInfo::levelText)
+        .Field("currentExperienceText", &UICharacterInfo::currentExperienceText)
+        .Field("maximumExperienceText", &UICharacterInfo::maximumExperienceText)
+        .Field("skillExperienceText", &UICharacterInfo::skillExperienceText)
+        .Field("strengthText", &UICharacterInfo::strengthText)
+        .Field("intelligenceText", &UICharacterInfo::intelligenceText)
+        .Field("strengthButton", &UICharacterInfo::strengthButton)
+        .Field("intelligenceButton", &UICharacterInfo::intelligenceButton);
+}
+
+}  // namespace
+
 void RegisterUiComponents() {
+    RegisterHud();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
         .Field("panel", &UIPopup::panel)
         .Field("messageText", &UIPopup::messageText)

@@ -10,6 +10,9 @@
 //   Key(key)                         the key goes down in one frame, up in the next
 //   Frame()                          one frame of updates (0.25 s)
 //   commands                         the panels' commands, "Name" + encoded arguments
+//   MakeLocalPlayer() / SetLocal(p)  a player object that the lookup returns (none: no
+//                                    local player)
+//   SampleItem(name, n)              a slot of a sample content item template
 #include <string>
 #include <vector>
 
@@ -25,10 +28,12 @@
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/RectTransform.hpp"
+#include "player/Player.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
 #include "ui/RegisterUiComponents.hpp"
 #include "ui/kit/ClientUtils.hpp"
 #include "ui/kit/PanelCommands.hpp"
+#include "world/items/ScriptableItem.hpp"
 
 namespace uitest {
 
@@ -108,6 +113,21 @@ protected:
     }
     void Frame() { Frames(1, 0.25); }
 
+    zarvo::Player& MakeLocalPlayer(const std::string& name = "Hero") {
+        auto& player = engine::GameObject::Create(name).AddComponent<zarvo::Player>();
+        SetLocal(&player);
+        return player;
+    }
+    void SetLocal(zarvo::Player* player) {
+        local = player;
+        zarvo::ClientUtils::SetLocalPlayerLookup([this] { return local; });
+    }
+    static zarvo::ItemSlot SampleItem(std::string_view name, std::int32_t amount = 1) {
+        const zarvo::ScriptableItem* data = zarvo::ScriptableItem::dict().Find(name);
+        EXPECT_NE(data, nullptr) << "no item template " << name;
+        return data ? zarvo::ItemSlot(zarvo::Item(*data), amount) : zarvo::ItemSlot();
+    }
+
     // The recorded command names, in order.
     std::vector<std::string> CommandNames() const {
         std::vector<std::string> names;
@@ -117,6 +137,7 @@ protected:
 
     engine::Canvas* canvas = nullptr;
     std::vector<SentCommand> commands;
+    zarvo::Player* local = nullptr;
 };
 
 }  // namespace uitest

@@ -4,6 +4,9 @@
 //
 //     PanelCommands::Send(player_wire::kCmdRespawn, player);
 //
+// A button's callback uses SendLocal, which takes the local player at the moment of the
+// click (nothing is sent without one), so no callback outlives the player it names.
+//
 // While a recorder is installed (tests, tools) the command is handed to it instead, by
 // name with its arguments in their wire encodings, and nothing is sent. The server checks
 // every command again; a panel never waits for an answer. Main loop only.
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "engine/net/RemoteCalls.hpp"
+#include "ui/kit/ClientUtils.hpp"
 
 namespace zarvo {
 
@@ -37,6 +41,11 @@ public:
             return;
         }
         command.Send(player, std::forward<A>(args)...);
+    }
+
+    template <auto Method, class... A>
+    static void SendLocal(const engine::net::Remote<Method>& command, A&&... args) {
+        if (auto* player = ClientUtils::ClientLocalPlayer()) Send(command, *player, std::forward<A>(args)...);
     }
 
 private:

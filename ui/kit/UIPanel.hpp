@@ -30,7 +30,7 @@ public:
 
     bool IsShown() const { return panel && panel->ActiveSelf(); }
     void SetShown(bool shown) const {
-        if (panel) panel->SetActive(shown);
+        if (panel && panel->ActiveSelf() != shown) panel->SetActive(shown);
     }
     // A scene's key name (engine::KeyNamed, or "None" for no key); an unknown name keeps
     // the key, with a warning.

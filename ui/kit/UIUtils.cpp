@@ -1,13 +1,19 @@
 #include "ui/kit/UIUtils.hpp"
 
+#include <utility>
+
 #include "engine/base/EngineLog.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/Sprite.hpp"
 #include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/EventSystem.hpp"
+#include "engine/widgets/Image.hpp"
 #include "engine/widgets/InputField.hpp"
+#include "engine/widgets/Label.hpp"
 #include "engine/widgets/RectTransform.hpp"
+#include "engine/widgets/Slider.hpp"
 #include "engine/widgets/Widget.hpp"
 
 namespace zarvo {
@@ -78,6 +84,34 @@ void UIUtils::MoveBy(engine::GameObject& widget, engine::Vector2 screenDelta) {
     if (!rect) return;
     const float scale = ScaleOf(widget);
     rect->anchoredPosition = rect->anchoredPosition + engine::Vector2{screenDelta.x / scale, screenDelta.y / scale};
+}
+
+void UIUtils::SetText(engine::Label* label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+void UIUtils::SetSlider(engine::Slider* slider, float value, float maxValue) {
+    if (!slider) return;
+    slider->maxValue = maxValue;
+    slider->SetValueWithoutNotify(value);
+}
+
+void UIUtils::SetShown(engine::GameObject* object, bool shown) {
+    if (object && object->ActiveSelf() != shown) object->SetActive(shown);
+}
+
+engine::Label* UIUtils::FirstLabel(engine::GameObject* object) {
+    return object ? object->GetComponentInChildren<engine::Label>(true) : nullptr;
+}
+
+void UIUtils::SetSprite(engine::Image* image, const std::string& resourcePath) {
+    if (!image) return;
+    if (resourcePath.empty()) {
+        image->sprite = nullptr;
+        return;
+    }
+    const auto& sprites = engine::SpriteLibrary::Load(resourcePath);
+    image->sprite = sprites.empty() ? nullptr : sprites.front();
 }
 
 }  // namespace zarvo

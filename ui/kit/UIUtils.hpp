@@ -9,7 +9,10 @@
 
 namespace engine {
 class GameObject;
-}
+class Image;
+class Label;
+class Slider;
+}  // namespace engine
 
 namespace zarvo {
 
@@ -38,6 +41,16 @@ public:
     static void PlaceAt(engine::GameObject& widget, engine::Vector2 screenPoint);
     // Moves a widget by a screen distance (pixels).
     static void MoveBy(engine::GameObject& widget, engine::Vector2 screenDelta);
+
+    // The panels' writes into widgets the scene may have left unset (each does nothing on
+    // none). Values never raise the widgets' change events.
+    static void SetText(engine::Label* label, std::string text);
+    static void SetSlider(engine::Slider* slider, float value, float maxValue = 1);
+    static void SetShown(engine::GameObject* object, bool shown);
+    // The first label of the object's subtree (a button's caption), hidden ones included.
+    static engine::Label* FirstLabel(engine::GameObject* object);
+    // The image shows the first sprite of the resource; an empty path shows none.
+    static void SetSprite(engine::Image* image, const std::string& resourcePath);
 
     UIUtils() = delete;
 };
