@@ -5,6 +5,8 @@
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/WidgetCopy.hpp"
+#include "engine/widgets/Dropdown.hpp"
+#include "engine/widgets/Image.hpp"
 #include "engine/widgets/Toggle.hpp"
 #include "screens/account/AuthUiController.hpp"
 #include "screens/account/EmailConfirmUi.hpp"
@@ -12,11 +14,13 @@
 #include "screens/account/PasswordResetUi.hpp"
 #include "screens/account/QuickAuthUi.hpp"
 #include "screens/account/RegisterUi.hpp"
+#include "screens/characters/UICharacterSelection.hpp"
 #include "screens/kit/DialogBoxUi.hpp"
 #include "screens/kit/Draggable.hpp"
 #include "screens/kit/KelUi.hpp"
 #include "screens/kit/LoadingUi.hpp"
 #include "ui/kit/UIPopup.hpp"
+#include "ui/kit/UIPopupDialog.hpp"
 
 namespace zarvo {
 namespace {
@@ -99,11 +103,36 @@ void RegisterAccount() {
         .Field("Code", &EmailConfirmUi::Code);
 }
 
+void RegisterCharacters() {
+    ComponentRegistry::Register<UICharacterSelectionSlot>("UICharacterSelectionSlot")
+        .Field("nameText", &UICharacterSelectionSlot::nameText)
+        .Field("image", &UICharacterSelectionSlot::image)
+        .Field("selectButton", &UICharacterSelectionSlot::selectButton)
+        .Field("deleteButton", &UICharacterSelectionSlot::deleteButton);
+    ComponentRegistry::Register<UICharacterSelection_AddOn>("UICharacterSelection_AddOn")
+        .Field("uiCharacterCreation", &UICharacterSelection_AddOn::uiCharacterCreation)
+        .Field("panel", &UICharacterSelection_AddOn::panel)
+        .Field("slotTemplate", &UICharacterSelection_AddOn::slotTemplate)
+        .Field("content", &UICharacterSelection_AddOn::content)
+        .Field("createButton", &UICharacterSelection_AddOn::createButton)
+        .Field("quitButton", &UICharacterSelection_AddOn::quitButton)
+        .Field("confirmDialog", &UICharacterSelection_AddOn::confirmDialog)
+        .Field("deleteQuestion", &UICharacterSelection_AddOn::deleteQuestion);
+    ComponentRegistry::Register<UICharacterCreation_AddOn>("UICharacterCreation_AddOn")
+        .Field("panel", &UICharacterCreation_AddOn::panel)
+        .Field("nameInput", &UICharacterCreation_AddOn::nameInput)
+        .Field("classDropdown", &UICharacterCreation_AddOn::classDropdown)
+        .Field("createButton", &UICharacterCreation_AddOn::createButton)
+        .Field("cancelButton", &UICharacterCreation_AddOn::cancelButton)
+        .Field("uiPopup", &UICharacterCreation_AddOn::uiPopup);
+}
+
 }  // namespace
 
 void RegisterScreensComponents() {
     RegisterKit();
     RegisterAccount();
+    RegisterCharacters();
 }
 
 }  // namespace zarvo

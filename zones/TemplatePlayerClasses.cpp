@@ -51,6 +51,12 @@ void AddDefault(std::vector<CharacterItem>& slots, std::int32_t slot, const json
 
 }  // namespace
 
+std::string TemplatePlayerClasses::ClassIcon(const std::string& className) {
+    const json fields = PlayerFields(className);
+    const auto it = fields.find("classIcon");
+    return it != fields.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 std::optional<CharacterData> TemplatePlayerClasses::NewCharacter(const std::string& className) const {
     const GameConfig* config = GameConfig::Instance();
     if (config == nullptr) return std::nullopt;

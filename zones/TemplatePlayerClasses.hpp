@@ -12,6 +12,8 @@ namespace zarvo {
 class TemplatePlayerClasses final : public IPlayerClasses {
 public:
     std::optional<CharacterData> NewCharacter(const std::string& className) const override;
+    // The "classIcon" (a sprite name) of the class's template; "" when it has none.
+    static std::string ClassIcon(const std::string& className);
 };
 
 }  // namespace zarvo

@@ -39,6 +39,18 @@ public:
     std::optional<std::string> failWith;
 };
 
+// The bodies a client socket sent with the op code, in order.
+inline std::vector<std::vector<std::uint8_t>> FrameBodies(const test::FakeClientSocket& socket, std::int16_t opCode) {
+    std::vector<std::vector<std::uint8_t>> bodies;
+    constexpr std::size_t kHeader = 7;  // flags, op code, length
+    for (const auto& frame : static_cast<test::LoopbackPeer&>(*socket.Peer()).sentFrames) {
+        if (frame.size() < kHeader || static_cast<std::int16_t>((frame[1] << 8) | frame[2]) != opCode) continue;
+        const std::size_t n = (std::size_t(frame[3]) << 24) | (frame[4] << 16) | (frame[5] << 8) | frame[6];
+        bodies.emplace_back(frame.begin() + kHeader, frame.begin() + kHeader + n);
+    }
+    return bodies;
+}
+
 class ScreensMasterTest : public mastertest::HostTest, public WidgetBuilder {
 protected:
     void SetUp() override {
@@ -82,17 +94,7 @@ protected:
         }
         socket->Pump();
     }
-    // The bodies this client sent with the op code, in order.
-    std::vector<std::vector<std::uint8_t>> SentBodies(std::int16_t opCode) const {
-        std::vector<std::vector<std::uint8_t>> bodies;
-        constexpr std::size_t kHeader = 7;  // flags, op code, length
-        for (const auto& frame : static_cast<test::LoopbackPeer&>(*socket->Peer()).sentFrames) {
-            if (frame.size() < kHeader || static_cast<std::int16_t>((frame[1] << 8) | frame[2]) != opCode) continue;
-            const std::size_t n = (std::size_t(frame[3]) << 24) | (frame[4] << 16) | (frame[5] << 8) | frame[6];
-            bodies.emplace_back(frame.begin() + kHeader, frame.begin() + kHeader + n);
-        }
-        return bodies;
-    }
+    std::vector<std::vector<std::uint8_t>> SentBodies(std::int16_t opCode) const { return FrameBodies(*socket, opCode); }
     // The op codes this client sent, in order.
     std::vector<std::int16_t> SentOpCodes() const {
         std::vector<std::int16_t> codes;

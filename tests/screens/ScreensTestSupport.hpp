@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RegisterClientComponents.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/widgets/Button.hpp"
@@ -30,6 +31,7 @@ namespace zarvo::screenstest {
 class WidgetBuilder {
 protected:
     void MakeCanvas() {
+        engine::RegisterClientComponents();
         RegisterScreensComponents();
         engine::Graphics::Reset();
         canvas = &engine::GameObject::Create("Canvas");
