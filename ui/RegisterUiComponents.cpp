@@ -23,6 +23,7 @@
 #include "ui/kit/UIShowToolTip.hpp"
 #include "ui/kit/UITextCopyName.hpp"
 #include "ui/kit/UIWindow.hpp"
+#include "ui/title/RegisterTitleComponents.hpp"
 
 namespace zarvo {
 
@@ -130,6 +131,7 @@ void RegisterUiComponents() {
     engine::MethodRegistry::Register<UIWindow>().Method("OnClose", &UIWindow::OnClose);
     engine::ComponentRegistry::Register<UIKeepInScreen>("UIKeepInScreen");
     engine::ComponentRegistry::Register<UITextCopyName>("UITextCopyName").Field("source", &UITextCopyName::source);
+    RegisterTitleComponents();
 }
 
 void InstallUi() {

@@ -88,6 +88,16 @@ std::optional<std::string> Application::ArgumentValue(std::string_view name) {
     return std::nullopt;
 }
 
+const std::string& Application::Version() {
+    static const std::string version = ZARVO_APP_VERSION;
+    return version;
+}
+
+const std::string& Application::EngineVersion() {
+    static const std::string version = ZARVO_ENGINE_VERSION;
+    return version;
+}
+
 bool Application::IsBatchMode() { return State().batchMode; }
 bool Application::IsHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }

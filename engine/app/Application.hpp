@@ -44,6 +44,10 @@ public:
     // The item after the first occurrence of `name`; none when absent or last.
     static std::optional<std::string> ArgumentValue(std::string_view name);
 
+    // The app's version ("1.0"; the build's project version) and the engine's.
+    static const std::string& Version();
+    static const std::string& EngineVersion();
+
     static bool IsBatchMode();
     static bool IsHeadless();
     static void SetHeadless(bool headless);
