@@ -38,9 +38,21 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// The scene named by -kelLoadScene, else the content's first scene.
+// The title scene of a person's client, which goes on to the content's first scene.
+constexpr const char* kTitleScene = "Title";
+
+// A client with a window and no server role starts at the title.
+bool IsPlayersClient() {
+    using engine::Application;
+    return !Application::IsHeadless() && !Application::HasArgument("-kelStartMaster") &&
+           !Application::HasArgument("-kelStartSpawner") && !Application::ArgumentValue("-kelLoadScene");
+}
+
+// The scene named by -kelLoadScene, the title for a player's client, else the content's
+// first scene.
 std::string FirstScene(std::string& error) {
     if (auto requested = engine::Application::ArgumentValue("-kelLoadScene")) return *requested;
+    if (IsPlayersClient()) return kTitleScene;
     auto config = engine::ContentConfig::Load(&error);
     return config ? config->firstScene : std::string();
 }

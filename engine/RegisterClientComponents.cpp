@@ -96,7 +96,11 @@ void RegisterClientComponents() {
         .Field("wrap", &Label::wrap)
         .Field<std::int32_t>("alignment", EnumSetter("Label alignment", &Label::alignment, 8))
         .Field<Vector3>("color", [](Label& l, Vector3 v) { l.color = FromVector(v); });
-    ComponentRegistry::Register<Button>("Button").Field("interactable", &Button::interactable);
+    ComponentRegistry::Register<Button>("Button")
+        .Field("interactable", &Button::interactable)
+        .Field<Vector3>("normalColor", [](Button& b, Vector3 v) { b.normalColor = FromVector(v); })
+        .Field<Vector3>("highlightedColor", [](Button& b, Vector3 v) { b.highlightedColor = FromVector(v); })
+        .Field<Vector3>("pressedColor", [](Button& b, Vector3 v) { b.pressedColor = FromVector(v); });
     ComponentRegistry::Register<Toggle>("Toggle")
         .Field("interactable", &Toggle::interactable)
         .Field("checkmark", &Toggle::checkmark)

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "framework/hub/ConnectionToMaster.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelArgNames.hpp"
 #include "framework/hub/KelClient.hpp"
@@ -36,6 +37,10 @@ void GameMainScene::Start() {
             Logs::Error("Cannot load the scene " + *scene + ": " + error);
         return;
     }
+    // A player's client reaches the master through the scene's connector; the master
+    // and its spawner decide for themselves.
+    if (!Kel::Args().StartMaster)
+        if (auto* connector = ConnectionToMaster::Instance()) connector->StartConnecting();
     if (auth_ == nullptr) auth_ = &Kel::Client().Auth;
     loggedIn_ = auth_->LoggedIn.Subscribe([this] { OnLoggedIn(); });
     loggedOut_ = auth_->LoggedOut.Subscribe([this] { OnLoggedOut(); });

@@ -3,7 +3,8 @@
 // server (-kelLoadScene X) loads X at its first frame and does nothing else; a client shows
 // the account screens until the auth client reports LoggedIn, then the character screens,
 // and LoggedOut brings the account screens back. A client that comes back from a map still
-// logged in sees the character selection at once. The master opens no game port of its own
+// logged in sees the character selection at once. A client (a process that is not the
+// master) starts the scene's master connector at its first frame. The master opens no game port of its own
 // (its character loads fall back to GameConfig's start position), so nothing here starts
 // one. Main loop only.
 #include <string>

@@ -22,6 +22,7 @@
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 #include "zones/mapserver/StandInMover.hpp"
+#include "zones/VersionFileServer.hpp"
 
 namespace zarvo {
 
@@ -41,6 +42,10 @@ void RegisterZonesComponents() {
     engine::ComponentRegistry::Register<TarnwellDbFactoryBehaviour>("TarnwellDbFactory")
         .Field("server", &TarnwellDbFactoryBehaviour::server);
     engine::ComponentRegistry::Register<GameUserModule>("GameUserModule");
+    engine::ComponentRegistry::Register<VersionFileServer>("VersionFileServer")
+        .Field("Port", &VersionFileServer::Port)
+        .Field("Path", &VersionFileServer::Path)
+        .Field("Name", &VersionFileServer::Name);
     engine::ComponentRegistry::Register<CharacterModule>("CharacterModule")
         .Field<Names>("ForbiddenUsernames", [](CharacterModule& m, Names v) { m.config.ForbiddenUsernames = v; })
         .Field<Names>("ForbiddenWordsInUsernames",

@@ -39,7 +39,12 @@ void ConnectionToMaster::ApplyCommandLine(const KelArgs& args) {
 }
 
 void ConnectionToMaster::Start() {
-    if (isDuplicate_ || !ConnectOnStart) return;
+    if (ConnectOnStart) StartConnecting();
+}
+
+void ConnectionToMaster::StartConnecting() {
+    if (isDuplicate_ || started_) return;
+    started_ = true;
     StartRoutine(ConnectRoutine());
 }
 

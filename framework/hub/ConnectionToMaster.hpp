@@ -44,6 +44,10 @@ public:
     // The connector that won, or null.
     static ConnectionToMaster* Instance() { return _instance; }
 
+    // Starts the attempts as ConnectOnStart does (0.2 s later), unless they have begun;
+    // for a process that decides at its first frame that it connects (a player's client).
+    void StartConnecting();
+
     // Takes ServerIp from -kelMasterIp and ServerPort from -kelMasterPort, each when given.
     void ApplyCommandLine(const KelArgs& args);
 
@@ -65,6 +69,7 @@ private:
     static inline ConnectionToMaster* _instance = nullptr;
 
     bool isDuplicate_ = false;
+    bool started_ = false;
     bool hasConnected_ = false;
     std::shared_ptr<IClientSocket> connection_;
     engine::Event<>::Token connectedToken_ = 0;

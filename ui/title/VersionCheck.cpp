@@ -78,7 +78,7 @@ void VersionCheck::OnAnswer(const engine::http::HttpResponse& answer) {
     if (!answer.Ok()) return ShowRetry("The version file could not be fetched: " + answer.Problem());
     const std::string body =
         Utf8::Decode({reinterpret_cast<const std::uint8_t*>(answer.body.data()), answer.body.size()});
-    logger_.Info("Version file: " + body);
+    logger_.Info("Version file: " + std::string(body.substr(0, body.find_last_not_of(" \t\r\n") + 1)));
     const auto server = VersionNumber::FromVersionFile(body);
     if (!server) return ShowRetry("The version file holds no version");
     const auto app = VersionNumber::Parse(AppVersion());
