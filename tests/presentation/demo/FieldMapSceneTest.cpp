@@ -1,15 +1,12 @@
 // The sample field map as the demo runs it, drawn by the null back end: the tilemap, the
 // slimes and their names are drawn, the culling box has registered the slimes, and the
 // follow camera keeps the first slime in view and names its area, and the battle music plays.
-#include <cstdlib>
-
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/prefs/Prefs.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/NullBackend.hpp"
-#include "engine/render/SdlBackend.hpp"
 #include "engine/widgets/EventSystem.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "presentation/camera/CameraMMO2D.hpp"
@@ -30,9 +27,7 @@ protected:
         zarvo::RegisterPresentationComponents();
         zarvo::AudioPlayer::UsePreferences(&prefs);
         Graphics::Reset();
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        Graphics::SetBackend(SdlBackend::Open("x", 1280, 720));
+        Graphics::SetBackend(std::make_unique<NullBackend>());
         EventSystem::Install();
     }
     void TearDown() override {
@@ -49,14 +44,7 @@ TEST_F(FieldMapSceneTest, TheDemoMapDrawsFollowsAndCulls) {
     std::string error;
     ASSERT_TRUE(SceneManager::LoadScene("FieldMap", &error)) << error;
     Frames(60, 1.0 / 30);
-    Screenshot shot;
-    Graphics::Capture(shot);
-    {
-        FILE* f = fopen("/tmp/field.rgba", "wb");
-        fwrite(shot.rgba.data(), 1, shot.rgba.size(), f);
-        fclose(f);
-    }
-    return;
+    Graphics::DrawFrame();
     const auto& drawn = static_cast<NullBackend&>(Graphics::Backend()).LastFrame();
     EXPECT_GT(drawn.sprites, 300) << "the tilemap under the camera and the slimes";
     EXPECT_GE(drawn.texts, 2) << "slime names and the banner";
