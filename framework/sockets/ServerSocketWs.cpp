@@ -116,7 +116,7 @@ void ServerSocketWs::HandleEvents() {
             case WsEventKind::Message:
                 break;
             case WsEventKind::Error:
-                Logs::Warn("WebSocket connection " + std::to_string(event.id) + " failed: " + event.text);
+                LogEnd(true, "WebSocket connection " + std::to_string(event.id) + " failed: " + event.text);
                 EndPeer(event.id, false);
                 break;
             case WsEventKind::Closed:
@@ -155,6 +155,17 @@ void ServerSocketWs::EndPeer(std::uint64_t id, bool release) {
     RunGuarded("Disconnected", [&] { peer->NotifyDisconnectEvent(); });
 }
 
+void ServerSocketWs::LogEnd(bool failure, const std::string& line) {
+    std::uint64_t heldBack = 0;
+    if (!endLog_.Allow(settings_.clock(), heldBack)) return;
+    const std::string text =
+        heldBack ? line + " (" + std::to_string(heldBack) + " more connection ends not logged)" : line;
+    if (failure)
+        Logs::Warn(text);
+    else
+        Logs::Info(text);
+}
+
 void ServerSocketWs::RunActions() {
     {
         std::lock_guard lock(actionsMutex_);
@@ -175,8 +186,9 @@ void ServerSocketWs::CloseIdle() {
     nextIdleCheck_ = now + std::min(1.0, settings_.idleSeconds);
     for (const auto& [id, peer] : peers_) {
         if (!peer->IsConnected() || now - peer->LastActivity() < settings_.idleSeconds) continue;
-        Logs::Info("Closing WebSocket connection " + std::to_string(id) + " from " + peer->RemoteAddress() +
-                   ": nothing received for " + std::to_string(static_cast<long long>(settings_.idleSeconds)) + " s");
+        LogEnd(false, "Closing WebSocket connection " + std::to_string(id) + " from " + peer->RemoteAddress() +
+                          ": nothing received for " + std::to_string(static_cast<long long>(settings_.idleSeconds)) +
+                          " s");
         peer->Disconnect("idle");
     }
 }

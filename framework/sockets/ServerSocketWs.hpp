@@ -14,8 +14,10 @@
 //
 // An empty frame is a client's keep-alive: it counts as activity and reaches no handler.
 // A step takes at most maxEventsPerStep events; connections idle for idleSeconds (not
-// even a keep-alive) are closed with one log line each; after a burst of ends the heap's
-// free memory is given back to the system.
+// even a keep-alive) are closed; after a burst of ends the heap's free memory is given
+// back to the system. The lines of connection ends (a failed connection, an idle one
+// closed) are rate-limited across the socket, as the peers' malformed-frame lines are:
+// the first few per interval, then the first of a later interval with the count held back.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "engine/base/Event.hpp"
+#include "engine/base/LogThrottle.hpp"
 #include "engine/ws/WsEvent.hpp"
 #include "engine/ws/WsServer.hpp"
 #include "framework/loop/IUpdatable.hpp"
@@ -90,6 +93,8 @@ public:
 
 private:
     void HandleEvents();
+    // Writes a connection-end line at Warn (a failure) or Info when the throttle lets it.
+    void LogEnd(bool failure, const std::string& line);
     void Announce(const engine::ws::WsEvent& opened, const std::vector<std::size_t>* earlyFrames,
                   std::vector<engine::ws::WsEvent>& events);
     // Raises the end of a connection once; `release` drops the socket's hold on the peer.
@@ -109,6 +114,7 @@ private:
     bool stopping_ = false;
     double nextIdleCheck_ = 0;
     int closesSinceTrim_ = 0;
+    engine::LogThrottle endLog_;
     double nextTrim_ = 0;
     // The trim walks the whole heap; the main loop must not wait for it.
     std::thread trimmer_;

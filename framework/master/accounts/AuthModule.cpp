@@ -92,6 +92,8 @@ void AuthModule::Initialize(IServer& server) {
                   std::make_unique<Throttle>(Clock, CodeMailsPerAddress)};
     codeTries_ = {std::make_unique<Throttle>(Clock, CodeTriesPerConnection),
                   std::make_unique<Throttle>(Clock, CodeTriesPerAddress)};
+    resetMailsByAccount_ = std::make_unique<Throttle>(Clock, ResetMailsPerAccount);
+    wrongResetsByAccount_ = std::make_unique<Throttle>(Clock, WrongResetCodesPerAccount);
     resetCodes_ = std::make_unique<IssuedCodes>(Clock, CodeLifetimeSeconds, MaxWrongCodeAttempts);
     confirmationCodes_ = std::make_unique<IssuedCodes>(Clock, CodeLifetimeSeconds, MaxWrongCodeAttempts);
     // The password of no account: random, and never kept.
@@ -338,6 +340,14 @@ void AuthModule::HandleLogIn(const std::shared_ptr<IIncommingMessage>& message, 
                                                                    StoreResult<IAuthDatabase::AccountPtr> found) {
             if (!message->Peer()->IsConnected()) return;  // gone meanwhile
             const auto account = found.Value();
+            // A guess counts as made when its hash starts: guesses that arrive together
+            // were all let through the check above while the store looked them up.
+            const auto& peer = message->Peer();
+            if (failedByAccount_->Blocked(accountKey) || failedByConnection_->Blocked(std::to_string(peer->Id()))) {
+                message->Respond(kTooManyFailedLogIns, ResponseStatus::Unauthorized);
+                return;
+            }
+            CountFailedLogIn(accountKey, peer);
             // An unknown name costs the same hash as a wrong password.
             Hash<bool>(
                 message,
@@ -363,8 +373,7 @@ void AuthModule::FinishPasswordLogIn(const std::shared_ptr<IIncommingMessage>& m
         Logs::Error("The stored password of account '" + account->Username() + "' is malformed: " + valid.error);
     }
     const bool right = account && valid.value.value_or(false);
-    // A guess counts even when its peer left while the hash ran.
-    if (!right) CountFailedLogIn(accountKey, peer);
+    // The guess was counted when its hash started, even when its peer left meanwhile.
     if (!peer->IsConnected()) return;  // gone while the hash ran: nobody to answer
     if (!right) {
         message->Respond(Translate("REGIST_ERROR"), ResponseStatus::Unauthorized);
@@ -476,6 +485,11 @@ void AuthModule::HandleRegister(const std::shared_ptr<IIncommingMessage>& messag
         message->Respond(Translate("EMAIL_ERROR2"), ResponseStatus::Error);
         return;
     }
+    // The rule a new password set with a reset code meets.
+    if (AccountText::TextUnits(password->second) < static_cast<std::size_t>(std::max(0, Config.PasswordMinChars))) {
+        message->Respond(kPasswordTooShort, ResponseStatus::Error);
+        return;
+    }
 
     Database();  // no store: refused now rather than after the hash
     Hash<std::string>(
@@ -563,10 +577,15 @@ void AuthModule::HandlePasswordResetRequest(const std::shared_ptr<IIncommingMess
         message->Respond(kNoSuchEmail, ResponseStatus::Unauthorized);
         return;
     }
-    if (!Take(codeMails_, message, address)) {
+    if (wrongResetsByAccount_->Blocked(address)) {
+        message->Respond(kResetLockedText, ResponseStatus::Unauthorized);
+        return;
+    }
+    if (resetMailsByAccount_->Blocked(address) || !Take(codeMails_, message, address)) {
         message->Respond(kResetNotSent, ResponseStatus::Default);
         return;
     }
+    resetMailsByAccount_->Count(address);
     MailerOrThrow();
     Database()->GetAccountByEmail(
         address,
@@ -675,6 +694,10 @@ void AuthModule::HandlePasswordChange(const std::shared_ptr<IIncommingMessage>& 
         return;
     }
     const std::string address = ToLower(email->second);
+    if (AccountText::IsEmailText(address) && wrongResetsByAccount_->Blocked(address)) {
+        message->Respond(kResetLockedText, ResponseStatus::Unauthorized);
+        return;
+    }
     if (!AccountText::IsEmailText(address) || !Take(codeTries_, message, address)) {
         message->Respond(kInvalidCode, ResponseStatus::Unauthorized);
         return;
@@ -705,7 +728,11 @@ void AuthModule::WithValidCode(const std::shared_ptr<IIncommingMessage>& message
                                next = std::move(next)](StoreResult<std::shared_ptr<IPasswordResetData>> found) {
                          const auto reset = found.Value();
                          const bool right = reset && resetCodes_->IsLive(address) && reset->Matches(code);
-                         if (!right && countWrong) resetCodes_->Wrong(address);  // counts even when the peer left
+                         if (!right && countWrong) {  // counts even when the peer left
+                             // Against a live code only: a guess at no code cannot hit.
+                             if (resetCodes_->IsLive(address)) wrongResetsByAccount_->Count(address);
+                             resetCodes_->Wrong(address);
+                         }
                          if (!message->Peer()->IsConnected()) return;  // nothing changes; the code stays usable
                          if (!right) {
                              message->Respond(kInvalidCode, ResponseStatus::Unauthorized);

@@ -19,10 +19,14 @@
 // Guessing is bounded (Throttle, on the injected Clock): an account with
 // FailedLogInsPerAccount failed password log-ins is refused "Too many failed log-ins, try
 // again later" without a hash for a while, as is a connection with
-// FailedLogInsPerConnection; an unknown user name costs the same hash as a wrong
+// FailedLogInsPerConnection; a guess counts when its hash starts, so guesses that arrive
+// together are bounded alike; an unknown user name costs the same hash as a wrong
 // password. Codes are random (the cryptographic source), live CodeLifetimeSeconds and end
 // after MaxWrongCodeAttempts wrong tries (IssuedCodes); the three recovery requests that
-// mail or try a code are throttled per connection and per address.
+// mail or try a code are throttled per connection and per address. An account's reset
+// codes are bounded per account (its e-mail address) as well: ResetMailsPerAccount mails,
+// and WrongResetCodesPerAccount wrong codes, after which the account's reset is refused
+// for the rest of that day with kResetLockedText.
 //
 // Refusals that the game added are answered with the Korean texts of their translation
 // keys ("REGIST_ERROR", "ALREADY_LOGIN", "ID_ERROR2", "ID_ERROR3", "EMAIL_ERROR2",
@@ -105,6 +109,12 @@ public:
     // whose mails are throttled above.
     Throttle::Rule CodeTriesPerConnection{6, 60, 0};
     Throttle::Rule CodeTriesPerAddress{6, 60, 0};
+    // Reset codes per account: at most 5 mailed an hour, at most 10 wrong ones a day (a
+    // 4-digit code then falls to a guess with about 10 in 65,536 a day).
+    Throttle::Rule ResetMailsPerAccount{5, 60 * 60, 0};
+    Throttle::Rule WrongResetCodesPerAccount{10, 24 * 60 * 60, 0};
+    static constexpr const char* kResetLockedText =
+        "Too many wrong reset codes for this account: password reset is closed until tomorrow";
     double CodeLifetimeSeconds = 30 * 60;
     int MaxWrongCodeAttempts = 5;
     static constexpr std::size_t kConfirmationCodeLength = 6;
@@ -206,7 +216,8 @@ private:
                      const std::string& address);
     // The logged-in, non-guest account of the sender, or none after answering the refusal.
     std::shared_ptr<IAccountData> RecoveringAccount(const std::shared_ptr<IIncommingMessage>& message);
-    // Counts a failed password log-in of the account name and the connection.
+    // Counts a password guess of the account name and the connection, when its hash starts;
+    // a right one clears the account's count.
     void CountFailedLogIn(const std::string& accountKey, const std::shared_ptr<IPeer>& peer);
 
     // An e-mail address whose password change is under way, released when the last
@@ -264,6 +275,8 @@ private:
     std::string dummyHash_;
     std::unique_ptr<Throttle> failedByAccount_, failedByConnection_;
     RecoveryThrottle codeMails_, codeTries_;
+    // By lower-cased e-mail address.
+    std::unique_ptr<Throttle> resetMailsByAccount_, wrongResetsByAccount_;
     std::unique_ptr<IssuedCodes> resetCodes_, confirmationCodes_;
     // Expires when the module is destroyed: hashes that come back later are dropped.
     std::shared_ptr<void> alive_ = std::make_shared<char>(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -192,6 +193,40 @@ TEST_F(ServerSocketWsTest, AnOversizedMessageEndsOnlyItsOwnConnectionOnce) {
     ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(answer->status, ResponseStatus::Success);
     EXPECT_TRUE(server.peers[1]->IsConnected());
+}
+
+TEST_F(ServerSocketWsTest, ConnectionEndLinesAreRateLimited) {
+    test::ManualClock clock;
+    auto settings = test::QuickServer();
+    settings.clock = clock.Fn();
+    settings.transport.maxMessageBytes = 64;
+    TestServer server(settings);
+    const auto lines = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : logs.Entries())
+            if (entry.message.find("WebSocket connection") != std::string::npos) out.push_back(entry.message);
+        return out;
+    };
+    const auto endSome = [&](int count) {
+        std::vector<std::unique_ptr<ClientSocketWs>> clients;
+        for (int i = 0; i < count; ++i) {
+            clients.push_back(std::make_unique<ClientSocketWs>(QuickClient()));
+            clients.back()->Connect(kHost, server.Port());
+        }
+        const std::size_t ended = server.disconnected.size() + count;
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->IsConnected(); });
+        }));
+        for (auto& client : clients) client->SendMessage(kNote, std::vector<std::uint8_t>(100, 7));  // too large
+        ASSERT_TRUE(PumpUntil([&] { return server.disconnected.size() == ended; }));
+        PumpFrames(10);
+    };
+    endSome(12);
+    EXPECT_EQ(lines().size(), 5u);
+    clock.Advance(10);
+    endSome(1);
+    ASSERT_EQ(lines().size(), 6u);
+    EXPECT_NE(lines().back().find("(7 more connection ends not logged)"), std::string::npos) << lines().back();
 }
 
 TEST_F(ServerSocketWsTest, APeerDisconnectedByTheServerTakesNoMoreFramesAndEndsOnce) {

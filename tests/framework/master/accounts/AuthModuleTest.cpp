@@ -344,11 +344,18 @@ TEST_F(AuthModuleTest, RegistrationRefusals) {
         {"an e-mail without a dot",
          {{"username", "lee"}, {"password", "pw"}, {"email", "lee@example"}},
          Korean("EMAIL_ERROR2")},
+        {"an empty password", {{"username", "lee"}, {"password", ""}, {"email", "a@b.c"}}, "Password is too short"},
+        {"a password of 3 characters",
+         {{"username", "lee"}, {"password", "abc"}, {"email", "a@b.c"}},
+         "Password is too short"},
+        {"a password of 3 Korean characters",
+         {{"username", "lee"}, {"password", "비밀번"}, {"email", "a@b.c"}},
+         "Password is too short"},
         {"a taken name in other letters",
-         {{"username", "KIM"}, {"password", "pw"}, {"email", "new@example.com"}},
+         {{"username", "KIM"}, {"password", "pass"}, {"email", "new@example.com"}},
          Korean("ALREADY_REGISTER")},
         {"a taken e-mail",
-         {{"username", "park"}, {"password", "pw"}, {"email", "KIM@example.com"}},
+         {{"username", "park"}, {"password", "pass"}, {"email", "KIM@example.com"}},
          Korean("ALREADY_REGISTER")},
     };
     Client client = Secure();
@@ -504,16 +511,16 @@ TEST_F(AuthModuleTest, ALogInThatCompletedWhileTheHashRanEndsWithAlreadyLogin) {
 TEST_F(AuthModuleTest, TwoRegistrationsOfOneNameUnderWayAtOnce) {
     Client a = Secure(), b = Secure();
     const auto first = a.Send(KelOpCodes::RegisterAccount,
-                              a.Envelope({{"username", "Park"}, {"password", "pw1"}, {"email", "park@example.com"}}));
+                              a.Envelope({{"username", "Park"}, {"password", "pass-1"}, {"email", "park@example.com"}}));
     const auto second = b.Send(KelOpCodes::RegisterAccount,
-                               b.Envelope({{"username", "park"}, {"password", "pw2"}, {"email", "p2@example.com"}}));
+                               b.Envelope({{"username", "park"}, {"password", "pass-2"}, {"email", "p2@example.com"}}));
     EXPECT_EQ(host->Hasher()->Queued(), 2u);
     a.Settle();
     b.Settle();
     EXPECT_EQ(first->status, ResponseStatus::Success) << first->Text();
     EXPECT_EQ(second->status, ResponseStatus::Error);
     EXPECT_EQ(second->Text(), Korean("ALREADY_REGISTER"));
-    EXPECT_TRUE(KelSecurity::ValidatePassword("pw1", database->accounts.at("park").password));
+    EXPECT_TRUE(KelSecurity::ValidatePassword("pass-1", database->accounts.at("park").password));
 }
 
 TEST_F(AuthModuleTest, AMalformedStoredPasswordRefusesTheLogInWithAnErrorLine) {
@@ -541,7 +548,7 @@ TEST_F(AuthModuleTest, APeerThatLeavesBeforeTheStoreAnswersGetsNothing) {
     const auto logIn = byToken.Send(KelOpCodes::LogIn, byToken.Envelope({{"token", "token-kim"}}));
     byToken.peer->Disconnect("left");
     registering.Send(KelOpCodes::RegisterAccount,
-                     registering.Envelope({{"username", "Park"}, {"password", "pw"}, {"email", "park@example.com"}}));
+                     registering.Envelope({{"username", "Park"}, {"password", "pass"}, {"email", "park@example.com"}}));
     registering.settle();                  // the hash is back and the insert submitted
     registering.peer->Disconnect("left");  // before the store answers
     const auto frames = registering.serverEnd->sentFrames.size();
@@ -640,6 +647,27 @@ TEST_F(AuthModuleTest, AnUnknownNameCostsTheSameHashAsAWrongPassword) {
         client.Settle();
         EXPECT_EQ(answer->Text(), Korean("REGIST_ERROR")) << name;
     }
+}
+
+TEST_F(AuthModuleTest, GuessesThatArriveTogetherAreBoundedLikeOneAfterTheOther) {
+    std::vector<Client> clients;
+    std::vector<std::shared_ptr<Answer>> answers;
+    for (int i = 0; i < 50; ++i) clients.push_back(Secure());
+    for (Client& client : clients)
+        answers.push_back(
+            client.Send(KelOpCodes::LogIn, client.Envelope({{"username", "kim"}, {"password", "wrong"}})));
+    for (Client& client : clients) MainLoopStep(client);  // every lookup answered before any hash ends
+    EXPECT_EQ(host->Hasher()->Queued(), 5u);
+    for (Client& client : clients) client.Settle();
+    int checked = 0, refused = 0;
+    for (const auto& answer : answers) {
+        checked += answer->Text() == Korean("REGIST_ERROR");
+        refused += answer->Text() == kTooManyFailures;
+    }
+    EXPECT_EQ(checked, 5);
+    EXPECT_EQ(refused, 45);
+    Client owner = Secure();
+    EXPECT_EQ(LogIn(owner, "kim", "비밀번호1").Text(), kTooManyFailures);
 }
 
 TEST_F(AuthModuleTest, AGuessCountsEvenWhenItsConnectionLeavesBeforeTheAnswer) {
@@ -781,6 +809,51 @@ TEST_F(AuthModuleTest, CodeMailsAreThrottledPerConnectionAndPerAddress) {
 
     clock->Advance(60);
     EXPECT_EQ(one.Request(KelOpCodes::PasswordResetCodeRequest, "lee@example.com").status, ResponseStatus::Success);
+}
+
+TEST_F(AuthModuleTest, AnAccountGetsFiveResetMailsAnHour) {
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(RequestResetCode("kim@example.com").empty()) << i;
+        clock->Advance(60);  // past the per-minute throttles
+    }
+    const Answer sixth = Connect(*host).Request(KelOpCodes::PasswordResetCodeRequest, "KIM@example.com");
+    EXPECT_EQ(sixth.status, ResponseStatus::Default);
+    EXPECT_EQ(sixth.Text(), "Couldn't send an activation code to your e-mail");
+    EXPECT_EQ(mailer->mails.size(), 5u);
+    clock->Advance(60 * 60 - 5 * 60);  // an hour after the first mail
+    EXPECT_FALSE(RequestResetCode("kim@example.com").empty());
+}
+
+TEST_F(AuthModuleTest, TenWrongResetCodesADayCloseTheAccountsResetForTheDay) {
+    const std::string locked = AuthModule::kResetLockedText;
+    std::string code;
+    for (int round = 0; round < 2; ++round) {
+        code = RequestResetCode("kim@example.com");
+        Client client = Secure();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Change(client, "kim@example.com", code == "0000" ? "0001" : "0000", "new-pass").Text(),
+                      "Invalid code provided");
+        clock->Advance(60);
+    }
+    const Answer refusedCode = Connect(*host).Request(KelOpCodes::PasswordResetCodeRequest, "kim@example.com");
+    EXPECT_EQ(refusedCode.status, ResponseStatus::Unauthorized);
+    EXPECT_EQ(refusedCode.Text(), locked);
+    Client client = Secure();
+    EXPECT_EQ(Change(client, "Kim@example.com", code, "new-pass").Text(), locked);
+    EXPECT_EQ(mailer->mails.size(), 2u);
+    // Guesses at no live code cannot hit and do not count; other accounts are not touched.
+    database->Add("Lee", "pw-lee", "lee@example.com");
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(Change(client, "lee@example.com", "0000", "x-pass").Text(), "Invalid code provided");
+        clock->Advance(10);
+    }
+    EXPECT_FALSE(RequestResetCode("lee@example.com").empty());
+
+    clock->Advance(24 * 60 * 60);
+    code = RequestResetCode("kim@example.com");
+    ASSERT_FALSE(code.empty());
+    Client tomorrow = Secure();
+    EXPECT_EQ(Change(tomorrow, "kim@example.com", code, "new-pass").status, ResponseStatus::Success);
 }
 
 TEST_F(AuthModuleTest, AMailedConfirmationCodeConfirmsTheAddress) {
