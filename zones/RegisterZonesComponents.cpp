@@ -68,6 +68,9 @@ void RegisterZonesComponents() {
     engine::ComponentRegistry::Register<GameMapNetworkManager>("GameMapNetworkManager")
         .Field("gameRoom", &GameMapNetworkManager::gameRoom)
         .Field("maxConnections", &GameMapNetworkManager::maxConnections)
+        .Field("maxWaitingConnections", &GameMapNetworkManager::maxWaitingConnections)
+        .Field("maxWaitingPerAddress", &GameMapNetworkManager::maxWaitingPerAddress)
+        .Field("maxConnectionsPerAddress", &GameMapNetworkManager::maxConnectionsPerAddress)
         .Field("standInPlayer", &GameMapNetworkManager::standInPlayer);
     // The map room takes the room settings the map scenes set.
     engine::ComponentRegistry::Register<GameMapRoom>("GameMapRoom")

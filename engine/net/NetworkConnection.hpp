@@ -30,6 +30,10 @@ public:
     bool IsReady() const { return ready_; }
     void SetReady(bool ready) { ready_ = ready; }
     bool IsOpen() const { return open_; }
+    // Admitted: its owner let it in (a room confirmed its player). Until then it counts
+    // against the server's limits of connections waiting for admission.
+    bool IsAdmitted() const { return admitted_; }
+    void SetAdmitted() { admitted_ = true; }
 
     // Frames and sends one message; false for a payload above the frame's limit, a closed
     // connection or a link that refuses it.
@@ -46,6 +50,7 @@ private:
     std::string address_;
     bool local_;
     bool ready_ = false;
+    bool admitted_ = false;
     bool open_ = true;
     SendFrame send_;
     Close close_;

@@ -1,5 +1,6 @@
 #include "engine/net/NetworkServer.hpp"
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,10 @@ namespace engine::net {
 namespace {
 
 constexpr std::uint32_t kLocalConnection = 0;
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -113,7 +118,7 @@ void NetworkServer::Update(std::uint32_t waitMs) {
     for (TransportEvent& event : transport_.Service(waitMs)) {
         switch (event.kind) {
             case TransportEventKind::Connected:
-                Connected.Invoke(Add(event.connection, event.address, false));
+                if (AdmitToWaiting(event)) Connected.Invoke(Add(event.connection, event.address, false));
                 break;
             case TransportEventKind::Message: {
                 NetworkConnection* connection = Find(event.connection);
@@ -130,6 +135,35 @@ void NetworkServer::Update(std::uint32_t waitMs) {
                 break;
         }
     }
+}
+
+std::size_t NetworkServer::WaitingCount() const {
+    std::size_t waiting = 0;
+    for (const auto& [id, connection] : connections_)
+        waiting += !connection->IsLocal() && !connection->IsAdmitted() ? 1 : 0;
+    return waiting;
+}
+
+bool NetworkServer::AdmitToWaiting(const TransportEvent& connected) {
+    const WaitingLimits& limits = waitingLimits_;
+    if (limits.total == 0 && limits.perAddress == 0) return true;
+    std::size_t waiting = 0, fromAddress = 0;
+    for (const auto& [id, connection] : connections_) {
+        if (connection->IsLocal() || connection->IsAdmitted()) continue;
+        ++waiting;
+        fromAddress += connection->Address() == connected.address ? 1 : 0;
+    }
+    const bool full = limits.total > 0 && waiting >= limits.total;
+    const bool addressFull = limits.perAddress > 0 && fromAddress >= limits.perAddress;
+    if (!full && !addressFull) return true;
+    transport_.Disconnect(connected.connection, true);
+    std::uint64_t heldBack = 0;
+    if (refusedLog_.Allow(SteadySeconds(), heldBack))
+        EngineLog::Warn("Refused a connection from " + connected.address + ": " +
+                        std::to_string(full ? waiting : fromAddress) + " connections" +
+                        (full ? "" : " of that address") + " wait for admission" +
+                        (heldBack ? " (" + std::to_string(heldBack) + " more refused)" : std::string()));
+    return false;
 }
 
 std::size_t NetworkServer::SendToReady(std::uint16_t type, std::span<const std::uint8_t> payload,

@@ -9,6 +9,11 @@
 // from 1 and are never reused. Events per connection: Connected, then Ready (at most
 // once), then exactly one Disconnected, after which the connection object is gone.
 //
+// Connections waiting for admission (not yet SetAdmitted, the host's own client aside)
+// are bounded apart from the admitted ones (LimitWaiting): in all and per remote address;
+// a connection beyond either bound is ended at once, before any event, with a
+// rate-limited log line. The transport's slots must hold both kinds (maxConnections).
+//
 // Update() must run every frame on the main loop; everything here belongs to it. The
 // destructor ends every connection without raising events (Stop raises them).
 #include <cstdint>
@@ -17,6 +22,7 @@
 #include <span>
 
 #include "engine/base/Event.hpp"
+#include "engine/base/LogThrottle.hpp"
 #include "engine/net/MessageHandlers.hpp"
 #include "engine/net/NetworkConnection.hpp"
 #include "engine/net/Transport.hpp"
@@ -29,6 +35,12 @@ struct LocalLink;
 // The layer's own message types; the game's types start above them.
 struct LayerMessage {
     static constexpr std::uint16_t Ready = 1;
+};
+
+// Bounds on the connections waiting for admission; 0: no bound.
+struct WaitingLimits {
+    std::size_t total = 0;
+    std::size_t perAddress = 0;
 };
 
 class NetworkServer {
@@ -50,6 +62,10 @@ public:
     // already or the server is not active.
     bool ConnectLocalClient(NetworkClient& client);
 
+    void LimitWaiting(WaitingLimits limits) { waitingLimits_ = limits; }
+    // Remote connections not yet admitted.
+    std::size_t WaitingCount() const;
+
     // Receives and dispatches what arrived (waiting up to `waitMs` for the first
     // datagram) and raises the connection events.
     void Update(std::uint32_t waitMs = 0);
@@ -68,11 +84,15 @@ public:
 private:
     NetworkConnection& Add(std::uint32_t id, std::string address, bool local);
     void Remove(std::uint32_t id);
+    // False (and the connection ended at once) when a new connection passes the bounds.
+    bool AdmitToWaiting(const TransportEvent& connected);
 
     Transport transport_;
     MessageHandlers handlers_;
     std::map<std::uint32_t, std::unique_ptr<NetworkConnection>> connections_;
     std::shared_ptr<LocalLink> local_;
+    WaitingLimits waitingLimits_;
+    LogThrottle refusedLog_{3, 10.0};
 };
 
 }  // namespace engine::net

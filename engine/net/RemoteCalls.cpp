@@ -1,8 +1,10 @@
 #include "engine/net/RemoteCalls.hpp"
 
+#include <chrono>
 #include <string>
 
 #include "engine/base/Guarded.hpp"
+#include "engine/base/LogThrottle.hpp"
 #include "engine/net/ClientObjects.hpp"
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkServer.hpp"
@@ -25,6 +27,41 @@ Header ReadHeader(engine::NetworkReader& reader) {
 void Run(const RemoteEntry& entry, Component& component, engine::NetworkReader& reader, NetworkConnection* connection) {
     Guarded([](std::string_view line) { EngineLog::Error(line); }, [&] { return std::string(entry.name); },
             [&] { entry.invoke(component, reader, connection); }, kThrewWording);
+}
+
+// The receiving side's wrong-side line of an invocation that arrived where its kind does
+// not run: a command on a client, a call on the server. Outside input decides how many
+// arrive, so the lines are rate-limited.
+void LogReceivedOnWrongSide(const RemoteEntry& entry) {
+    static LogThrottle throttle(5, 10.0);
+    std::uint64_t heldBack = 0;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (!throttle.Allow(now, heldBack)) return;
+    const std::string name(entry.name);
+    std::string line;
+    switch (entry.kind) {
+        case RemoteKind::Command:
+            line = "Command " + name + " called on client.";
+            break;
+        case RemoteKind::ClientCall:
+            line = "RPC " + name + " called on server.";
+            break;
+        case RemoteKind::TargetCall:
+            line = "TargetRPC " + name + " called on server.";
+            break;
+    }
+    if (heldBack) line += " (" + std::to_string(heldBack) + " more not logged)";
+    EngineLog::Error(line);
+}
+
+// A handler for invocations of one kind that must not run on this end: logs the line of
+// a known hash and drops the rest.
+MessageHandler WrongSide(bool command) {
+    return [command](NetworkConnection&, std::span<const std::uint8_t> payload) {
+        engine::NetworkReader reader(payload);
+        if (const RemoteEntry* entry = RemoteRegistry::Get().Find(command, ReadHeader(reader).hash))
+            LogReceivedOnWrongSide(*entry);
+    };
 }
 
 }  // namespace
@@ -121,6 +158,8 @@ void ListenForRemotes(NetworkServer* server, ServerObjects* serverObjects, Netwo
                 if (!component) return;
                 Run(*entry, *component, reader, nullptr);
             });
+        // Calls run on clients only.
+        server->Handlers().Register(RemoteMessage::Call, WrongSide(false));
     }
     if (client && clientObjects) {
         client->Handlers().Register(RemoteMessage::Call,
@@ -134,6 +173,8 @@ void ListenForRemotes(NetworkServer* server, ServerObjects* serverObjects, Netwo
                                         if (!component) return;
                                         Run(*entry, *component, reader, client->Connection());
                                     });
+        // Commands run on the server only.
+        client->Handlers().Register(RemoteMessage::Command, WrongSide(true));
     }
 }
 

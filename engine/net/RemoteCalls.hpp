@@ -33,6 +33,10 @@
 //   Targeted sender without a server:  "TargetRPC Function <name> called on client."
 //   Targeted to the host's own link:   "TargetRPC Function <name> called on connection to server"
 //   Targeted reader without a client:  "TargetRPC <name> called on server."
+// A reader's line is written when an invocation of a registered hash reaches the end
+// where its kind does not run (a command at a client, a call at the server: each end's
+// readers are registered by ListenForRemotes); those lines are rate-limited (outside
+// input decides how many arrive) and the invocation is dropped.
 // The server drops (and logs) a command from a connection that does not own the object, a
 // hash without a registration, an object without the registered component, and arguments
 // that do not read exactly. Main loop only.

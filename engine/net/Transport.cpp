@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
@@ -49,6 +50,27 @@ enet_uint32 PacketFlags(ChannelKind kind) {
     return ENET_PACKET_FLAG_RELIABLE;
 }
 
+// The identity of a reliable command (its channel and sequence number, never 0).
+std::uint32_t CommandKey(const ENetOutgoingCommand& command) {
+    return (static_cast<std::uint32_t>(command.command.header.channelID) << 16 | command.reliableSequenceNumber) + 1;
+}
+
+// Calls `visit` with each reliable command of the peer that was sent and still waits for
+// its acknowledgement, until it returns true; true when it did.
+template <class Visit>
+bool AnyWaitingReliable(ENetPeer* peer, Visit&& visit) {
+    for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
+        for (ENetListIterator at = enet_list_begin(list); at != enet_list_end(list); at = enet_list_next(at)) {
+            const auto& command = *reinterpret_cast<const ENetOutgoingCommand*>(at);
+            if ((command.command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) == 0 ||
+                command.sendAttempts == 0)
+                continue;
+            if (visit(command)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 struct Transport::Impl {
@@ -58,6 +80,48 @@ struct Transport::Impl {
     std::uint32_t nextId = 1;
     std::unordered_map<std::uint32_t, ENetPeer*> peers;  // every connection not yet reported gone
     std::vector<TransportEvent> pending;                 // Disconnected events of local disconnects
+    // Per connection, the reliable command that waits for its acknowledgement and since
+    // when (ms of the library's clock). The library's own time-out starts again with any
+    // acknowledgement, even one of nothing it sent (a replayed datagram does that), so a
+    // peer that acknowledges garbage would stay half-open for as long as its resends take.
+    struct Waiting {
+        std::uint32_t command = 0;
+        std::uint32_t since = 0;
+    };
+    std::unordered_map<std::uint32_t, Waiting> waiting;
+    std::uint32_t nextWatch = 0;
+
+    // Ends at once the connections whose same reliable command waited past the time-out.
+    void DropStuck(std::vector<TransportEvent>& out) {
+        const std::uint32_t now = enet_time_get();
+        if (nextWatch != 0 && static_cast<std::int32_t>(now - nextWatch) < 0) return;
+        nextWatch = now + std::max<std::uint32_t>(settings.timeoutMs / 8, 1);
+        std::vector<std::uint32_t> stuck;
+        for (auto& [id, peer] : peers) {
+            if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
+            Waiting& watch = waiting[id];
+            // The watched command while it still waits, else the first one that does.
+            const bool same = watch.command != 0 &&
+                              AnyWaitingReliable(peer, [&](const auto& c) { return CommandKey(c) == watch.command; });
+            if (same) {
+                if (now - watch.since >= settings.timeoutMs) stuck.push_back(id);
+                continue;
+            }
+            watch = {0, now};
+            AnyWaitingReliable(peer, [&](const auto& c) {
+                watch.command = CommandKey(c);
+                return true;
+            });
+        }
+        for (const std::uint32_t id : stuck) {
+            const auto it = peers.find(id);
+            SetId(it->second, 0);
+            enet_peer_disconnect_now(it->second, 0);
+            peers.erase(it);
+            waiting.erase(id);
+            out.push_back(MakeEvent(TransportEventKind::Disconnected, id));
+        }
+    }
 
     TransportResult Open(const ENetAddress* bindTo, std::size_t peerCount) {
         if (host) return {false, "the transport is open already"};
@@ -101,6 +165,7 @@ struct Transport::Impl {
             case ENET_EVENT_TYPE_DISCONNECT: {
                 const std::uint32_t id = IdOf(event.peer);
                 SetId(event.peer, 0);
+                waiting.erase(id);
                 if (id != 0 && peers.erase(id) != 0) out.push_back(MakeEvent(TransportEventKind::Disconnected, id));
                 break;
             }
@@ -122,6 +187,10 @@ TransportResult Transport::Listen(std::uint16_t port, const std::string& address
     bindTo.port = port;
     auto result = impl_->Open(&bindTo, impl_->settings.maxConnections);
     impl_->server = result.ok;
+    // The library counts every peer of the address that is past its first connect
+    // datagram, handshakes under way included.
+    if (result && impl_->settings.maxConnectionsPerAddress > 0)
+        impl_->host->duplicatePeers = impl_->settings.maxConnectionsPerAddress;
     return result;
 }
 
@@ -181,6 +250,7 @@ void Transport::Disconnect(std::uint32_t connection, bool now) {
     SetId(it->second, 0);
     enet_peer_disconnect_now(it->second, 0);
     impl_->peers.erase(it);
+    impl_->waiting.erase(connection);
     impl_->pending.push_back(MakeEvent(TransportEventKind::Disconnected, connection));
 }
 
@@ -195,6 +265,7 @@ std::vector<TransportEvent> Transport::Service(std::uint32_t waitMs) {
         got = enet_host_service(impl_->host, &event, 0);
     }
     if (got > 0) impl_->Handle(event, out);
+    impl_->DropStuck(out);
     enet_host_flush(impl_->host);
     return out;
 }
@@ -206,6 +277,7 @@ void Transport::Close() {
         enet_peer_disconnect_now(peer, 0);
     }
     impl_->peers.clear();
+    impl_->waiting.clear();
     impl_->pending.clear();
     enet_host_flush(impl_->host);
     enet_host_destroy(impl_->host);

@@ -30,10 +30,15 @@ struct TransportSettings {
     std::vector<ChannelKind> channels{ChannelKind::ReliableFragmented, ChannelKind::UnreliableFragmented};
     // The most connections a server accepts at once (a client uses one).
     std::size_t maxConnections = 64;
+    // The most connections of a server, opening or open, from one remote address (any
+    // port); a connect beyond it is dropped unanswered, so the attempt runs into its
+    // time-out. 0: no limit.
+    std::size_t maxConnectionsPerAddress = 0;
     // The largest payload sent or accepted; a larger one is refused (sending) or ends
     // the connection that sent it (receiving).
     std::size_t maxPayloadBytes = 64 * 1024;
-    // A connection that answers nothing for this long is disconnected.
+    // A connection that answers nothing for this long is disconnected, and so is one
+    // that keeps one reliable payload unacknowledged this long (whatever else it sends).
     std::uint32_t timeoutMs = 10000;
 };
 

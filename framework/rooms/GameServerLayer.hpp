@@ -17,6 +17,10 @@ public:
     virtual std::int32_t Id() const = 0;
     virtual bool IsOpen() const = 0;
     virtual void Disconnect() = 0;
+    // The remote address (no port); empty when the layer does not know it.
+    virtual std::string Address() const { return {}; }
+    // The room admitted the connection's player: it no longer waits for admission.
+    virtual void Admitted() {}
 };
 
 class IGameServerLayer {

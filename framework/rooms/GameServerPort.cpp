@@ -19,6 +19,13 @@ public:
         if (!open_) return;
         if (auto* connection = server_.Find(id_)) connection->Disconnect();
     }
+    std::string Address() const override {
+        auto* connection = server_.Find(id_);
+        return connection ? connection->Address() : std::string();
+    }
+    void Admitted() override {
+        if (auto* connection = server_.Find(id_)) connection->SetAdmitted();
+    }
     void Closed() { open_ = false; }
 
 private:

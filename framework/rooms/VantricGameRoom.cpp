@@ -6,6 +6,7 @@
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/crypto/Guid.hpp"
+#include "engine/time/SteadyClock.hpp"
 #include "framework/client/KelAuthServer.hpp"
 #include "framework/client/KelRoomsServer.hpp"
 #include "framework/hub/Kel.hpp"
@@ -180,14 +181,38 @@ void VantricGameRoom::OnAccepted(const IGameServerLayer::ConnectionPtr& connecti
     entries_[id] = Entry{connection, generation, false, nullptr};
     std::weak_ptr<char> alive = alive_;
     std::weak_ptr<IGameConnection> weak = connection;
+    STimer::AfterSeconds(TokenTimeoutSecs, [this, alive, weak, id, generation] {
+        auto open = weak.lock();
+        if (alive.expired() || !open) return;
+        Entry* entry = Live(id, generation, open);
+        if (!entry || entry->tokenReceived) return;
+        LogClosing(zarvo::LogLevel::Warn, "Connection " + std::to_string(id) + " presented no access token in time");
+        open->Disconnect();
+    });
     STimer::AfterSeconds(AccessTimeoutSecs, [this, alive, weak, id, generation] {
         auto open = weak.lock();
         if (alive.expired() || !open) return;
         Entry* entry = Live(id, generation, open);
         if (!entry || entry->player) return;
-        logger_.Warn("Connection " + std::to_string(id) + " was not admitted in time");
+        LogClosing(zarvo::LogLevel::Warn, "Connection " + std::to_string(id) + " was not admitted in time");
         open->Disconnect();
     });
+}
+
+Throttle& VantricGameRoom::Confirmations() {
+    if (!confirmations_) {
+        if (!Clock) Clock = std::make_shared<engine::SteadyClock>();
+        confirmations_ = std::make_unique<Throttle>(Clock, TokenConfirmationsPerAddress);
+    }
+    return *confirmations_;
+}
+
+void VantricGameRoom::LogClosing(zarvo::LogLevel level, const std::string& line) {
+    Confirmations();  // the clock
+    std::uint64_t heldBack = 0;
+    if (!closingLog_.Allow(Clock->Now(), heldBack)) return;
+    logger_.Log(level, heldBack ? line + " (" + std::to_string(heldBack) + " more closed connections not logged)"
+                                : line);
 }
 
 VantricGameRoom::Entry* VantricGameRoom::Live(std::int32_t connectionId, std::uint64_t generation,
@@ -206,14 +231,20 @@ void VantricGameRoom::HandleReceivedAccess(const IGameServerLayer::ConnectionPtr
         it = entries_.find(connection->Id());
     }
     if (!Controller) {
-        logger_.Error("Received an access token before the room was registered");
+        LogClosing(zarvo::LogLevel::Error, "Received an access token before the room was registered");
         return connection->Disconnect();
     }
     if (it->second.tokenReceived) {
-        logger_.Warn("A second access token on connection " + std::to_string(connection->Id()));
+        LogClosing(zarvo::LogLevel::Warn, "A second access token on connection " + std::to_string(connection->Id()));
         return connection->Disconnect();
     }
     it->second.tokenReceived = true;
+    // Each confirmation costs the master a round trip: an address gets a few at a time.
+    if (const std::string address = connection->Address(); !Confirmations().Take(address)) {
+        LogClosing(zarvo::LogLevel::Warn, "Too many access tokens from " + address + ": closing connection " +
+                                              std::to_string(connection->Id()));
+        return connection->Disconnect();
+    }
     const std::int32_t id = connection->Id();
     const std::uint64_t generation = it->second.generation;
     std::weak_ptr<char> alive = alive_;
@@ -223,7 +254,7 @@ void VantricGameRoom::HandleReceivedAccess(const IGameServerLayer::ConnectionPtr
                                                                      const std::optional<std::string>& error) {
             if (alive.expired()) return;
             if (!user) {
-                logger_.Error("Failed to confirm access token:" + error.value_or(""));
+                LogClosing(zarvo::LogLevel::Error, "Failed to confirm access token:" + error.value_or(""));
                 return connection->Disconnect();
             }
             // The master counts the player in from here: a connection gone meanwhile leaves.
@@ -237,8 +268,9 @@ void VantricGameRoom::HandleReceivedAccess(const IGameServerLayer::ConnectionPtr
                 Entry* entry = Live(id, generation, connection);
                 if (!info || !entry) {
                     if (!info)
-                        logger_.Error("Failed to get account info of peer " + std::to_string(peerId) +
-                                      ". Error: " + error.value_or(""));
+                        LogClosing(zarvo::LogLevel::Error, "Failed to get account info of peer " +
+                                                               std::to_string(peerId) + ". Error: " +
+                                                               error.value_or(""));
                     controller->PlayerLeft(peerId);
                     return connection->Disconnect();
                 }
@@ -259,6 +291,7 @@ void VantricGameRoom::HandleReceivedAccess(const IGameServerLayer::ConnectionPtr
                 entry = Live(id, generation, connection);
                 if (!entry) return;
                 entry->player = player;
+                connection->Admitted();
                 OnPlayerJoined(player);
             });
         });

@@ -6,8 +6,12 @@
 // the master and the peer's account is fetched; it tells the master when a player leaves.
 //
 // A connection is admitted once: a token before the room is registered, a second token,
-// a token the master refuses, an account that cannot be fetched, or no admission within
-// AccessTimeoutSecs closes it. Each answer is checked against the same live connection
+// a token the master refuses, an account that cannot be fetched, no token within
+// TokenTimeoutSecs or no admission within AccessTimeoutSecs closes it. Tokens are asked of
+// the master at most TokenConfirmationsPerAddress per remote address (one per connection:
+// a second token closes it); beyond that the connection is closed without asking. The
+// lines of closed connections are rate-limited (the first few per interval, then one
+// with the count held back), on Clock. Each answer is checked against the same live connection
 // (by a generation number, not only its id); a confirmation for a connection already gone
 // is reported back as a player who left. A user admitted again first leaves through its
 // older connection. Losing the master ends the process in order once the room registered
@@ -23,10 +27,12 @@
 #include <unordered_map>
 
 #include "engine/base/Event.hpp"
+#include "engine/base/LogThrottle.hpp"
 #include "engine/core/Component.hpp"
 #include "framework/client/RoomController.hpp"
 #include "framework/client/SpawnTaskController.hpp"
 #include "framework/logging/LogLevel.hpp"
+#include "framework/master/host/Throttle.hpp"
 #include "framework/rooms/GameServerLayer.hpp"
 #include "framework/rooms/VantricKelPlayer.hpp"
 #include "framework/wire/Dictionaries.hpp"
@@ -58,6 +64,13 @@ public:
     bool QuitAppIfDisconnected = true;
     // Seconds a connection has to be admitted.
     double AccessTimeoutSecs = 10.0;
+    // Seconds a new connection has to present its access token.
+    double TokenTimeoutSecs = 5.0;
+    // Token confirmations asked of the master per remote address.
+    Throttle::Rule TokenConfirmationsPerAddress{20, 10, 0};
+    // Time of that bound and of the rate-limited lines; a steady clock when none is set
+    // before the first connection.
+    std::shared_ptr<const engine::RealClock> Clock;
 
     std::map<std::int32_t, PlayerPtr> PlayersByPeerId;
     std::map<std::string, PlayerPtr> PlayersByUsername;
@@ -110,6 +123,9 @@ private:
     Entry* Live(std::int32_t connectionId, std::uint64_t generation, const IGameServerLayer::ConnectionPtr& connection);
     void Subscribe();
     void Unsubscribe();
+    // Writes a line about a closed connection when the rate limit lets it through.
+    void LogClosing(zarvo::LogLevel level, const std::string& line);
+    Throttle& Confirmations();
 
     QzLogger& logger_;
     IGameServerLayer* layer_ = nullptr;
@@ -118,6 +134,8 @@ private:
     std::int32_t port_ = -1;
     std::uint64_t nextGeneration_ = 1;
     std::unordered_map<std::int32_t, Entry> entries_;
+    std::unique_ptr<Throttle> confirmations_;
+    engine::LogThrottle closingLog_{5, 10.0};
     engine::Event<const IGameServerLayer::ConnectionPtr&>::Token acceptedToken_ = 0, closedToken_ = 0;
     engine::Event<const IGameServerLayer::ConnectionPtr&, const std::string&>::Token accessToken_ = 0;
     engine::Event<>::Token masterLostToken_ = 0;

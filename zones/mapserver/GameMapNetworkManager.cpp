@@ -114,8 +114,11 @@ void GameMapNetworkManager::StartServer() {
     if (server_) return;
     RegisterRemotes();
     engine::net::TransportSettings settings;  // channel 0 reliable fragmented, 1 unreliable fragmented
-    settings.maxConnections = static_cast<std::size_t>(std::max(1, maxConnections));
+    const auto waiting = static_cast<std::size_t>(std::max(0, maxWaitingConnections));
+    settings.maxConnections = static_cast<std::size_t>(std::max(1, maxConnections)) + waiting;
+    settings.maxConnectionsPerAddress = static_cast<std::size_t>(std::max(0, maxConnectionsPerAddress));
     server_ = std::make_shared<engine::net::NetworkServer>(settings);
+    server_->LimitWaiting({waiting, static_cast<std::size_t>(std::max(0, maxWaitingPerAddress))});
     // Before the objects' and the port's own handlers: the player is saved while its
     // connection and the room's record of it still exist.
     disconnectedToken_ = server_->Disconnected.Subscribe([this](NetworkConnection& c) { OnDisconnected(c); });
@@ -232,6 +235,7 @@ void GameMapNetworkManager::OnReady(NetworkConnection& connection) {
 }
 
 void GameMapNetworkManager::MakeReady(NetworkConnection& connection) {
+    connection.SetAdmitted();  // without a room, readiness is the admission
     connection.SetReady(true);
     server_->Ready.Invoke(connection);
 }

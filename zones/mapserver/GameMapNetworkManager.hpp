@@ -10,7 +10,8 @@
 // of the scene. Each frame it polls the server first (Update) and sends what is due after
 // every component ran (LateUpdate), then autosaves.
 //   Ready        a connection becomes ready (receives spawns and state) only once the
-//                room admitted it; without a room (gameRoom unset), at once
+//                room admitted it; without a room (gameRoom unset), at once. Until then
+//                it waits for admission, within the port's bounds on waiting connections
 //   Add player   message 1001 (AddPlayerPayload): the account is the one the master
 //                confirmed for that connection, never the message's user name; refused
 //                (logged) without an admitted player, and a second request of a connection
@@ -106,8 +107,14 @@ public:
     double autoSaveTimeElapsed = 0;
     // The players one frame of the autosave snapshots and saves.
     std::int32_t autoSavePerFrame = 25;
-    // The most client connections the game port takes at once.
+    // The most admitted client connections the game port takes at once.
     std::int32_t maxConnections = 999;
+    // Connections waiting for the room's admission are bounded apart from those: in all
+    // and per remote address (beyond either a new connection is ended at once); one
+    // address holds at most maxConnectionsPerAddress connections, opening or open.
+    std::int32_t maxWaitingConnections = 128;
+    std::int32_t maxWaitingPerAddress = 8;
+    std::int32_t maxConnectionsPerAddress = 64;
     // The object template of the stand-in player, used while no player side is installed.
     std::string standInPlayer = "StandInPlayer";
 

@@ -60,7 +60,7 @@
 #include "framework/master/accounts/IUserExtension.hpp"
 #include "framework/master/accounts/IssuedCodes.hpp"
 #include "framework/master/accounts/Mailer.hpp"
-#include "framework/master/accounts/Throttle.hpp"
+#include "framework/master/host/Throttle.hpp"
 #include "framework/master/host/PasswordHasher.hpp"
 #include "framework/master/host/ServerModuleBehaviour.hpp"
 #include "framework/wire/Dictionaries.hpp"

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,46 @@ TEST_F(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
     EXPECT_EQ(Of("server"), (std::vector<std::string>{"server+0", "server-0"}));
     EXPECT_EQ(Of("client"), (std::vector<std::string>{"client+", "client-"}));
     EXPECT_TRUE(Has("ready0"));
+}
+
+TEST(NetworkServerTest, ConnectionsWaitingForAdmissionAreBoundedApartFromTheAdmitted) {
+    struct Case {
+        const char* what;
+        WaitingLimits limits;
+    };
+    // Every client of the test comes from 127.0.0.1: both bounds hold it to two.
+    for (const Case& c : {Case{"in all", {2, 0}}, Case{"per address", {0, 2}}}) {
+        NetworkServer server;
+        server.LimitWaiting(c.limits);
+        ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
+        int connected = 0;
+        server.Connected.Subscribe([&](NetworkConnection&) { ++connected; });
+        std::vector<std::unique_ptr<NetworkClient>> clients;
+        std::vector<int> ended;
+        const auto connect = [&] {
+            clients.push_back(std::make_unique<NetworkClient>());
+            ended.push_back(0);
+            const std::size_t at = ended.size() - 1;
+            clients.back()->Disconnected.Subscribe([&ended, at](NetworkConnection&) { ++ended[at]; });
+            return clients.back()->Connect("127.0.0.1", server.Port());
+        };
+        const auto step = [&] {
+            server.Update(1);
+            for (auto& client : clients) client->Update(1);
+        };
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(connect()) << c.what;
+        ASSERT_TRUE(Until(step, [&] { return connected == 2; })) << c.what;
+        ASSERT_TRUE(connect());
+        ASSERT_TRUE(Until(step, [&] { return ended[2] == 1; })) << c.what;
+        EXPECT_EQ(connected, 2) << c.what << ": ended before any event";
+        EXPECT_EQ(server.WaitingCount(), 2u) << c.what;
+
+        // An admitted connection no longer counts: the next one gets in.
+        server.Connections().begin()->second->SetAdmitted();
+        ASSERT_TRUE(connect());
+        ASSERT_TRUE(Until(step, [&] { return connected == 3 && clients[3]->IsConnected(); })) << c.what;
+        EXPECT_EQ(server.WaitingCount(), 2u) << c.what;
+    }
 }
 
 TEST(NetworkClientTest, AFailedAttemptEndsWithOneDisconnected) {

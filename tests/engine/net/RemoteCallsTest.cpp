@@ -184,6 +184,41 @@ TEST_F(RemoteCallsTest, WrongSidesAreLoggedAndAHostRunsItsOwnCommandsAtOnce) {
     (void)copy;
 }
 
+TEST_F(RemoteCallsTest, InvocationsThatReachTheWrongEndAreLoggedAndDropped) {
+    ListenForRemotes(&server, &serverObjects, &client, &clientObjects);
+    auto [hero, copy] = Spawn(true);
+    ASSERT_NE(copy, nullptr);
+    const auto invocation = [&](const RemoteEntry& entry, Bytes arguments) {
+        NetworkWriter writer;
+        writer.WritePackedUInt32(entry.hash);
+        writer.WritePackedUInt32(hero->GetComponent<NetworkIdentity>()->NetId());
+        for (auto byte : arguments) writer.WriteByte(byte);
+        return writer.Bytes();
+    };
+    const RemoteEntry& command = *RemoteRegistry::Get().Find(true, kCmdUseSkill.hash);
+    const RemoteEntry& call = *RemoteRegistry::Get().Find(false, kRpcHit.hash);
+    const RemoteEntry& targeted = *RemoteRegistry::Get().Find(false, kTargetWarp.hash);
+    struct Case {
+        const char* line;
+        std::function<void()> send;
+    };
+    const Case cases[] = {
+        {"Command CmdUseSkill called on client.",
+         [&] { ToClient().Send(RemoteMessage::Command, invocation(command, {3})); }},
+        {"RPC RpcHit called on server.",
+         [&] { client.Connection()->Send(RemoteMessage::Call, invocation(call, {1, 0, 0})); }},
+        {"TargetRPC TargetWarp called on server.",
+         [&] { client.Connection()->Send(RemoteMessage::Call, invocation(targeted, Bytes(8, 0))); }},
+    };
+    NetworkSides::Current() = {&server, &serverObjects, &client, &clientObjects};
+    for (const Case& c : cases) {
+        c.send();
+        EXPECT_TRUE(Until([&] { return Logged(c.line); })) << c.line;
+    }
+    EXPECT_TRUE(hero->calls.empty());
+    EXPECT_TRUE(copy->calls.empty());
+}
+
 // A client whose link has the reliable channel only: the connection has no channel 1 at
 // either end, so whatever gets through was sent on channel 0.
 class ReliableOnlyLinkTest : public RemoteCallsTest {

@@ -1,9 +1,14 @@
 // The datagram transport over real loopback UDP: connection events on both ends, both
 // channel kinds, fragmented payloads, refused sends and both ways of disconnecting.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/net/Transport.hpp"
@@ -133,6 +138,156 @@ TEST(TransportTest, ConnectionIdsAreNeverReused) {
         return Pair::Count(pair.serverEvents, TransportEventKind::Connected) == 2;
     }));
     EXPECT_NE(pair.serverEvents.back().connection, first);
+}
+
+TEST(TransportTest, OneAddressHoldsNoMoreThanItsConnections) {
+    TransportSettings settings;
+    settings.maxConnectionsPerAddress = 2;
+    settings.timeoutMs = 300;
+    Pair pair(settings);
+    ASSERT_TRUE(pair.Connect());
+    std::vector<std::unique_ptr<Transport>> more;
+    std::vector<TransportEvent> moreEvents;
+    const auto connectOne = [&] {
+        more.push_back(std::make_unique<Transport>(settings));
+        return more.back()->Connect("127.0.0.1", pair.server.Port()).ok;
+    };
+    const auto serviceMore = [&] {
+        for (auto& t : more)
+            for (auto& e : t->Service(1)) moreEvents.push_back(std::move(e));
+    };
+    ASSERT_TRUE(connectOne());
+    ASSERT_TRUE(pair.Until([&] {
+        serviceMore();
+        return Pair::Count(pair.serverEvents, TransportEventKind::Connected) == 2;
+    }));
+    // The third from the address is never answered: its attempt times out.
+    ASSERT_TRUE(connectOne());
+    ASSERT_TRUE(pair.Until([&] {
+        serviceMore();
+        return Pair::Count(moreEvents, TransportEventKind::Disconnected) == 1;
+    }));
+    EXPECT_EQ(Pair::Count(pair.serverEvents, TransportEventKind::Connected), 2u);
+    // Once one of them is gone the address may connect again.
+    pair.client.Close();
+    ASSERT_TRUE(pair.Until([&] {
+        serviceMore();
+        return Pair::Count(pair.serverEvents, TransportEventKind::Disconnected) == 1;
+    }));
+    ASSERT_TRUE(connectOne());
+    ASSERT_TRUE(pair.Until([&] {
+        serviceMore();
+        return Pair::Count(pair.serverEvents, TransportEventKind::Connected) == 3;
+    }));
+}
+
+// A UDP relay between a client and a server on loopback that can stop passing datagrams
+// and instead replay, towards the server, the client's last datagram that began with an
+// acknowledgement: a peer that keeps acknowledging without acknowledging anything new.
+class ReplayingRelay {
+public:
+    explicit ReplayingRelay(std::uint16_t serverPort) {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&self), sizeof self);
+        socklen_t length = sizeof self;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&self), &length);
+        port_ = ntohs(self.sin_port);
+        server_.sin_family = AF_INET;
+        server_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server_.sin_port = htons(serverPort);
+    }
+    ~ReplayingRelay() { ::close(fd_); }
+    std::uint16_t Port() const { return port_; }
+    void Cut() { cut_ = true; }
+    bool HasAcknowledgement() const { return !lastAck_.empty(); }
+
+    void Step() {
+        std::uint8_t buffer[2048];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        ssize_t got;
+        while ((got = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length)) > 0) {
+            const bool fromServer = from.sin_port == server_.sin_port;
+            if (!fromServer) {
+                client_ = from;
+                if (StartsWithAcknowledgement(buffer, static_cast<std::size_t>(got)))
+                    lastAck_.assign(buffer, buffer + got);
+            }
+            if (!cut_) {
+                const sockaddr_in& to = fromServer ? client_ : server_;
+                ::sendto(fd_, buffer, static_cast<std::size_t>(got), 0, reinterpret_cast<const sockaddr*>(&to),
+                         sizeof to);
+            }
+            length = sizeof from;
+        }
+        if (cut_ && !lastAck_.empty())
+            ::sendto(fd_, lastAck_.data(), lastAck_.size(), 0, reinterpret_cast<const sockaddr*>(&server_),
+                     sizeof server_);
+    }
+
+private:
+    // The datagram header: the peer id with its flags (the top bit: a sent time follows).
+    static bool StartsWithAcknowledgement(const std::uint8_t* data, std::size_t size) {
+        if (size < 2) return false;
+        const std::size_t header = (data[0] & 0x80) ? 4 : 2;
+        return size > header && (data[header] & 0x0F) == 1;  // command 1: acknowledge
+    }
+
+    int fd_ = -1;
+    std::uint16_t port_ = 0;
+    sockaddr_in server_{};
+    sockaddr_in client_{};
+    bool cut_ = false;
+    std::vector<std::uint8_t> lastAck_;
+};
+
+TEST(TransportTest, APeerThatAcknowledgesNothingNewIsDroppedWithinTheTimeOut) {
+    TransportSettings settings;
+    settings.timeoutMs = 1000;
+    Transport server(settings), client(settings);
+    ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
+    ReplayingRelay relay(server.Port());
+    const auto id = client.Connect("127.0.0.1", relay.Port());
+    ASSERT_TRUE(id);
+    std::vector<TransportEvent> serverEvents, clientEvents;
+    // Steps until `done` holds, within a generous bound of real time.
+    const auto until = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done())
+            if (std::chrono::steady_clock::now() > deadline) return false;
+        return true;
+    };
+    const auto step = [&] {
+        relay.Step();
+        for (auto& e : server.Service(1)) serverEvents.push_back(std::move(e));
+        for (auto& e : client.Service(1)) clientEvents.push_back(std::move(e));
+    };
+    ASSERT_TRUE(until([&] {
+        step();
+        return Pair::Count(serverEvents, TransportEventKind::Connected) == 1 &&
+               Pair::Count(clientEvents, TransportEventKind::Connected) == 1;
+    }));
+    const std::uint32_t serverSide = serverEvents.front().connection;
+    ASSERT_TRUE(server.Send(serverSide, 0, Bytes{1}));
+    ASSERT_TRUE(until([&] {
+        step();
+        return Pair::Count(clientEvents, TransportEventKind::Message) == 1 && relay.HasAcknowledgement();
+    }));
+    relay.Cut();
+    ASSERT_TRUE(server.Send(serverSide, 0, Bytes{2}));  // never acknowledged
+    const auto cutAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(until([&] {
+        relay.Step();
+        for (auto& e : server.Service(1)) serverEvents.push_back(std::move(e));
+        return Pair::Count(serverEvents, TransportEventKind::Disconnected) == 1;
+    }));
+    // The library alone lets the replayed acknowledgements hold it until its resends have
+    // backed off past the time-out: about twice as long.
+    EXPECT_LT(std::chrono::steady_clock::now() - cutAt, std::chrono::milliseconds(settings.timeoutMs * 8 / 5));
+    EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
 TEST(TransportTest, AHostOpensOnceAndNeedsAChannel) {

@@ -12,6 +12,7 @@
 
 #include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/time/ManualClock.hpp"
 #include "framework/client/KelAuthServer.hpp"
 #include "framework/client/KelRoomsServer.hpp"
 #include "framework/client/KelSpawnersServer.hpp"
@@ -31,8 +32,12 @@ namespace {
 // The game port's stand-in: connections made and closed by the test.
 class StandInConnection final : public IGameConnection {
 public:
-    StandInConnection(std::int32_t id, IGameServerLayer& layer) : id_(id), layer_(layer) {}
+    StandInConnection(std::int32_t id, IGameServerLayer& layer, std::string address)
+        : id_(id), layer_(layer), address_(std::move(address)) {}
     std::int32_t Id() const override { return id_; }
+    std::string Address() const override { return address_; }
+    void Admitted() override { admitted = true; }
+    bool admitted = false;
     bool IsOpen() const override { return open_; }
     void Disconnect() override {
         if (!open_) return;
@@ -45,6 +50,7 @@ public:
 private:
     std::int32_t id_;
     IGameServerLayer& layer_;
+    std::string address_;
     bool open_ = true;
 };
 std::shared_ptr<IGameConnection> StandInConnection::Self() { return self.lock(); }
@@ -56,8 +62,8 @@ public:
         return true;
     }
     std::int32_t Port() const override { return port_; }
-    std::shared_ptr<StandInConnection> Accept() {
-        auto connection = std::make_shared<StandInConnection>(nextId_++, *this);
+    std::shared_ptr<StandInConnection> Accept(const std::string& address = "10.1.0.1") {
+        auto connection = std::make_shared<StandInConnection>(nextId_++, *this, address);
         connection->self = connection;
         Accepted.Invoke(connection);
         return connection;
@@ -82,6 +88,7 @@ protected:
             [this](const std::shared_ptr<IIncommingMessage>& message) { Master(message); });
         room = &engine::GameObject::Create("Room").AddComponent<VantricGameRoom>();
         room->UseApis(rooms, auth);
+        room->Clock = clock;
         room->UseLayer(&layer);
         room->Name = "Forest";
         room->PublicIp = "10.0.0.5";
@@ -142,6 +149,7 @@ protected:
     }
 
     test::LogCapture logs;
+    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
     std::shared_ptr<test::FakeClientSocket> socket = std::make_shared<test::FakeClientSocket>();
     KelRoomsServer rooms{socket};
     KelAuthServer auth{socket};
@@ -211,6 +219,7 @@ TEST_F(VantricGameRoomTest, AConfirmedTokenAdmitsAndLeavingIsReportedOnce) {
     EXPECT_EQ(validate.RoomId, 4);
     ASSERT_NE(room->GetPlayer("Kim"), nullptr);
     EXPECT_EQ(room->PlayersByPeerId.at(7)->Connection, connection);
+    EXPECT_TRUE(connection->admitted);
 
     connection->Disconnect();
     Pump();
@@ -253,13 +262,65 @@ TEST_F(VantricGameRoomTest, ConnectionsThatAreNotAdmittedAreClosed) {
     EXPECT_FALSE(twice->IsOpen());
     EXPECT_EQ(room->GetPlayer("Lee"), nullptr);
 
-    // No token within the access time-out.
+    // No token within the token time-out, and a token not confirmed within the access time-out.
     auto silent = layer.Accept();
-    STimer::Instance().Update(9.9);
+    holdValidation = true;
+    auto unconfirmed = layer.Accept();
+    layer.Token(unconfirmed, "t-kim");
+    Pump();
+    STimer::Instance().Update(4.9);
     EXPECT_TRUE(silent->IsOpen());
     STimer::Instance().Update(0.2);
     EXPECT_FALSE(silent->IsOpen());
+    EXPECT_TRUE(unconfirmed->IsOpen());
+    STimer::Instance().Update(4.8);
+    EXPECT_TRUE(unconfirmed->IsOpen());
+    STimer::Instance().Update(0.2);
+    EXPECT_FALSE(unconfirmed->IsOpen());
     EXPECT_TRUE(room->PlayersByConnectionId.empty());
+    EXPECT_FALSE(silent->admitted || unconfirmed->admitted);
+    held.at(0)->Respond("too late", ResponseStatus::Failed);  // the answer finds the connection gone
+    Pump();
+    EXPECT_TRUE(room->PlayersByConnectionId.empty());
+}
+
+TEST_F(VantricGameRoomTest, TokensAreConfirmedAFewAtATimePerAddressAndTheirLinesAreRateLimited) {
+    Register();
+    const auto askedOfMaster = [&] { return received[KelOpCodes::ValidateRoomAccess].size(); };
+    for (int i = 0; i < 20; ++i) {
+        auto forged = layer.Accept("10.9.9.9");
+        layer.Token(forged, "forged-" + std::to_string(i));
+        Pump();
+        EXPECT_FALSE(forged->IsOpen());
+    }
+    EXPECT_EQ(askedOfMaster(), 20u);
+    auto over = layer.Accept("10.9.9.9");
+    layer.Token(over, "forged-over");
+    Pump();
+    EXPECT_FALSE(over->IsOpen());
+    EXPECT_EQ(askedOfMaster(), 20u) << "refused without asking the master";
+
+    // Another address is served meanwhile.
+    auto player = layer.Accept("10.1.0.2");
+    layer.Token(player, "t-lee");
+    Pump();
+    EXPECT_NE(room->GetPlayer("Lee"), nullptr);
+
+    const auto lines = [&] {
+        auto all = logs.Messages("VantricGameRoom", LogLevel::Error);
+        for (const auto& warn : logs.Messages("VantricGameRoom", LogLevel::Warn)) all.push_back(warn);
+        return all;
+    };
+    EXPECT_EQ(lines().size(), 5u);  // of 21 closed connections
+    clock->Advance(10);
+    auto later = layer.Accept("10.9.9.9");
+    layer.Token(later, "forged-later");
+    Pump();
+    EXPECT_EQ(askedOfMaster(), 22u) << "the address's window is over";
+    const auto written = logs.Messages("VantricGameRoom", LogLevel::Error);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), "Failed to confirm access token:Failed to confirm the access (16 more closed "
+                              "connections not logged)");
 }
 
 TEST_F(VantricGameRoomTest, AConnectionGoneBeforeItsConfirmationIsNotAdmitted) {

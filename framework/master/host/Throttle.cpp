@@ -1,4 +1,4 @@
-#include "framework/master/accounts/Throttle.hpp"
+#include "framework/master/host/Throttle.hpp"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // The keyed throttle on a manual clock: when a key is blocked and for how long, windows
 // that start again, forgetting, and the bound on the keys it keeps.
-#include "framework/master/accounts/Throttle.hpp"
+#include "framework/master/host/Throttle.hpp"
 
 #include <gtest/gtest.h>
 
