@@ -19,6 +19,8 @@
 #include "screens/kit/Draggable.hpp"
 #include "screens/kit/KelUi.hpp"
 #include "screens/kit/LoadingUi.hpp"
+#include "screens/status/ClientConnectionStatusUi.hpp"
+#include "screens/status/KelHud.hpp"
 #include "ui/kit/UIPopup.hpp"
 #include "ui/kit/UIPopupDialog.hpp"
 
@@ -32,6 +34,7 @@ void RegisterKit() {
     ComponentRegistry::Register<KelUi>("KelUi")
         .Field("DialogBox", &KelUi::DialogBox)
         .Field("Loading", &KelUi::Loading)
+        .Field("ConnectionStatus", &KelUi::ConnectionStatus)
         .Field("LobbyUi", &KelUi::LobbyUi);
     ComponentRegistry::Register<KelUiDestroyer>("KelUiDestroyer");
     ComponentRegistry::Register<DialogBoxUi>("DialogBoxUi")
@@ -127,9 +130,29 @@ void RegisterCharacters() {
         .Field("uiPopup", &UICharacterCreation_AddOn::uiPopup);
 }
 
+void RegisterStatus() {
+    ComponentRegistry::Register<ClientConnectionStatusUi>("ClientConnectionStatusUi")
+        .Field("Image", &ClientConnectionStatusUi::Image)
+        .Field("Text", &ClientConnectionStatusUi::Text)
+        .Field("ChangeTextColor", &ClientConnectionStatusUi::ChangeTextColor);
+    ComponentRegistry::Register<KelHud>("KelHud")
+        .Field("MasterRunning", &KelHud::MasterRunning)
+        .Field("Spawners", &KelHud::Spawners)
+        .Field("Rooms", &KelHud::Rooms)
+        .Field("MasterConnection", &KelHud::MasterConnection)
+        .Field("Disclaimer", &KelHud::Disclaimer)
+        .Field("ConnectionStatusText", &KelHud::ConnectionStatusText)
+        .Field("ConnectionPermissionsText", &KelHud::ConnectionPermissionsText)
+        .Field("SpawnersText", &KelHud::SpawnersText)
+        .Field("RoomsText", &KelHud::RoomsText)
+        .Field("VersionText", &KelHud::VersionText)
+        .Field("ToggleButton", &KelHud::ToggleButton);
+}
+
 }  // namespace
 
 void RegisterScreensComponents() {
+    RegisterStatus();
     RegisterKit();
     RegisterAccount();
     RegisterCharacters();

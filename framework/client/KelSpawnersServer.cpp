@@ -158,6 +158,14 @@ void KelSpawnersServer::NotifyProcessKilled(std::int32_t spawnId, const std::sha
     connection->SendMessage(KelOpCodes::ProcessKilled, spawnId);
 }
 
+void KelSpawnersServer::ForgetSpawner(std::int32_t spawnerId) {
+    auto it = locallyCreatedSpawners_.find(spawnerId);
+    if (it == locallyCreatedSpawners_.end()) return;
+    const ControllerPtr controller = it->second;
+    locallyCreatedSpawners_.erase(it);
+    SpawnerStopped.Invoke(controller);
+}
+
 KelSpawnersServer::ControllerPtr KelSpawnersServer::GetController(std::int32_t spawnerId) const {
     auto it = locallyCreatedSpawners_.find(spawnerId);
     return it != locallyCreatedSpawners_.end() ? it->second : nullptr;

@@ -43,6 +43,8 @@ public:
     PortProbe PortIsFree;
 
     engine::Event<const ControllerPtr&> SpawnerRegistered;
+    // Raised when a spawner of this process stops (ForgetSpawner), after it left the list.
+    engine::Event<const ControllerPtr&> SpawnerStopped;
 
     void RegisterSpawner(const SpawnerOptions& options, RegisterSpawnerCallback callback);
     void RegisterSpawner(const SpawnerOptions& options, RegisterSpawnerCallback callback,
@@ -61,6 +63,8 @@ public:
     void NotifyProcessKilled(std::int32_t spawnId);
     void NotifyProcessKilled(std::int32_t spawnId, const std::shared_ptr<IClientSocket>& connection);
 
+    // Takes a stopped spawner of this process out of the list; an unknown id does nothing.
+    void ForgetSpawner(std::int32_t spawnerId);
     ControllerPtr GetController(std::int32_t spawnerId) const;
     std::vector<ControllerPtr> GetLocallyCreatedSpawners() const;
 

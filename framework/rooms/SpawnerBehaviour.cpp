@@ -71,6 +71,8 @@ void SpawnerBehaviour::StartSpawner() {
 }
 
 void SpawnerBehaviour::OnDisconnectedFromMaster() {
+    // The master forgets a spawner with its connection.
+    if (controller_) Kel::Server().Spawners.ForgetSpawner(controller_->SpawnerId());
     if (engine::Application::QuitRequested()) return;  // the quit step kills the children
     logger_.Error("Lost the master connection: killing the spawned processes and quitting");
     SpawnerController::KillProcessesSpawnedWithDefaultHandler();
@@ -85,6 +87,7 @@ void SpawnerBehaviour::OnApplicationQuit() {
 }
 
 void SpawnerBehaviour::OnDestroy() {
+    if (controller_) Kel::Server().Spawners.ForgetSpawner(controller_->SpawnerId());
     if (connection_) {
         connection_->RemoveConnectionListener(listener_);
         if (disconnected_) connection_->Disconnected().Unsubscribe(disconnected_);
