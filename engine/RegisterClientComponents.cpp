@@ -100,7 +100,8 @@ void RegisterClientComponents() {
         .Field("interactable", &Button::interactable)
         .Field<Vector3>("normalColor", [](Button& b, Vector3 v) { b.normalColor = FromVector(v); })
         .Field<Vector3>("highlightedColor", [](Button& b, Vector3 v) { b.highlightedColor = FromVector(v); })
-        .Field<Vector3>("pressedColor", [](Button& b, Vector3 v) { b.pressedColor = FromVector(v); });
+        .Field<Vector3>("pressedColor", [](Button& b, Vector3 v) { b.pressedColor = FromVector(v); })
+        .Field<Vector3>("disabledColor", [](Button& b, Vector3 v) { b.disabledColor = FromVector(v); });
     ComponentRegistry::Register<Toggle>("Toggle")
         .Field("interactable", &Toggle::interactable)
         .Field("checkmark", &Toggle::checkmark)
@@ -118,7 +119,8 @@ void RegisterClientComponents() {
         .Field("characterLimit", &InputField::characterLimit)
         .Field("password", &InputField::password)
         .Field("interactable", &InputField::interactable)
-        .Field("fontSize", &InputField::fontSize);
+        .Field("fontSize", &InputField::fontSize)
+        .Field<Vector3>("color", [](InputField& f, Vector3 v) { f.color = FromVector(v); });
     ComponentRegistry::Register<Dropdown>("Dropdown")
         .Field("options", &Dropdown::options)
         .Field("fontSize", &Dropdown::fontSize)

@@ -160,6 +160,7 @@ std::string UICharacterCreation_AddOn::NameRuleBroken(const std::string& name) {
 void UICharacterCreation_AddOn::Update() {
     if (classDropdown != nullptr) {
         if (const GameConfig* config = GameConfig::Instance()) classDropdown->options = config->GetPlayerClasses();
+        classDropdown->SetValueWithoutNotify(classDropdown->Value());  // its label shows the chosen class
     }
     Bind(cancelButton, [this] { ShowSelection(); });
     Bind(createButton, [this] { Create(); });
