@@ -11,8 +11,12 @@
 #include "engine/base/EngineLog.hpp"
 #include "engine/base/Utf8.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/PngFile.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
@@ -223,11 +227,42 @@ std::string PathOf(const GameObject& o) {
     return path;
 }
 
-// The shown object named `name` that has a rectangle, or none.
-GameObject* ShownObject(const std::string& name) {
+// Whether `target` names the object: its name, or the end of its path ("Panel/Button").
+bool Names(const GameObject& o, const std::string& target) {
+    if (target.find('/') == std::string::npos) return o.Name() == target;
+    const std::string path = PathOf(o);
+    return path == target ||
+           (path.size() > target.size() && path.compare(path.size() - target.size(), target.size(), target) == 0 &&
+            path[path.size() - target.size() - 1] == '/');
+}
+
+// The screen point of a world object: the main camera's view of its position, when the
+// object is active, has an enabled renderer and lies inside the screen.
+std::optional<Vector2> WorldPoint(const GameObject& o) {
+    Camera* camera = Camera::Main();
+    if (!camera || !o.ActiveInHierarchy()) return std::nullopt;
+    const Renderer* drawn = o.GetComponentInChildren<Renderer>();
+    if (!drawn || !drawn->Enabled()) return std::nullopt;
+    const Vector2 p = camera->WorldToScreenPoint(o.Position());
+    if (p.x < 0 || p.y < 0 || p.x >= Screen::Width() || p.y >= Screen::Height()) return std::nullopt;
+    return p;
+}
+
+// Where `target` is on the screen: the centre of the shown widget object it names, else
+// the screen point of the world object it names; none when neither is shown.
+std::optional<Vector2> TargetPoint(const std::string& target) {
     for (RectTransform* rt : SceneManager::FindObjectsOfType<RectTransform>())
-        if (rt->Owner().Name() == name && Shown(rt->Owner())) return &rt->Owner();
-    return nullptr;
+        if (Names(rt->Owner(), target) && Shown(rt->Owner())) {
+            const RectF r = rt->ScreenRect();
+            return Vector2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+        }
+    for (Renderer* r : SceneManager::FindObjectsOfType<Renderer>()) {
+        GameObject* o = &r->Owner();
+        while (o && !Names(*o, target)) o = o->Parent();
+        if (o && !o->GetComponent<RectTransform>())
+            if (auto p = WorldPoint(*o)) return p;
+    }
+    return std::nullopt;
 }
 
 // A label's text as drawn: a password field shows one '*' per code point.
@@ -239,20 +274,30 @@ std::string ShownText(const Label& label) {
     return std::string(n, '*');
 }
 
+// A text on one line of the listing.
+std::string Flat(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\t') c = ' ';
+    return text;
+}
+
 // What a screenshot's NAME.txt lists.
 std::string DescribeShown() {
     std::ostringstream out;
     for (Label* label : SceneManager::FindObjectsOfType<Label>()) {
         if (!label->Enabled() || !Shown(label->Owner())) continue;
         const bool input = dynamic_cast<InputField*>(label) != nullptr;
-        std::string text = ShownText(*label);
-        for (char& c : text)
-            if (c == '\n' || c == '\t') c = ' ';
-        out << PathOf(label->Owner()) << '\t' << (input ? "input" : "label") << '\t' << text << '\n';
+        out << PathOf(label->Owner()) << '\t' << (input ? "input" : "label") << '\t' << Flat(ShownText(*label)) << '\n';
     }
     for (engine::Button* button : SceneManager::FindObjectsOfType<engine::Button>()) {
         if (!button->Enabled() || !Shown(button->Owner())) continue;
         out << PathOf(button->Owner()) << "\tbutton\t" << (button->interactable ? "on" : "off") << '\n';
+    }
+    for (TextRenderer* text : SceneManager::FindObjectsOfType<TextRenderer>()) {
+        if (!text->Enabled() || text->text.empty()) continue;
+        if (auto p = WorldPoint(text->Owner()))
+            out << PathOf(text->Owner()) << "\tworld\t" << Flat(text->text) << '\t' << static_cast<int>(p->x) << ','
+                << static_cast<int>(p->y) << '\n';
     }
     return out.str();
 }
@@ -295,13 +340,12 @@ bool Resolve(const UiScriptStep& step, Vector2& point) {
         point = step.point;
         return true;
     }
-    GameObject* o = ShownObject(step.target);
-    if (!o) {
+    const auto at = TargetPoint(step.target);
+    if (!at) {
         Fail(step, "no shown object '" + step.target + "'");
         return false;
     }
-    const RectF r = o->GetComponent<RectTransform>()->ScreenRect();
-    point = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    point = *at;
     return true;
 }
 
@@ -367,7 +411,7 @@ bool Run(const UiScriptStep& step) {
             Shoot(step);
             return true;
         case Kind::Until: {
-            const bool seen = step.target.empty() ? TextShown(step.text) : ShownObject(step.target) != nullptr;
+            const bool seen = step.target.empty() ? TextShown(step.text) : TargetPoint(step.target).has_value();
             if (seen) {
                 p.untilDeadline = -1;
                 return true;

@@ -25,13 +25,17 @@
 //   text "TEXT"           text typed (UTF-8), as the input method commits it
 //   shot NAME             the next drawn frame into DIR/NAME.png, and what it shows into
 //                         DIR/NAME.txt: a line "path<TAB>kind<TAB>text" per shown label,
-//                         input field (password fields masked) and button ("on"/"off")
+//                         input field (password fields masked) and button ("on"/"off"),
+//                         and "path<TAB>world<TAB>text<TAB>x,y" per world text on screen
 //   until TARGET [SECONDS]  hold until a shown widget's text contains TARGET, or (with
 //                         @NAME) until the object NAME is shown; fails after SECONDS
 //                         (10 by default)
 //   quit                  ends the application
 // POINT is "X Y" in window pixels (origin top left, y down) or "@NAME": the centre of the
-// shown widget object NAME. NAME of a shot is letters, digits, '-', '_' and '.'.
+// shown widget object NAME, else the screen point of the world object NAME (one with an
+// enabled renderer, itself or below it, inside the screen). NAME is an object's name or
+// the end of its path ("LoginUi/Button"). NAME of a shot is letters, digits, '-', '_' and
+// '.'.
 //
 // A script that does not parse stops the start (Install throws, naming the line). A step
 // that cannot be done (an object not shown, a time-out, a shot not written) logs the line

@@ -11,6 +11,8 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/render/PngFile.hpp"
 #include "engine/render/SdlBackend.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "engine/render/TextRenderer.hpp"
 #include "engine/uiscript/UiScript.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
@@ -281,6 +283,33 @@ TEST_F(UiScriptWindowTest, ClickOnAnObjectNotShownFails) {
     EXPECT_TRUE(UiScript::Failed());
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(Logged("UI script line 1: no shown object 'Ok'"));
+}
+
+
+TEST_F(UiScriptWindowTest, TargetsWidgetsByPathAndWorldObjectsByTheirScreenPoint) {
+    BuildForm();
+    auto& slime = GameObject::Create("Slime 3");
+    slime.SetPosition({1, -1, 0});
+    auto& body = GameObject::Create("Body", &slime);
+    body.AddComponent<SpriteRenderer>().SetSpriteByPath("sprites/slime.json#slime_idle_0");
+    auto& name = GameObject::Create("Name", &slime);
+    name.AddComponent<TextRenderer>().text = "슬라임";
+    GameObject::Create("Hidden").AddComponent<TextRenderer>().SetEnabled(false);
+    Play("move @Canvas/Ok\nframes 1\nmove \"@Slime 3\"\nframes 1\nshot world\nmove @Hidden\nquit\n");
+    Frames(2, 0.05);
+    EXPECT_EQ(Input::MousePosition().x, 70);  // Ok's centre
+    EXPECT_EQ(Input::MousePosition().y, 40);
+    Frames(2, 0.05);
+    const Vector2 expected = Camera::Main()->WorldToScreenPoint({1, -1, 0});
+    EXPECT_EQ(Input::MousePosition().x, expected.x);
+    EXPECT_EQ(Input::MousePosition().y, expected.y);
+    RunUntilQuit();
+    EXPECT_TRUE(UiScript::Failed()) << "a world object without an enabled renderer is not shown";
+    const std::string shown = Read(shots.Path() / "world.txt");
+    EXPECT_NE(shown.find("Slime 3/Name\tworld\t슬라임\t" + std::to_string(int(expected.x)) + "," +
+                         std::to_string(int(expected.y)) + "\n"),
+              std::string::npos)
+        << shown;
 }
 
 }  // namespace
