@@ -2,13 +2,15 @@
 
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/widgets/Button.hpp"
+#include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/Image.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/Slider.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/PlayerServices.hpp"
-#include "replication/LayerPlayerCommands.hpp"
+#include "ui/hud/UIAttack.hpp"
 #include "ui/hud/UIBuffs.hpp"
 #include "ui/hud/UICastBar.hpp"
 #include "ui/hud/UICharacterInfo.hpp"
@@ -23,6 +25,15 @@
 #include "ui/kit/UIShowToolTip.hpp"
 #include "ui/kit/UITextCopyName.hpp"
 #include "ui/kit/UIWindow.hpp"
+#include "ui/overlay/GUIConsole.hpp"
+#include "ui/overlay/InGameCanvas.hpp"
+#include "ui/overlay/csMapname.hpp"
+#include "ui/panels/UIMinimap.hpp"
+#include "ui/panels/UIPetStatus.hpp"
+#include "ui/panels/UIRespawn.hpp"
+#include "ui/panels/UIShortcuts.hpp"
+#include "ui/panels/UITarget.hpp"
+#include "ui/panels/UITeleport.hpp"
 #include "ui/title/RegisterTitleComponents.hpp"
 
 namespace zarvo {
@@ -86,12 +97,64 @@ void RegisterHud() {
         .Field("intelligenceText", &UICharacterInfo::intelligenceText)
         .Field("strengthButton", &UICharacterInfo::strengthButton)
         .Field("intelligenceButton", &UICharacterInfo::intelligenceButton);
+    Panel<UIAttack>("UIAttack").Field("btn", &UIAttack::btn);
+}
+
+void RegisterPanels() {
+    Panel<UITarget>("UITarget")
+        .Field("healthSlider", &UITarget::healthSlider)
+        .Field("nameText", &UITarget::nameText)
+        .Field("tradeButton", &UITarget::tradeButton)
+        .Field("guildInviteButton", &UITarget::guildInviteButton)
+        .Field("partyInviteButton", &UITarget::partyInviteButton);
+    Panel<UIPetStatus>("UIPetStatus")
+        .Field("healthSlider", &UIPetStatus::healthSlider)
+        .Field("experienceSlider", &UIPetStatus::experienceSlider)
+        .Field("nameText", &UIPetStatus::nameText)
+        .Field("levelText", &UIPetStatus::levelText)
+        .Field("autoAttackButton", &UIPetStatus::autoAttackButton)
+        .Field("defendOwnerButton", &UIPetStatus::defendOwnerButton)
+        .Field("unsummonButton", &UIPetStatus::unsummonButton);
+    Panel<UIRespawn>("UIRespawn").Field("button", &UIRespawn::button);
+    engine::MethodRegistry::Register<UIRespawn>().Method("ResetForceHide", &UIRespawn::ResetForceHide);
+    auto shortcuts = Panel<UIShortcuts>("UIShortcuts");
+    for (const UIShortcuts::Pair& pair : UIShortcuts::Pairs())
+        shortcuts.Field(std::string(pair.name) + "Button", pair.button)
+            .Field(std::string(pair.name) + "Panel", pair.window);
+    shortcuts.Field("quitButton", &UIShortcuts::quitButton).Field("popupDialog", &UIShortcuts::popupDialog);
+    Panel<UIMinimap>("UIMinimap")
+        .Field("zoomMin", &UIMinimap::zoomMin)
+        .Field("zoomMax", &UIMinimap::zoomMax)
+        .Field("zoomStepSize", &UIMinimap::zoomStepSize)
+        .Field("sceneText", &UIMinimap::sceneText)
+        .Field("plusButton", &UIMinimap::plusButton)
+        .Field("minusButton", &UIMinimap::minusButton)
+        .Field("minimapCamera", &UIMinimap::minimapCamera);
+    Panel<UITeleport>("UITeleport")
+        .Field("slotTemplate", &UITeleport::slotTemplate)
+        .Field("content", &UITeleport::content)
+        .Field("uiPopup", &UITeleport::uiPopup)
+        .Field("title", &UITeleport::title);
+    engine::ComponentRegistry::Register<UITeleportSlot>("UITeleportSlot").Field("button", &UITeleportSlot::button);
+}
+
+void RegisterOverlay() {
+    Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
+    engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
+        .Field("inGameUICanvas", &InGameUIHandler::canvas);
+    engine::ComponentRegistry::Register<InGameJoystickHandler>("InGameJoystickHandler")
+        .Field("inGameJoystickCanvas", &InGameJoystickHandler::canvas);
+    engine::ComponentRegistry::Register<GUIConsole>("GUIConsole")
+        .Field("height", &GUIConsole::height)
+        .Field("developmentBuild", &GUIConsole::developmentBuild);
 }
 
 }  // namespace
 
 void RegisterUiComponents() {
     RegisterHud();
+    RegisterPanels();
+    RegisterOverlay();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
         .Field("panel", &UIPopup::panel)
         .Field("messageText", &UIPopup::messageText)
@@ -136,9 +199,7 @@ void RegisterUiComponents() {
 
 void InstallUi() {
     static ClientPlayerUi ui;
-    static LayerPlayerCommands commands;
     PlayerServices::Current().ui = &ui;
-    PlayerServices::Current().commands = &commands;
 }
 
 }  // namespace zarvo

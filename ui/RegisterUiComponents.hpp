@@ -4,7 +4,7 @@
 namespace zarvo {
 
 void RegisterUiComponents();
-// Installs the client's UI services: PlayerServices' ui and the client-side commands.
+// Installs the client's UI services (PlayerServices' ui).
 void InstallUi();
 
 }  // namespace zarvo

@@ -1,6 +1,7 @@
 #include "engine/base/LogConsole.hpp"
 
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 namespace engine {
@@ -13,10 +14,19 @@ LogConsole::Sink& CurrentSink() {
     static LogConsole::Sink sink;
     return sink;
 }
+struct Listeners {
+    std::map<int, LogConsole::Listener> byToken;
+    int last = 0;
+};
+Listeners& CurrentListeners() {
+    static Listeners listeners;
+    return listeners;
+}
 }  // namespace
 
 void LogConsole::Write(LogSeverity severity, std::string_view line) {
     std::lock_guard lock(ConsoleMutex());
+    for (auto& [token, listener] : CurrentListeners().byToken) listener(severity, line);
     if (auto& sink = CurrentSink()) {
         sink(severity, line);
         return;
@@ -30,6 +40,18 @@ void LogConsole::Write(LogSeverity severity, std::string_view line) {
 void LogConsole::SetSink(Sink sink) {
     std::lock_guard lock(ConsoleMutex());
     CurrentSink() = std::move(sink);
+}
+
+int LogConsole::AddListener(Listener listener) {
+    std::lock_guard lock(ConsoleMutex());
+    auto& all = CurrentListeners();
+    all.byToken.emplace(++all.last, std::move(listener));
+    return all.last;
+}
+
+void LogConsole::RemoveListener(int token) {
+    std::lock_guard lock(ConsoleMutex());
+    CurrentListeners().byToken.erase(token);
 }
 
 }  // namespace engine

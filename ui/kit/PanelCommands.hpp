@@ -7,6 +7,8 @@
 // A button's callback uses SendLocal, which takes the local player at the moment of the
 // click (nothing is sent without one), so no callback outlives the player it names.
 //
+// (The player's own client-side steps go through PlayerServices' IPlayerCommands instead,
+// because player/ cannot see the wire table; the panels can.)
 // While a recorder is installed (tests, tools) the command is handed to it instead, by
 // name with its arguments in their wire encodings, and nothing is sent. The server checks
 // every command again; a panel never waits for an answer. Main loop only.

@@ -5,6 +5,7 @@
 
 #include "engine/widgets/Slider.hpp"
 #include "tests/ui/UiTestSupport.hpp"
+#include "ui/hud/UIAttack.hpp"
 #include "ui/hud/UIBuffs.hpp"
 #include "ui/hud/UICastBar.hpp"
 #include "ui/hud/UICharacterInfo.hpp"
@@ -89,9 +90,11 @@ TEST_F(HudTest, BarsShowTheLocalPlayerAndHideWithoutOne) {
     potions.mana_btn = &ButtonAt("Mana", {100, 0}, potions.panel);
     LabelOn("Count", potions.health_btn->Owner());
     LabelOn("Count", potions.mana_btn->Owner());
+    auto& attack = GameObject::Create("Attack", &canvas->Owner()).AddComponent<UIAttack>();
+    attack.btn = &ButtonAt("AttackButton", {600, 500}, &attack.Owner());
 
     Frame();
-    for (auto* root : {bars.panel, experience.panel, cast.panel, potions.panel})
+    for (auto* root : {bars.panel, experience.panel, cast.panel, potions.panel, &attack.btn->Owner()})
         EXPECT_FALSE(root->ActiveSelf()) << root->Name() << " without a player";
 
     Player& p = MakeLocalPlayer();
@@ -111,10 +114,11 @@ TEST_F(HudTest, BarsShowTheLocalPlayerAndHideWithoutOne) {
     EXPECT_FLOAT_EQ(experience.slider->Value(), 0.25f);
     EXPECT_FALSE(cast.panel->ActiveSelf()) << "not casting";
     EXPECT_TRUE(potions.panel->ActiveSelf());
+    EXPECT_TRUE(attack.btn->Owner().ActiveSelf());
 
     SetLocal(nullptr);
     Frame();
-    for (auto* root : {bars.panel, experience.panel, cast.panel, potions.panel})
+    for (auto* root : {bars.panel, experience.panel, cast.panel, potions.panel, &attack.btn->Owner()})
         EXPECT_FALSE(root->ActiveSelf()) << root->Name() << " after the player left";
 }
 

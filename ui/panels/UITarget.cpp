@@ -1,0 +1,54 @@
+#include "ui/panels/UITarget.hpp"
+
+#include "engine/widgets/Button.hpp"
+#include "player/Guilds.hpp"
+#include "player/Parties.hpp"
+#include "player/Player.hpp"
+#include "player/Trading.hpp"
+#include "replication/PlayerRemotes.hpp"
+#include "ui/kit/PanelCommands.hpp"
+#include "ui/kit/UIUtils.hpp"
+#include "world/Extensions.hpp"
+
+namespace zarvo {
+namespace {
+
+// Shows or hides the button, sets whether it can be clicked and binds its one callback.
+template <class F>
+void Bind(engine::Button* button, bool shown, bool clickable, F&& onClick) {
+    if (!button) return;
+    UIUtils::SetShown(&button->Owner(), shown);
+    button->interactable = clickable;
+    Extensions::SetListener(button->onClick, std::forward<F>(onClick));
+}
+
+}  // namespace
+
+Entity* UITarget::Shown(const Player& player) {
+    Entity* shown = player.nextTarget() ? player.nextTarget() : player.target();
+    return shown && shown != &player && shown->health() > 0 ? shown : nullptr;
+}
+
+void UITarget::Refresh(Player& player) {
+    Entity* target = Shown(player);
+    SetShown(target != nullptr);
+    if (!target) return;
+    UIUtils::SetSlider(healthSlider, target->HealthPercent());
+    UIUtils::SetText(nameText, target->Name());
+    const auto* other = target->Kind() == EntityKind::Player ? static_cast<const Player*>(target) : nullptr;
+    const float distance = Entity::ClosestDistance(player, *target);
+    const bool waited = Entity::NetworkNow() >= player.nextRiskyActionTime();
+    const bool near = distance <= player.interactionRange;
+    const std::string& self = player.Name();
+
+    Bind(tradeButton, other, other && Trading::CanStartTradeWith(player, target),
+         [] { PanelCommands::SendLocal(player_wire::kCmdTradeRequestSend); });
+    Bind(guildInviteButton, other && Guilds::InGuild(player),
+         other && other->guildName().empty() && player.guild.CanInvite(self, other->Name()) && waited && near,
+         [] { PanelCommands::SendLocal(player_wire::kCmdGuildInviteTarget); });
+    const bool mayInvite = !Parties::InParty(player) || player.party.CanInvite(self);
+    Bind(partyInviteButton, other, other && mayInvite && !Parties::InParty(*other) && waited && near,
+         [name = target->Name()] { PanelCommands::SendLocal(player_wire::kCmdPartyInvite, name); });
+}
+
+}  // namespace zarvo
