@@ -14,9 +14,11 @@ bool Holds(const std::vector<IUpdatable*>& list, const IUpdatable* p) {
 }
 }  // namespace
 
+// Never destroyed: objects that forget themselves in their destructors may outlive it
+// (statics destroyed at exit, after this one would have been).
 QzUpdateRunner& QzUpdateRunner::Instance() {
-    static QzUpdateRunner runner;
-    return runner;
+    static QzUpdateRunner* const runner = new QzUpdateRunner;
+    return *runner;
 }
 
 void QzUpdateRunner::Add(IUpdatable* updatable) {

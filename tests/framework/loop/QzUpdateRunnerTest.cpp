@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/framework/LogCapture.hpp"
 
@@ -91,6 +95,28 @@ TEST_F(QzUpdateRunnerTest, ThrowingStepIsLoggedAndTheOthersStillRun) {
     EXPECT_NO_THROW(runner.Update());
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(logs.Messages("Logs", LogLevel::Error).size(), 1u);
+}
+
+// A socket held by a static forgets itself in its destructor, at exit; the shared runner
+// must still be there then, whichever static was made first.
+struct ForgetsAtExit : IUpdatable {
+    void Update() override {}
+    ~ForgetsAtExit() override { QzUpdateRunner::Instance().Forget(this); }
+};
+
+TEST(QzUpdateRunnerExitTest, AnObjectDestroyedAtExitAfterTheRunnerMayStillForgetItself) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static std::unique_ptr<ForgetsAtExit> held;  // made before the runner's first use
+        held = std::make_unique<ForgetsAtExit>();
+        QzUpdateRunner::Instance().Add(held.get());
+        QzUpdateRunner::Instance().Remove(held.get());
+        std::exit(0);  // statics end in reverse order: the runner's first, then `held`
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
