@@ -13,6 +13,8 @@
 #include "engine/base/LogConsole.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
 #include "framework/logging/LogManager.hpp"
+#include "screens/RegisterScreensComponents.hpp"
+#include "ui/RegisterUiComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace bench {
@@ -28,6 +30,8 @@ inline void StartHeadlessProcess(std::vector<std::string> commandLine) {
                                   zarvo::LogLevel::Error);
     zarvo::FrameworkLoop::Install();
     zarvo::RegisterServerComponents();
+    zarvo::RegisterScreensComponents();  // the map scenes hold the HUD canvas
+    zarvo::RegisterUiComponents();
 }
 
 }  // namespace bench

@@ -30,6 +30,7 @@
 #include "engine/widgets/RectTransform.hpp"
 #include "player/Player.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
+#include "screens/RegisterScreensComponents.hpp"
 #include "ui/RegisterUiComponents.hpp"
 #include "ui/kit/ClientUtils.hpp"
 #include "ui/kit/PanelCommands.hpp"
@@ -51,6 +52,7 @@ protected:
         engine::Graphics::Reset();
         static const bool registered = [] {
             engine::RegisterClientComponents();
+            zarvo::RegisterScreensComponents();  // the kit's destroyer on the HUD canvas
             zarvo::RegisterUiComponents();
             return true;
         }();

@@ -8,7 +8,9 @@ namespace zarvo {
 
 bool InGameCanvas::ShownIn(const std::string& sceneName) {
     const GameConfig* config = GameConfig::Instance();
-    return !config || (sceneName != config->mainScene && sceneName != config->loadingScene);
+    // An unset scene name names no scene.
+    const auto is = [&](const std::string& name) { return !name.empty() && sceneName == name; };
+    return !config || (!is(config->mainScene) && !is(config->loadingScene));
 }
 
 void InGameCanvas::Awake() {

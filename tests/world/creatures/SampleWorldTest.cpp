@@ -6,10 +6,12 @@
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "player/RegisterPlayerComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
+#include "screens/RegisterScreensComponents.hpp"
 #include "tests/world/creatures/CreatureFixture.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/drops/GroundDrop.hpp"
+#include "ui/RegisterUiComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace zarvo::test {
@@ -26,6 +28,8 @@ protected:
         RegisterReplicationComponents();
         RegisterZonesComponents();
         RegisterPortalComponents();  // the maps hold portals
+        RegisterScreensComponents();  // and the HUD canvas
+        RegisterUiComponents();
         // The content's own templates, not the test's.
         ScriptableSkill::SetDict(ScriptableSkill::LoadFrom(ScriptableSkill::Folder));
         ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Writes the in-game HUD's object templates under content/templates/objects.
+
+InGameHUD is the canvas of the map scenes: bars, buffs, cast bar, potions, attack button,
+character sheet, target, pet, respawn, shortcut row, minimap frame, teleport list, the
+map-name label, the popup, the confirm dialog and the log console. InGameJoystick is the
+touch joystick's canvas. Both are kept across scene loads by their handler components, and servers started with
+-kelDestroyUi drop them (KelUiDestroyer).
+Run it from anywhere; the output is deterministic.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates", "objects")
+
+PANEL = [0.08, 0.09, 0.13]
+BUTTON = [0.22, 0.3, 0.45]
+TITLE = [0.15, 0.18, 0.27]
+
+
+def rect(x, y, w, h):
+    return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                                 "anchoredPosition": [x, y], "sizeDelta": [w, h]}}
+
+
+def stretch(inset=0):
+    return {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0],
+                                                 "anchoredPosition": [inset, inset],
+                                                 "sizeDelta": [-2 * inset, -2 * inset]}}
+
+
+def image(colour, raycast=True):
+    fields = {"color": colour}
+    if not raycast:
+        fields["raycastTarget"] = False
+    return {"type": "Image", "fields": fields}
+
+
+def obj(name, components, children=None, active=True):
+    o = {"name": name, "components": components}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def holder(name, component, fields, child):
+    """A panel component on an object that stays active, its root the child."""
+    return obj(name, [{"type": component, "fields": fields}], [child])
+
+
+def label(name, x, y, w, h, text="", size=18, align=4, colour=None, bold=False):
+    fields = {"text": text, "fontSize": size, "alignment": align}
+    if colour:
+        fields["color"] = colour
+    if bold:
+        fields["bold"] = True
+    return obj(name, [rect(x, y, w, h), {"type": "Label", "fields": fields}])
+
+
+def caption(name, text, size=18):
+    return obj(name, [stretch(), {"type": "Label", "fields": {"text": text, "fontSize": size}}])
+
+
+def button(name, x, y, w, h, text="", size=18, colour=BUTTON):
+    return obj(name, [rect(x, y, w, h), image(colour), {"type": "Button"}], [caption(name + "Caption", text, size)])
+
+
+def slider(name, x, y, w, h, fill, extra=None):
+    components = [rect(x, y, w, h), image([0.05, 0.05, 0.05]),
+                  {"type": "Slider", "fields": {"interactable": False, "fill": name + "Fill"}}]
+    if extra:
+        components.append(extra)
+    return obj(name, components,
+               [obj(name + "Fill", [stretch(), {"type": "Image", "fields": {"color": fill, "fill": 1,
+                                                                         "raycastTarget": False}}])])
+
+
+def window(name, x, y, w, h, title, children, active=False):
+    """A movable window with a title bar and a close button."""
+    bar = obj(name + "Title", [rect(0, 0, w, 32), image(TITLE),
+                               {"type": "UIWindow", "fields": {"movable": True, "closeButton": name + "Close"}}],
+              [label(name + "TitleText", 10, 0, w - 60, 32, title, 20, 3)])
+    close = button(name + "Close", w - 36, 2, 32, 28, "X")
+    return obj(name, [rect(x, y, w, h), image(PANEL), {"type": "UIKeepInScreen"}], [bar, close] + children,
+               active)
+
+
+def bars():
+    health = slider("HealthSlider", 10, 8, 280, 22, [0.8, 0.15, 0.15])
+    mana = slider("ManaSlider", 10, 36, 280, 22, [0.2, 0.35, 0.9])
+    root = obj("HealthManaPanel", [rect(10, 10, 300, 66), image(PANEL)],
+               [health, label("HealthStatus", 10, 8, 280, 22, "", 16),
+                mana, label("ManaStatus", 10, 36, 280, 22, "", 16)])
+    yield holder("HealthMana", "UIHealthMana", {"panel": "HealthManaPanel", "healthSlider": "HealthSlider",
+                                                "healthStatus": "HealthStatus", "manaSlider": "ManaSlider",
+                                                "manaStatus": "ManaStatus"}, root)
+    exp = obj("ExperiencePanel", [rect(0, 700, 1280, 20), image(PANEL)],
+              [slider("ExperienceSlider", 0, 2, 1280, 16, [0.85, 0.7, 0.2]),
+               label("ExperienceStatus", 0, 0, 1280, 20, "", 15)])
+    yield holder("Experience", "UIExperienceBar", {"panel": "ExperiencePanel", "slider": "ExperienceSlider",
+                                                   "statusText": "ExperienceStatus"}, exp)
+    yield obj("Buffs", [rect(10, 82, 400, 50), {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}},
+                        {"type": "UIBuffs", "fields": {"slotTemplate": "UIBuffSlot"}}])
+    cast = obj("CastBarPanel", [rect(490, 590, 300, 44), image(PANEL)],
+               [slider("CastSlider", 6, 24, 288, 14, [0.9, 0.75, 0.3]),
+                label("CastSkillName", 6, 2, 200, 22, "", 16, 3),
+                label("CastProgress", 200, 2, 94, 22, "", 16, 5)], active=False)
+    yield holder("CastBar", "UICastBar", {"panel": "CastBarPanel", "slider": "CastSlider",
+                                          "skillNameText": "CastSkillName", "progressText": "CastProgress"}, cast)
+    potions = obj("PotionsPanel", [rect(1060, 520, 210, 60)],
+                  [button("HealthPotionButton", 0, 0, 100, 60, "0", 22, [0.6, 0.15, 0.15]),
+                   button("ManaPotionButton", 110, 0, 100, 60, "0", 22, [0.15, 0.25, 0.6])])
+    yield holder("Potions", "UIHealingPotion", {"panel": "PotionsPanel", "health_btn": "HealthPotionButton",
+                                                "mana_btn": "ManaPotionButton"}, potions)
+    yield obj("Attack", [{"type": "UIAttack", "fields": {"btn": "AttackButton"}}],
+              [button("AttackButton", 1160, 590, 110, 100, "공격", 26, [0.55, 0.2, 0.2])])
+
+
+STATS = [("공격력", "damageText"), ("방어력", "defenseText"), ("최대 체력", "healthText"), ("최대 마나", "manaText"),
+         ("화염 공격", "fireAttackText"), ("냉기 공격", "iceAttackText"), ("번개 공격", "lightningAttackText"),
+         ("독 공격", "poisonAttackText"), ("화염 저항", "fireRegText"), ("냉기 저항", "iceRegText"),
+         ("번개 저항", "lightningRegText"), ("독 저항", "poisonRegText"), ("치명타", "critical"),
+         ("막기", "blockchance"), ("공격 속도", "speedText"), ("흡혈", "booldstealText"),
+         ("골드 획득", "golddropText"), ("레벨", "levelText"), ("경험치", "currentExperienceText"),
+         ("다음 레벨", "maximumExperienceText"), ("스킬 경험치", "skillExperienceText"),
+         ("힘", "strengthText"), ("지능", "intelligenceText")]
+
+
+def character_sheet():
+    rows = []
+    fields = {"panel": "CharacterInfoPanel", "hotKey": "T"}
+    for i, (title, field) in enumerate(STATS):
+        column, row = divmod(i, 12)
+        x, y = 12 + column * 230, 42 + row * 26
+        rows.append(label("Caption" + field, x, y, 110, 24, title, 16, 3))
+        rows.append(label(field, x + 110, y, 110, 24, "", 16, 5))
+        fields[field] = field
+    rows.append(button("StrengthButton", 470, 42 + 10 * 26, 30, 24, "+"))
+    rows.append(button("IntelligenceButton", 470, 42 + 11 * 26, 30, 24, "+"))
+    fields["strengthButton"] = "StrengthButton"
+    fields["intelligenceButton"] = "IntelligenceButton"
+    yield holder("CharacterInfo", "UICharacterInfo", fields,
+                 window("CharacterInfoPanel", 80, 150, 510, 370, "캐릭터 정보", rows))
+
+
+def target_and_pet():
+    target = obj("TargetPanel", [rect(440, 10, 400, 96), image(PANEL)],
+                 [label("TargetName", 10, 4, 380, 24, "", 18),
+                  slider("TargetHealth", 10, 30, 380, 16, [0.8, 0.15, 0.15]),
+                  button("TradeButton", 10, 54, 120, 34, "거래", 16),
+                  button("GuildInviteButton", 140, 54, 120, 34, "길드 초대", 16),
+                  button("PartyInviteButton", 270, 54, 120, 34, "파티 초대", 16)], active=False)
+    yield holder("Target", "UITarget", {"panel": "TargetPanel", "healthSlider": "TargetHealth",
+                                        "nameText": "TargetName", "tradeButton": "TradeButton",
+                                        "guildInviteButton": "GuildInviteButton",
+                                        "partyInviteButton": "PartyInviteButton"}, target)
+    tip = {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}
+    pet = obj("PetPanel", [rect(10, 140, 300, 112), image(PANEL)],
+              [label("PetName", 10, 4, 200, 22, "", 17, 3), label("PetLevel", 210, 4, 80, 22, "", 17, 5),
+               slider("PetHealth", 10, 30, 280, 12, [0.8, 0.15, 0.15], tip),
+               slider("PetExperience", 10, 46, 280, 8, [0.85, 0.7, 0.2], dict(tip)),
+               button("PetAutoAttack", 10, 64, 90, 38, "자동 공격", 15),
+               button("PetDefendOwner", 105, 64, 90, 38, "주인 보호", 15),
+               button("PetUnsummon", 200, 64, 90, 38, "소환 해제", 15)], active=False)
+    yield holder("PetStatus", "UIPetStatus", {"panel": "PetPanel", "healthSlider": "PetHealth",
+                                              "experienceSlider": "PetExperience", "nameText": "PetName",
+                                              "levelText": "PetLevel", "autoAttackButton": "PetAutoAttack",
+                                              "defendOwnerButton": "PetDefendOwner",
+                                              "unsummonButton": "PetUnsummon"}, pet)
+    respawn = obj("RespawnPanel", [rect(490, 300, 300, 110), image(PANEL)],
+                  [label("RespawnText", 0, 6, 300, 40, "사망했습니다", 22),
+                   button("RespawnButton", 75, 52, 150, 48, "부활", 22)], active=False)
+    yield holder("Respawn", "UIRespawn", {"panel": "RespawnPanel", "button": "RespawnButton"}, respawn)
+
+
+SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스킬"), ("characterInfo", "정보"),
+             ("quests", "퀘스트"), ("crafting", "제작"), ("guild", "길드"), ("party", "파티"),
+             ("teleportMap", "이동"), ("itemMall", "상점")]
+# The windows of this canvas that the row opens; the others come with their panels.
+SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel"}
+
+
+def shortcuts():
+    buttons = []
+    fields = {"panel": "ShortcutsPanel", "quitButton": "QuitButton", "popupDialog": "Dialog"}
+    for i, (name, text) in enumerate(SHORTCUTS):
+        buttons.append(button(name + "Shortcut", i * 64, 0, 60, 40, text, 16))
+        fields[name + "Button"] = name + "Shortcut"
+        if name in SHORTCUT_WINDOWS:
+            fields[name + "Panel"] = SHORTCUT_WINDOWS[name]
+    buttons.append(button("QuitButton", len(SHORTCUTS) * 64, 0, 60, 40, "종료", 16, [0.45, 0.18, 0.18]))
+    row = obj("ShortcutsPanel", [rect(290, 654, len(SHORTCUTS) * 64 + 60, 40)], buttons)
+    yield holder("Shortcuts", "UIShortcuts", fields, row)
+
+
+def minimap_and_teleport():
+    frame = obj("MinimapPanel", [rect(1070, 10, 200, 200), image([0.05, 0.07, 0.1])],
+                [label("MinimapScene", 0, 170, 200, 28, "", 16),
+                 button("MinimapPlus", 146, 4, 24, 24, "+"), button("MinimapMinus", 172, 4, 24, 24, "-")])
+    yield obj("Minimap", [{"type": "UIMinimap", "fields": {"panel": "MinimapPanel", "sceneText": "MinimapScene",
+                                                           "plusButton": "MinimapPlus", "minusButton": "MinimapMinus",
+                                                           "minimapCamera": "MinimapCamera"}}],
+              [frame, obj("MinimapCamera", [{"type": "Camera", "fields": {"orthographicSize": 20}}])])
+    mapname = obj("MapnamePanel", [rect(1070, 214, 200, 30), image(PANEL)], [label("MapnameText", 0, 0, 200, 30, "", 18)])
+    yield holder("Mapname", "csMapname", {"panel": "MapnamePanel", "maptext": "MapnameText"}, mapname)
+    content = obj("TeleportContent", [rect(10, 80, 280, 200),
+                                      {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 6}}])
+    teleport = window("TeleportPanel", 490, 150, 300, 300, "순간이동",
+                      [label("TeleportTitle", 10, 40, 280, 30, "", 18), content])
+    yield holder("Teleport", "UITeleport", {"panel": "TeleportPanel", "slotTemplate": "UITeleportSlot",
+                                            "content": "TeleportContent", "uiPopup": "Popup",
+                                            "title": "TeleportTitle"}, teleport)
+
+
+def popups():
+    popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
+                [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
+                active=False)
+    yield holder("Popup", "UIPopup", {"panel": "PopupPanel", "messageText": "PopupMessage",
+                                      "closeButton": "PopupClose"}, popup)
+    dialog = obj("DialogPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
+                 [label("DialogMessage", 12, 10, 376, 110, "", 18), button("DialogOk", 80, 128, 100, 40, "확인"),
+                  button("DialogCancel", 220, 128, 100, 40, "취소")], active=False)
+    yield holder("Dialog", "UIPopupDialog", {"panel": "DialogPanel", "messageText": "DialogMessage",
+                                             "okButton": "DialogOk", "cancelButton": "DialogCancel"}, dialog)
+    yield obj("Console", [{"type": "GUIConsole", "fields": {"height": 25, "developmentBuild": False}}])
+
+
+def hud():
+    children = []
+    for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, popups):
+        children.extend(part())
+    return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
+                             {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},
+                             {"type": "KelUiDestroyer"}], children)
+
+
+def names(o):
+    yield o["name"]
+    for child in o.get("children", []):
+        yield from names(child)
+
+
+def write(name, template):
+    # References name objects, so every name of the template is unique.
+    seen = list(names(template))
+    duplicates = sorted({n for n in seen if seen.count(n) > 1})
+    assert not duplicates, duplicates
+    path = os.path.join(ROOT, name + ".json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(template, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("InGameHUD", hud())
