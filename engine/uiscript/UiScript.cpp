@@ -227,13 +227,21 @@ std::string PathOf(const GameObject& o) {
     return path;
 }
 
-// Whether `target` names the object: its name, or the end of its path ("Panel/Button").
-bool Names(const GameObject& o, const std::string& target) {
-    if (target.find('/') == std::string::npos) return o.Name() == target;
-    const std::string path = PathOf(o);
-    return path == target ||
-           (path.size() > target.size() && path.compare(path.size() - target.size(), target.size(), target) == 0 &&
-            path[path.size() - target.size() - 1] == '/');
+// Whether `target` names the object: its name, or names along its path ending with its
+// own ("LoginUi/Button": a Button somewhere below a LoginUi).
+bool Names(const GameObject& o, std::string_view target) {
+    std::size_t slash = target.rfind('/');
+    if (o.Name() != target.substr(slash == std::string_view::npos ? 0 : slash + 1)) return false;
+    const GameObject* above = o.Parent();
+    while (slash != std::string_view::npos) {
+        target = target.substr(0, slash);
+        slash = target.rfind('/');
+        const std::string_view part = target.substr(slash == std::string_view::npos ? 0 : slash + 1);
+        while (above && above->Name() != part) above = above->Parent();
+        if (!above) return false;
+        above = above->Parent();
+    }
+    return true;
 }
 
 // The screen point of a world object: the main camera's view of its position, when the

@@ -33,9 +33,9 @@
 //   quit                  ends the application
 // POINT is "X Y" in window pixels (origin top left, y down) or "@NAME": the centre of the
 // shown widget object NAME, else the screen point of the world object NAME (one with an
-// enabled renderer, itself or below it, inside the screen). NAME is an object's name or
-// the end of its path ("LoginUi/Button"). NAME of a shot is letters, digits, '-', '_' and
-// '.'.
+// enabled renderer, itself or below it, inside the screen). NAME is an object's name, or
+// names along its path ending with its own ("LoginUi/Button": a Button somewhere below a
+// LoginUi). NAME of a shot is letters, digits, '-', '_' and '.'.
 //
 // A script that does not parse stops the start (Install throws, naming the line). A step
 // that cannot be done (an object not shown, a time-out, a shot not written) logs the line

@@ -276,15 +276,20 @@ TEST_F(UiScriptWindowTest, UntilWaitsForWhatIsShownAndFailsAfterItsTime) {
 }
 
 TEST_F(UiScriptWindowTest, ClickOnAnObjectNotShownFails) {
-    BuildForm();
-    SceneManager::FindObject("Ok")->SetActive(false);
-    Play("click @Ok\nquit\n");
-    RunUntilQuit();
-    EXPECT_TRUE(UiScript::Failed());
-    EXPECT_EQ(clicks, 0);
-    EXPECT_TRUE(Logged("UI script line 1: no shown object 'Ok'"));
+    for (const char* target : {"Ok", "Nowhere/Ok", "Name/Ok"}) {
+        SCOPED_TRACE(target);
+        TearDown();
+        SetUp();
+        clicks = 0;
+        BuildForm();
+        if (std::string_view(target) == "Ok") SceneManager::FindObject("Ok")->SetActive(false);
+        Play(std::string("click @") + target + "\nquit\n");
+        RunUntilQuit();
+        EXPECT_TRUE(UiScript::Failed());
+        EXPECT_EQ(clicks, 0);
+        EXPECT_TRUE(Logged(std::string("UI script line 1: no shown object '") + target + "'"));
+    }
 }
-
 
 TEST_F(UiScriptWindowTest, TargetsWidgetsByPathAndWorldObjectsByTheirScreenPoint) {
     BuildForm();
@@ -295,10 +300,18 @@ TEST_F(UiScriptWindowTest, TargetsWidgetsByPathAndWorldObjectsByTheirScreenPoint
     auto& name = GameObject::Create("Name", &slime);
     name.AddComponent<TextRenderer>().text = "슬라임";
     GameObject::Create("Hidden").AddComponent<TextRenderer>().SetEnabled(false);
-    Play("move @Canvas/Ok\nframes 1\nmove \"@Slime 3\"\nframes 1\nshot world\nmove @Hidden\nquit\n");
+    auto& panel = GameObject::Create("Panel", SceneManager::FindObject("Canvas"));
+    panel.AddComponent<RectTransform>().SetTopLeft({250, 200}, {60, 30});
+    auto& box = GameObject::Create("Box", &panel);
+    box.AddComponent<RectTransform>().Stretch();
+    GameObject::Create("Deep", &box).AddComponent<RectTransform>().SetTopLeft({10, 5}, {30, 20});
+    Play("move @Canvas/Ok\nframes 1\nmove @Panel/Deep\nframes 1\nmove \"@Slime 3\"\nframes 1\nshot world\nmove @Hidden\nquit\n");
     Frames(2, 0.05);
     EXPECT_EQ(Input::MousePosition().x, 70);  // Ok's centre
     EXPECT_EQ(Input::MousePosition().y, 40);
+    Frames(2, 0.05);
+    EXPECT_EQ(Input::MousePosition().x, 275) << "Deep, two levels below Panel";
+    EXPECT_EQ(Input::MousePosition().y, 215);
     Frames(2, 0.05);
     const Vector2 expected = Camera::Main()->WorldToScreenPoint({1, -1, 0});
     EXPECT_EQ(Input::MousePosition().x, expected.x);
