@@ -328,6 +328,9 @@ struct Player {
     std::optional<Key> release;
     std::optional<int> releaseButton;
     double untilDeadline = -1;
+    // The pointer where the script last put it, put there again every frame: a window
+    // system's own pointer events (another window opening under the pointer) cannot move it.
+    std::optional<Vector2> pointer;
 };
 
 Player& P() {
@@ -402,6 +405,7 @@ bool Run(const UiScriptStep& step) {
             Vector2 point;
             if (!Resolve(step, point)) return true;
             Input::FeedMouseMove(point);
+            p.pointer = point;
             if (step.kind == Kind::Click) {
                 Input::FeedMouseButton(step.button, true);
                 p.releaseButton = step.button;
@@ -449,6 +453,7 @@ bool IsInput(Kind k) {
 // The frame's part of the script, right after the window's events.
 void Play() {
     auto& p = P();
+    if (p.pointer && p.next < p.steps.size()) Input::FeedMouseMove(*p.pointer);
     // A release is this frame's input; the next steps run from the next frame.
     if (p.release) {
         Input::FeedKey(*p.release, false);

@@ -5,7 +5,8 @@
 //
 // It feeds engine/input exactly as the window does (it runs right after the window's
 // events each frame, before the widgets read the pointer), so everything it does a
-// person could do with the keyboard and the mouse; it never touches game state.
+// person could do with the keyboard and the mouse; it never touches game state. While it
+// runs, the pointer stays where the script put it, whatever the window system reports.
 //
 // Script format: one step per line, '#' starts a comment, words are separated by spaces
 // and a text with spaces is written in double quotes (\" and \\ inside). Steps run in
