@@ -4,10 +4,14 @@
 
 #include "engine/core/SceneManager.hpp"
 #include "engine/time/Time.hpp"
+#include "engine/widgets/Image.hpp"
+#include "framework/hub/DialogBoxData.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelArgs.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "framework/logging/LogManager.hpp"
+#include "framework/logging/Logs.hpp"
+#include "player/Player.hpp"
 #include "world/content/GameConfig.hpp"
 #include "zones/GameRequest.hpp"
 
@@ -19,6 +23,12 @@ namespace {
 constexpr float kFillTolerance = 1e-6f;
 // A load whose activation is held reports at most this progress.
 constexpr float kHeldProgress = 0.9f;
+
+bool LocalPlayerExists() {
+    for (const auto& [name, player] : Player::onlinePlayers())
+        if (player != nullptr && !player->IsDestroyed() && player->isLocalPlayer()) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -47,12 +57,28 @@ void GameMapLoadingScene::LoadNow(const std::string& scene) {
     if (!engine::SceneManager::LoadScene(scene, &error)) log_.Error("Cannot load the scene: " + error);
 }
 
+void GameMapLoadingScene::ShowErrorAndReturn(const std::string& text) {
+    log_.Warn(text);
+    DialogBoxData dialog = DialogBoxData::CreateError(text);
+    // The dialog may outlive this connector: its action holds only the scene's name.
+    dialog.RightButtonAction = [scene = ConnectionFailedScene] {
+        std::string error;
+        if (!engine::SceneManager::LoadScene(scene, &error)) Logs::Error("Cannot load the scene: " + error);
+    };
+    if (!Kel::Events().Fire(Kel::EventNames::ShowDialogBox, dialog)) dialog.RightButtonAction();
+}
+
 void GameMapLoadingScene::Start() {
     // The map server runs the same map scene: its connector is the clients' part and must
     // not ask the master for an access or load another scene in the server's process. A
     // process without a game client (a tool or a check that loads the map) has nothing
     // to connect either.
     if (Kel::Args().LoadScene || !game_) return;
+    if (PendingRefusal) {
+        const std::string text = *PendingRefusal;
+        PendingRefusal.reset();
+        return ShowErrorAndReturn(text);
+    }
     if (RoomAccess) {
         if (engine::SceneManager::ActiveSceneName() == RoomAccess->SceneName) {
             const RoomAccessPacket access = *RoomAccess;  // ConnectToGame clears the waiting one
@@ -85,8 +111,10 @@ void GameMapLoadingScene::OnAccessAnswer(std::int32_t status, const std::string&
 
 void GameMapLoadingScene::ConnectToGame(const RoomAccessPacket& access) {
     if (SwitchScenesIfWrongScene && engine::SceneManager::ActiveSceneName() != access.SceneName) {
-        if (std::find(AllowedScenes.begin(), AllowedScenes.end(), access.SceneName) == AllowedScenes.end())
-            return log_.Error("Refused to load a scene that is not one of the game's scenes");
+        if (std::find(AllowedScenes.begin(), AllowedScenes.end(), access.SceneName) == AllowedScenes.end()) {
+            log_.Error("Refused to load a scene that is not one of the game's scenes");
+            return ShowErrorAndReturn(kUnknownSceneText);
+        }
         RoomAccess = access;
         StartRoutine(LoadSceneProgress(access.SceneName));
         return;
@@ -121,6 +149,7 @@ engine::Routine GameMapLoadingScene::LoadSceneProgress(std::string nextScene) {
             progressFill_ = 1.0f;
             load->SetAllowSceneActivation(true);
         }
+        if (progressBar != nullptr) progressBar->fillAmount = progressFill_;
     }
 }
 
@@ -142,7 +171,13 @@ engine::Routine GameMapLoadingScene::CustomWaitForConnection(RoomAccessPacket ac
     }
     log_.Info("Connected to game server, about to send access");
     game_->SendAccess(access.Token);
-    while (game_->IsConnected()) co_await engine::NextFrame{};
+    const auto spawned = playerSpawned_ ? playerSpawned_ : std::function<bool()>(LocalPlayerExists);
+    bool admitted = false;
+    while (game_->IsConnected()) {
+        admitted = admitted || spawned();
+        co_await engine::NextFrame{};
+    }
+    if (!admitted) PendingRefusal = kRefusedText;
     LoadNow(DisconnectedScene);
 }
 

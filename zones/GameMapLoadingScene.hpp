@@ -14,12 +14,20 @@
 // It does nothing in a map server's own process (-kelLoadScene) or in a process without a
 // game client: the map scenes carry it for their clients.
 //
-// The progress bar is its fill value, 0 to 1 (ProgressFill): each frame it eases towards
+// A map server that ends the connection before this client's player appeared has refused
+// it: the refusal waits (PendingRefusal) for the loading scene, which shows it in an error
+// dialog and goes back to the main scene (the character screen) when the dialog closes,
+// as it does for an access that names a scene outside AllowedScenes. Without a dialog
+// window it goes back at once.
+//
+// The progress bar (progressBar, an image) shows its fill value, 0 to 1 (ProgressFill): each frame it eases towards
 // the load's progress, and once the held load reports 0.9 it eases towards 1 with a factor
 // that grows with the time since; the scene activates when the fill reaches 1 (within a
 // tolerance), at the latest one second later. Main loop only.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/AsyncOperation.hpp"
@@ -30,9 +38,26 @@ namespace zarvo {
 
 class IClientSocket;
 
+}  // namespace zarvo
+
+namespace engine {
+class Image;
+}  // namespace engine
+
+namespace zarvo {
+
 class GameMapLoadingScene : public VantricRoomConnector {
 public:
     GameMapLoadingScene();
+
+    // The text shown when a map server ends the connection before the player appeared.
+    static constexpr const char* kRefusedText = "The map server refused to let the character in";
+    static constexpr const char* kUnknownSceneText = "The map to enter is not one of this game's maps";
+
+    engine::Image* progressBar = nullptr;
+
+    // A refusal waiting to be shown by the next loading scene.
+    static inline std::optional<std::string> PendingRefusal;
 
     // The progress bar's fill, 0 to 1.
     float ProgressFill() const { return progressFill_; }
@@ -42,6 +67,8 @@ public:
     // scene's).
     void UseMasterConnection(std::shared_ptr<IClientSocket> connection) { master_ = std::move(connection); }
     void UseGameClient(IGameClientLayer* layer) { game_ = layer; }
+    // Whether this client's player exists (tests; by default a look for the local player).
+    void UsePlayerCheck(std::function<bool()> check) { playerSpawned_ = std::move(check); }
 
     // One easing step of the bar: the new fill for the load's progress, the time since the
     // last reset (reset to 0 when the fill reached a progress below 0.9).
@@ -57,9 +84,12 @@ private:
     engine::Routine LoadSceneProgress(std::string nextScene);
     engine::Routine CustomWaitForConnection(RoomAccessPacket access);
     void LoadNow(const std::string& scene);
+    // The error dialog; the main scene when it closes, or at once without a dialog window.
+    void ShowErrorAndReturn(const std::string& text);
 
     std::shared_ptr<IClientSocket> master_;
     IGameClientLayer* game_ = nullptr;
+    std::function<bool()> playerSpawned_;
     engine::RoutineHandle wait_;
     float progressFill_ = 0;
     QzLogger& log_;

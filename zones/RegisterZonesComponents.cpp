@@ -6,6 +6,7 @@
 
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
+#include "engine/widgets/Image.hpp"
 #include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "persistence/TarnwellDbFactoryBehaviour.hpp"
@@ -60,7 +61,8 @@ void RegisterZonesComponents() {
         .Field("SwitchScenesIfWrongScene", &GameMapLoadingScene::SwitchScenesIfWrongScene)
         .Field("ConnectionFailedScene", &GameMapLoadingScene::ConnectionFailedScene)
         .Field("DisconnectedScene", &GameMapLoadingScene::DisconnectedScene)
-        .Field("AllowedScenes", &GameMapLoadingScene::AllowedScenes);
+        .Field("AllowedScenes", &GameMapLoadingScene::AllowedScenes)
+        .Field("progressBar", &GameMapLoadingScene::progressBar);
     engine::ComponentRegistry::Register<GameMainScene>("GameMainScene")
         .Field("authUi", &GameMainScene::authUi)
         .Field("characterSelectionUi", &GameMainScene::characterSelectionUi)

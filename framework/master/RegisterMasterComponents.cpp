@@ -158,7 +158,8 @@ void RegisterMasterComponents() {
             spawner.SpawnControllerLogLevel = LogLevelNamed(name);
         });
     ComponentRegistry::Register<GameServerPort>("GameServerPort");
-    ComponentRegistry::Register<GameClientPort>("GameClientPort");
+    ComponentRegistry::Register<GameClientPort>("GameClientPort")
+        .Field("KeepAcrossLoads", &GameClientPort::KeepAcrossLoads);
     ComponentRegistry::Register<VantricServerStarter>("VantricServerStarter")
         .Field("WarnIfNoConnectionObject", &VantricServerStarter::WarnIfNoConnectionObject)
         .Field("AutoStartSpawned", &VantricServerStarter::AutoStartSpawned)

@@ -1,5 +1,7 @@
 #include "framework/rooms/GameClientPort.hpp"
 
+#include "engine/core/GameObject.hpp"
+#include "engine/core/SceneManager.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 
@@ -19,6 +21,28 @@ void GameClientPort::Connect(const std::string& address, std::int32_t port) {
     const auto result = client_.Connect(address, static_cast<std::uint16_t>(port));
     if (!result) return Logs::Error("Cannot connect to the game server: " + result.error);
     active_ = true;
+}
+
+namespace {
+
+GameClientPort*& Kept() {
+    static GameClientPort* kept = nullptr;
+    return kept;
+}
+
+}  // namespace
+
+void GameClientPort::Awake() {
+    if (!KeepAcrossLoads) return;
+    if (Kept() != nullptr && Kept() != this) return engine::Destroy(Owner());
+    Kept() = this;
+    if (Owner().Parent() != nullptr) Owner().SetParent(nullptr);
+    engine::SceneManager::DontDestroyOnLoad(Owner());
+}
+
+void GameClientPort::OnDestroy() {
+    if (Kept() == this) Kept() = nullptr;
+    Stop();
 }
 
 void GameClientPort::Stop() {

@@ -1,6 +1,9 @@
 #pragma once
 // The client's game connection as the room connector sees it (IGameClientLayer), over the
-// engine's multiplayer client, whose per-frame step it runs. Main loop only.
+// engine's multiplayer client, whose per-frame step it runs. With KeepAcrossLoads (a
+// client's main scene) it outlives scene loads, and a port of a later load of that scene
+// destroys its own object, so one connection serves the loading and the map scenes.
+// Main loop only.
 #include <cstdint>
 #include <string>
 
@@ -14,6 +17,8 @@ class GameClientPort : public engine::Component, public IGameClientLayer {
 public:
     GameClientPort();
 
+    bool KeepAcrossLoads = false;
+
     engine::net::NetworkClient& Client() { return client_; }
 
     void Connect(const std::string& address, std::int32_t port) override;
@@ -25,8 +30,9 @@ public:
     void SendAccess(const std::string& token) override;
 
 protected:
+    void Awake() override;
     void Update() override { client_.Update(); }
-    void OnDestroy() override { Stop(); }
+    void OnDestroy() override;
 
 private:
     engine::net::NetworkClient client_;

@@ -16,7 +16,7 @@
 #include "engine/base/Event.hpp"
 #include "engine/core/Component.hpp"
 #include "framework/loop/EventsChannel.hpp"
-#include "screens/kit/DialogBoxData.hpp"
+#include "framework/hub/DialogBoxData.hpp"
 
 namespace engine {
 class Button;

@@ -3,6 +3,8 @@
 // its time-out, the progress bar's easing, and the screens switched by log-in and log-out.
 #include <gtest/gtest.h>
 
+#include <any>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "framework/client/KelAuthClient.hpp"
+#include "framework/hub/DialogBoxData.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
@@ -44,7 +47,17 @@ protected:
     }
     void TearDown() override {
         VantricRoomConnector::RoomAccess.reset();
+        GameMapLoadingScene::PendingRefusal.reset();
+        if (dialogToken != 0) Kel::Events().Unsubscribe(Kel::EventNames::ShowDialogBox, dialogToken);
         engine::Application::Reset();
+    }
+    // Keeps the dialogs fired from now on in shownDialogs, as a dialog window would.
+    void Dialogs() {
+        auto dialogs = std::make_shared<std::vector<DialogBoxData>>();
+        dialogToken = Kel::Events().SubscribeManual(
+            Kel::EventNames::ShowDialogBox,
+            [dialogs](const std::any& first, const std::any&) { dialogs->push_back(std::any_cast<DialogBoxData>(first)); });
+        shownDialogs = dialogs;
     }
     GameMapLoadingScene& Scene() {
         auto& scene = engine::GameObject::Create("Loading").AddComponent<GameMapLoadingScene>();
@@ -67,6 +80,8 @@ protected:
     std::string refusal;
     bool garbage = false;  // a Success answer whose body is no access
     int requests = 0;
+    std::shared_ptr<std::vector<DialogBoxData>> shownDialogs;
+    EventsChannel::Token dialogToken = 0;
 };
 
 TEST_F(GameMapLoadingSceneTest, TheFetchedAccessConnectsAndTheTokenGoesOutAtOnceWhenUp) {
@@ -125,6 +140,61 @@ TEST_F(GameMapLoadingSceneTest, AMapServerThatNeverAnswersEndsTheWaitAfterFiveSe
     EXPECT_EQ(game.log, (std::vector<std::string>{"connect 10.0.0.5:1500", "stop"}));
     EXPECT_EQ(logs.Messages("GameMapLoadingScene", LogLevel::Warn),
               std::vector<std::string>{"Client failed to connect to game server: 10.0.0.5:1500 room 3"});
+}
+
+// A map server that ends the connection before the player appeared refused it; one that
+// ends it afterwards (a travel, a log-out) did not.
+TEST_F(GameMapLoadingSceneTest, AnEndBeforeThePlayerAppearsIsARefusalShownByTheNextLoadingScene) {
+    for (const bool appeared : {false, true}) {
+        SCOPED_TRACE(appeared ? "after the player appeared" : "before the player appeared");
+        GameMapLoadingScene::PendingRefusal.reset();
+        game.connected = true;
+        auto& scene = Scene();
+        scene.UsePlayerCheck([appeared] { return appeared; });
+        Frames(2);
+        ASSERT_EQ(game.log.back(), "token " + access.Token);
+        game.connected = false;
+        Frames(2);
+        EXPECT_EQ(GameMapLoadingScene::PendingRefusal.has_value(), !appeared);
+        engine::Destroy(scene.Owner());
+        Frames(1);
+        game.log.clear();
+    }
+
+    // The next loading scene shows it and asks the master for nothing; its dialog's button
+    // goes back to the main scene.
+    GameMapLoadingScene::PendingRefusal = GameMapLoadingScene::kRefusedText;
+    Dialogs();
+    const int asked = requests;
+    Scene();
+    Frames(2);
+    EXPECT_EQ(requests, asked);
+    ASSERT_EQ(shownDialogs->size(), 1u);
+    EXPECT_EQ(shownDialogs->at(0).Message, GameMapLoadingScene::kRefusedText);
+    EXPECT_FALSE(GameMapLoadingScene::PendingRefusal);
+    shownDialogs->at(0).RightButtonAction();
+    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error).back().rfind("Cannot load the scene: ", 0), 0u)
+        << "the button loads ConnectionFailedScene";
+}
+
+TEST_F(GameMapLoadingSceneTest, AnAccessToASceneOutsideTheGameShowsAnErrorAndGoesBack) {
+    access.SceneName = "Elsewhere";
+    Dialogs();
+    auto& scene = Scene();
+    scene.AllowedScenes = {"Village"};
+    Frames(3);
+    EXPECT_FALSE(VantricRoomConnector::RoomAccess) << "nothing waits for that scene";
+    ASSERT_EQ(shownDialogs->size(), 1u);
+    EXPECT_EQ(shownDialogs->at(0).Message, GameMapLoadingScene::kUnknownSceneText);
+    EXPECT_TRUE(game.log.empty());
+
+    // Without a dialog window the client goes back at once.
+    Kel::Events().Unsubscribe(Kel::EventNames::ShowDialogBox, dialogToken);
+    dialogToken = 0;
+    access.SceneName = "Elsewhere";
+    Scene().AllowedScenes = {"Village"};
+    Frames(3);
+    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error).back().rfind("Cannot load the scene: ", 0), 0u);
 }
 
 TEST(GameMapLoadingSceneFillTest, TheBarReachesFullWithinASecondOfTheHeldLoad) {

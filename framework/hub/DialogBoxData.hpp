@@ -1,8 +1,9 @@
 #pragma once
-// One dialog of "kel.showDialog": a message, up to three buttons with their actions and
-// an optional one-line input. The constructor gives a single right button "Close".
-// CreateInfo and CreateError make the same record; callers pick the name that says what
-// they mean. A record with ShowInput carries an InputAction.
+// The record of "kel.showDialog" (KelEventNames), which the window kit's dialog shows: a
+// message, up to three buttons with their actions and an optional one-line input. The
+// constructor gives a single right button "Close". CreateInfo and CreateError make the
+// same record; callers pick the name that says what they mean. A record with ShowInput
+// carries an InputAction.
 #include <functional>
 #include <string>
 #include <utility>
