@@ -1,5 +1,7 @@
 #include "engine/RegisterClientComponents.hpp"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.hpp"
 #include "engine/base/EngineLog.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
@@ -19,6 +21,7 @@
 #include "engine/widgets/RectTransform.hpp"
 #include "engine/widgets/Slider.hpp"
 #include "engine/widgets/Toggle.hpp"
+#include "engine/widgets/TouchJoystick.hpp"
 
 namespace engine {
 namespace {
@@ -81,6 +84,7 @@ void RegisterClientComponents() {
         .Field("sizeDelta", &RectTransform::sizeDelta);
     ComponentRegistry::Register<Image>("Image")
         .Field<Vector3>("color", [](Image& i, Vector3 v) { i.color = FromVector(v); })
+        .Field<float>("alpha", [](Image& i, float a) { i.color.a = std::clamp(a, 0.0f, 1.0f); })
         .Field<std::int32_t>("fill", EnumSetter("Image fill", &Image::fill, 2))
         .Field("fillAmount", &Image::fillAmount)
         .Field("raycastTarget", &Image::raycastTarget)
@@ -130,6 +134,7 @@ void RegisterClientComponents() {
         .Field("interactable", &CanvasGroup::interactable)
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<TouchJoystick>("TouchJoystick").Field("knob", &TouchJoystick::knob);
     ComponentRegistry::Register<LayoutGroup>("LayoutGroup")
         .Field<std::int32_t>("axis", EnumSetter("LayoutGroup axis", &LayoutGroup::axis, 1))
         .Field("spacing", &LayoutGroup::spacing)

@@ -30,7 +30,10 @@ def stretch(inset=0):
 
 
 def image(colour, raycast=True):
-    fields = {"color": colour}
+    """An image of an [r, g, b] or [r, g, b, a] colour."""
+    fields = {"color": colour[:3]}
+    if len(colour) == 4:
+        fields["alpha"] = colour[3]
     if not raycast:
         fields["raycastTarget"] = False
     return {"type": "Image", "fields": fields}
@@ -63,8 +66,15 @@ def caption(name, text, size=18):
     return obj(name, [stretch(), {"type": "Label", "fields": {"text": text, "fontSize": size}}])
 
 
+def shade(colour, factor):
+    return [round(min(1.0, c * factor), 3) for c in colour]
+
+
 def button(name, x, y, w, h, text="", size=18, colour=BUTTON):
-    return obj(name, [rect(x, y, w, h), image(colour), {"type": "Button"}], [caption(name + "Caption", text, size)])
+    tint = {"normalColor": colour, "highlightedColor": shade(colour, 1.2), "pressedColor": shade(colour, 0.75),
+            "disabledColor": [0.3, 0.31, 0.34]}
+    return obj(name, [rect(x, y, w, h), image(colour), {"type": "Button", "fields": tint}],
+               [caption(name + "Caption", text, size)])
 
 
 def slider(name, x, y, w, h, fill, extra=None):
@@ -237,6 +247,15 @@ def hud():
                              {"type": "KelUiDestroyer"}], children)
 
 
+def joystick():
+    knob = obj("StickKnob", [rect(0, 0, 70, 70), image([0.85, 0.85, 0.9, 0.6], raycast=False)])
+    stick = obj("Stick", [rect(40, 470, 200, 200), image([0.2, 0.22, 0.3, 0.35]),
+                          {"type": "TouchJoystick", "fields": {"knob": "StickKnob"}}], [knob])
+    return obj("InGameJoystick", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 4}},
+                                  {"type": "InGameJoystickHandler", "fields": {"inGameJoystickCanvas": "InGameJoystick"}},
+                                  {"type": "KelUiDestroyer"}], [stick])
+
+
 def names(o):
     yield o["name"]
     for child in o.get("children", []):
@@ -256,3 +275,4 @@ def write(name, template):
 
 if __name__ == "__main__":
     write("InGameHUD", hud())
+    write("InGameJoystick", joystick())

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneReader.hpp"
+#include "engine/widgets/TouchJoystick.hpp"
 #include "tests/ui/UiTestSupport.hpp"
 #include "ui/hud/UICharacterInfo.hpp"
 #include "ui/hud/UIHealthMana.hpp"
@@ -25,9 +26,9 @@ using engine::GameObject;
 
 class HudTemplateTest : public UiTest {
 protected:
-    GameObject& MakeHud() {
+    GameObject& MakeHud(const std::string& name = "InGameHUD") {
         std::string error;
-        GameObject* hud = engine::SceneReader::Instantiate("InGameHUD", {}, error);
+        GameObject* hud = engine::SceneReader::Instantiate(name, {}, error);
         EXPECT_NE(hud, nullptr) << error;
         return *hud;
     }
@@ -58,6 +59,12 @@ TEST_F(HudTemplateTest, EveryPanelIsWired) {
     auto* dialog = hud.GetComponentInChildren<UIPopupDialog>(true);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->okButton && dialog->cancelButton && dialog->messageText);
+
+    GameObject& joystick = MakeHud("InGameJoystick");
+    EXPECT_EQ(InGameJoystickHandler::Instance(), joystick.GetComponent<InGameJoystickHandler>());
+    auto* stick = joystick.GetComponentInChildren<engine::TouchJoystick>(true);
+    ASSERT_NE(stick, nullptr);
+    EXPECT_NE(stick->knob, nullptr);
 }
 
 TEST_F(HudTemplateTest, ALocalPlayerBringsThePanelsToLife) {

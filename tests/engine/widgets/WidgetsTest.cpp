@@ -15,6 +15,7 @@
 #include "engine/widgets/ScrollView.hpp"
 #include "engine/widgets/Slider.hpp"
 #include "engine/widgets/Toggle.hpp"
+#include "engine/widgets/TouchJoystick.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
 
 namespace enginetest {
@@ -283,6 +284,37 @@ TEST_F(WidgetsTest, LayoutGroupPlacesActiveChildrenInRowsOrColumns) {
         Destroy(list);
         Frames(1, 0.02);
     }
+}
+
+TEST_F(WidgetsTest, TouchJoystickSetsTheAxisFromTheCentreAndZeroOnRelease) {
+    // Canvas scale 2: the stick spans 100..300 x 100..300 pixels, radius 100 pixels.
+    auto& stick = Widget("Stick", {50, 50}, {100, 100}).AddComponent<TouchJoystick>();
+    stick.knob = &Widget("Knob", {0, 0}, {20, 20}, &stick.Owner());
+    struct Step {
+        Vector2 at;
+        int button;  // -1: move only
+        bool down;
+        Vector2 axis;
+    };
+    const Step steps[] = {
+        {{250, 200}, 0, true, {0.5f, 0}},    // press right of the centre
+        {{200, 150}, -1, false, {0, 0.5f}},  // drag up: y up
+        {{400, 200}, -1, false, {1, 0}},     // beyond the rim: clamped
+        {{400, 200}, 0, false, {0, 0}},      // release
+        {{150, 250}, 1, true, {0, 0}},       // the right button does not steer
+        {{150, 250}, 1, false, {0, 0}},
+    };
+    for (const Step& s : steps) {
+        Pointer(s.at, s.button, s.down);
+        EXPECT_NEAR(Input::JoystickAxis().x, s.axis.x, 1e-4) << s.at.x << "," << s.at.y;
+        EXPECT_NEAR(Input::JoystickAxis().y, s.axis.y, 1e-4) << s.at.x << "," << s.at.y;
+    }
+    Pointer({200, 150}, 0, true);
+    Frames(1, 0.02);
+    const auto knob = stick.knob->GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_EQ((Vector2{knob.x + knob.w / 2, knob.y + knob.h / 2}), (Vector2{100, 75})) << "the knob follows";
+    stick.Owner().SetActive(false);
+    EXPECT_EQ(Input::JoystickAxis(), (Vector2{0, 0})) << "hidden: released";
 }
 
 }  // namespace
