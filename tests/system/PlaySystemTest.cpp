@@ -62,7 +62,7 @@ move 20 700
 frames 2
 shot creation
 click @CreateCharacterButton
-until ")" + kCharacter + R"(" 30
+until @SelectionContent/SelectButton 30
 move 20 700
 frames 10
 shot selection
