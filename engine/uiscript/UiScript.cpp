@@ -182,17 +182,24 @@ bool ParseLine(const std::vector<std::string>& w, UiScriptStep& step, std::strin
     }
     if (verb == "until") {
         step.kind = Kind::Until;
-        if (!count(2, 3)) return false;
-        if (w[1].size() > 1 && w[1][0] == '@')
-            step.target = w[1].substr(1);
+        // "until not TARGET": until it is no longer shown.
+        const std::size_t at = w.size() > 2 && w[1] == "not" ? 2 : 1;
+        step.gone = at == 2;
+        if (w.size() < at + 1 || w.size() > at + 2) {
+            error = "wrong number of words for 'until'";
+            return false;
+        }
+        if (w[at].size() > 1 && w[at][0] == '@')
+            step.target = w[at].substr(1);
         else
-            step.text = w[1];
+            step.text = w[at];
         if (step.text.empty() && step.target.empty()) {
             error = "expected a text or @NAME";
             return false;
         }
         step.seconds = kDefaultUntilSeconds;
-        if (w.size() == 3 && (!Number(w[2], step.seconds) || !(step.seconds >= 0) || !std::isfinite(step.seconds))) {
+        if (w.size() == at + 2 &&
+            (!Number(w[at + 1], step.seconds) || !(step.seconds >= 0) || !std::isfinite(step.seconds))) {
             error = "expected seconds";
             return false;
         }
@@ -424,14 +431,15 @@ bool Run(const UiScriptStep& step) {
             return true;
         case Kind::Until: {
             const bool seen = step.target.empty() ? TextShown(step.text) : TargetPoint(step.target).has_value();
-            if (seen) {
+            if (seen != step.gone) {
                 p.untilDeadline = -1;
                 return true;
             }
             if (p.untilDeadline < 0) p.untilDeadline = now + step.seconds;
             if (now >= p.untilDeadline) {
                 p.untilDeadline = -1;
-                Fail(step, "'" + (step.target.empty() ? step.text : "@" + step.target) + "' not shown within " +
+                Fail(step, "'" + (step.target.empty() ? step.text : "@" + step.target) +
+                               (step.gone ? "' still shown after " : "' not shown within ") +
                                std::to_string(step.seconds) + " s");
                 return true;
             }

@@ -31,6 +31,7 @@
 //   until TARGET [SECONDS]  hold until a shown widget's text contains TARGET, or (with
 //                         @NAME) until the object NAME is shown; fails after SECONDS
 //                         (10 by default)
+//   until not TARGET [SECONDS]  hold until TARGET is no longer shown
 //   quit                  ends the application
 // POINT is "X Y" in window pixels (origin top left, y down) or "@NAME": the centre of the
 // shown widget object NAME, else the screen point of the world object NAME (one with an
@@ -63,6 +64,7 @@ struct UiScriptStep {
     std::string target;   // Move, Click, Until: an object name (after '@'), else empty
     int button = 0;       // Down, Up, Click
     std::string text;     // Text, Shot (the name), Until (the text)
+    bool gone = false;    // Until: until the target is no longer shown
 };
 
 class UiScript {

@@ -58,6 +58,8 @@ TEST(UiScriptFormat, StepsParse) {
         {"shot title-1.a_b", Kind::Shot, 0, 0, Key::Unknown, {}, "", 0, "title-1.a_b"},
         {R"(until "버전 1")", Kind::Until, 10, 0, Key::Unknown, {}, "", 0, "버전 1"},
         {"until @Panel 2.5", Kind::Until, 2.5, 0, Key::Unknown, {}, "Panel", 0, ""},
+        {"until not @Panel 3", Kind::Until, 3, 0, Key::Unknown, {}, "Panel", 0, ""},
+        {"until not", Kind::Until, 10, 0, Key::Unknown, {}, "", 0, "not"},
         {"quit", Kind::Quit, 0, 0, Key::Unknown, {}, "", 0, ""},
     };
     for (const auto& c : cases) {
@@ -75,6 +77,7 @@ TEST(UiScriptFormat, StepsParse) {
         EXPECT_EQ(s.target, c.target) << c.line;
         EXPECT_EQ(s.button, c.button) << c.line;
         EXPECT_EQ(s.text, c.text) << c.line;
+        EXPECT_EQ(s.gone, std::string_view(c.line).starts_with("until not ")) << c.line;
         EXPECT_EQ(s.line, 1);
     }
 }
@@ -96,6 +99,7 @@ TEST(UiScriptFormat, BadLinesNameTheirLine) {
         {"shot ../../etc/x", "line 1: a shot name is letters, digits, '-', '_' and '.'"},
         {"shot ..", "line 1: a shot name is letters, digits, '-', '_' and '.'"},
         {"until @Panel soon", "line 1: expected seconds"},
+        {"until not @Panel 1 2", "line 1: wrong number of words for 'until'"},
         {"quit now", "line 1: wrong number of words for 'quit'"},
     };
     for (const auto& [line, expected] : cases) {
@@ -263,16 +267,19 @@ TEST_F(UiScriptWindowTest, WaitsRunOnTheApplicationClock) {
 TEST_F(UiScriptWindowTest, UntilWaitsForWhatIsShownAndFailsAfterItsTime) {
     BuildForm();
     field->SetTextWithoutNotify("loading");
-    Play("until \"ready\" 1\nshot seen\nuntil @Missing 0.5\nshot never\nquit\n");
+    Play("until \"ready\" 1\nshot seen\nuntil not @Secret 1\nuntil @Missing 0.5\nshot never\nquit\n");
     Frames(10, 0.05);
     EXPECT_TRUE(UiScript::Running());
     EXPECT_FALSE(std::filesystem::exists(shots.Path() / "seen.png"));
     field->SetTextWithoutNotify("ready");  // within its second
-    RunUntilQuit();
+    Frames(4, 0.05);
     EXPECT_TRUE(std::filesystem::exists(shots.Path() / "seen.png"));
+    EXPECT_TRUE(UiScript::Running()) << "the password field is still shown";
+    password->Owner().SetActive(false);
+    RunUntilQuit();
     EXPECT_FALSE(std::filesystem::exists(shots.Path() / "never.png"));
     EXPECT_TRUE(UiScript::Failed());
-    EXPECT_TRUE(Logged("UI script line 3: '@Missing' not shown within")) << "the failing line is named";
+    EXPECT_TRUE(Logged("UI script line 4: '@Missing' not shown within")) << "the failing line is named";
 }
 
 TEST_F(UiScriptWindowTest, ClickOnAnObjectNotShownFails) {
