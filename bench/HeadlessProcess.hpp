@@ -15,6 +15,7 @@
 #include "framework/logging/LogManager.hpp"
 #include "screens/RegisterScreensComponents.hpp"
 #include "ui/RegisterUiComponents.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace bench {
@@ -32,6 +33,7 @@ inline void StartHeadlessProcess(std::vector<std::string> commandLine) {
     zarvo::RegisterServerComponents();
     zarvo::RegisterScreensComponents();  // the map scenes hold the HUD canvas
     zarvo::RegisterUiComponents();
+    zarvo::RegisterPresentationComponents();
 }
 
 }  // namespace bench

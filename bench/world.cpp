@@ -34,6 +34,7 @@
 #include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "framework/logging/LogManager.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Monster.hpp"
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     engine::RegisterComponentTypes();
     RegisterWorldComponents();
     RegisterCreatureComponents();
+    RegisterPresentationComponents();
     // The map also holds its network manager, room and networked state (idle here).
     RegisterFrameworkComponents();
     RegisterMasterComponents();

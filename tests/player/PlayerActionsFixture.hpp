@@ -28,6 +28,7 @@
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "player/Trading.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "world/RegisterWorldComponents.hpp"
@@ -146,6 +147,7 @@ protected:
         engine::RegisterComponentTypes();
         RegisterWorldComponents();
         RegisterCreatureComponents();
+        RegisterPresentationComponents();
     }
     void TearDown() override {
         if (HasFailure())

@@ -14,6 +14,7 @@
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/SceneReader.hpp"
 #include "engine/resources/Resources.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "world/RegisterWorldComponents.hpp"
@@ -145,6 +146,7 @@ TEST_F(PlayerLifecycleTest, EachClassHasATemplateThatTheGameSpawns) {
         engine::RegisterClientComponents();
         RegisterWorldComponents();
         RegisterReplicationComponents();
+        RegisterPresentationComponents();
         return true;
     }();
     (void)registered;

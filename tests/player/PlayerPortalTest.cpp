@@ -17,6 +17,7 @@
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "player/TeleportPortal.hpp"
 #include "player/transportManager.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Monster.hpp"
@@ -201,6 +202,7 @@ protected:
             RegisterWorldComponents();
             RegisterCreatureComponents();
             RegisterPlayerComponents();
+            RegisterPresentationComponents();
             // The maps also hold the network manager, the room and the networked state.
             RegisterFrameworkComponents();
             RegisterMasterComponents();

@@ -10,6 +10,7 @@
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/physics2d/BoxCollider2D.hpp"
 #include "player/transportManager.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/content/GameConfig.hpp"
@@ -58,6 +59,7 @@ protected:
             engine::RegisterComponentTypes();
             RegisterWorldComponents();
             RegisterCreatureComponents();
+            RegisterPresentationComponents();
             registered = true;
         }
         PlayerServices::Current().mapRoom = &room;

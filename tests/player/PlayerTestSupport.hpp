@@ -61,6 +61,7 @@
 #include "player/Player.hpp"
 #include "player/PlayerServices.hpp"
 #include "player/RegisterPlayerComponents.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
@@ -187,6 +188,7 @@ protected:
             RegisterCreatureComponents();
             RegisterPlayerComponents();
             RegisterReplicationComponents();  // the templates' network identities and states
+            RegisterPresentationComponents();  // their sprites, labels and views
             return true;
         }();
         (void)registered;

@@ -1,6 +1,7 @@
 // A live player and its stored character: players built from the class templates, saved and
 // loaded through the character store on a real SQLite file, on a map with a navigation mesh
 // (walkable 0..20 x 0..20) and two start positions.
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "zones/CharacterBinding.hpp"
 
 #include <functional>
@@ -48,6 +49,7 @@ protected:
         static const bool registered = [] {
             engine::RegisterComponentTypes();
             RegisterWorldComponents();
+            RegisterPresentationComponents();
             RegisterReplicationComponents();
             return true;
         }();

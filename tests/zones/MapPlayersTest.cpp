@@ -1,6 +1,7 @@
 // The map server's player side over a real SQLite file: the selected character is loaded
 // where it was stored, refused when it cannot play here, and saved back at leave, autosave
 // and travel (the target map and position).
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "zones/MapPlayers.hpp"
 
 #include <memory>
@@ -34,6 +35,7 @@ protected:
         static const bool registered = [] {
             engine::RegisterComponentTypes();
             RegisterWorldComponents();
+            RegisterPresentationComponents();
             RegisterReplicationComponents();
             return true;
         }();

@@ -5,6 +5,7 @@
 #include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "framework/master/RegisterMasterComponents.hpp"
 #include "player/RegisterPlayerComponents.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
 #include "screens/RegisterScreensComponents.hpp"
 #include "tests/world/creatures/CreatureFixture.hpp"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         CreatureTest::SetUp();
         RegisterWorldComponents();
+        RegisterPresentationComponents();  // the templates' sprites and views
         // The maps also hold the network manager, the room and the networked state.
         RegisterFrameworkComponents();
         RegisterMasterComponents();
