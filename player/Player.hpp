@@ -446,7 +446,7 @@ public:
 
     // ---- Client control and targeting (PlayerControl.cpp) ----
     // The local player's input of this frame: a click or tap on the world, the joystick
-    // or the movement keys, the target key and Escape. Every key and the joystick are
+    // or the movement keys, the zoom (wheel or pinch), the target key and Escape. Every key and the joystick are
     // ignored while a text field has the focus. UpdateClient runs it for the local player
     // in "IDLE", "MOVING" and "CASTING".
     void HandleLocalInput();
@@ -478,6 +478,7 @@ public:
 
     static constexpr float kAutoTargetReachArcher = 7, kAutoTargetReach = 3.5f, kSkillbarReach = 10.5f;
     static constexpr std::int32_t kTestPotionHealth = 64;
+    static constexpr float kPinchPixelsPerStep = 40;
 
     // The animation parameters that the after-frame step sets on clients; the client
     // presentation writes them on the sprite's animator.

@@ -104,6 +104,15 @@ void Player::UpdateClient() {
 void Player::HandleLocalInput() {
     SelectionHandling();
     DirectionHandling();
+    // The wheel with a mouse, a pinch with two touches: one notch is one step, a pinch
+    // one step per kPinchPixelsPerStep pixels apart.
+    if (!CursorOverUserInterface()) {
+        const float scroll = Input::ScrollDelta().y;
+        const float steps = Input::TouchCount() == 2 ? Input::PinchDelta() / kPinchPixelsPerStep
+                            : Input::TouchCount() == 0 ? (scroll > 0 ? 1.0f : scroll < 0 ? -1.0f : 0.0f)
+                                                       : 0.0f;
+        if (steps != 0) FollowCamera::instance().Zoom(steps);
+    }
     // The target key and Escape are hot keys too: typing in a field never triggers them.
     if (AnyInputActive()) return;
     if (Input::GetKeyDown(targetNearestKey)) TargetNearest();

@@ -1,10 +1,13 @@
 #include "presentation/camera/CameraMMO2D.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneManager.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/time/Time.hpp"
 #include "presentation/camera/csMaps.hpp"
+#include "presentation/culling/Ovra_CullingBox2D.hpp"
 
 namespace zarvo {
 
@@ -21,6 +24,17 @@ void CameraMMO2D::Awake() {
 void CameraMMO2D::OnDestroy() {
     if (installed_) FollowCamera::Install(nullptr);
     installed_ = false;
+}
+
+void CameraMMO2D::Zoom(float steps) {
+    auto* camera = GetComponent<engine::Camera>();
+    auto* box = GetComponent<Ovra_CullingBox2D>();
+    if (zoom_ == 0) zoom_ = box ? static_cast<float>(box->m_size) : camera ? camera->orthographicSize : zoomMax;
+    zoom_ = std::clamp(zoom_ - steps, zoomMin, zoomMax);
+    if (box)
+        box->m_size = static_cast<std::int32_t>(std::lround(zoom_));
+    else if (camera)
+        camera->orthographicSize = zoom_;
 }
 
 void CameraMMO2D::Start() {

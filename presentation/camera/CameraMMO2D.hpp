@@ -6,7 +6,9 @@
 // the target (`mapname`, kept while the target is outside every area). Without an area
 // table it stands on the target at the end of every frame. A destroyed target stops all
 // movement and naming. The first follow camera to wake is the world's FollowCamera until
-// it is destroyed.
+// it is destroyed. A zoom changes the view's half height between zoomMin and zoomMax: the
+// culling box's size when the camera has one (the box sets the camera's size), else the
+// camera's own.
 #include <string>
 
 #include "engine/base/Vector2.hpp"
@@ -26,12 +28,15 @@ public:
     float damp = 5;
     std::string mapname;
     csMaps* map = nullptr;
+    float zoomMin = 4;
+    float zoomMax = 12;
 
     void SetTarget(engine::GameObject* target);
     engine::GameObject* Target() const;
     // FollowCamera.
     void Follow(engine::GameObject* target) override { SetTarget(target); }
     std::string AreaName() const override { return mapname; }
+    void Zoom(float steps) override;
 
     // One follow step for a frame of `deltaTime` seconds (LateUpdate passes the frame time).
     void Follow(float deltaTime);
@@ -45,6 +50,7 @@ protected:
 private:
     engine::WeakHandle<engine::ObjectBeacon> target_;
     bool installed_ = false;
+    float zoom_ = 0;  // the view's half height after the zooms, 0 before the first
 };
 
 // A camera setting holder: pixels per world unit and zoom; nothing reads them.

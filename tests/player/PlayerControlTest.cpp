@@ -19,7 +19,7 @@
 #include "tests/engine/EngineTestSupport.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/player/RecordingCommands.hpp"
-#include "world/creatures/CreatureAgent.hpp"
+#include "tests/support/ClientWorldStandIns.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/services/FollowCamera.hpp"
@@ -34,47 +34,6 @@ using engine::Key;
 using engine::Vector2;
 using Commands = std::vector<std::string>;
 
-// A client's view of the world: objects get network ids in the order the test names them.
-struct ClientNetwork final : IWorldNetwork {
-    std::map<const engine::GameObject*, std::uint32_t> ids;
-    bool IsServer() const override { return false; }
-    bool IsClient() const override { return true; }
-    std::optional<std::size_t> ObserverCount(const engine::GameObject&) const override { return std::nullopt; }
-    std::uint32_t NetId(const engine::GameObject& o) const override {
-        const auto it = ids.find(&o);
-        return it == ids.end() ? 0 : it->second;
-    }
-    engine::GameObject* FindObject(std::uint32_t id) const override {
-        for (const auto& [o, i] : ids)
-            if (i == id) return const_cast<engine::GameObject*>(o);
-        return nullptr;
-    }
-    void SendClientCall(const engine::GameObject&, const ClientCallInfo&, std::vector<std::uint8_t>) override {}
-    void Spawn(engine::GameObject&) override {}
-    void Unspawn(engine::GameObject& object) override { engine::Destroy(object); }
-    void ListChanged(const engine::Component&, std::uint32_t, SyncListOp, std::size_t) override {}
-};
-
-// A movement agent that reports what the test sets.
-class StandStillAgent : public engine::Component, public CreatureAgent {
-public:
-    float speed_ = 3.5f;
-    Vector2 velocity_;
-    float speed() const override { return speed_; }
-    void setSpeed(float s) override { speed_ = s; }
-    float stoppingDistance() const override { return 0; }
-    void setStoppingDistance(float) override {}
-    void SetDestination(Vector2) override {}
-    void ResetPath() override {}
-    bool Warp(Vector2) override { return true; }
-    Vector2 velocity() const override { return velocity_; }
-    void setVelocity(Vector2 v) override { velocity_ = v; }
-    bool pathPending() const override { return false; }
-    float remainingDistance() const override { return 0; }
-    void SetAgentEnabled(bool) override {}
-    void SetObstacleAvoidance(ObstacleAvoidance) override {}
-};
-
 struct TypingUi final : IPlayerUi {
     bool typing = false;
     int dialogues = 0;
@@ -87,6 +46,8 @@ struct AreaCamera final : FollowCamera {
     std::string area;
     void Follow(engine::GameObject*) override {}
     std::string AreaName() const override { return area; }
+    void Zoom(float steps) override { zooms.push_back(steps); }
+    std::vector<float> zooms;
 };
 
 struct RecordingMusic final : SoundEffects {
@@ -111,7 +72,7 @@ protected:
         view.AddComponent<engine::Camera>();
         engine::GameObject& o = engine::GameObject::Create("Alice");
         o.AddComponent<engine::BoxCollider2D>().size = {0.8f, 0.8f};
-        agent = &o.AddComponent<StandStillAgent>();
+        agent = &o.AddComponent<SettableAgent>();
         player = &o.AddComponent<Player>();
         network.ids[&o] = 1;
         Frames(1);
@@ -170,12 +131,12 @@ protected:
         return sent;
     }
 
-    ClientNetwork network;
+    ClientWorldNetwork network;
     RecordingCommands commands;
     TypingUi ui;
     AreaCamera camera;
     RecordingMusic sounds;
-    StandStillAgent* agent = nullptr;
+    SettableAgent* agent = nullptr;
     Player* player = nullptr;
     LogCapture logs;
 };
@@ -324,6 +285,22 @@ TEST_F(PlayerControlTest, ClicksSelectFirstAndActOnTheSecondClick) {
     Frames(1);
     EXPECT_EQ(ClickAt({-4, 0}), Commands{}) << "within reach the dialogue opens";
     EXPECT_EQ(ui.dialogues, 1);
+}
+
+TEST_F(PlayerControlTest, TheWheelAndAPinchZoomTheCamera) {
+    Step([] { Input::FeedScroll({0, 3}); });
+    Step([] { Input::FeedScroll({0, -1}); });
+    Step([] {});
+    Step([] {
+        Input::FeedTouch(0, engine::TouchPhase::Began, {100, 100});
+        Input::FeedTouch(1, engine::TouchPhase::Began, {200, 100});
+    });
+    Step([] {
+        Input::FeedTouch(0, engine::TouchPhase::Moved, {80, 100});
+        Input::FeedTouch(1, engine::TouchPhase::Moved, {240, 100});  // 60 pixels apart more
+    });
+    EXPECT_EQ(camera.zooms, (std::vector<float>{1, -1, 1.5f}));
+    EXPECT_EQ(commands.Take(), Commands{}) << "two touches neither select nor move";
 }
 
 TEST_F(PlayerControlTest, MusicFollowsTheVillageArea) {

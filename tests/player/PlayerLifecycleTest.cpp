@@ -17,6 +17,7 @@
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
+#include "tests/support/ClientWorldStandIns.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/skills/ScriptableSkill.hpp"
 
@@ -47,19 +48,6 @@ TEST(PlayerDefaultsTest, ANewObjectHasTheDocumentedDefaults) {
     EXPECT_EQ(p.Kind(), EntityKind::Player);
 }
 
-// A client process's view of the world: no server runs here.
-struct ClientSideNetwork final : IWorldNetwork {
-    bool IsServer() const override { return false; }
-    bool IsClient() const override { return true; }
-    std::optional<std::size_t> ObserverCount(const engine::GameObject&) const override { return std::nullopt; }
-    std::uint32_t NetId(const engine::GameObject&) const override { return 0; }
-    engine::GameObject* FindObject(std::uint32_t) const override { return nullptr; }
-    void SendClientCall(const engine::GameObject&, const ClientCallInfo&, std::vector<std::uint8_t>) override {}
-    void Spawn(engine::GameObject&) override {}
-    void Unspawn(engine::GameObject& object) override { engine::Destroy(object); }
-    void ListChanged(const engine::Component&, std::uint32_t, SyncListOp, std::size_t) override {}
-};
-
 class PlayerRegistryOnAClientTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
@@ -76,7 +64,7 @@ protected:
             if (entry.message.find(part) != std::string::npos) return true;
         return false;
     }
-    ClientSideNetwork network;
+    ClientWorldNetwork network;  // no server runs here
     LogCapture logs;
 };
 

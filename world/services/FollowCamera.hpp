@@ -1,7 +1,7 @@
 #pragma once
 // The client's follow camera as the player uses it: the local player makes the main
-// camera follow its object, and reads the name of the map area that holds what the camera
-// follows (its village test). The presentation layer's follow camera installs itself here;
+// camera follow its object, reads the name of the map area that holds what the camera
+// follows (its village test) and zooms it (the wheel, a pinch). The presentation layer's follow camera installs itself here;
 // until then (and on servers) following does nothing and the area name is empty.
 // Main loop only.
 #include <string>
@@ -17,6 +17,8 @@ public:
     virtual ~FollowCamera() = default;
     virtual void Follow(engine::GameObject* target) = 0;
     virtual std::string AreaName() const = 0;
+    // Zooms by `steps` (positive: closer), within the camera's limits.
+    virtual void Zoom(float steps) = 0;
 
     // The installed camera, or the one that does nothing.
     static FollowCamera& instance();
