@@ -7,7 +7,6 @@ class NoCamera final : public FollowCamera {
 public:
     void Follow(engine::GameObject*) override {}
     std::string AreaName() const override { return {}; }
-    void Zoom(float) override {}
 };
 
 NoCamera none;

@@ -17,8 +17,9 @@ public:
     virtual ~FollowCamera() = default;
     virtual void Follow(engine::GameObject* target) = 0;
     virtual std::string AreaName() const = 0;
-    // Zooms by `steps` (positive: closer), within the camera's limits.
-    virtual void Zoom(float steps) = 0;
+    // Zooms by `steps` (positive: closer), within the camera's limits; a camera without a
+    // zoom ignores it.
+    virtual void Zoom(float /*steps*/) {}
 
     // The installed camera, or the one that does nothing.
     static FollowCamera& instance();
