@@ -13,9 +13,9 @@
 #include "engine/base/LogConsole.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
 #include "framework/logging/LogManager.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "screens/RegisterScreensComponents.hpp"
 #include "ui/RegisterUiComponents.hpp"
-#include "presentation/RegisterPresentationComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace bench {

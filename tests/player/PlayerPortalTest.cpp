@@ -18,7 +18,9 @@
 #include "player/TeleportPortal.hpp"
 #include "player/transportManager.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
+#include "screens/RegisterScreensComponents.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
+#include "ui/RegisterUiComponents.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/Pet.hpp"
@@ -203,6 +205,8 @@ protected:
             RegisterCreatureComponents();
             RegisterPlayerComponents();
             RegisterPresentationComponents();
+            RegisterScreensComponents();  // and the HUD canvas
+            RegisterUiComponents();
             // The maps also hold the network manager, the room and the networked state.
             RegisterFrameworkComponents();
             RegisterMasterComponents();
