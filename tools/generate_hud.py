@@ -6,12 +6,17 @@ character sheet, target, pet, respawn, shortcut row, minimap frame, teleport lis
 map-name label, the popup, the confirm dialog and the log console. InGameJoystick is the
 touch joystick's canvas. Both are kept across scene loads by their handler components, and servers started with
 -kelDestroyUi drop them (KelUiDestroyer).
-Run it from anywhere; the output is deterministic.
+It also draws the skills' icons (content/sprites/<image>.png for each skill template's
+image, as the buff slots show them). Run it from anywhere; the output is deterministic.
 """
+import glob
 import json
 import os
+import struct
+import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "templates", "objects")
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.path.join(CONTENT, "templates", "objects")
 
 PANEL = [0.08, 0.09, 0.13]
 BUTTON = [0.22, 0.3, 0.45]
@@ -256,6 +261,24 @@ def joystick():
                                   {"type": "KelUiDestroyer"}], [stick])
 
 
+SLOT_KINDS = ["InventorySlot", "EquipmentSlot", "TrashSlot", "SkillbarSlot", "SkillsSlot", "NpcSellSlot",
+              "TradingSlot", "CraftingIngredientSlot", "NpcPetReviveSlot"]
+
+
+def slot(kind):
+    """A drag-and-drop slot of one kind (its tag): icon, tooltip holder, amount label."""
+    o = obj(kind, [rect(0, 0, 56, 56), image([0.16, 0.18, 0.24]),
+                   {"type": "Button", "fields": {"normalColor": [0.16, 0.18, 0.24],
+                                                 "highlightedColor": [0.2, 0.22, 0.29],
+                                                 "pressedColor": [0.12, 0.14, 0.18],
+                                                 "disabledColor": [0.16, 0.18, 0.24]}},
+                   {"type": "UIDragAndDropable", "fields": {"dragImageTemplate": "UIDragImage"}},
+                   {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
+            [label(kind + "Amount", 2, 36, 52, 18, "", 14, 8)])
+    o["tag"] = kind
+    return o
+
+
 def names(o):
     yield o["name"]
     for child in o.get("children", []):
@@ -273,6 +296,53 @@ def write(name, template):
         f.write("\n")
 
 
+ELEMENT_COLOURS = {"Fire": (220, 80, 40), "Ice": (90, 170, 230), "Lightning": (230, 210, 60),
+                   "Poison": (110, 190, 70), "Normal": (180, 180, 190)}
+
+
+def write_png(path, size, pixel):
+    raw = b"".join(b"\x00" + bytes(c for x in range(size) for c in pixel(x, y)) for y in range(size))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def skill_icons():
+    """A round badge per skill: the element's colour, a lighter ring, a mark by the kind."""
+    for path in sorted(glob.glob(os.path.join(CONTENT, "templates", "skills", "*.json"))):
+        with open(path, encoding="utf-8") as f:
+            skill = json.load(f)
+        if not skill.get("image"):
+            continue
+        base = ELEMENT_COLOURS.get(skill.get("skillType", "Normal"), ELEMENT_COLOURS["Normal"])
+        if "Buff" in skill.get("type", ""):
+            base = (200, 160, 230)
+        elif "Heal" in skill.get("type", ""):
+            base = (120, 220, 150)
+        size, half = 32, 15.5
+
+        def pixel(x, y, base=base):
+            d = ((x - half) ** 2 + (y - half) ** 2) ** 0.5
+            if d > 15:
+                return (0, 0, 0, 0)
+            if d > 12.5:
+                return tuple(min(255, c + 50) for c in base) + (255,)
+            shade = 1.0 - 0.35 * (y / size)
+            return tuple(int(c * shade) for c in base) + (255,)
+
+        write_png(os.path.join(CONTENT, "sprites", skill["image"] + ".png"), size, pixel)
+
+
 if __name__ == "__main__":
+    skill_icons()
     write("InGameHUD", hud())
     write("InGameJoystick", joystick())
+    for kind in SLOT_KINDS:
+        write(kind, slot(kind))

@@ -16,7 +16,7 @@ void UIBuffs::Refresh(Player& player) {
         if (!slot) continue;
         const Buff& buff = buffs[i];
         if (slot->image) slot->image->color = engine::Color::White();
-        UIUtils::SetSprite(slot->image, buff.image());
+        UIUtils::SetSprite(slot->image, UIUtils::IconPath(buff.image()));
         if (slot->tooltip) slot->tooltip->text = buff.ToolTip();
         UIUtils::SetSlider(slot->slider, buff.BuffTimeRemaining(now), buff.buffTime());
     }

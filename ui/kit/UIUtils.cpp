@@ -15,17 +15,24 @@
 #include "engine/widgets/RectTransform.hpp"
 #include "engine/widgets/Slider.hpp"
 #include "engine/widgets/Widget.hpp"
+#include "ui/kit/UIDragAndDropable.hpp"
 
 namespace zarvo {
+namespace {
+void NameSlots(engine::GameObject& object, const std::string& index);
+}  // namespace
 
 std::size_t UIUtils::BalanceInstances(const std::string& objectTemplate, std::size_t amount,
                                       engine::GameObject& parent) {
     while (parent.ChildCount() < amount) {
         std::string error;
-        if (!engine::SceneReader::Instantiate(objectTemplate, parent.Position(), error, &parent)) {
+        const std::size_t index = parent.ChildCount();
+        engine::GameObject* copy = engine::SceneReader::Instantiate(objectTemplate, parent.Position(), error, &parent);
+        if (!copy) {
             engine::EngineLog::Error("BalanceInstances: " + error);
             break;
         }
+        NameSlots(*copy, std::to_string(index));
     }
     while (parent.ChildCount() > amount) {
         // Out of the parent now, so the count and the indices are right within this frame.
@@ -49,6 +56,11 @@ void UIUtils::DeselectCarefully() {
 }
 
 namespace {
+
+void NameSlots(engine::GameObject& object, const std::string& index) {
+    if (object.GetComponent<UIDragAndDropable>()) object.SetName(index);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) NameSlots(object.Child(i), index);
+}
 
 float ScaleOf(const engine::GameObject& widget) {
     const auto* canvas = widget.GetComponentInParent<engine::Canvas>();
@@ -102,6 +114,10 @@ void UIUtils::SetShown(engine::GameObject* object, bool shown) {
 
 engine::Label* UIUtils::FirstLabel(engine::GameObject* object) {
     return object ? object->GetComponentInChildren<engine::Label>(true) : nullptr;
+}
+
+std::string UIUtils::IconPath(const std::string& image) {
+    return image.empty() ? std::string() : "sprites/" + image + ".png";
 }
 
 void UIUtils::SetSprite(engine::Image* image, const std::string& resourcePath) {

@@ -22,7 +22,9 @@ public:
     // `objectTemplate` are added one by one as its last children, or the children from the
     // last index down to `amount` are removed (taken out of the parent at once, destroyed
     // at the end of the frame). Children 0 to amount - 1 are never touched, so a panel
-    // writes into them by index right after the call. A template that cannot be made is
+    // writes into them by index right after the call. A new copy's drag-and-drop slots are
+    // named with the copy's index at once, so no slot reads as index 0 before its panel's
+    // first rebuild. A template that cannot be made is
     // logged once per call and adds nothing. Returns the number of children afterwards.
     static std::size_t BalanceInstances(const std::string& objectTemplate, std::size_t amount,
                                         engine::GameObject& parent);
@@ -51,6 +53,9 @@ public:
     static engine::Label* FirstLabel(engine::GameObject* object);
     // The image shows the first sprite of the resource; an empty path shows none.
     static void SetSprite(engine::Image* image, const std::string& resourcePath);
+    // The picture of a template's image ("skills/Fireball" is sprites/skills/Fireball.png);
+    // "" for none.
+    static std::string IconPath(const std::string& image);
 
     UIUtils() = delete;
 };

@@ -251,6 +251,7 @@ TEST_F(HudTest, BuffIconsFollowTheActiveBuffs) {
             EXPECT_FLOAT_EQ(slot->slider->maxValue, p.buffs()[i].buffTime());
             EXPECT_NEAR(slot->slider->Value(), p.buffs()[i].BuffTimeRemaining(Entity::NetworkNow()), 1e-4);
             EXPECT_EQ(slot->tooltip->text, p.buffs()[i].ToolTip());
+            EXPECT_NE(slot->image->sprite, nullptr) << "the skill's icon";
         }
     }
     SetLocal(nullptr);

@@ -121,6 +121,14 @@ TEST_F(UIKitTest, BalanceInstancesKeepsTheFirstChildrenAndTheCount) {
     }
     EXPECT_EQ(UIUtils::BalanceInstances("NoSuchTemplate", 4, parent), 2u);
     EXPECT_TRUE(Logged("NoSuchTemplate"));
+
+    // New drag-and-drop slots carry their index from the start, before any panel writes it.
+    auto& bar = Widget("Bar", {0, 0}, {600, 60});
+    UIUtils::BalanceInstances("SkillbarSlot", 3, bar);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(bar.Child(i).Name(), std::to_string(i));
+        EXPECT_EQ(bar.Child(i).Tag(), "SkillbarSlot");
+    }
 }
 
 // A panel that counts its refreshes and has one each-frame hook.
