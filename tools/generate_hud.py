@@ -211,8 +211,9 @@ def shortcuts():
 
 
 def minimap_and_teleport():
-    frame = obj("MinimapPanel", [rect(1070, 10, 200, 200), image([0.05, 0.07, 0.1])],
-                [label("MinimapScene", 0, 170, 200, 28, "", 16),
+    view = obj("MinimapView", [stretch(), {"type": "MinimapView", "fields": {"minimapCamera": "MinimapCamera"}}])
+    frame = obj("MinimapPanel", [rect(1070, 10, 200, 200), image([0.05, 0.07, 0.1]), {"type": "RectMask"}],
+                [view, label("MinimapScene", 0, 170, 200, 28, "", 16),
                  button("MinimapPlus", 146, 4, 24, 24, "+"), button("MinimapMinus", 172, 4, 24, 24, "-")])
     yield obj("Minimap", [{"type": "UIMinimap", "fields": {"panel": "MinimapPanel", "sceneText": "MinimapScene",
                                                            "plusButton": "MinimapPlus", "minusButton": "MinimapMinus",

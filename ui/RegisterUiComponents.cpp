@@ -28,6 +28,7 @@
 #include "ui/overlay/GUIConsole.hpp"
 #include "ui/overlay/InGameCanvas.hpp"
 #include "ui/overlay/csMapname.hpp"
+#include "ui/panels/MinimapView.hpp"
 #include "ui/panels/UIMinimap.hpp"
 #include "ui/panels/UIPetStatus.hpp"
 #include "ui/panels/UIRespawn.hpp"
@@ -130,6 +131,9 @@ void RegisterPanels() {
         .Field("plusButton", &UIMinimap::plusButton)
         .Field("minusButton", &UIMinimap::minusButton)
         .Field("minimapCamera", &UIMinimap::minimapCamera);
+    engine::ComponentRegistry::Register<MinimapView>("MinimapView")
+        .Field("minimapCamera", &MinimapView::minimapCamera)
+        .Field("dotSize", &MinimapView::dotSize);
     Panel<UITeleport>("UITeleport")
         .Field("slotTemplate", &UITeleport::slotTemplate)
         .Field("content", &UITeleport::content)

@@ -1,7 +1,7 @@
 // The HUD canvas drawn in a real window (the SDL back end with the software renderer,
 // under Xvfb or SDL's dummy video driver) for a local player at a quarter of its health,
-// with a monster targeted: the bars fill to the player's state and the target panel
-// shows. ZARVO_KEEP_SHOTS=DIR keeps the frame as DIR/hud.png.
+// with a monster targeted: the bars fill to the player's state, the target panel shows and
+// the minimap marks both. ZARVO_KEEP_SHOTS=DIR keeps the frame as DIR/hud.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +51,9 @@ TEST_F(HudWindowTest, BarsAndTargetAsThePlayerSeesThem) {
     Player& me = MakeLocalPlayer();
     me._healthMax = {200, 0};
     me.setHealth(50);
-    auto& slime = GameObject::Create("Slime").AddComponent<Monster>();
+    auto& slimeObject = GameObject::Create("Slime");
+    slimeObject.SetPosition({5, 0, 0});
+    auto& slime = slimeObject.AddComponent<Monster>();
     Frame();
     slime.setHealth(slime.healthMax());
     me.setTarget(&slime);
@@ -72,6 +74,12 @@ TEST_F(HudWindowTest, BarsAndTargetAsThePlayerSeesThem) {
     EXPECT_TRUE(Reddish(At(shot, 825, 48))) << "the target's bar is full";
     EXPECT_EQ(Extensions::FindRecursively(*hud, "TargetName")->GetComponent<engine::Label>()->text, "Slime");
     EXPECT_EQ(Extensions::FindRecursively(*hud, "HealthStatus")->GetComponent<engine::Label>()->text, "50 / 200");
+    // The minimap (1070..1270 x 10..210, 40 units high at size 20: 5 pixels a unit) shows
+    // the player white in its centre and the slime red 5 units to the right.
+    const engine::Color self = At(shot, 1170, 110);
+    EXPECT_TRUE(self.r > 0.9f && self.g > 0.9f && self.b > 0.9f);
+    EXPECT_TRUE(Reddish(At(shot, 1195, 110)));
+    EXPECT_TRUE(Dark(At(shot, 1145, 110))) << "nothing on the left";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/widgets/EventSystem.hpp"
 #include "player/Player.hpp"
+#include "world/services/WorldNetwork.hpp"
 
 namespace zarvo {
 namespace {
@@ -24,6 +25,7 @@ bool Any(std::initializer_list<engine::Key> keys, Test test) {
 
 Player* ClientUtils::ClientLocalPlayer() {
     if (Lookup()) return Lookup()();
+    if (!WorldNetwork::IsClient()) return nullptr;  // servers have no local player
     for (const auto& [name, player] : Player::onlinePlayers())
         if (player && !player->IsDestroyed() && player->isLocalPlayer()) return player;
     return nullptr;
