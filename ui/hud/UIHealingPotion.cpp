@@ -13,11 +13,10 @@
 namespace zarvo {
 
 std::int32_t UIHealingPotion::CountNamed(const Player& player, std::string_view translationKey) {
-    const std::string word = csLanguageTrans::Shared().GetTransLang(translationKey);
-    if (word.empty()) return 0;
+    auto& words = csLanguageTrans::Shared();
     std::int32_t sum = 0;
     for (const ItemSlot& slot : player.inventory())
-        if (!slot.IsEmpty() && slot.item.name().find(word) != std::string::npos) sum += slot.amount;
+        if (!slot.IsEmpty() && words.NameContains(slot.item.name(), translationKey)) sum += slot.amount;
     return sum;
 }
 
