@@ -16,7 +16,9 @@ constexpr const char* kUser = "hero42";
 constexpr const char* kPassword = "secret99";
 constexpr const char* kCharacter = "용사단";
 
-// Title, registration, log-in, character creation and the character list.
+// Title, registration, log-in, character creation and the character list; then the world:
+// the village, the walk through the portal to the field, a monster targeted, the panels
+// of the shortcut row and the hot key, and the quit confirmation, which ends the client.
 const std::string kScript = std::string(R"(
 until "버전 1.0" 60
 frames 2
@@ -66,7 +68,44 @@ until @SelectionContent/SelectButton 30
 move 20 700
 frames 10
 shot selection
-quit
+click @SelectionContent/SelectButton
+until @LoadingText 30
+shot loading
+until "150 / 150" 60
+until "Village" 30
+move 20 700
+frames 10
+shot village
+key down d
+until "Field" 60
+key up d
+until "150 / 150" 60
+wait 1
+key down d
+wait 1.5
+key up d
+key press Tab
+until @TargetPanel 10
+frames 2
+shot target
+click @characterInfoShortcut
+until @CharacterInfoPanel 5
+frames 2
+shot info
+key press t
+until not @CharacterInfoPanel 5
+click @teleportMapShortcut
+until @TeleportPanel 5
+frames 2
+shot teleport
+click @TeleportPanelClose
+until not @TeleportPanel 5
+click @QuitButton
+until "게임을 종료하시겠습니까?" 5
+frames 2
+shot quit
+click @DialogOk
+wait 30
 )";
 
 class PlaySystemTest : public ::testing::Test {
@@ -102,6 +141,12 @@ protected:
         EXPECT_GE(off, 0) << "tests/system/reference/" << reference << ".png is missing";
         EXPECT_LE(off, AllowedDifference(image)) << shot << " differs from tests/system/reference/" << reference << ".png";
     }
+    // A pixel of a bar's red fill.
+    static bool Reddish(const engine::Screenshot& shot, int x, int y) {
+        if (x >= shot.width || y >= shot.height) return false;
+        const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
+        return shot.rgba[i] > 150 && shot.rgba[i + 1] < 90 && shot.rgba[i + 2] < 90;
+    }
     static bool Shows(const std::string& shown, const std::string& line) {
         return shown.find(line + "\n") != std::string::npos;
     }
@@ -113,9 +158,10 @@ protected:
     std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
-TEST_F(PlaySystemTest, RegisterLogInAndCreateACharacterInTheWindow) {
+TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     WindowClient client(kScript, ClientArgs());
     ASSERT_EQ(client.Process().WaitForExit(), 0) << client.Output();
+    EXPECT_EQ(client.Output().find("UI script finished"), std::string::npos) << "the quit button ended the client";
     EXPECT_EQ(client.Output().find("[Error"), std::string::npos) << client.Output();
 
     // The title, then the registration form filled in, its password hidden.
@@ -144,8 +190,50 @@ TEST_F(PlaySystemTest, RegisterLogInAndCreateACharacterInTheWindow) {
                                 kCharacter))
         << list;
 
+    // The loading screen (its bar moves from run to run), then the village with the HUD.
+    EXPECT_TRUE(Shows(client.Shown("loading"), "LoadingCanvas/LoadingText\tlabel\t로딩 중..."));
+    const auto loading = client.Shot("loading");
+    ASSERT_EQ(loading.width, 1280);
+    const int loadingOff = DifferingPixels(loading, "loading", {{300, 450, 680, 60}});
+    EXPECT_GE(loadingOff, 0) << "tests/system/reference/loading.png is missing";
+    EXPECT_LE(loadingOff, AllowedDifference(loading)) << "differs from tests/system/reference/loading.png";
+    const std::string village = client.Shown("village");
+    for (const char* line : {"InGameHUD/HealthMana/HealthManaPanel/HealthStatus\tlabel\t150 / 150",
+                             "InGameHUD/HealthMana/HealthManaPanel/ManaStatus\tlabel\t40 / 40",
+                             "InGameHUD/Experience/ExperiencePanel/ExperienceStatus\tlabel\tLv.1 (0.00%)",
+                             "InGameHUD/Minimap/MinimapPanel/MinimapScene\tlabel\tVillage"})
+        EXPECT_TRUE(Shows(village, line)) << line << "\n" << village;
+    EXPECT_EQ(village.find("ScreensCanvas"), std::string::npos) << "the account and character screens are gone";
+    const auto hud = client.Shot("village");
+    ASSERT_EQ(hud.width, 1280);
+    EXPECT_TRUE(Reddish(hud, 100, 29)) << "the health bar is full";
+    EXPECT_TRUE(Reddish(hud, 290, 29));
+
+    // Through the portal to the field, where Tab targets the nearest monster.
+    const std::string target = client.Shown("target");
+    EXPECT_TRUE(Shows(target, "InGameHUD/Minimap/MinimapPanel/MinimapScene\tlabel\tField")) << target;
+    EXPECT_TRUE(Shows(target, "InGameHUD/Target/TargetPanel/TargetName\tlabel\tSlime")) << target;
+    EXPECT_TRUE(Reddish(client.Shot("target"), 500, 48)) << "the target panel's health bar";
+
+    // The shortcut row's panels and the quit confirmation.
+    const std::string info = client.Shown("info");
+    EXPECT_TRUE(Shows(info, "InGameHUD/CharacterInfo/CharacterInfoPanel/healthText\tlabel\t150")) << info;
+    EXPECT_TRUE(Shows(info, "InGameHUD/CharacterInfo/CharacterInfoPanel/manaText\tlabel\t40")) << info;
+    const std::string teleport = client.Shown("teleport");
+    EXPECT_TRUE(Shows(teleport, "InGameHUD/Teleport/TeleportPanel/TeleportTitle\tlabel\tTeleport(0)")) << teleport;
+    EXPECT_EQ(teleport.find("CharacterInfoPanel"), std::string::npos) << "T closed the character information";
+    EXPECT_TRUE(Shows(client.Shown("quit"), "InGameHUD/Dialog/DialogPanel/DialogMessage\tlabel\t게임을 종료하시겠습니까?"));
+
+    // The master's database: the account, and the character saved on the field, offline.
+    // Each map server saves the character when the client leaves it: the village's at the
+    // portal, the field's at the quit. The master's orderly end then stops them.
+    EXPECT_TRUE(master_->WaitForOccurrences(std::string("saved:") + kCharacter, 2)) << master_->Output();
+    master_->Signal(SIGTERM);
+    EXPECT_EQ(master_->WaitForExit(), 0);
     EXPECT_EQ(Query(std::string("SELECT name FROM accounts WHERE name = '") + kUser + "'"), kUser);
     EXPECT_EQ(Query(std::string("SELECT account FROM characters WHERE name = '") + kCharacter + "'"), kUser);
+    EXPECT_EQ(Query(std::string("SELECT name FROM character_map WHERE character = '") + kCharacter + "'"), "Field");
+    EXPECT_EQ(Query(std::string("SELECT online FROM characters WHERE name = '") + kCharacter + "'"), "");
 }
 
 }  // namespace
