@@ -146,7 +146,8 @@ void RegisterStatus() {
         .Field("SpawnersText", &KelHud::SpawnersText)
         .Field("RoomsText", &KelHud::RoomsText)
         .Field("VersionText", &KelHud::VersionText)
-        .Field("ToggleButton", &KelHud::ToggleButton);
+        .Field("ToggleButton", &KelHud::ToggleButton)
+        .Field("EditorOnly", &KelHud::EditorOnly);
 }
 
 }  // namespace

@@ -411,5 +411,21 @@ TEST(SpawnTaskControllerTest, AFailedFinalisationIsLoggedAndTheCallbackRunsOnce)
               std::vector<std::string>{"Error while completing the spawn task: Unauthorized"});
 }
 
+// The spawners of this process are counted from their list, so a stopped one leaves it
+// and says so once.
+TEST_F(SpawnerChildrenTest, AStoppedSpawnerLeavesTheListOnce) {
+    int stopped = 0;
+    spawners.SpawnerStopped.Subscribe([&](const auto& gone) {
+        ++stopped;
+        EXPECT_EQ(gone, controller);
+    });
+    ASSERT_EQ(spawners.GetLocallyCreatedSpawners().size(), 1u);
+    spawners.ForgetSpawner(controller->SpawnerId());
+    spawners.ForgetSpawner(controller->SpawnerId());
+    EXPECT_TRUE(spawners.GetLocallyCreatedSpawners().empty());
+    EXPECT_EQ(spawners.GetController(controller->SpawnerId()), nullptr);
+    EXPECT_EQ(stopped, 1);
+}
+
 }  // namespace
 }  // namespace zarvo
