@@ -16,7 +16,9 @@
 
 namespace zarvo {
 
-VantricServerStarter::VantricServerStarter() : logger_(LogManager::GetLogger("VantricServerStarter")) {}
+VantricServerStarter::VantricServerStarter()
+    : ServerProcess(Kel::Server().Spawners.IsSpawnedProccess || Kel::Args().LoadScene.has_value()),
+      logger_(LogManager::GetLogger("VantricServerStarter")) {}
 
 void VantricServerStarter::Awake() {
     logger_.SetLogLevel(LogLevel);
@@ -44,6 +46,21 @@ void VantricServerStarter::Start() {
     // Listening from the start step lets the room on the same object be created first.
     connection_ = Kel::Connection();
     listener_ = connection_->AddConnectionListener([this] { OnConnectedToMaster(); }, true);
+    if (ServerProcess && RegistrationTimeoutSecs > 0 && !ShouldStartServerInEditor()) StartRoutine(WatchRegistration());
+}
+
+engine::Routine VantricServerStarter::WatchRegistration() {
+    co_await engine::WaitRealSeconds{RegistrationTimeoutSecs};
+    const auto* room = engine::SceneManager::FindObjectOfType<VantricGameRoom>();
+    if (room && room->IsRoomRegistered) co_return;
+    const std::string within = " within " + std::to_string(static_cast<long long>(RegistrationTimeoutSecs)) + " s";
+    if (!everConnected_)
+        logger_.Error("Quitting: the connection to the master could not be made" + within);
+    else if (!connection_->IsConnected())
+        logger_.Error("Quitting: the connection to the master was lost before the room registered");
+    else
+        logger_.Error("Quitting: the room was not registered" + within);
+    engine::Application::RequestQuit();
 }
 
 void VantricServerStarter::OnDestroy() {
@@ -59,6 +76,7 @@ bool VantricServerStarter::ShouldStartServerInEditor() const {
 }
 
 void VantricServerStarter::OnConnectedToMaster() {
+    everConnected_ = true;
     if (started_) return;
     if (AutoStartSpawned && Kel::Server().Spawners.IsSpawnedProccess) {
         started_ = true;

@@ -14,10 +14,16 @@
 //
 // The game port is the scene's IGameServerLayer (GameServerPort); a scene without one
 // registers its room on the port with nothing listening (a warning says so).
+//
+// A game-server process (spawned, or loading its map with -kelLoadScene) whose room has
+// not registered RegistrationTimeoutSecs of real time after the start step quits in order
+// and logs why: the master connection could not be made, it was lost, or the room was
+// not registered over it. Once registered, losing the master is the room's to handle.
 #include <cstdint>
 #include <memory>
 
 #include "engine/core/Component.hpp"
+#include "engine/routines/Routine.hpp"
 #include "framework/client/RoomController.hpp"
 #include "framework/logging/LogLevel.hpp"
 #include "framework/sockets/IClientSocket.hpp"
@@ -43,6 +49,10 @@ public:
     // The scene's master; found in the scene when not set.
     MasterServerBehaviour* MasterServerObject = nullptr;
     bool IsStartingEditorServer = false;
+    // Whether this process is a game server (read at the start step); from the command line.
+    bool ServerProcess;
+    // Seconds of real time a game-server process gives its room to register; 0 or less: no limit.
+    double RegistrationTimeoutSecs = 30;
 
     virtual bool ShouldStartServerInEditor() const;
     virtual void StartSpawned();
@@ -62,12 +72,14 @@ private:
     // the port cannot be listened on or the scene has no room.
     bool StartGameServer(std::int32_t port, bool webSocket);
     void JoinRoomAsGuest(std::int32_t roomId);
+    engine::Routine WatchRegistration();
 
     QzLogger& logger_;
     std::shared_ptr<IClientSocket> connection_;
     IClientSocket::ListenerToken listener_ = 0;
     std::uint64_t roomRegisteredToken_ = 0;
     bool started_ = false;
+    bool everConnected_ = false;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 

@@ -147,9 +147,11 @@ void ClientSocketVantric::HandleDisconnect(std::uint32_t connectionId) {
     CloseHost();
     QzUpdateRunner::Instance().Remove(this);
     SetStatus(ConnectionStatus::Disconnected);
-    if (!peer) return;  // an attempt that never opened ends with StatusChanged only
-    peer->SetIsConnected(false);
-    RunGuarded("Disconnected", [&] { peer->NotifyDisconnectEvent(); });
+    // A pending connection that ended before it opened raises the socket's event too.
+    if (peer) {
+        peer->SetIsConnected(false);
+        RunGuarded("Disconnected", [&] { peer->NotifyDisconnectEvent(); });
+    }
     RaiseGuarded("Disconnected", disconnected_);
 }
 

@@ -12,7 +12,8 @@
 // (only of the pending connection id) makes a new connected peer and the socket Connected;
 // the end of the connection (only of the current id; others are ignored) is logged at
 // Debug ("Disconnect event!"), closes the host, leaves the update runner, turns the status
-// Disconnected, and raises the peer's Disconnected and then the socket's.
+// Disconnected, and raises the peer's Disconnected (when it had opened) and then the
+// socket's: a pending connection that ends before it opened raises the socket's too.
 // Disconnect does the same at once. Main loop only.
 #include <cstdint>
 #include <functional>

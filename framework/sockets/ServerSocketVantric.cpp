@@ -71,8 +71,9 @@ void ServerSocketVantric::EndPeer(std::uint32_t connectionId) {
     const std::shared_ptr<PeerVantric> peer = it->second;
     connectedPeers_.erase(it);
     peer->SetIsConnected(false);
-    RaiseGuarded("Disconnected", disconnected_, std::shared_ptr<IPeer>(peer));
+    // The peer's own event first, then the server's.
     RunGuarded("Disconnected", [&] { peer->NotifyDisconnectEvent(); });
+    RaiseGuarded("Disconnected", disconnected_, std::shared_ptr<IPeer>(peer));
 }
 
 }  // namespace zarvo

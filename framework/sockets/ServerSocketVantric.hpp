@@ -3,8 +3,8 @@
 // Listen binds the port and registers with QzUpdateRunner. Each step takes the host's
 // events in order: data goes to the peer of its connection (ids without a peer are
 // ignored); a new connection gets a connected PeerVantric, announced with Connected; the
-// end of a known connection removes its peer, clears its connected flag and raises
-// Disconnected with it, then the peer's own Disconnected. Stop leaves the update runner,
+// end of a known connection removes its peer, clears its connected flag and raises the
+// peer's own Disconnected, then the server's Disconnected with it. Stop leaves the update runner,
 // closes the host and ends every peer the same way at once (the transport reports nothing
 // more). Main loop only.
 #include <cstdint>

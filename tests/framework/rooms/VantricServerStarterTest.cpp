@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "framework/client/RoomController.hpp"
 #include "framework/hub/Kel.hpp"
@@ -130,6 +131,45 @@ TEST_F(VantricServerStarterTest, InTheEditorItStartsTheMasterAndAHostThatJoinsIt
               std::vector<std::string>{"Failed to log in: Not connected to server"});
     const auto debug = Lines("VantricServerStarter", LogLevel::Debug);
     EXPECT_NE(std::find(debug.begin(), debug.end(), "Logging in as guest..."), debug.end());
+}
+
+TEST_F(VantricServerStarterTest, AGameServerWhoseRoomDoesNotRegisterQuitsAndSaysWhy) {
+    struct Case {
+        const char* what;
+        bool serverProcess, connectedOnce, registered;
+        std::vector<std::string> lines;  // empty: it keeps running
+    };
+    const std::vector<Case> cases = {
+        {"no master", true, false, false, {"Quitting: the connection to the master could not be made within 30 s"}},
+        {"the master lost", true, true, false,
+         {"Quitting: the connection to the master was lost before the room registered"}},
+        {"registered", true, true, true, {}},
+        {"not a game server", false, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        engine::Application::Reset();
+        engine::Application::UseManualClock();
+        const std::size_t before = Lines("VantricServerStarter", LogLevel::Error).size();
+        auto& object = engine::GameObject::Create("Server");
+        auto& room = object.AddComponent<VantricGameRoom>();
+        object.SetActive(false);
+        auto& starter = object.AddComponent<EditorStarter>();
+        starter.editor = false;
+        starter.ServerProcess = c.serverProcess;
+        object.SetActive(true);
+        engine::Application::RunFrame();  // the start step
+        if (c.connectedOnce) starter.Connected();
+        room.IsRoomRegistered = c.registered;
+        engine::Application::RunFrames(58, 0.5);  // 29 s
+        EXPECT_FALSE(engine::Application::QuitRequested()) << c.what;
+        engine::Application::RunFrames(4, 0.5);
+        EXPECT_EQ(engine::Application::QuitRequested(), !c.lines.empty()) << c.what;
+        const auto errors = Lines("VantricServerStarter", LogLevel::Error);
+        EXPECT_EQ(std::vector<std::string>(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end()), c.lines)
+            << c.what;
+        engine::Destroy(object);
+        engine::Application::RunFrame();
+    }
 }
 
 }  // namespace

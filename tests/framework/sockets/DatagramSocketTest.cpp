@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/net/Transport.hpp"
@@ -152,6 +153,35 @@ TEST_F(DatagramSocketTest, WithNoAnswerTheClientConnectsUntilTheTimeOutThenDisco
     std::optional<ResponseStatus> status;
     client.SendMessage(kEcho, "x", [&](ResponseStatus s, std::shared_ptr<IIncommingMessage>) { status = s; });
     EXPECT_EQ(status, ResponseStatus::NotConnected);
+}
+
+TEST_F(DatagramSocketTest, TheEndOfAConnectionIsToldByThePeerFirstAndAPendingOneEndsWithDisconnected) {
+    Listen();
+    ClientSocketVantric client;
+    std::vector<std::string> order;
+    client.Connect(kHost, server.Port());
+    ASSERT_TRUE(PumpUntil([&] { return client.IsConnected() && peers.size() == 1; }));
+    client.Peer()->Disconnected().Subscribe([&](std::shared_ptr<IPeer>) { order.push_back("client peer"); });
+    client.Disconnected().Subscribe([&] { order.push_back("client socket"); });
+    peers[0]->Disconnected().Subscribe([&](std::shared_ptr<IPeer>) { order.push_back("server peer"); });
+    server.Disconnected().Subscribe([&](std::shared_ptr<IPeer>) { order.push_back("server"); });
+    client.Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return ended == 1; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"client peer", "client socket", "server peer", "server"}));
+
+    // An attempt whose transport gives up (a closed port) before the socket's own time-out.
+    engine::net::TransportSettings quick = SkeinwardTopology::Topology();
+    quick.timeoutMs = 200;
+    ClientSocketVantricSettings settings;
+    settings.topology = quick;
+    std::int64_t now = 0;
+    settings.clockMillis = [&] { return now; };  // the socket's own time-out never comes
+    ClientSocketVantric pending(settings);
+    Events events(pending);
+    pending.Connect(kHost, test::ClosedPort());
+    ASSERT_TRUE(PumpUntil([&] { return pending.Status() == ConnectionStatus::Disconnected; }));
+    EXPECT_EQ(events.disconnected, 1);
+    EXPECT_EQ(events.connected, 0);
 }
 
 TEST_F(DatagramSocketTest, ASecondConnectRemovesTheFirstHostAndOnlyItsEndCounts) {
