@@ -36,7 +36,7 @@ bool WsSession::Send(std::vector<std::uint8_t> bytes) {
     {
         std::lock_guard lock(sendMutex_);
         if (sendClosed_) return false;
-        const std::size_t cost = Cost(bytes);
+        const std::size_t cost = bytes.size() + kFrameCost;  // as the io thread's copy costs
         const std::size_t used = queuedBytes_.load(std::memory_order_relaxed) + ws_.next_layer().Buffered();
         if (cost > limits_.maxQueuedBytes - std::min(used, limits_.maxQueuedBytes)) {
             sendClosed_ = true;
@@ -45,8 +45,9 @@ bool WsSession::Send(std::vector<std::uint8_t> bytes) {
         }
         queuedBytes_.fetch_add(cost, std::memory_order_relaxed);
         // One hand-over is enough for a whole burst: the io thread takes them all.
-        schedule = incoming_.empty();
-        incoming_.push_back(std::move(bytes));
+        schedule = incoming_.sizes.empty();
+        incoming_.bytes.insert(incoming_.bytes.end(), bytes.begin(), bytes.end());
+        incoming_.sizes.push_back(static_cast<std::uint32_t>(bytes.size()));
     }
     if (schedule) asio::post(executor_, [self = shared_from_this()] { self->TakeIncoming(); });
     return true;
@@ -110,12 +111,22 @@ void WsSession::TakeIncoming() {
     {
         // Swapping with the emptied scratch vector hands its capacity back to the senders.
         std::lock_guard lock(sendMutex_);
-        taken_.swap(incoming_);
+        std::swap(taken_, incoming_);
     }
     if (phase_ != Phase::Done) {
-        for (auto& frame : taken_) writes_.push_back(std::move(frame));
+        std::size_t at = 0;
+        for (const std::uint32_t size : taken_.sizes) {
+            const auto from = taken_.bytes.begin() + static_cast<std::ptrdiff_t>(at);
+            writes_.emplace_back(from, from + size);  // capacity == size: its Cost as counted
+            at += size;
+        }
     }
-    taken_.clear();
+    taken_.bytes.clear();
+    taken_.sizes.clear();
+    // A burst's capacity is not kept for the life of the session.
+    constexpr std::size_t kKeptBytes = 64 * 1024;
+    if (taken_.bytes.capacity() > kKeptBytes) taken_.bytes.shrink_to_fit();
+    if (taken_.sizes.capacity() > kKeptBytes / sizeof(std::uint32_t)) taken_.sizes.shrink_to_fit();
     if (phase_ == Phase::Open || phase_ == Phase::Closing) WriteNext();
 }
 
@@ -290,7 +301,8 @@ void WsSession::Finish() {
     writes_.clear();
     std::lock_guard lock(sendMutex_);
     sendClosed_ = true;
-    incoming_.clear();
+    incoming_.bytes.clear();
+    incoming_.sizes.clear();
     queuedBytes_ = 0;
 }
 

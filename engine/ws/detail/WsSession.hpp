@@ -138,16 +138,23 @@ private:
 
     beast::flat_buffer readBuffer_;
 
-    // Frames handed over by other threads, waiting for the io thread.
+    // Frames handed over by other threads, waiting for the io thread: copied in back to
+    // back with their sizes, so that the sender's buffers are freed by the sender. (Buffers
+    // of the main loop's heap freed by the io threads by the hundred thousand fragment
+    // that heap until one allocation of the main loop sorts thousands of free chunks.)
+    struct Handed {
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::uint32_t> sizes;
+    };
     std::mutex sendMutex_;
-    std::vector<std::vector<std::uint8_t>> incoming_;
+    Handed incoming_;
     // The Cost of incoming_ + writes_ + the frame being written; changed under
     // sendMutex_ except by a finished write, which only lowers it.
     std::atomic<std::size_t> queuedBytes_{0};
     bool sendClosed_ = false;
 
     // io thread only.
-    std::vector<std::vector<std::uint8_t>> taken_;
+    Handed taken_;
     std::deque<std::vector<std::uint8_t>> writes_;
     std::vector<std::uint8_t> inFlight_;
     bool writing_ = false;
