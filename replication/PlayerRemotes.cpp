@@ -2,6 +2,8 @@
 
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/net/NetworkServer.hpp"
@@ -42,11 +44,54 @@ void ForEachRemote(F&& f) {
 
 }  // namespace
 
+namespace {
+
+// The name of one argument's encoding, as WireEntry::arguments lists it.
+template <class T>
+std::string EncodingName() {
+    if constexpr (std::is_same_v<T, bool>) return "bool";
+    else if constexpr (std::is_same_v<T, std::int32_t>) return "int";
+    else if constexpr (std::is_same_v<T, std::uint32_t>) return "unsigned";
+    else if constexpr (std::is_same_v<T, std::int64_t>) return "long";
+    else if constexpr (std::is_same_v<T, float>) return "float";
+    else if constexpr (std::is_same_v<T, std::string>) return "text";
+    else if constexpr (std::is_same_v<T, engine::Vector2>) return "vector2";
+    else if constexpr (std::is_same_v<T, engine::Vector3>) return "vector3";
+    else if constexpr (std::is_same_v<T, ObjectHandle>) return "object";
+    else if constexpr (std::is_same_v<T, Item>) return "Item";
+    else if constexpr (std::is_same_v<T, ItemSlot>) return "ItemSlot";
+    else if constexpr (std::is_same_v<T, Guild>) return "Guild";
+    else if constexpr (std::is_same_v<T, Party>) return "Party";
+    else if constexpr (engine::net::IsNetArray<T>::value) return EncodingName<typename T::value_type>() + "[]";
+    else static_assert(sizeof(T) == 0, "an argument type without a name on the protocol page");
+}
+
+template <class Tuple, std::size_t... I>
+std::string EncodingNames(std::index_sequence<I...>) {
+    std::string text;
+    ((text += (I == 0 ? "" : ", ") + EncodingName<std::tuple_element_t<I, Tuple>>()), ...);
+    return text;
+}
+
+}  // namespace
+
 const std::array<WireEntry, 84>& Table() {
+    static const std::array<std::string, 84> arguments = [] {
+        std::array<std::string, 84> a{};
+        std::size_t i = 0;
+        ForEachRemote([&](const auto& r) {
+            using Travelling = typename std::decay_t<decltype(r)>::Travelling;
+            a[i++] = EncodingNames<Travelling>(std::make_index_sequence<std::tuple_size_v<Travelling>>{});
+        });
+        return a;
+    }();
     static const std::array<WireEntry, 84> table = [] {
         std::array<WireEntry, 84> t{};
         std::size_t i = 0;
-        ForEachRemote([&](const auto& r) { t[i++] = {r.kind, r.hash, r.name, r.channel, r.delivery}; });
+        ForEachRemote([&](const auto& r) {
+            t[i] = {r.kind, r.hash, r.name, r.channel, r.delivery, arguments[i]};
+            ++i;
+        });
         return t;
     }();
     return table;

@@ -137,6 +137,10 @@ struct WireEntry {
     std::string_view name;
     std::uint8_t channel;  // as the protocol declares it
     Delivery delivery;
+    // The encodings of the arguments that travel, in order ("int, text"; empty for none):
+    // int, unsigned, long (packed), float, bool, text, vector2, vector3, object (a packed
+    // net id), the records Item, ItemSlot, Guild and Party, and T[] for an array of T.
+    std::string_view arguments;
     constexpr std::uint8_t SendChannel() const { return engine::net::SendingChannel(channel, delivery); }
 };
 // The 75 commands, RpcUsedItem and the eight targeted calls, in registration order.
