@@ -1,6 +1,7 @@
 #include "screens/characters/UICharacterSelection.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/app/Application.hpp"
 #include "engine/base/Utf8.hpp"
@@ -83,8 +84,16 @@ void UICharacterSelection_AddOn::Show() {
 
 engine::SpriteRef UICharacterSelection_AddOn::ClassIcon(const std::string& className) {
     const std::string icon = TemplatePlayerClasses::ClassIcon(className);
-    if (icon.empty() || !engine::Resources::Locate(kIconAtlas)) return nullptr;
-    return engine::SpriteLibrary::Find(kIconAtlas, icon);
+    if (icon.empty()) return nullptr;
+    if (engine::Resources::Locate(kIconAtlas)) return engine::SpriteLibrary::Find(kIconAtlas, icon);
+    // Without an icon atlas: the front-facing idle frame of the class's own sprite sheet.
+    std::string lower = icon;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string sheet = "sprites/" + lower + ".json";
+    if (!engine::Resources::Locate(sheet)) return nullptr;
+    if (auto frame = engine::SpriteLibrary::Find(sheet, lower + "_idle_down_0")) return frame;
+    const auto& all = engine::SpriteLibrary::Load(sheet);
+    return all.empty() ? nullptr : all.front();
 }
 
 void UICharacterSelection_AddOn::Update() {
@@ -95,7 +104,10 @@ void UICharacterSelection_AddOn::Update() {
             if (slot == nullptr) continue;
             const CharacterInfoForSelection& entry = characterList[i];
             if (slot->nameText != nullptr) slot->nameText->text = entry.Name;
-            if (slot->image != nullptr) slot->image->sprite = ClassIcon(entry.Class);
+            if (slot->image != nullptr) {
+                slot->image->sprite = ClassIcon(entry.Class);
+                if (slot->image->sprite) slot->image->color = engine::Color::White();
+            }
             Bind(slot->selectButton, [this, name = entry.Name] { Select(name); });
             Bind(slot->deleteButton, [this, name = entry.Name] { Delete(name); });
         }

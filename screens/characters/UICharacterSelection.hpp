@@ -63,7 +63,8 @@ public:
     void Select(const std::string& name);
     void Delete(const std::string& name);
 
-    // The sprite of a class's icon, or none.
+    // The sprite of a class's icon: its "classIcon" in the icon atlas, else the front idle
+    // frame of the class's sprite sheet; none when neither exists.
     static engine::SpriteRef ClassIcon(const std::string& className);
 
 protected:

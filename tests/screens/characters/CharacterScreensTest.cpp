@@ -187,6 +187,7 @@ TEST_F(CharacterScreensTest, NamesAreCheckedOnTheClientAndTheMasterDecidesTheRes
     Frame();
     Frame();
     EXPECT_EQ(Slots(), (std::vector<std::string>{"용사단", "Knight7"}));
+    EXPECT_NE(SlotAt(0).image->sprite, nullptr) << "the Warrior's icon";
     const auto created = Bodies(GameOpCodes::PlayerCreateCharacter);
     ASSERT_EQ(created.size(), 4u);
     const auto packet = DecodeGameBody<CharacterCreatePacket>(std::vector<std::uint8_t>(created[2].begin(), created[2].end()));
