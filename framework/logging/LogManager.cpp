@@ -93,6 +93,14 @@ bool LogManager::IsInitialized() {
     return s.initialized;
 }
 
+std::vector<LogHandler> LogManager::Appenders() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    std::vector<LogHandler> out;
+    for (const auto& appender : s.appenders) out.push_back(*appender);
+    return out;
+}
+
 void LogManager::ResetForTests() {
     State& s = S();
     std::lock_guard lock(s.mutex);

@@ -36,6 +36,8 @@ public:
     static LogLevel ForceLogLevel();
     static void SetForceLogLevel(LogLevel level);
     static bool IsInitialized();
+    // The appenders of the moment, in the order they were added.
+    static std::vector<LogHandler> Appenders();
 
     // Back to the state before initialisation: no appenders (also detached from every
     // logger), empty pool, global level All, forced level Off. Loggers stay valid.

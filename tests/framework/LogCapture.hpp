@@ -1,10 +1,13 @@
 #pragma once
 // Test helper: resets logging, initialises it with an appender that records every
-// entry, and resets it again when it goes out of scope.
+// entry, and gives back the logging it found (initialised or not, its appenders and
+// levels) when it goes out of scope, so that the tests after it log as before.
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/logging/LogAppenders.hpp"
 #include "framework/logging/LogManager.hpp"
 
 namespace zarvo::test {
@@ -16,13 +19,31 @@ struct LoggedEntry {
     bool operator==(const LoggedEntry&) const = default;
 };
 
+// Sends the framework's log lines to the engine console, as the hub does at start-up,
+// when nothing has set logging up yet (entries pooled meanwhile, from earlier tests, are
+// dropped rather than replayed). Fixtures that read log lines through the console call it,
+// so that they do not depend on a test before them having started the hub.
+inline void EnsureConsoleLogging() {
+    if (LogManager::IsInitialized()) return;
+    LogManager::ResetForTests();
+    LogManager::Initialize({&LogAppenders::GraelConsoleAppenderWithNames}, LogLevel::All);
+}
+
 class LogCapture {
 public:
-    explicit LogCapture(bool initialize = true) {
+    explicit LogCapture(bool initialize = true)
+        : wasInitialized_(LogManager::IsInitialized()),
+          appenders_(LogManager::Appenders()),
+          globalLevel_(LogManager::GlobalLogLevel()),
+          forceLevel_(LogManager::ForceLogLevel()) {
         LogManager::ResetForTests();
         if (initialize) LogManager::Initialize({Appender()}, LogLevel::All);
     }
-    ~LogCapture() { LogManager::ResetForTests(); }
+    ~LogCapture() {
+        LogManager::ResetForTests();
+        if (wasInitialized_) LogManager::Initialize(std::move(appenders_), globalLevel_);
+        LogManager::SetForceLogLevel(forceLevel_);
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -46,6 +67,10 @@ public:
     }
 
 private:
+    bool wasInitialized_;
+    std::vector<LogHandler> appenders_;
+    LogLevel globalLevel_;
+    LogLevel forceLevel_;
     mutable std::mutex mutex_;
     std::vector<LoggedEntry> entries_;
 };

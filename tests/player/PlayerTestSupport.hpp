@@ -192,6 +192,7 @@ protected:
             return true;
         }();
         (void)registered;
+        EnsureConsoleLogging();
         WorldRandom::Install(&random);
         WorldNetwork::Install(&network);
         PlayerServices::Current() = {

@@ -116,6 +116,23 @@ TEST(LogManagerTest, LoggerWithoutHandlersDoesNothingAndThrowingHandlerIsSkipped
     EXPECT_EQ(capture.Entries(), (std::vector<LoggedEntry>{{"Lone", L::Error, "still delivered"}}));
 }
 
+TEST(LogManagerTest, ACaptureGivesBackTheLoggingItFound) {
+    LogCapture outer;
+    QzLogger& logger = LogManager::GetLogger("Restored");
+    LogManager::SetForceLogLevel(L::Error);
+    {
+        LogCapture inner;
+        logger.Info("captured inside");
+        EXPECT_EQ(inner.Entries(), (std::vector<LoggedEntry>{{"Restored", L::Info, "captured inside"}}));
+    }
+    EXPECT_TRUE(LogManager::IsInitialized());
+    EXPECT_EQ(LogManager::ForceLogLevel(), L::Error);
+    LogManager::SetForceLogLevel(L::Off);
+    logger.Info("after");
+    EXPECT_EQ(outer.Entries(), (std::vector<LoggedEntry>{{"Restored", L::Info, "after"}}))
+        << "the appenders of before the inner capture are back, on the loggers made before it too";
+}
+
 TEST(LogManagerTest, LoggingFromSeveralThreadsDeliversEveryEntryInEachThreadsOrder) {
     LogCapture capture;
     constexpr int kThreads = 4;

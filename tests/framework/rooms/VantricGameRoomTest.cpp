@@ -29,7 +29,9 @@
 namespace zarvo {
 namespace {
 
-// The game port's stand-in: connections made and closed by the test.
+// The game port's stand-in: connections made and closed by the test. Like a transport
+// whose peer slots are recycled, it gives a new connection the lowest id that no open
+// connection holds, so a closed connection's id comes back with the next one.
 class StandInConnection final : public IGameConnection {
 public:
     StandInConnection(std::int32_t id, IGameServerLayer& layer, std::string address)
@@ -63,8 +65,11 @@ public:
     }
     std::int32_t Port() const override { return port_; }
     std::shared_ptr<StandInConnection> Accept(const std::string& address = "10.1.0.1") {
-        auto connection = std::make_shared<StandInConnection>(nextId_++, *this, address);
+        std::int32_t id = 1;
+        while (IdInUse(id)) ++id;
+        auto connection = std::make_shared<StandInConnection>(id, *this, address);
         connection->self = connection;
+        made_.push_back(connection);
         Accepted.Invoke(connection);
         return connection;
     }
@@ -73,8 +78,13 @@ public:
     }
 
 private:
+    bool IdInUse(std::int32_t id) const {
+        for (const auto& weak : made_)
+            if (auto c = weak.lock(); c && c->IsOpen() && c->Id() == id) return true;
+        return false;
+    }
     std::int32_t port_ = 0;
-    std::int32_t nextId_ = 1;
+    std::vector<std::weak_ptr<StandInConnection>> made_;
 };
 
 class VantricGameRoomTest : public ::testing::Test {
@@ -332,6 +342,7 @@ TEST_F(VantricGameRoomTest, AConnectionGoneBeforeItsConfirmationIsNotAdmitted) {
     connection->Disconnect();
     // The layer reuses the id for a new connection that sends nothing.
     auto reused = layer.Accept();
+    ASSERT_EQ(reused->Id(), connection->Id());
     holdValidation = false;
     UsernameAndPeerIdPacket user;
     user.PeerId = 7;
@@ -342,6 +353,7 @@ TEST_F(VantricGameRoomTest, AConnectionGoneBeforeItsConfirmationIsNotAdmitted) {
     ASSERT_EQ(Left().size(), 1u);
     EXPECT_EQ(Left()[0].PeerId, 7);
     EXPECT_TRUE(received[KelOpCodes::GetPeerAccountInfo].empty());
+    EXPECT_TRUE(reused->IsOpen()) << "the newcomer under the old id is left alone";
 }
 
 TEST_F(VantricGameRoomTest, AUserAdmittedAgainLeavesThroughTheOlderConnection) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -19,6 +20,7 @@
 #include "engine/net/NetworkReader.hpp"
 #include "engine/time/Time.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
+#include "tests/framework/LogCapture.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 
@@ -134,6 +136,14 @@ protected:
         return id;
     }
 
+    // The map server's own log lines, captured whatever logging the tests before set up.
+    bool Logged(std::string_view part) const {
+        for (const LoggedEntry& e : logs.Entries())
+            if (e.message.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    LogCapture logs;
     RecordingPlayers players;
     GameMapNetworkManager* manager = nullptr;
     std::vector<std::unique_ptr<Client>> clients;
