@@ -7,6 +7,7 @@
 #include "world/creatures/Monster.hpp"
 #include "world/creatures/Pet.hpp"
 #include "world/services/WorldNetwork.hpp"
+#include "world/services/WorldRandom.hpp"
 
 namespace zarvo {
 
@@ -22,11 +23,20 @@ bool PlayerItems::InActingState(const Player& player) {
     return s == Entity::kIdle || s == Entity::kMoving || s == Entity::kCasting;
 }
 
-bool PlayerItems::PetOut(const Item& item) {
-    if (!item.petSummoned) return false;
+namespace {
+const Entity* SummonedPet(const Item& item) {
+    if (!item.petSummoned) return nullptr;
     const engine::GameObject* object = WorldNetwork::Get().FindObject(item.petSummoned.netId);
     const Entity* pet = object ? object->GetComponent<Entity>() : nullptr;
-    return pet && !pet->IsDestroyed() && pet->health() > 0;
+    return pet && !pet->IsDestroyed() ? pet : nullptr;
+}
+}  // namespace
+
+bool PlayerItems::PetSummoned(const Item& item) { return SummonedPet(item) != nullptr; }
+
+bool PlayerItems::PetOut(const Item& item) {
+    const Entity* pet = SummonedPet(item);
+    return pet && pet->health() > 0;
 }
 
 const std::string& PlayerItems::ClassName() const { return player_.className(); }
@@ -65,7 +75,7 @@ engine::Vector3 PlayerItems::Position() const { return player_.Owner().Position(
 
 ObjectHandle PlayerItems::SummonPet(const std::string& petTemplate, std::int32_t level, std::int64_t experience,
                                     std::int32_t health) {
-    Pet* pet = Pet::Summon(petTemplate, player_, player_.Position2D(), level, experience, health);
+    Pet* pet = Pet::Summon(petTemplate, player_, player_.petDestination(), level, experience, health);
     if (!pet) return {};
     player_.setActivePet(pet);
     return ObjectHandle{WorldNetwork::Get().NetId(pet->Owner())};
@@ -79,7 +89,10 @@ void PlayerItems::SpawnMonster(const std::string& monsterTemplate, engine::Vecto
         Logs::Warn("monster " + monsterTemplate + " not spawned: " + (error.empty() ? "no monster" : error));
         return;
     }
+    object->SetName(monsterTemplate);
     WorldNetwork::Get().Spawn(*object);
 }
+
+engine::Random& PlayerItems::RandomSource() { return WorldRandom::Get(); }
 
 }  // namespace zarvo

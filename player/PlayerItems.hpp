@@ -25,6 +25,8 @@ public:
 
     // "IDLE", "MOVING" or "CASTING": alive, and not trading.
     static bool InActingState(const Player& player);
+    // The item's pet is summoned (its object is there, alive or dead).
+    static bool PetSummoned(const Item& item);
     // The item's pet is summoned and alive.
     static bool PetOut(const Item& item);
 
@@ -53,6 +55,7 @@ public:
     ObjectHandle SummonPet(const std::string& petTemplate, std::int32_t level, std::int64_t experience,
                            std::int32_t health) override;
     void SpawnMonster(const std::string& monsterTemplate, engine::Vector3 position) override;
+    engine::Random& RandomSource() override;
 
 private:
     Player& player_;

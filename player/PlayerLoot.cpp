@@ -16,6 +16,7 @@
 #include "player/InventoryEdit.hpp"
 #include "player/Parties.hpp"
 #include "player/Player.hpp"
+#include "player/PlayerItems.hpp"
 #include "world/content/GameConfig.hpp"
 #include "world/creatures/Monster.hpp"
 #include "world/drops/DropItem.hpp"
@@ -136,7 +137,10 @@ bool Player::TakeLootItem_DropItem(DropItem&, const ItemSlot& slot) {
 void Player::CmdPlayerDropItem(std::int32_t index) {
     if (state() != kIdle || index < 0 || static_cast<std::size_t>(index) >= inventory().size()) return;
     ItemSlot slot = inventory()[static_cast<std::size_t>(index)];
-    if (slot.IsEmpty()) return;
+    // What lies on the ground is anyone's: only what could be traded away and thrown away
+    // may go there, and never the item of a pet that is out.
+    if (slot.IsEmpty() || !slot.item.tradable() || !slot.item.destroyable() || PlayerItems::PetSummoned(slot.item))
+        return;
     const ScriptableItem* data = slot.item.data();
     const std::string name = slot.item.name();
     const std::string& templateName =

@@ -202,7 +202,7 @@ bool Player::CanUnsummonPet() const {
 void Player::CmdPetUnsummon() {
     if (!CanUnsummonPet()) return;
     Pet* pet = activePetComponent();
-    pet->SyncToOwnerPetItem();
+    pet->ReleaseOwnerPetItem();
     WorldNetwork::Get().Unspawn(pet->Owner());
     setActivePet(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
+#include "player/PlayerItems.hpp"
 #include "player/PlayerServices.hpp"
 #include "player/Trading.hpp"
 #include "world/items/ScriptableItem.hpp"
@@ -43,14 +44,6 @@ std::optional<std::vector<TradeState::OfferedSlot>> CurrentOffer(const Player& p
         offer.push_back({index, slot});
     }
     return offer;
-}
-
-// A pet item whose pet is out and alive stays with its owner.
-bool PetSummonedAlive(const Item& item) {
-    if (!item.petSummoned) return false;
-    engine::GameObject* object = WorldNetwork::Get().FindObject(item.petSummoned.netId);
-    const Entity* pet = object ? object->GetComponent<Entity>() : nullptr;
-    return pet && !pet->IsDestroyed() && pet->health() > 0;
 }
 
 void EndTradeRequests(Player& a, Player& b) {
@@ -193,7 +186,7 @@ void Player::CmdTradeOfferItem(std::int32_t inventoryIndex, std::int32_t offerIn
     const auto& offer = tradeOfferItems();
     if (std::find(offer.begin(), offer.end(), inventoryIndex) != offer.end()) return;
     const ItemSlot& slot = inventory()[static_cast<std::size_t>(inventoryIndex)];
-    if (slot.IsEmpty() || !slot.item.tradable() || PetSummonedAlive(slot.item)) return;
+    if (slot.IsEmpty() || !slot.item.tradable() || PlayerItems::PetOut(slot.item)) return;
     TradeOfferItemsSet(static_cast<std::size_t>(offerIndex), inventoryIndex);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/net/ClientObjects.hpp"
+#include "engine/net/NetworkProximityChecker.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/net/ServerObjects.hpp"
 #include "framework/logging/Logs.hpp"
@@ -163,6 +164,18 @@ void LayerWorldNetwork::Unspawn(engine::GameObject& object) {
     if (auto* identity = object.GetComponent<NetworkIdentity>())
         if (engine::net::ServerObjects* objects = NetworkSides::Current().serverObjects) objects->Unspawn(*identity);
     engine::Destroy(object);
+}
+
+void LayerWorldNetwork::SetHidden(engine::GameObject& object, bool hidden) {
+    auto* checker = object.GetComponent<engine::net::NetworkProximityChecker>();
+    if (!checker || checker->forceHidden == hidden) return;
+    checker->forceHidden = hidden;
+    NetworkIdentity* identity = object.GetComponent<NetworkIdentity>();
+    engine::net::ServerObjects* objects = NetworkSides::Current().serverObjects;
+    // Hiding takes the object from its observers now. Showing waits for the next periodic
+    // rebuild: a creature shown as it respawns is moved to its start point in the same step,
+    // and its new observers should first see it there.
+    if (hidden && identity && identity->NetId() != 0 && objects) objects->RebuildObservers(*identity, false);
 }
 
 void LayerWorldNetwork::ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op,

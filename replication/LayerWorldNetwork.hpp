@@ -33,6 +33,9 @@ public:
                         std::vector<std::uint8_t> arguments) override;
     void Spawn(engine::GameObject& object) override;
     void Unspawn(engine::GameObject& object) override;
+    // Through the object's proximity component (hidden by force); hiding rebuilds the
+    // observers at once, showing at the component's next periodic rebuild.
+    void SetHidden(engine::GameObject& object, bool hidden) override;
     void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op, std::size_t index) override;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/SceneReader.hpp"
 #include "player/Parties.hpp"
 #include "tests/player/PlayerActionsFixture.hpp"
+#include "world/creatures/Npc.hpp"
 #include "world/drops/DropCoin.hpp"
 #include "world/drops/DropItem.hpp"
 
@@ -165,6 +166,24 @@ TEST_F(PlayerLootTest, DroppingAnItemPutsOneOfTheStackOnTheGroundAsItsKind) {
     for (std::int32_t index : {2, -1, 30}) Send(a, kCmdPlayerDropItem, index);
     EXPECT_EQ(GroundItems().size(), 3u) << "empty or invalid slots drop nothing";
     EXPECT_EQ(Sounds(a, kTargetDropItem), 3u);
+}
+
+TEST_F(PlayerLootTest, WhatMayNotBeTradedOrThrownAwayOrIsOutAsAPetStaysInTheInventory) {
+    const std::size_t a = Looter("Ann", 3, 0, {{0, SampleItem(kCharm)}, {1, SampleItem("봉인된 편지")},
+                                               {2, SampleItem("늑대 새끼 호루라기")}});
+    engine::GameObject& pet = engine::GameObject::Create("Pet");  // alive, with a network id
+    pet.AddComponent<engine::net::NetworkIdentity>().assetId = "Creature";
+    pet.AddComponent<Npc>().setHealth(100);
+    objects.Spawn(*pet.GetComponent<engine::net::NetworkIdentity>());
+    ItemSlot petItem = SampleItem("늑대 소환석");
+    petItem.item.petSummoned = ObjectHandle{network.NetId(pet)};
+    ASSERT_NE(petItem.item.petSummoned.netId, 0u);
+    P(a).InventorySet(3, petItem);
+    const std::vector<ItemSlot> before = P(a).inventory();
+    for (std::int32_t index : {0, 1, 2, 3}) Send(a, kCmdPlayerDropItem, index);
+    EXPECT_EQ(P(a).inventory(), before) << "not tradable, not destroyable, not destroyable, a summoned pet's";
+    EXPECT_TRUE(GroundItems().empty());
+    EXPECT_EQ(Sounds(a, kTargetDropItem), 0u);
 }
 
 TEST_F(PlayerLootTest, AnArenaDeathTakesOneOfTwoOrMoreEquippedItemsAndTheClientCannotAskForIt) {

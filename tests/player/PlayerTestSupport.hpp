@@ -29,8 +29,9 @@
 //                           ZARVO_CONTENT_DIR, loaded once per process).
 //
 // Server players walk with a DirectAgent (straight lines, no mesh).
-// Client copies are inactive objects: they mirror the state (PlayerState) and the lists,
-// and run no lifecycle, so this one process's registry and side belong to the server.
+// Client copies are inactive objects: they mirror the state (PlayerState, or the state of
+// the object template named by the asset id) and the lists, and run no lifecycle, so this
+// one process's registry and side belong to the server.
 // The fences travel on the reliable channel 0, which carries the table's commands and
 // calls and the player's state; nothing on the unreliable channel is waited for (it may
 // be dropped under load). Real time bounds the waits only as a guard against a broken
@@ -51,6 +52,7 @@
 #include "engine/base/Hex.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/core/SceneReader.hpp"
 #include "engine/net/ClientObjects.hpp"
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkIdentity.hpp"
@@ -409,6 +411,11 @@ private:
                 object->AddComponent<engine::net::NetworkIdentity>().assetId = assetId;
                 object->AddComponent<Player>();
                 object->AddComponent<PlayerState>();
+            } else {
+                // Creatures and drops as the object template of their asset id, where the
+                // test has registered what that template is made of; none otherwise.
+                std::string error;
+                object = engine::SceneReader::Instantiate(assetId, {}, error, c.holder);
             }
             return object;
         });

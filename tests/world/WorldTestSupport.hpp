@@ -83,6 +83,7 @@ public:
         return ObjectHandle{77};
     }
     void SpawnMonster(const std::string& t, engine::Vector3 p) override { monsters.emplace_back(t, p); }
+    engine::Random& RandomSource() override { return random; }
 
     struct Summon {
         std::string petTemplate;
@@ -104,6 +105,7 @@ public:
     engine::Vector3 position;
     std::vector<Summon> summoned;
     std::vector<std::pair<std::string, engine::Vector3>> monsters;
+    engine::Random random{7};
 };
 
 }  // namespace zarvo::worldtest

@@ -1,7 +1,6 @@
 // A live player and its stored character: players built from the class templates, saved and
 // loaded through the character store on a real SQLite file, on a map with a navigation mesh
 // (walkable 0..20 x 0..20) and two start positions.
-#include "presentation/RegisterPresentationComponents.hpp"
 #include "zones/CharacterBinding.hpp"
 
 #include <functional>
@@ -9,21 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/SceneReader.hpp"
-#include "engine/navigation/NavMesh.hpp"
-#include "engine/navigation/NavMeshSource.hpp"
-#include "engine/navigation/Navigation.hpp"
-#include "persistence/CharacterStore.hpp"
-#include "persistence/Database.hpp"
-#include "persistence/DatabaseWorker.hpp"
-#include "replication/RegisterReplicationComponents.hpp"
-#include "tests/engine/sql/TempFolder.hpp"
-#include "tests/persistence/StoreMainLoop.hpp"
-#include "tests/player/PlayerTestSupport.hpp"
+#include "tests/zones/StoredMapFixture.hpp"
 #include "world/Extensions.hpp"
-#include "world/RegisterWorldComponents.hpp"
-#include "world/content/GameConfig.hpp"
 #include "world/creatures/Pet.hpp"
 #include "world/quests/ScriptableQuest.hpp"
 #include "world/skills/ScriptableSkill.hpp"
@@ -42,38 +29,12 @@ constexpr const char* kWarCry = "전투의 함성";
 constexpr const char* kQuest = "슬라임 사냥";
 constexpr const char* kOtherQuest = "슬라임 젤리 모으기";
 
-class CharacterBindingTest : public MapServerWithPlayers {
+class CharacterBindingTest : public StoredMapTest {
 protected:
     void SetUp() override {
-        MapServerWithPlayers::SetUp();
-        static const bool registered = [] {
-            engine::RegisterComponentTypes();
-            RegisterWorldComponents();
-            RegisterPresentationComponents();
-            RegisterReplicationComponents();
-            return true;
-        }();
-        (void)registered;
-        Database::ResetForTests();
-        Database::OpenAt(folder.Path() / "Database.sqlite");
-        worker = std::make_shared<DatabaseWorker>(loop.HandOver());
-        store = std::make_unique<CharacterStore>(worker);
-        config = &engine::GameObject::Create("GameConfig").AddComponent<GameConfig>();
-        config->spawningTemplates = {"Warrior", "Archer", "Magician", "Slime"};
+        StoredMapTest::SetUp();
         config->startPosition = {2, 2, 0};
-        engine::NavMeshSource source;
-        source.AddWalkableBox({0, 0}, {20, 20});
-        std::string error;
-        const std::shared_ptr<engine::NavMesh> mesh = engine::NavMesh::Build(source, {}, &error);
-        ASSERT_TRUE(mesh) << error;
-        engine::Navigation::SetMesh(mesh);
         starts.positions = {{1, 1, 0}, {15, 15, 0}};
-    }
-    void TearDown() override {
-        worker->Stop();
-        engine::Navigation::SetMesh(nullptr);
-        MapServerWithPlayers::TearDown();
-        Database::ResetForTests();
     }
 
     static CharacterData Fresh(const std::string& className = "Warrior") {
@@ -89,10 +50,6 @@ protected:
         engine::GameObject* object = CharacterBinding::LoadPlayer(data);
         EXPECT_NE(object, nullptr);
         return *object->GetComponent<Player>();
-    }
-    void Pump() {
-        worker->WaitIdle();
-        loop.Run();
     }
     CharacterData SaveAndLoad(const CharacterData& data) {
         bool saved = false;
@@ -124,11 +81,6 @@ protected:
     }
     static std::int32_t Hash(const char* name) { return Extensions::GetStableHashCode(std::string_view(name)); }
 
-    engine::sql::test::TempFolder folder;
-    StoreMainLoop loop;
-    std::shared_ptr<DatabaseWorker> worker;
-    std::unique_ptr<CharacterStore> store;
-    GameConfig* config = nullptr;
 };
 
 TEST_F(CharacterBindingTest, APlayerSavedAndLoadedAgainIsTheSamePlayer) {

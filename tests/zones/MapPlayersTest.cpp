@@ -1,74 +1,33 @@
 // The map server's player side over a real SQLite file: the selected character is loaded
 // where it was stored, refused when it cannot play here, and saved back at leave, autosave
 // and travel (the target map and position).
-#include "presentation/RegisterPresentationComponents.hpp"
 #include "zones/MapPlayers.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/SceneManager.hpp"
-#include "engine/navigation/NavMesh.hpp"
-#include "engine/navigation/NavMeshSource.hpp"
-#include "engine/navigation/Navigation.hpp"
-#include "persistence/CharacterStore.hpp"
-#include "persistence/Database.hpp"
-#include "persistence/DatabaseWorker.hpp"
-#include "replication/RegisterReplicationComponents.hpp"
-#include "tests/engine/sql/TempFolder.hpp"
-#include "tests/persistence/StoreMainLoop.hpp"
-#include "tests/player/PlayerTestSupport.hpp"
-#include "world/RegisterWorldComponents.hpp"
-#include "world/content/GameConfig.hpp"
+#include "tests/zones/StoredMapFixture.hpp"
 
 namespace zarvo::test {
 namespace {
 
 constexpr const char* kPotion = "체력 물약";
 
-class MapPlayersTest : public MapServerWithPlayers {
+class MapPlayersTest : public StoredMapTest {
 protected:
     void SetUp() override {
-        MapServerWithPlayers::SetUp();
-        static const bool registered = [] {
-            engine::RegisterComponentTypes();
-            RegisterWorldComponents();
-            RegisterPresentationComponents();
-            RegisterReplicationComponents();
-            return true;
-        }();
-        (void)registered;
-        Database::ResetForTests();
-        Database::OpenAt(folder.Path() / "Database.sqlite");
-        worker = std::make_shared<DatabaseWorker>(loop.HandOver());
-        store = std::make_shared<CharacterStore>(worker);
-        auto* config = &engine::GameObject::Create("GameConfig").AddComponent<GameConfig>();
-        config->spawningTemplates = {"Warrior", "Archer", "Magician", "Slime"};
-        engine::NavMeshSource source;
-        source.AddWalkableBox({0, 0}, {20, 20});
-        std::string error;
-        const std::shared_ptr<engine::NavMesh> mesh = engine::NavMesh::Build(source, {}, &error);
-        ASSERT_TRUE(mesh) << error;
-        engine::Navigation::SetMesh(mesh);
+        StoredMapTest::SetUp();
         scene = engine::SceneManager::ActiveSceneName();
         players = std::make_unique<MapPlayers>(store, scene);
     }
     void TearDown() override {
         players.reset();
-        worker->Stop();
-        engine::Navigation::SetMesh(nullptr);
-        MapServerWithPlayers::TearDown();
-        Database::ResetForTests();
+        StoredMapTest::TearDown();
     }
 
-    void Pump() {
-        for (int i = 0; i < 3; ++i) {  // a list, then a load
-            worker->WaitIdle();
-            loop.Run();
-        }
-    }
+    void Pump() { StoredMapTest::Pump(3); }  // a list, then a load
     // A stored character of `account`, made its selected one, on `map` at (5, 6) with potions.
     void Store(const std::string& name, const std::string& account, const std::string& map) {
         CharacterData data;
@@ -99,10 +58,6 @@ protected:
         return Database::CharacterLoad(name).value_or(CharacterData{});
     }
 
-    engine::sql::test::TempFolder folder;
-    StoreMainLoop loop;
-    std::shared_ptr<DatabaseWorker> worker;
-    std::shared_ptr<CharacterStore> store;
     std::string scene;
     std::unique_ptr<MapPlayers> players;
 };

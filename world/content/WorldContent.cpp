@@ -1,5 +1,6 @@
 #include "world/content/WorldContent.hpp"
 
+#include "world/items/PetItem.hpp"
 #include "world/items/ScriptableItem.hpp"
 #include "world/quests/ScriptableQuest.hpp"
 #include "world/quests/ScriptableRecipe.hpp"
@@ -35,6 +36,10 @@ bool WorldContent::CheckAtStartup(std::string& error) {
     catalog(ScriptableSkill::Folder, ScriptableSkill::dict().Catalog());
     catalog(ScriptableQuest::Folder, ScriptableQuest::dict().Catalog());
     catalog(ScriptableRecipe::Folder, ScriptableRecipe::dict().Catalog());
+    // A pet item must summon a pet: a monster's or a missing template makes none.
+    for (const ScriptableItem* item : ScriptableItem::dict().All())
+        if (const auto* pet = dynamic_cast<const PetItem*>(item); pet && !pet->SummonsAPet())
+            fault("Pet item '" + pet->name + "' names '" + pet->petTemplate + "', which is no pet template");
     return error.empty();
 }
 

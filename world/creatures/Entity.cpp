@@ -316,11 +316,15 @@ bool Entity::IsMoving() const {
 }
 
 void Entity::Hide() {
-    if (WorldNetwork::ServerOnly("System.Void Entity::Hide()")) hiddenByForce_ = true;
+    if (!WorldNetwork::ServerOnly("System.Void Entity::Hide()")) return;
+    hiddenByForce_ = true;
+    WorldNetwork::Get().SetHidden(Owner(), true);
 }
 
 void Entity::Show() {
-    if (WorldNetwork::ServerOnly("System.Void Entity::Show()")) hiddenByForce_ = false;
+    if (!WorldNetwork::ServerOnly("System.Void Entity::Show()")) return;
+    hiddenByForce_ = false;
+    WorldNetwork::Get().SetHidden(Owner(), false);
 }
 
 void Entity::Recover() {

@@ -139,6 +139,17 @@ void Pet::setAutoAttack(bool value) { SetSyncValue(syncMask(), autoAttack_, valu
 
 void Pet::SyncToOwnerPetItem() {
     if (!WorldNetwork::ServerOnly("System.Void Pet::SyncToOwnerPetItem()")) return;
+    WriteBackToOwnerItem(false);
+}
+
+void Pet::ReleaseOwnerPetItem() {
+    if (!WorldNetwork::ServerOnly("System.Void Pet::ReleaseOwnerPetItem()")) return;
+    WriteBackToOwnerItem(true);
+}
+
+void Pet::WriteBackToOwnerItem(bool release) {
+    if (released_) return;
+    released_ = release;
     Entity* o = ownerEntity();
     if (!o) return;
     const std::uint32_t self = WorldNetwork::Get().NetId(Owner());
@@ -149,6 +160,7 @@ void Pet::SyncToOwnerPetItem() {
         slot.item.petHealth = health();
         slot.item.petLevel = level();
         slot.item.petExperience = experience();
+        if (release) slot.item.petSummoned = {};
         o->InventorySet(i, slot);
         return;
     }
@@ -231,6 +243,7 @@ std::string Pet::UpdateServer() {
 }
 
 std::string Pet::Vanish(std::string_view next) {
+    ReleaseOwnerPetItem();
     WorldNetwork::Get().Unspawn(Owner());
     return std::string(next);
 }
@@ -340,7 +353,7 @@ void Pet::OnFirstFrame() {
 }
 
 void Pet::OnDestroy() {
-    if (WorldNetwork::IsServer()) SyncToOwnerPetItem();
+    if (WorldNetwork::IsServer()) ReleaseOwnerPetItem();
     Utils::InvokeMany<Pet>(this, hooks::kOnDestroy);
     Entity::OnDestroy();
 }

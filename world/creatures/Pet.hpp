@@ -114,6 +114,9 @@ public:
     // Server: writes health, level and experience into the owner's inventory slot whose item
     // names this pet; logs a warning when none does.
     void SyncToOwnerPetItem();
+    // Server, as the pet goes (unsummoned or removed): the write-back, and the item no longer
+    // names the pet, so it counts as put away. Later write-backs find no item and do nothing.
+    void ReleaseOwnerPetItem();
 
     bool IsWorthUpdating() const override { return true; }
     void DealDamageAt(Entity& target, std::int32_t amount, std::int32_t cast_fire_attack,
@@ -154,7 +157,10 @@ private:
     void WarpToOwner();
     void UpdateClientPresentation();
 
+    void WriteBackToOwnerItem(bool release);
+
     std::uint64_t ownerId_ = 0;  // instance id of the owner's object, 0 for none
+    bool released_ = false;      // the owner's item no longer names this pet
     std::int64_t _experience = 0;
     bool defendOwner_ = true;
     bool autoAttack_ = true;

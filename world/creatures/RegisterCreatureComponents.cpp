@@ -40,6 +40,7 @@ void RegisterCreatureComponents() {
         const Pet::TemplateInfo* info = Pet::FindTemplate(petTemplate);
         return info ? info->healthTable.Get(level) : 0;
     });
+    PetItem::SetPetTemplateCheck([](const std::string& name) { return Pet::FindTemplate(name) != nullptr; });
     GroundDrop::RegisterMethods();
     engine::MethodRegistry::Register<DropCoin>().Inherit<GroundDrop>();
     engine::MethodRegistry::Register<DropItem>().Inherit<GroundDrop>();

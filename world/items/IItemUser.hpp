@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/base/Vector3.hpp"
+#include "engine/random/Random.hpp"
 #include "world/ObjectHandle.hpp"
 #include "world/items/Inventory.hpp"
 
@@ -49,8 +50,11 @@ public:
     // the active pet. None when it could not be made.
     virtual ObjectHandle SummonPet(const std::string& petTemplate, std::int32_t level, std::int64_t experience,
                                    std::int32_t health) = 0;
-    // Creates a monster of `monsterTemplate` at `position` and spawns it for the clients.
+    // Creates a monster of `monsterTemplate` at `position`, named after the template, and
+    // spawns it for the clients.
     virtual void SpawnMonster(const std::string& monsterTemplate, engine::Vector3 position) = 0;
+    // The random source of the user's world (seeded per map server, or by a test).
+    virtual engine::Random& RandomSource() = 0;
 };
 
 }  // namespace zarvo

@@ -7,7 +7,7 @@
 namespace zarvo {
 
 void MonsterScrollItem::Use(IItemUser& user, std::int32_t inventoryIndex) const {
-    engine::Random& random = engine::Random::Shared();
+    engine::Random& random = user.RandomSource();
     for (const SpawnInfo& spawn : spawns) {
         if (spawn.monster.empty()) continue;
         for (std::int32_t i = 0; i < spawn.amount; ++i) {

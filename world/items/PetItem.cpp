@@ -11,9 +11,17 @@ PetItem::MaxHealthLookup& Lookup() {
     static PetItem::MaxHealthLookup lookup;
     return lookup;
 }
+PetItem::PetTemplateCheck& Check() {
+    static PetItem::PetTemplateCheck check;
+    return check;
+}
 }  // namespace
 
 void PetItem::SetMaxHealthLookup(MaxHealthLookup lookup) { Lookup() = std::move(lookup); }
+
+void PetItem::SetPetTemplateCheck(PetTemplateCheck check) { Check() = std::move(check); }
+
+bool PetItem::SummonsAPet() const { return !petTemplate.empty() && (!Check() || Check()(petTemplate)); }
 
 std::int32_t PetItem::PetMaxHealth(std::int32_t level) const {
     return Lookup() && !petTemplate.empty() ? Lookup()(petTemplate, level) : 0;

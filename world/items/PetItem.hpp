@@ -1,7 +1,8 @@
 #pragma once
 // A pet item: holds a pet (its health, level and experience live on the item) and summons it.
 // The pet templates belong to the creature layer, which installs the lookup of a pet
-// template's maximum health per level; without it the maximum reads as 0.
+// template's maximum health per level (without it the maximum reads as 0) and the test of
+// whether an object template makes a pet (without it every name passes).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,8 +17,13 @@ public:
 
     std::string petTemplate;
 
+    using PetTemplateCheck = std::function<bool(const std::string& objectTemplate)>;
+
     static void SetMaxHealthLookup(MaxHealthLookup lookup);
     std::int32_t PetMaxHealth(std::int32_t level) const;
+    static void SetPetTemplateCheck(PetTemplateCheck check);
+    // Whether `petTemplate` names an object template that makes a pet.
+    bool SummonsAPet() const;
 
     // The base test, a pet template, no pet out, a living pet on the item whose level the
     // user has reached.

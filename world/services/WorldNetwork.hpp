@@ -52,6 +52,9 @@ public:
     virtual void Spawn(engine::GameObject& object) = 0;
     // Destroys the object on the server and all clients.
     virtual void Unspawn(engine::GameObject& object) = 0;
+    // Hides the object from every client but its owner's at once, or shows it again (by the
+    // proximity rule's next rebuild).
+    virtual void SetHidden(engine::GameObject&, bool) {}
     // A bound synchronised list of the component changed (the layer sends the element).
     virtual void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op,
                              std::size_t index) = 0;

@@ -26,13 +26,24 @@
 #include "world/tables/csLanguageTrans.hpp"
 #include "world/tables/csMagicItem.hpp"
 #include "world/tables/csOptionItem.hpp"
+#include "zones/RegisterZonesComponents.hpp"
 
 namespace zarvo {
 namespace {
 
+// The object templates are read through the component types a server registers.
+void RegisterOnce() {
+    static const bool registered = [] {
+        RegisterServerComponents();
+        return true;
+    }();
+    (void)registered;
+}
+
 class WorldContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterOnce();
         // Earlier tests may have installed their own templates and tables.
         ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));
         ScriptableSkill::SetDict(ScriptableSkill::LoadFrom(ScriptableSkill::Folder));
@@ -162,6 +173,7 @@ TEST(WorldContentCheck, NamesEveryTableAndTemplateFault) {
     content.Write("templates/items/a.json", R"({"type": "ScriptableItem", "name": "Aa"})");
     content.Write("templates/items/b.json", R"({"type": "ScriptableItem", "name": "BB"})");
     content.Write("templates/quests/q.json", R"({"type": "ScriptableQuest", "name": "Q", "reward": 5})");
+
     ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));
     ScriptableSkill::SetDict(ScriptableSkill::LoadFrom(ScriptableSkill::Folder));
     ScriptableQuest::SetDict(ScriptableQuest::LoadFrom(ScriptableQuest::Folder));
@@ -172,6 +184,27 @@ TEST(WorldContentCheck, NamesEveryTableAndTemplateFault) {
         EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
     EXPECT_EQ(error.find("csv/grade"), std::string::npos) << error;
     engine::Resources::SetContentRoot(saved);
+}
+
+TEST(WorldContentCheck, APetItemMustSummonAPet) {
+    RegisterOnce();
+    test::LogCapture logs;
+    enginetest::TempFolder content;
+    const std::string saved = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(content.Path().string());
+    content.Write("templates/items/a.json", R"({"type": "PetItem", "name": "Stone", "petTemplate": "Beast"})");
+    content.Write("templates/items/b.json", R"({"type": "PetItem", "name": "Egg", "petTemplate": "Pup"})");
+    content.Write("templates/items/c.json", R"({"type": "PetItem", "name": "Horn", "petTemplate": "Nothing"})");
+    content.Write("templates/objects/Beast.json", R"({"name": "Beast", "components": [{"type": "Monster"}]})");
+    content.Write("templates/objects/Pup.json", R"({"name": "Pup", "components": [{"type": "Pet"}]})");
+    ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));
+    std::string error;
+    EXPECT_FALSE(WorldContent::CheckAtStartup(error));
+    EXPECT_NE(error.find("Pet item 'Stone' names 'Beast', which is no pet template"), std::string::npos) << error;
+    EXPECT_NE(error.find("Pet item 'Horn' names 'Nothing', which is no pet template"), std::string::npos) << error;
+    EXPECT_EQ(error.find("'Egg'"), std::string::npos) << error;
+    engine::Resources::SetContentRoot(saved);
+    ScriptableItem::SetDict(ScriptableItem::LoadFrom(ScriptableItem::Folder));
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ TEST(ItemUse, AMonsterScrollPlacesItsMonstersOnTheMapPlaneAroundTheUser) {
     FakeUser user(1, {});
     user.position = {10, 20, 0};
     user.inventory.Set(0, ItemSlot(Item(Template<MonsterScrollItem>("Summons")), 2));
-    engine::Random::Shared().Seed(7);
+    engine::Random::Shared().Seed(1);
     ASSERT_TRUE(Template<MonsterScrollItem>("Summons").TryUse(user, 0));
     ASSERT_EQ(user.monsters.size(), 3u);
     for (const auto& [name, at] : user.monsters) {
@@ -189,6 +189,14 @@ TEST(ItemUse, AMonsterScrollPlacesItsMonstersOnTheMapPlaneAroundTheUser) {
         EXPECT_LE((at - user.position).Magnitude(), 2.0f + 1e-5f);
     }
     EXPECT_EQ(user.inventory[0].amount, 1);
+
+    // The points come from the user's seeded source, whatever the process-wide one does.
+    const auto first = user.monsters;
+    user.monsters.clear();
+    user.random.Seed(7);
+    engine::Random::Shared().Seed(2);
+    ASSERT_TRUE(Template<MonsterScrollItem>("Summons").TryUse(user, 0));
+    EXPECT_EQ(user.monsters, first);
 }
 
 }  // namespace
