@@ -213,9 +213,10 @@ public:
         Timed([&] { real_.SaveGroup(group); });
     }
     void Warp(engine::GameObject& player, engine::Vector2 at) override { real_.Warp(player, at); }
-    void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 at) override {
-        real_.MarkTeleporting(player, map, at);
+    void SaveTravel(engine::GameObject& player, const std::string& map, engine::Vector2 at, Saved done) override {
+        real_.SaveTravel(player, map, at, std::move(done));
     }
+    void CancelTravel(engine::GameObject& player) override { real_.CancelTravel(player); }
 
 private:
     template <class F>

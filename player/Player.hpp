@@ -556,9 +556,14 @@ public:
     void SetGuildOnline(bool online);  // PlayerGuild.cpp: marks this member (not) online in its guild
     void LeavePartyOnDestroy();        // PlayerParty.cpp: a member leaves, a leader dismisses
     // PlayerTeleport.cpp, also for the map portals: a warp here (with the warp effect), or
-    // the map room's move to another map; `paid` runs once the travel is sure (the warp, or
-    // the master's grant).
-    void Travel(const std::string& sceneName, engine::Vector3 position, std::function<void()> paid);
+    // the map room's move to another map. `done` runs once with the outcome: true for the
+    // warp or the master's grant, false when the travel will not happen (no room for another
+    // map, a request of the account still pending, the master's refusal). It runs only
+    // while the player is still there.
+    void Travel(const std::string& sceneName, engine::Vector3 position, std::function<void(bool travelled)> done);
+    // The teleport scroll taken for a travel that did not happen goes back into its slot,
+    // or wherever it fits.
+    void GiveBackTeleportScroll(std::size_t index, const Item& scroll);
 
 protected:
     void Awake() override;

@@ -14,6 +14,7 @@
 #include "engine/render/Animator.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
+#include "player/InventoryEdit.hpp"
 #include "player/PlayerServices.hpp"
 #include "player/transportManager.hpp"
 #include "world/content/GameConfig.hpp"
@@ -54,28 +55,32 @@ void WarpHere(Player& p, engine::Vector2 position) {
 
 }  // namespace
 
-void Player::Travel(const std::string& sceneName, engine::Vector3 position, std::function<void()> paid) {
+void Player::Travel(const std::string& sceneName, engine::Vector3 position, std::function<void(bool)> done) {
+    const auto tell = [&done](bool travelled) {
+        if (done) done(travelled);
+    };
     IMapRoom* room = PlayerServices::Current().mapRoom;
     if (!room) {
         if (sceneName != engine::SceneManager::ActiveSceneName()) {
             Logs::Error("Travel of " + Name() + " to '" + sceneName + "' refused: no map room installed");
-            return;
+            return tell(false);
         }
         WarpHere(*this, {position.x, position.y});
         SendTargetWarpEffect();
-        if (paid) paid();
-        return;
+        return tell(true);
     }
     // The answer may come after the player is gone: it is found again by its object's id.
     const std::uint64_t self = Owner().InstanceId();
     const IMapRoom::Travel travel =
-        room->TeleportCharacterToAnotherMap(*this, sceneName, position, [self, paid](bool granted) {
-            if (!granted || !paid) return;
-            if (auto* p = dynamic_cast<Player*>(Entity::FindByInstanceId(self)); p && !p->IsDestroyed()) paid();
+        room->TeleportCharacterToAnotherMap(*this, sceneName, position, [self, done](bool granted) {
+            if (!done) return;
+            if (auto* p = dynamic_cast<Player*>(Entity::FindByInstanceId(self)); p && !p->IsDestroyed()) done(granted);
         });
     if (travel == IMapRoom::Travel::Warped) {
         SendTargetWarpEffect();
-        if (paid) paid();
+        tell(true);
+    } else if (travel == IMapRoom::Travel::Pending) {
+        tell(false);
     }
 }
 
@@ -118,19 +123,35 @@ void Player::CmdMapTeleport(std::string target_scene_name, engine::Vector3 _posi
         return e.scene == target_scene_name && e.position == _position && level() >= e.ReqLevel;
     });
     if (!offered) return;
-    // The scroll is paid once the travel is sure: at once for a warp here, at the master's
-    // grant for another map; a refused or ignored request costs nothing.
-    Travel(target_scene_name, _position, [this] {
-        const auto& slots = inventory();
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (!IsTeleportScroll(slots[i])) continue;
-            ItemSlot slot = slots[i];
-            slot.DecreaseAmount(1);
-            InventorySet(i, slot);
+    // The scroll is taken before the master is asked, so that it cannot be sold, traded or
+    // dropped while the request is out; a travel that will not happen gives it back.
+    const auto& slots = inventory();
+    const auto scrollAt = std::find_if(slots.begin(), slots.end(), IsTeleportScroll);
+    const auto index = static_cast<std::size_t>(scrollAt - slots.begin());
+    ItemSlot slot = *scrollAt;
+    const Item scroll = slot.item;
+    slot.DecreaseAmount(1);
+    InventorySet(index, slot);
+    Travel(target_scene_name, _position, [this, index, scroll](bool travelled) {
+        if (!travelled) GiveBackTeleportScroll(index, scroll);
+    });
+}
+
+void Player::GiveBackTeleportScroll(std::size_t index, const Item& scroll) {
+    // Into the slot it came from while that slot holds the same scroll or nothing, else
+    // wherever the inventory's stacking rules find room.
+    if (index < inventory().size()) {
+        ItemSlot slot = inventory()[index];
+        if (slot.IsEmpty() || (slot.item == scroll && slot.amount < slot.item.maxStack())) {
+            slot.item = scroll;
+            slot.amount = slot.IsEmpty() ? 1 : slot.amount + 1;
+            InventorySet(index, slot);
             return;
         }
-        Logs::Warn(Name() + " travelled by map teleport without a teleport scroll left to take");
-    });
+    }
+    InventoryEdit edit(*this);
+    if (!edit->Add(scroll, 1))
+        Logs::Warn(Name() + "'s teleport scroll for a refused travel found no room and is lost");
 }
 
 void Player::TargetWarpEffect(Connection*) {

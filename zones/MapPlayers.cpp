@@ -19,21 +19,21 @@ MapPlayers::~MapPlayers() = default;
 void MapPlayers::CreatePlayer(const std::string& account, std::uint32_t, std::int32_t, Created done) {
     std::weak_ptr<char> alive = alive_;
     store_->List(account, [this, alive, account, done](StoreResult<CharacterStore::CharacterList> list) {
-        if (alive.expired()) return done(nullptr);
+        if (alive.expired()) return done(nullptr, kLoadFailed);
         if (!list.IsOk()) {
             Logs::Error("Cannot read the characters of " + account + ": " + list.Error().what());
-            return done(nullptr);
+            return done(nullptr, kLoadFailed);
         }
         const std::string selected = list.Value().selected;
         if (selected.empty()) {
             Logs::Warn("Account " + account + " has no selected character");
-            return done(nullptr);
+            return done(nullptr, kNoCharacter);
         }
         store_->Load(selected, [this, alive, account, selected, done](StoreResult<std::optional<CharacterData>> r) {
-            if (alive.expired()) return done(nullptr);
+            if (alive.expired()) return done(nullptr, kLoadFailed);
             if (!r.IsOk()) {
                 Logs::Error("Cannot load the character " + selected + ": " + r.Error().what());
-                return done(nullptr);
+                return done(nullptr, kLoadFailed);
             }
             OnLoaded(account, std::move(r.Value()), done);
         });
@@ -43,34 +43,40 @@ void MapPlayers::CreatePlayer(const std::string& account, std::uint32_t, std::in
 void MapPlayers::OnLoaded(const std::string& account, std::optional<CharacterData> data, const Created& done) {
     if (!data || data->account != account) {
         Logs::Warn("Account " + account + " has no such character to play");
-        return done(nullptr);
+        return done(nullptr, kNoCharacter);
     }
     if (data->map != scene_) {
         Logs::Warn("The character " + data->name + " is on map '" + data->map + "', not on '" + scene_ + "'");
-        return done(nullptr);
+        return done(nullptr, kOnAnotherMap);
     }
     if (Live(data->name)) {
         Logs::Warn("The character " + data->name + " is already playing on this map");
-        return done(nullptr);
+        return done(nullptr, kAlreadyPlaying);
     }
     engine::GameObject* object = CharacterBinding::LoadPlayer(*data);
     if (object) live_[data->name] = object->InstanceId();
-    done(object);
+    done(object, object ? std::string_view() : kLoadFailed);
 }
 
-void MapPlayers::SavePlayer(engine::GameObject& object, bool online) {
+void MapPlayers::SavePlayer(engine::GameObject& object, bool online) { Save(object, online, {}); }
+
+void MapPlayers::Save(engine::GameObject& object, bool online, Saved done) {
     Player* player = object.GetComponent<Player>();
-    if (!player) return;
+    if (!player) {
+        if (done) done(false);
+        return;
+    }
     if (!online) {
         const auto it = live_.find(object.Name());
         if (it != live_.end() && it->second == object.InstanceId()) live_.erase(it);
     }
     const std::string name = object.Name();
-    store_->Save(CharacterBinding::Snapshot(*player), online, [name](StoreResult<bool> r) {
+    store_->Save(CharacterBinding::Snapshot(*player), online, [name, done](StoreResult<bool> r) {
         if (!r.IsOk())
             Logs::Error("Saving " + name + " failed: " + r.Error().what());
         else if (!r.Value())
             Logs::Warn("Saving " + name + " failed: the character was deleted");
+        if (done) done(r.IsOk() && r.Value());
     });
 }
 
@@ -119,12 +125,21 @@ void MapPlayers::Warp(engine::GameObject& object, engine::Vector2 position) {
         object.SetPosition({position.x, position.y, object.Position().z});
 }
 
-void MapPlayers::MarkTeleporting(engine::GameObject& object, const std::string& map, engine::Vector2 position) {
+void MapPlayers::SaveTravel(engine::GameObject& object, const std::string& map, engine::Vector2 position,
+                            Saved done) {
+    if (Player* player = object.GetComponent<Player>()) {
+        player->isTeleporting = true;
+        player->teleportingMap = map;
+        player->teleportingPosition = {position.x, position.y, object.Position().z};
+    }
+    Save(object, true, std::move(done));
+}
+
+void MapPlayers::CancelTravel(engine::GameObject& object) {
     Player* player = object.GetComponent<Player>();
-    if (!player) return;
-    player->isTeleporting = true;
-    player->teleportingMap = map;
-    player->teleportingPosition = {position.x, position.y, object.Position().z};
+    if (!player || !player->isTeleporting) return;
+    player->isTeleporting = false;
+    Save(object, true, {});
 }
 
 Player* MapPlayers::Live(const std::string& name) const {

@@ -13,7 +13,9 @@
 //   Save all    every live character in one SaveMany, online; a group: those of them.
 //   Trade       the two partners of a completed trade in one transaction, online.
 //   Warp        the player's navigation agent warps (placed directly without one).
-//   Travelling  the player records the target map and position, which its next save stores.
+//   Travel      the player records the target map and position and is saved with them at
+//               once (the answer says whether the save committed); every later save stores
+//               them too, until the travel is cancelled (then the player is saved here again).
 //
 // Main loop only. The built objects belong to the network manager, which saves each one
 // offline before destroying it.
@@ -42,7 +44,9 @@ public:
     void SaveAll() override;
     void SaveGroup(std::span<engine::GameObject* const> players) override;
     void Warp(engine::GameObject& player, engine::Vector2 position) override;
-    void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 position) override;
+    void SaveTravel(engine::GameObject& player, const std::string& map, engine::Vector2 position,
+                    Saved done) override;
+    void CancelTravel(engine::GameObject& player) override;
     // Both snapshots in one SaveTogether, online ("saved the trade of <a> and <b>").
     void SaveTraded(Player& a, Player& b) override;
 
@@ -50,6 +54,7 @@ public:
     Player* Live(const std::string& name) const;
 
 private:
+    void Save(engine::GameObject& player, bool online, Saved done);
     void OnLoaded(const std::string& account, std::optional<CharacterData> data, const Created& done);
     void SaveMany(std::vector<CharacterData> characters);
     // The player of a live character's object id, unless the object went.

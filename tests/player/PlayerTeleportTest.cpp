@@ -197,7 +197,7 @@ TEST_F(PlayerTeleportTest, APortalZoneWarpsAPlayerWhoStandsInItAndHasTheLevel) {
     }
 }
 
-TEST_F(PlayerTeleportTest, AScrollIsPaidOnlyForATravelThatHappens) {
+TEST_F(PlayerTeleportTest, AScrollIsTakenBeforeTheMasterIsAskedAndGivenBackWhenTheTravelIsRefused) {
     Config({{"마을", kHere, {1, 2, 0}, 1}, {"사냥터", "Field", {8, 9, 0}, 5}});
     const std::size_t p = AddPlayer("Alice");
     Player& alice = P(p);
@@ -226,16 +226,25 @@ TEST_F(PlayerTeleportTest, AScrollIsPaidOnlyForATravelThatHappens) {
     alice.SetState("IDLE");
     EXPECT_TRUE(room.requests.empty());
 
-    // Another map: paid at the master's grant, free when it refuses.
+    // Another map: the scroll is gone while the master is asked, so it can be neither
+    // sold nor traded meanwhile; the refusal gives it back into its slot.
     Send(p, kCmdMapTeleport, std::string("Field"), Vector3{8, 9, 0});
     ASSERT_EQ(room.requests.size(), 1u);
-    EXPECT_EQ(scrollsAt(3), 1);
+    EXPECT_EQ(scrollsAt(3), 0);
+    EXPECT_EQ(alice.GetTeleportScrollAmount(), 5);
     room.requests[0].done(false);
     EXPECT_EQ(scrollsAt(3), 1);
+    EXPECT_EQ(alice.inventory()[3].item.name(), kScroll);
+
+    // Its slot taken meanwhile, the scroll joins the others; the grant keeps it taken.
     Send(p, kCmdMapTeleport, std::string("Field"), Vector3{8, 9, 0});
     ASSERT_EQ(room.requests.size(), 2u);
-    room.requests[1].done(true);
-    EXPECT_EQ(scrollsAt(3), 0);
+    alice.InventorySet(3, SampleItem("체력 물약"));
+    room.requests[1].done(false);
+    EXPECT_EQ(scrollsAt(7), 6);
+    Send(p, kCmdMapTeleport, std::string("Field"), Vector3{8, 9, 0});
+    ASSERT_EQ(room.requests.size(), 3u);
+    room.requests[2].done(true);
     EXPECT_EQ(scrollsAt(7), 5);
     EXPECT_EQ(alice.GetTeleportScrollAmount(), 5);
 }

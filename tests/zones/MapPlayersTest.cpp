@@ -45,7 +45,8 @@ protected:
     engine::GameObject* Create(const std::string& account) {
         engine::GameObject* made = nullptr;
         int answers = 0;
-        players->CreatePlayer(account, 1, 0, [&](engine::GameObject* object) {
+        players->CreatePlayer(account, 1, 0, [&](engine::GameObject* object, std::string_view why) {
+            refusal = why;
             made = object;
             ++answers;
         });
@@ -59,6 +60,7 @@ protected:
     }
 
     std::string scene;
+    std::string refusal;  // what the last Create told the client
     std::unique_ptr<MapPlayers> players;
 };
 
@@ -76,6 +78,7 @@ TEST_F(MapPlayersTest, TheSelectedCharacterIsLoadedOnceAndSavedAtLeave) {
 
     EXPECT_EQ(Create("hero@zarvo"), nullptr) << "a character live here is not added twice";
     EXPECT_TRUE(Logged("The character Hero is already playing on this map"));
+    EXPECT_EQ(refusal, IMapPlayers::kAlreadyPlaying);
 
     hero.setGold(321);
     players->SavePlayer(*object, false);
@@ -93,14 +96,16 @@ TEST_F(MapPlayersTest, ACharacterThatCannotPlayHereIsRefused) {
     const struct {
         const char* account;
         const char* log;
+        std::string_view refusal;  // what the client is told
     } cases[] = {
-        {"far@zarvo", "The character Wanderer is on map 'SomeOtherMap'"},
-        {"nobody@zarvo", "Account nobody@zarvo has no selected character"},
-        {"empty@zarvo", "Account empty@zarvo has no selected character"},
+        {"far@zarvo", "The character Wanderer is on map 'SomeOtherMap'", IMapPlayers::kOnAnotherMap},
+        {"nobody@zarvo", "Account nobody@zarvo has no selected character", IMapPlayers::kNoCharacter},
+        {"empty@zarvo", "Account empty@zarvo has no selected character", IMapPlayers::kNoCharacter},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Create(c.account), nullptr) << c.account;
         EXPECT_TRUE(Logged(c.log)) << c.log;
+        EXPECT_EQ(refusal, c.refusal) << c.account;
     }
 }
 
@@ -133,12 +138,22 @@ TEST_F(MapPlayersTest, WarpMovesOnThisMapAndTravelStoresTheTarget) {
     EXPECT_FLOAT_EQ(object->Position().x, 12);
     EXPECT_FLOAT_EQ(object->Position().y, 13);
 
-    players->MarkTeleporting(*object, "Field", {3, 4});
-    players->SavePlayer(*object, false);
-    const CharacterData stored = Stored("Hero");
-    EXPECT_EQ(stored.map, "Field");
+    std::vector<bool> committed;
+    players->SaveTravel(*object, "Field", {3, 4}, [&](bool ok) { committed.push_back(ok); });
+    EXPECT_TRUE(committed.empty()) << "answered once the save is done";
+    CharacterData stored = Stored("Hero");
+    EXPECT_EQ(committed, std::vector<bool>{true});
+    EXPECT_EQ(stored.map, "Field") << "stored before the master is asked";
     EXPECT_FLOAT_EQ(stored.x, 3);
     EXPECT_FLOAT_EQ(stored.y, 4);
+    players->SavePlayer(*object, true);
+    EXPECT_EQ(Stored("Hero").map, "Field") << "every save keeps the target";
+
+    object->GetComponent<Player>()->savedCurrentMap = "Village";  // the map it plays on
+    players->CancelTravel(*object);
+    stored = Stored("Hero");
+    EXPECT_EQ(stored.map, "Village") << "a cancelled travel stays here";
+    EXPECT_FLOAT_EQ(stored.x, 12);
 }
 
 }  // namespace

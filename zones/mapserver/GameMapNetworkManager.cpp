@@ -147,6 +147,16 @@ void GameMapNetworkManager::StartClient(engine::net::NetworkClient& client) {
     engine::net::ListenForRemotes(nullptr, nullptr, client_, clientObjects_.get());
     ListenForWorldLists(client, *clientObjects_);
     clientConnectedToken_ = client.Connected.Subscribe([this](NetworkConnection&) { client_->SetReady(); });
+    client.Handlers().Register(PlayerRefusedMsg::MsgId, [this](NetworkConnection&, std::span<const std::uint8_t> p) {
+        try {
+            playerRefusal = engine::NetRead<PlayerRefusedMsg>(p).reason;
+        } catch (const engine::NetEncodingError&) {
+            Logs::Warn("A malformed player refusal from the map server");
+            return;
+        }
+        Logs::Warn("The map server added no player: " + playerRefusal);
+        PlayerRefused.Invoke(playerRefusal);
+    });
     if (client.IsConnected()) client.SetReady();
     // The client's player sends its commands over the wire table, and the NPCs ask the
     // local player's quests for their marks.
@@ -270,12 +280,13 @@ bool GameMapNetworkManager::AddPlayer(std::uint32_t connection, const std::strin
     std::weak_ptr<char> alive = alive_;
     const bool answered = Guard("Creating the player of " + account, [&] {
         Players().CreatePlayer(account, connection, playerControllerId,
-                               [this, alive, connection, account](engine::GameObject* object) {
+                               [this, alive, connection, account](engine::GameObject* object,
+                                                                  std::string_view refusal) {
                                    if (alive.expired()) {
                                        if (object) engine::Destroy(*object);
                                        return;
                                    }
-                                   OnPlayerCreated(connection, account, object);
+                                   OnPlayerCreated(connection, account, object, refusal);
                                });
     });
     if (!answered) creating_.erase(connection);
@@ -283,7 +294,7 @@ bool GameMapNetworkManager::AddPlayer(std::uint32_t connection, const std::strin
 }
 
 void GameMapNetworkManager::OnPlayerCreated(std::uint32_t connection, const std::string& account,
-                                            engine::GameObject* object) {
+                                            engine::GameObject* object, std::string_view refusal) {
     if (creating_.erase(connection) == 0) {
         // The connection closed, or the server stopped, while the player was built.
         if (object) engine::Destroy(*object);
@@ -291,13 +302,14 @@ void GameMapNetworkManager::OnPlayerCreated(std::uint32_t connection, const std:
     }
     if (!object) {
         Logs::Warn("No player was added for account " + account);
-        return;
+        return RefusePlayer(connection, refusal.empty() ? IMapPlayers::kLoadFailed : refusal);
     }
     auto* identity = object->GetComponent<engine::net::NetworkIdentity>();
     if (!objects_ || !server_->Find(connection) || !identity) {
         if (!identity) Logs::Error("The player object of " + account + " has no network identity");
         Guard("Releasing the player of " + account, [&] { Players().SavePlayer(*object, false); });
         engine::Destroy(*object);
+        if (!identity) RefusePlayer(connection, IMapPlayers::kLoadFailed);
         return;
     }
     playerObjects_[connection] = object;
@@ -360,6 +372,15 @@ void GameMapNetworkManager::SaveNextSlice() {
 }
 
 // ---- Client ----
+
+void GameMapNetworkManager::RefusePlayer(std::uint32_t connection, std::string_view reason) {
+    // The reason goes ahead of the close on the reliable channel; the close frees the
+    // connection's place in the room, so the master lets the character in elsewhere.
+    NetworkConnection* to = server_ ? server_->Find(connection) : nullptr;
+    if (!to) return;
+    to->Send(PlayerRefusedMsg::MsgId, engine::NetWrite(PlayerRefusedMsg{std::string(reason)}));
+    to->Disconnect();
+}
 
 void GameMapNetworkManager::OnClientPlayerJoined(NetworkConnection* connection, const std::string& username) {
     Logs::Info("OnClientPlayerJoined Called");

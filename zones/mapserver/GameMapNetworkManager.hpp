@@ -16,7 +16,11 @@
 //                confirmed for that connection, never the message's user name; refused
 //                (logged) without an admitted player, and a second request of a connection
 //                that has a player disconnects it. The player side builds the object
-//                (IMapPlayers), which is spawned with the connection as its owner.
+//                (IMapPlayers), which is spawned with the connection as its owner. When
+//                it builds none (no selected character, the character stored on another
+//                map or already live here, a load error) the client gets the reason
+//                (message 1002, PlayerRefusedMsg) and the connection is closed, which frees
+//                its place in the room.
 //   Disconnect   the connection's player is saved offline ("saved:" + name, or "no player
 //                to save for: " + the connection), a failed save is logged and the
 //                disconnect goes on; the object is destroyed on every client; then the
@@ -92,6 +96,20 @@ public:
         }
     };
     static std::vector<std::uint8_t> AddPlayerPayload(std::int32_t playerControllerId, const CharacterSelectMsg& msg);
+    // The server's answer to an add-player request that builds no player, sent on the
+    // reliable channel right before it closes the connection: why, as one of the texts of
+    // IMapPlayers (kNoCharacter, kOnAnotherMap, kAlreadyPlaying, kLoadFailed).
+    struct PlayerRefusedMsg {
+        static constexpr std::uint16_t MsgId = 1002;
+        std::string reason;
+        template <class Stream>
+        void Serialize(Stream& s) {
+            s.Text(reason);
+        }
+    };
+    // Client: the reason of the last refusal ("" before any), and the event raised with it.
+    std::string playerRefusal;
+    engine::Event<const std::string&> PlayerRefused;
     static std::optional<AddPlayerRequest> ReadAddPlayer(std::span<const std::uint8_t> payload);
 
     GameMapNetworkManager();
@@ -157,7 +175,9 @@ private:
     void OnReady(engine::net::NetworkConnection& connection);
     void OnAddPlayer(engine::net::NetworkConnection& connection, std::span<const std::uint8_t> payload);
     void OnDisconnected(engine::net::NetworkConnection& connection);
-    void OnPlayerCreated(std::uint32_t connection, const std::string& account, engine::GameObject* object);
+    void OnPlayerCreated(std::uint32_t connection, const std::string& account, engine::GameObject* object,
+                         std::string_view refusal);
+    void RefusePlayer(std::uint32_t connection, std::string_view reason);
     void OnClientPlayerJoined(engine::net::NetworkConnection* connection, const std::string& username);
     void MakeReady(engine::net::NetworkConnection& connection);
     engine::GameObject* MakeClientObject(const std::string& assetId);

@@ -93,7 +93,10 @@ void GameMapRoom::TeleportCharacterToAnotherMap(const std::string& account, cons
     if (pendingTeleportRequests.count(account) != 0) return;
     GameMapNetworkManager* manager = GameMapNetworkManager::Singleton();
     engine::GameObject* object = PlayerObjectOf(GetPlayer(account));
-    if (!manager || !object) return;
+    if (!manager || !object) {
+        if (done && newMap != engine::SceneManager::ActiveSceneName()) done(false);
+        return;
+    }
     if (newMap == engine::SceneManager::ActiveSceneName()) {
         manager->Players().Warp(*object, newPosition);
         return;
@@ -110,25 +113,43 @@ void GameMapRoom::TeleportCharacterToAnotherMap(const std::string& account, cons
     }
     pendingTeleportRequests.insert(account);
     std::weak_ptr<char> alive = alive_;
-    Controller->Connection()->SendMessage(
-        TeleportRequestPacket::OpCode, TeleportRequestPacket{account, newMap},
-        [this, alive, account, newMap, newPosition, refuse, done](ResponseStatus status,
-                                                                  const std::shared_ptr<IIncommingMessage>& answer) {
-            if (alive.expired()) return;
+    // The character is stored on the target map before the master is asked: the client
+    // asks for the new map's access only after the grant, and the next map server must
+    // then find the character there.
+    manager->Players().SaveTravel(*object, newMap, newPosition, [this, alive, account, newMap, refuse,
+                                                                 done](bool committed) {
+        if (alive.expired()) return;
+        GameMapNetworkManager* manager = GameMapNetworkManager::Singleton();
+        engine::GameObject* object = PlayerObjectOf(GetPlayer(account));
+        const auto cancel = [&](const std::string& reason) {
             pendingTeleportRequests.erase(account);
-            const PlayerPtr player = GetPlayer(account);
-            engine::GameObject* object = PlayerObjectOf(player);
-            GameMapNetworkManager* manager = GameMapNetworkManager::Singleton();
             if (!object || !manager) return;
-            if (status != ResponseStatus::Success) {
-                refuse(object, answer ? answer->AsString("Unknown error") : std::string("Unknown error"));
-                if (done) done(false);
-                return;
-            }
-            manager->Players().MarkTeleporting(*object, newMap, newPosition);
-            if (done) done(true);
-            player->Connection->Disconnect();
-        });
+            manager->Players().CancelTravel(*object);
+            refuse(object, reason);
+            if (done) done(false);
+        };
+        if (!committed || !object || !manager) return cancel("The travel could not be saved");
+        if (!Controller || !Controller->Connection()) return cancel("Not connected");
+        Controller->Connection()->SendMessage(
+            TeleportRequestPacket::OpCode, TeleportRequestPacket{account, newMap},
+            [this, alive, account, refuse, done](ResponseStatus status,
+                                                 const std::shared_ptr<IIncommingMessage>& answer) {
+                if (alive.expired()) return;
+                pendingTeleportRequests.erase(account);
+                const PlayerPtr player = GetPlayer(account);
+                engine::GameObject* object = PlayerObjectOf(player);
+                GameMapNetworkManager* manager = GameMapNetworkManager::Singleton();
+                if (!object || !manager) return;
+                if (status != ResponseStatus::Success) {
+                    manager->Players().CancelTravel(*object);
+                    refuse(object, answer ? answer->AsString("Unknown error") : std::string("Unknown error"));
+                    if (done) done(false);
+                    return;
+                }
+                if (done) done(true);
+                player->Connection->Disconnect();
+            });
+    });
 }
 
 void RegisterMapRoomRemotes() {

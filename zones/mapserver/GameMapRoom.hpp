@@ -12,13 +12,16 @@
 // On the client they raise ClientPlayerJoined and ClientPlayerLeft.
 //
 // Travel (TeleportCharacterToAnotherMap, by account): a destination on this map only warps
-// the player; another map asks the master for an access (1004, TeleportRequestPacket), one
-// request per account at a time (pendingTeleportRequests). When the answer comes the player
-// and its room record are looked up again (nothing happens when they are gone): on success
-// the player is marked as travelling and its connection closed (its disconnect saves it
-// with the target); on a refusal the player stays, its client gets the reason as a notice
-// and the log "Failed to warp user '<account>' to map '<map>': " and the reason. One room per map
-// server: the first wins and a later one destroys its own object. Main loop only.
+// the player; another map, one request per account at a time (pendingTeleportRequests),
+// first saves the character with the target map and position (IMapPlayers::SaveTravel) and,
+// once that save has committed, asks the master for an access (1004, TeleportRequestPacket),
+// so the next map server always finds the character there. When an answer comes the player
+// and its room record are looked up again (nothing happens when they are gone): on the
+// grant its connection is closed (its disconnect saves it with the target again); on a
+// refusal, or a failed save, the travel is cancelled (the player stays and is saved here),
+// its client gets the reason as a notice and the log "Failed to warp user '<account>' to
+// map '<map>': " and the reason. One room per map server: the first wins and a later one
+// destroys its own object. Main loop only.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Vector2.hpp"
 
@@ -25,11 +26,16 @@ public:
     virtual ~IMapPlayers() = default;
     // Builds the player object of the character the account selected, not yet spawned (it
     // carries a NetworkIdentity), and hands it to `done` on the main loop, now or later (a
-    // load from the database finishes later); `done` gets none, with the reason logged, when
-    // the account has no character to play here. `done` runs exactly once; the manager
-    // destroys an object whose connection went meanwhile. `connection` is the game
-    // connection's id.
-    using Created = std::function<void(engine::GameObject*)>;
+    // load from the database finishes later); `done` gets none and one of the refusal texts
+    // below (the details logged) when the account has no character to play here. `done`
+    // runs exactly once; the manager destroys an object whose connection went meanwhile.
+    // `connection` is the game connection's id.
+    using Created = std::function<void(engine::GameObject*, std::string_view refusal)>;
+    // Why no player was built, as the client is told.
+    static constexpr std::string_view kNoCharacter = "No character selected";
+    static constexpr std::string_view kOnAnotherMap = "Character is on another map";
+    static constexpr std::string_view kAlreadyPlaying = "Character is already playing on this map";
+    static constexpr std::string_view kLoadFailed = "Character could not be loaded";
     virtual void CreatePlayer(const std::string& account, std::uint32_t connection, std::int32_t playerControllerId,
                               Created done) = 0;
     // The connection's player leaves (its connection closed): save it offline. The manager
@@ -41,9 +47,15 @@ public:
     virtual void SaveGroup(std::span<engine::GameObject* const> players) = 0;
     // Travel: moves the player within this map (its navigation agent warps).
     virtual void Warp(engine::GameObject& player, engine::Vector2 position) = 0;
-    // Travel: the master gave the player an access to another map; the save at its
-    // disconnect stores that map and position.
-    virtual void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2 position) = 0;
+    // Travel to another map, before the master is asked: records the target on the player
+    // and saves it online, so that the next map server finds the character there; `done`
+    // runs once, on the main loop, with whether that save committed. Until CancelTravel
+    // every save of the player stores the target.
+    using Saved = std::function<void(bool committed)>;
+    virtual void SaveTravel(engine::GameObject& player, const std::string& map, engine::Vector2 position,
+                            Saved done) = 0;
+    // The travel will not happen: the player stays on this map, and is saved online so.
+    virtual void CancelTravel(engine::GameObject& player) = 0;
 };
 
 }  // namespace zarvo

@@ -16,10 +16,10 @@ void StandInMapPlayers::CreatePlayer(const std::string& account, std::uint32_t, 
     engine::GameObject* object = engine::SceneReader::Instantiate(template_, at, error);
     if (!object) {
         Logs::Error("The stand-in player template " + template_ + " cannot be made: " + error);
-        return done(nullptr);
+        return done(nullptr, kLoadFailed);
     }
     object->SetName(account);
-    done(object);
+    done(object, {});
 }
 
 void StandInMapPlayers::Warp(engine::GameObject& player, engine::Vector2 position) {

@@ -19,7 +19,8 @@ public:
     void SaveAll() override {}
     void SaveGroup(std::span<engine::GameObject* const>) override {}
     void Warp(engine::GameObject& player, engine::Vector2 position) override;
-    void MarkTeleporting(engine::GameObject&, const std::string&, engine::Vector2) override {}
+    void SaveTravel(engine::GameObject&, const std::string&, engine::Vector2, Saved done) override { done(true); }
+    void CancelTravel(engine::GameObject&) override {}
 
 private:
     std::string template_;

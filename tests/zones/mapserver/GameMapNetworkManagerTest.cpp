@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
@@ -20,7 +21,14 @@
 #include "engine/net/NetworkReader.hpp"
 #include "engine/time/Time.hpp"
 #include "tests/engine/EngineTestSupport.hpp"
+#include "framework/client/KelAuthServer.hpp"
+#include "framework/client/KelRoomsServer.hpp"
+#include "framework/messages/IIncommingMessage.hpp"
+#include "framework/messages/KelOpCodes.hpp"
+#include "framework/messages/NetMessage.hpp"
+#include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/LogCapture.hpp"
+#include "zones/mapserver/TeleportRequestPacket.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 
@@ -33,11 +41,15 @@ public:
         engine::GameObject& o = engine::GameObject::Create(account);
         o.AddComponent<engine::net::NetworkIdentity>().assetId = "Player";
         made.push_back(&o);
+        if (refuse) {
+            engine::Destroy(o);
+            return done(nullptr, kAlreadyPlaying);
+        }
         if (deferred) {
-            later.push_back([&o, done] { done(&o); });
+            later.push_back([&o, done] { done(&o, {}); });
             return;
         }
-        done(&o);
+        done(&o, {});
     }
     void SavePlayer(engine::GameObject& player, bool online) override {
         if (failSaves) throw std::runtime_error("disk full");
@@ -52,18 +64,22 @@ public:
     void Warp(engine::GameObject& player, engine::Vector2 at) override {
         warps.push_back(player.Name() + " " + std::to_string(at.x));
     }
-    void MarkTeleporting(engine::GameObject& player, const std::string& map, engine::Vector2) override {
+    void SaveTravel(engine::GameObject& player, const std::string& map, engine::Vector2, Saved done) override {
         warps.push_back(player.Name() + " to " + map);
+        travelSaves.push_back(std::move(done));  // the test answers, as a save held back would
     }
+    void CancelTravel(engine::GameObject& player) override { warps.push_back(player.Name() + " stays"); }
 
     bool failSaves = false;
     bool deferred = false;  // answer CreatePlayer only when the test runs `later`
+    bool refuse = false;    // answer CreatePlayer with no player
     std::vector<std::function<void()>> later;
     std::vector<engine::GameObject*> made;
     std::vector<std::string> saved;
     int saveAlls = 0;
     std::vector<std::string> groups;  // the autosave's slices, the names in each
     std::vector<std::string> warps;
+    std::vector<Saved> travelSaves;
 };
 
 // A room's record of a connection, without a transport.
@@ -72,7 +88,8 @@ public:
     explicit FakeConnection(std::int32_t id) : id_(id) {}
     std::int32_t Id() const override { return id_; }
     bool IsOpen() const override { return true; }
-    void Disconnect() override {}
+    void Disconnect() override { ++disconnects; }
+    int disconnects = 0;
 
 private:
     std::int32_t id_;
@@ -145,6 +162,10 @@ protected:
 
     LogCapture logs;
     RecordingPlayers players;
+    // A master for the room's travel requests, to a test that opens it.
+    std::shared_ptr<FakeClientSocket> socket = std::make_shared<FakeClientSocket>();
+    KelRoomsServer rooms{socket};
+    KelAuthServer auth{socket};
     GameMapNetworkManager* manager = nullptr;
     std::vector<std::unique_ptr<Client>> clients;
     std::uint32_t last = 0;
@@ -183,6 +204,23 @@ TEST_F(GameMapNetworkManagerTest, ADisconnectSavesOfflineAndRemovesThePlayerEven
     EXPECT_TRUE(Logged("Saving Bob failed: disk full"));
     EXPECT_FALSE(Logged("saved:Bob"));
     EXPECT_EQ(manager->Objects()->Find(bobId), nullptr) << "the player is gone all the same";
+}
+
+TEST_F(GameMapNetworkManagerTest, ARefusedPlayerIsToldWhyAndItsConnectionCloses) {
+    const std::uint32_t ann = Join();
+    std::vector<std::string> reasons;
+    clients[0]->net.Handlers().Register(GameMapNetworkManager::PlayerRefusedMsg::MsgId,
+                                        [&](engine::net::NetworkConnection&, std::span<const std::uint8_t> p) {
+                                            reasons.push_back(
+                                                engine::NetRead<GameMapNetworkManager::PlayerRefusedMsg>(p).reason);
+                                        });
+    players.refuse = true;
+    EXPECT_FALSE(manager->AddPlayer(ann, "Ann", 0));
+    ASSERT_TRUE(Until([&] { return manager->Server()->Find(ann) == nullptr; })) << "the connection is closed";
+    ASSERT_TRUE(Until([&] { return !clients[0]->net.IsConnected(); }));
+    EXPECT_EQ(reasons, std::vector<std::string>{std::string(IMapPlayers::kAlreadyPlaying)})
+        << "the reason arrives ahead of the close";
+    EXPECT_TRUE(Logged("No player was added for account Ann"));
 }
 
 TEST_F(GameMapNetworkManagerTest, APlayerBuiltLaterIsSpawnedOnlyWhileItsConnectionLasts) {
@@ -249,6 +287,82 @@ TEST_F(GameMapNetworkManagerTest, TravelOnTheSameMapOnlyWarpsAndAnotherMapNeedsT
     EXPECT_TRUE(room.pendingTeleportRequests.empty());
     EXPECT_TRUE(Logged("Failed to warp user 'Ann' to map 'Village': Not connected"));
     EXPECT_EQ(players.warps.size(), 1u);
+}
+
+TEST_F(GameMapNetworkManagerTest, AnotherMapIsAskedOfTheMasterOnlyOnceTheTravelsSaveHasCommitted) {
+    const std::uint32_t ann = Join();
+    ASSERT_TRUE(manager->AddPlayer(ann, "Ann", 0));
+    // A registered room whose master is the far end of an in-memory connection.
+    socket->Open();
+    std::vector<std::shared_ptr<IIncommingMessage>> asked;  // the 1004 requests, answered by the test
+    socket->Remote()->MessageReceived().Subscribe([&](const std::shared_ptr<IIncommingMessage>& message) {
+        if (message->OpCode() == TeleportRequestPacket::OpCode) return asked.push_back(message);
+        if (message->OpCode() == KelOpCodes::RegisterRoom) return message->Respond(std::int32_t{4}, ResponseStatus::Success);
+        message->Respond(ResponseStatus::Success);
+    });
+    auto& room = engine::GameObject::Create("Room").AddComponent<GameMapRoom>();
+    room.UseApis(rooms, auth);
+    room.OnServerStarted(1500);
+    socket->Pump();
+    ASSERT_TRUE(room.IsRoomRegistered);
+    PeerAccountInfoPacket info;
+    info.Username = "Ann";
+    auto connection = std::make_shared<FakeConnection>(static_cast<std::int32_t>(ann));
+    room.PlayersByUsername["Ann"] = std::make_shared<VantricKelPlayer>(connection, info);
+
+    std::vector<bool> answers;
+    const auto travel = [&] {
+        bool isOldMap = true;
+        room.TeleportCharacterToAnotherMap("Ann", "Village", {1, 1}, isOldMap,
+                                           [&](bool granted) { answers.push_back(granted); });
+        socket->Pump();
+    };
+    const auto answer = [&](ResponseStatus status, const std::string& text) {
+        ASSERT_EQ(asked.size(), 1u);
+        const auto message = std::exchange(asked, {})[0];
+        if (status == ResponseStatus::Success)
+            message->Respond(status);
+        else
+            message->Respond(text, status);
+        socket->Pump();
+    };
+
+    // Granted: the master hears of it only after the save, and the client goes after that.
+    travel();
+    EXPECT_EQ(players.warps, std::vector<std::string>{"Ann to Village"});
+    ASSERT_EQ(players.travelSaves.size(), 1u);
+    EXPECT_TRUE(asked.empty()) << "not while the save is held back";
+    travel();
+    EXPECT_EQ(players.travelSaves.size(), 1u) << "one travel of an account at a time";
+    std::exchange(players.travelSaves, {})[0](true);
+    socket->Pump();
+    ASSERT_EQ(asked.size(), 1u);
+    const auto request = NetMessage::Read<TeleportRequestPacket>(asked[0]->AsBytes());
+    EXPECT_EQ(request.Username, "Ann");
+    EXPECT_EQ(request.MapName, "Village");
+    EXPECT_EQ(connection->disconnects, 0);
+    answer(ResponseStatus::Success, "");
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(connection->disconnects, 1);
+    EXPECT_TRUE(room.pendingTeleportRequests.empty());
+
+    // Refused by the master, or the save failed: the player stays, saved here again.
+    players.warps.clear();
+    travel();
+    std::exchange(players.travelSaves, {})[0](true);
+    socket->Pump();
+    answer(ResponseStatus::Failed, "Map not found");
+    travel();
+    std::exchange(players.travelSaves, {})[0](false);
+    socket->Pump();
+    EXPECT_TRUE(asked.empty()) << "a travel that was not saved is not asked for";
+    EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(players.warps,
+              (std::vector<std::string>{"Ann to Village", "Ann stays", "Ann to Village", "Ann stays"}));
+    EXPECT_TRUE(Logged("Failed to warp user 'Ann' to map 'Village': Map not found"));
+    EXPECT_TRUE(Logged("Failed to warp user 'Ann' to map 'Village': The travel could not be saved"));
+    EXPECT_EQ(connection->disconnects, 1);
+    EXPECT_TRUE(room.pendingTeleportRequests.empty());
 }
 
 }  // namespace
