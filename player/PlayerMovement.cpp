@@ -57,9 +57,14 @@ void Player::CmdNavigateDestination(engine::Vector2 position, float stoppingDist
 }
 
 void Player::CmdNavigateVelocity(engine::Vector2 velocity) {
-    // A length above 1 (or a value that is no number) must not speed the player up.
+    // A component that is no finite number (an infinite one would scale to no number) is
+    // no velocity; a length above 1 must not speed the player up.
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y)) {
+        Logs::Warn("CmdNavigateVelocity of " + Owner().Name() + " refused: not a velocity");
+        return;
+    }
     const float length = velocity.Magnitude();
-    if (!(length <= 1.0f)) velocity = length > 1.0f ? velocity * (1.0f / length) : engine::Vector2{};
+    if (length > 1.0f) velocity = velocity * (1.0f / length);
     navigateVelocity = velocity;
     cmdEvents.emplace(kNavigateVelocityEvent);
 }

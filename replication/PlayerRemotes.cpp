@@ -13,39 +13,6 @@ namespace zarvo {
 namespace player_wire {
 namespace {
 
-// Every declaration of the table, in registration order, as one pack.
-template <class F>
-void ForEachRemote(F&& f) {
-    // clang-format off
-    std::apply([&](const auto&... remote) { (f(remote), ...); }, std::tie(
-        kCmdRespawn, kCmdCancelAction, kCmdNavigateDestination, kCmdNavigateVelocity,
-        kCmdIncreaseStrength, kCmdIncreaseIntelligence, kCmdTakeLootGold, kCmdTakeLootItem,
-        kCmdBuyEquipItem, kCmdDropEquipmentItem, kCmdKanghwa, kCmdJinhwa,
-        kCmdSwapInventoryTrash, kCmdSwapTrashInventory, kCmdSwapInventoryInventory, kCmdInventorySplit,
-        kCmdInventoryMerge, kCmdUseInventoryItem, kCmdUseInventoryRingItem, kCmdSetKanhwaDamage,
-        kCmdSwapInventoryEquip, kCmdUseSkill, kCmdUpgradeSkill, kCmdAcceptQuest,
-        kCmdCompleteQuest, kCmdNpcBuyItem, kCmdNpcSellItem, kCmdSelfSellItem,
-        kCmdPlayerDropItem, kCmdNpcTeleport, kCmdNpcTeleportExt, kCmdTownPortal,
-        kCmdTradeRequestSend, kCmdTradeRequestAccept, kCmdTradeRequestDecline, kCmdTradeCancel,
-        kCmdTradeOfferLock, kCmdTradeOfferGold, kCmdTradeOfferItem, kCmdTradeOfferItemClear,
-        kCmdTradeOfferAccept, kCmdCraft, kCmdEnterCoupon, kCmdUnlockItem,
-        kCmdGuildInviteTarget, kCmdGuildInviteAccept, kCmdGuildInviteDecline, kCmdGuildKick,
-        kCmdGuildPromote, kCmdGuildDemote, kCmdSetGuildNotice, kCmdTerminateGuild,
-        kCmdCreateGuild, kCmdLeaveGuild, kCmdPartyInvite, kCmdPartyInviteAccept,
-        kCmdPartyInviteDecline, kCmdPartyKick, kCmdPartyLeave, kCmdPartyDismiss,
-        kCmdPartySetExperienceShare, kCmdPartySetGoldShare, kCmdPetSetAutoAttack, kCmdPetSetDefendOwner,
-        kCmdPetUnsummon, kCmdNpcRevivePet, kCmdMapTeleport, kCmdSetTarget,
-        kCmdClearTarget, kCmdDecreseKanghwaStone, kCmdDecreseInventoryMaterial, kCmdUseInventoryHealthPotion,
-        kCmdUseInventoryManaPotion, kCmdItemmallBuyItem, kCmdItemMallBuyGold, kRpcUsedItem,
-        kTargetGuildSync, kTargetPartySync, kTargetWarpEffect, kTargetItemBuyResult,
-        kTargetKangwhaResult, kTargetJinwhaResult, kTargetDropItem, kTargetCatchDropItem));
-    // clang-format on
-}
-
-}  // namespace
-
-namespace {
-
 // The name of one argument's encoding, as WireEntry::arguments lists it.
 template <class T>
 std::string EncodingName() {

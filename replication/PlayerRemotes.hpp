@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 
 #include "engine/net/RemoteCalls.hpp"
 #include "player/IPlayerRemotes.hpp"
@@ -145,6 +146,37 @@ struct WireEntry {
 };
 // The 75 commands, RpcUsedItem and the eight targeted calls, in registration order.
 const std::array<WireEntry, 84>& Table();
+
+// Every declaration of the table, in registration order, as one pack: `f` is called with
+// each typed Remote (so its argument types are known where it is called).
+template <class F>
+void ForEachRemote(F&& f) {
+    // clang-format off
+    std::apply([&](const auto&... remote) { (f(remote), ...); }, std::tie(
+        kCmdRespawn, kCmdCancelAction, kCmdNavigateDestination, kCmdNavigateVelocity,
+        kCmdIncreaseStrength, kCmdIncreaseIntelligence, kCmdTakeLootGold, kCmdTakeLootItem,
+        kCmdBuyEquipItem, kCmdDropEquipmentItem, kCmdKanghwa, kCmdJinhwa,
+        kCmdSwapInventoryTrash, kCmdSwapTrashInventory, kCmdSwapInventoryInventory, kCmdInventorySplit,
+        kCmdInventoryMerge, kCmdUseInventoryItem, kCmdUseInventoryRingItem, kCmdSetKanhwaDamage,
+        kCmdSwapInventoryEquip, kCmdUseSkill, kCmdUpgradeSkill, kCmdAcceptQuest,
+        kCmdCompleteQuest, kCmdNpcBuyItem, kCmdNpcSellItem, kCmdSelfSellItem,
+        kCmdPlayerDropItem, kCmdNpcTeleport, kCmdNpcTeleportExt, kCmdTownPortal,
+        kCmdTradeRequestSend, kCmdTradeRequestAccept, kCmdTradeRequestDecline, kCmdTradeCancel,
+        kCmdTradeOfferLock, kCmdTradeOfferGold, kCmdTradeOfferItem, kCmdTradeOfferItemClear,
+        kCmdTradeOfferAccept, kCmdCraft, kCmdEnterCoupon, kCmdUnlockItem,
+        kCmdGuildInviteTarget, kCmdGuildInviteAccept, kCmdGuildInviteDecline, kCmdGuildKick,
+        kCmdGuildPromote, kCmdGuildDemote, kCmdSetGuildNotice, kCmdTerminateGuild,
+        kCmdCreateGuild, kCmdLeaveGuild, kCmdPartyInvite, kCmdPartyInviteAccept,
+        kCmdPartyInviteDecline, kCmdPartyKick, kCmdPartyLeave, kCmdPartyDismiss,
+        kCmdPartySetExperienceShare, kCmdPartySetGoldShare, kCmdPetSetAutoAttack, kCmdPetSetDefendOwner,
+        kCmdPetUnsummon, kCmdNpcRevivePet, kCmdMapTeleport, kCmdSetTarget,
+        kCmdClearTarget, kCmdDecreseKanghwaStone, kCmdDecreseInventoryMaterial, kCmdUseInventoryHealthPotion,
+        kCmdUseInventoryManaPotion, kCmdItemmallBuyItem, kCmdItemMallBuyGold, kRpcUsedItem,
+        kTargetGuildSync, kTargetPartySync, kTargetWarpEffect, kTargetItemBuyResult,
+        kTargetKangwhaResult, kTargetJinwhaResult, kTargetDropItem, kTargetCatchDropItem));
+    // clang-format on
+}
+
 
 }  // namespace zarvo::player_wire
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -262,6 +263,109 @@ TEST_F(PlayerStateMachineTest, ASkillOutOfRangeWalksIntoRangeThenCastsAndFinishe
     EXPECT_EQ(A().currentSkill(), -1) << "a heal is not followed by the default attack";
     EXPECT_EQ(A().nextTarget(), nullptr) << "the queued target was taken";
     EXPECT_EQ(A().target(), &P(bob));
+}
+
+// A cast and what ends it, on one table: each case starts a fresh caster at a target of its
+// own, lets the cast begin, disturbs it (or not) and follows it until it leaves CASTING.
+// Skills: 0 "Normal 몸통박치기" (cancels on a lost target, followed by the default attack),
+// 1 "치유의 빛" (a heal: neither); the caster's equipment gives attack speed 30.
+TEST_F(PlayerStateMachineTest, ACastEndsByItsTimeItsTargetAMoveACancelOrATrade) {
+    const ScriptableSkill* normal = ScriptableSkill::dict().Find(std::string_view("Normal 몸통박치기"));
+    const ScriptableSkill* heal = ScriptableSkill::dict().Find(std::string_view("치유의 빛"));
+    ASSERT_TRUE(normal && heal);
+    constexpr std::int32_t kNormal = 0, kHeal = 1;
+    struct Case {
+        const char* what;
+        std::int32_t cast, next;  // the skill cast and the one queued behind it (-1: none)
+        std::function<void(std::size_t caster, std::size_t target)> disturb;
+        const char* endState;
+        bool byItsTime;        // it ran for its cast time (else it ended at the next step)
+        bool applied;          // the skill took effect (its cooldown started)
+        std::int32_t current;  // currentSkill afterwards
+        std::int32_t bonus;    // the bonus levels the cast carried, when applied
+    };
+    const auto none = [](std::size_t, std::size_t) {};
+    const Case cases[] = {
+        {"a lost target ends a cast that cancels", kNormal, kHeal,
+         [&](std::size_t, std::size_t t) { network.Unspawn(P(t).Owner()); }, "IDLE", false, false, -1, 0},
+        {"a dead target ends a cast that cancels", kNormal, -1, [&](std::size_t, std::size_t t) { P(t).setHealth(0); },
+         "IDLE", false, false, -1, 0},
+        {"a dead target does not end a heal", kHeal, -1, [&](std::size_t, std::size_t t) { P(t).setHealth(0); },
+         "IDLE", true, false, -1, 0},
+        {"a normal attack is followed by the default attack, with the attack speed's bonus", kNormal, -1, none, "IDLE",
+         true, true, kNormal, 30},
+        {"a heal is followed by nothing and carries no bonus", kHeal, -1, none, "IDLE", true, true, -1, 0},
+        {"the queued next skill comes after the cast", kNormal, kHeal, none, "IDLE", true, true, kHeal, 30},
+        {"a destination interrupts", kNormal, kHeal,
+         [&](std::size_t c, std::size_t) {
+             Send(c, kCmdNavigateDestination, P(c).Position2D() + engine::Vector2{3, 0}, 0.0f);
+         },
+         "MOVING", false, false, -1, 0},
+        {"a velocity interrupts", kNormal, -1,
+         [&](std::size_t c, std::size_t) { Send(c, kCmdNavigateVelocity, engine::Vector2{1, 0}); }, "MOVING", false,
+         false, -1, 0},
+        {"a cancel interrupts", kNormal, kHeal, [&](std::size_t c, std::size_t) { Send(c, kCmdCancelAction); }, "IDLE",
+         false, false, -1, 0},
+        {"a trade interrupts", kNormal, -1,
+         [&](std::size_t c, std::size_t t) {
+             P(c).setTradeRequestFrom(P(t).Name());
+             P(t).setTradeRequestFrom(P(c).Name());
+         },
+         "TRADING", false, false, -1, 0},
+    };
+    float x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 100;
+        const std::string n = std::to_string(static_cast<int>(x));
+        const std::size_t caster = AddPlayer("Caster" + n, "Warrior", [&](Player& p) {
+            p.healthRecovery = false;
+            p.Owner().SetPosition({x, 0, 0});
+            ItemSlot quick = SampleItem("전사의 장검");
+            quick.item.opt_attackspeed = 30;
+            p.EquipmentAdd(quick);
+            for (const ScriptableSkill* data : {normal, heal}) {
+                Skill skill(*data, 0);
+                skill.level = 1;
+                p.SkillsAdd(skill);
+            }
+            p._manaMax = {100, 0};
+            p.setMana(100);
+        });
+        const std::size_t target = AddPlayer("Target" + n, "Warrior", [&](Player& p) {
+            p.healthRecovery = false;
+            p.Owner().SetPosition({x + 0.5f, 0, 0});
+            p.setHealth(50);
+        });
+        Player& a = P(caster);
+        a.setTarget(&P(target));
+        a.setCurrentSkill(c.cast);
+        a.nextSkill = c.next;
+        Frame();
+        ASSERT_EQ(a.state(), "CASTING");
+        const double started = Entity::NetworkNow();
+        c.disturb(caster, target);
+        double ran = 0;
+        while (a.state() == "CASTING" && ran < 3) {
+            Frame();
+            ran += 0.25;
+        }
+        const Skill& cast = a.skills()[static_cast<std::size_t>(c.cast)];
+        EXPECT_EQ(a.state(), c.endState);
+        if (c.byItsTime)
+            EXPECT_GE(ran, cast.castTime() - 0.25);
+        else
+            EXPECT_EQ(ran, 0.25) << "ended at the next step";
+        EXPECT_EQ(cast.cooldownEnd > started, c.applied);
+        if (c.applied) {
+            EXPECT_EQ(cast.bonus_skillLevel, c.bonus);
+        }
+        EXPECT_EQ(a.currentSkill(), c.current);
+        EXPECT_EQ(a.nextSkill, -1);
+        if (std::string(c.endState) == "TRADING") {
+            EXPECT_EQ(a.nextTarget(), nullptr);
+        }
+    }
 }
 
 // CmdSetTarget by state: IDLE and MOVING take the target, CASTING queues it for the end

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <set>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 #include <string>
 
 #include "engine/net/MessageFrame.hpp"
@@ -17,6 +21,47 @@ namespace {
 using namespace player_wire;
 
 class PlayerWireTest : public MapServerWithPlayers {};
+
+// An argument value that every command must refuse, in one of two kinds: an index, count or
+// amount out of every range (-1, or the type's largest), no number, a name of nothing, an
+// object that does not exist, an item of no template.
+template <class T>
+T Refused(int kind) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return kind == 0;
+    } else if constexpr (std::is_integral_v<T>) {
+        return kind == 0 ? T{-1} : std::numeric_limits<T>::max();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return kind == 0 ? std::numeric_limits<T>::quiet_NaN() : std::numeric_limits<T>::infinity();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return kind == 0 ? std::string("\x01없는 이름") : std::string(300, 'z');
+    } else if constexpr (std::is_same_v<T, engine::Vector2>) {
+        return {Refused<float>(kind), Refused<float>(kind)};
+    } else if constexpr (std::is_same_v<T, engine::Vector3>) {
+        return {Refused<float>(kind), Refused<float>(kind), Refused<float>(kind)};
+    } else if constexpr (std::is_same_v<T, ObjectHandle>) {
+        return ObjectHandle{kind == 0 ? 0x7fffffu : 0xffffffffu};
+    } else if constexpr (std::is_same_v<T, ItemSlot>) {
+        ItemSlot slot;
+        slot.item.hash = 0x1badf00d;
+        slot.amount = Refused<std::int32_t>(kind);
+        return slot;
+    } else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) {
+        return {Refused<std::int32_t>(kind), 30};
+    } else {
+        return T{};  // the records of the calls to clients (an item, a guild, a party): never sent here
+    }
+}
+
+// What no refused command may change of a player.
+struct Holdings {
+    std::int64_t gold, coins;
+    std::vector<ItemSlot> inventory, equipment;
+    engine::Vector3 position;
+    static Holdings Of(const Player& p) {
+        return {p.gold(), p.coins(), p.inventory(), p.equipment(), p.Owner().Position()};
+    }
+};
 
 TEST_F(PlayerWireTest, CommandArgumentsTravelInTheirEncodings) {
     const std::size_t p = AddPlayer("Alice");
@@ -209,6 +254,42 @@ TEST_F(PlayerWireTest, NoCommandWithArbitraryArgumentsHurtsTheServer) {
     EXPECT_EQ(Player::FindOnline("Alice"), &P(alice));
     EXPECT_EQ(Player::FindOnline("Bob"), &P(bob));
     EXPECT_GE(P(alice).health(), 0);
+
+    // Every command that takes arguments, with arguments it must refuse: the player's gold,
+    // items and place stay as they were.
+    Player& a = P(alice);
+    a.SetState(Entity::kIdle);
+    a.setGold(1000);
+    a.setCoins(50);
+    a.InventoryClear();
+    for (int i = 0; i < 30; ++i) a.InventoryAdd(ItemSlot());
+    a.InventorySet(0, SampleItem("체력 물약", 5));
+    a.InventorySet(1, SampleItem("전사의 장검"));
+    a.InventorySet(2, SampleItem("순간이동 주문서", 3));
+    a.EquipmentClear();
+    for (int i = 0; i < 11; ++i) a.EquipmentAdd(ItemSlot());
+    a.EquipmentSet(0, SampleItem("전사의 장검"));
+    a.Owner().SetPosition({3, 4, 0});
+    Frame();
+    const Holdings before = Holdings::Of(a);
+    ForEachRemote([&](const auto& remote) {
+        using R = std::decay_t<decltype(remote)>;
+        using Args = typename R::Travelling;
+        if (remote.kind != RemoteKind::Command || std::tuple_size_v<Args> == 0) return;
+        for (int kind : {0, 1}) {
+            std::apply([&](auto... none) { SendAs(alice, alice, remote, decltype(none)(Refused<decltype(none)>(kind))...); },
+                       Args{});
+            Frame();
+            const Holdings now = Holdings::Of(a);
+            const std::string what = std::string(remote.name) + " with refused arguments of kind " + std::to_string(kind);
+            EXPECT_EQ(now.gold, before.gold) << what;
+            EXPECT_EQ(now.coins, before.coins) << what;
+            EXPECT_TRUE(now.inventory == before.inventory) << what << ": the inventory changed";
+            EXPECT_TRUE(now.equipment == before.equipment) << what << ": the equipment changed";
+            EXPECT_TRUE(now.position == before.position)
+                << what << ": at " << now.position.x << ", " << now.position.y << ", " << now.position.z;
+        }
+    });
 }
 
 TEST_F(PlayerWireTest, OnAHostTheHostsOwnCommandRunsAtOnceAndNothingIsSent) {
