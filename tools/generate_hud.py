@@ -194,7 +194,8 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
              ("quests", "퀘스트"), ("crafting", "제작"), ("guild", "길드"), ("party", "파티"),
              ("teleportMap", "이동"), ("itemMall", "상점")]
 # The windows of this canvas that the row opens; the others come with their panels.
-SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel"}
+SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
+                    "inventory": "InventoryPanel"}
 
 
 def shortcuts():
@@ -230,6 +231,93 @@ def minimap_and_teleport():
                                             "title": "TeleportTitle"}, teleport)
 
 
+def overlay(name, x, y, w, h, colour):
+    """A small badge over a slot with its value label (name + "Text")."""
+    return obj(name, [rect(x, y, w, h), image(colour, raycast=False)],
+               [obj(name + "Text", [stretch(), {"type": "Label", "fields": {"text": "", "fontSize": 12}}])])
+
+
+def inventory_slot(kind):
+    """The inventory's slot: the plain slot plus its amount, enhancement and evolution badges."""
+    o = slot(kind)
+    o["children"] = [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)]),
+                     overlay("AmountOverlay", 30, 38, 26, 18, [0, 0, 0, 0.6]),
+                     overlay("KanghwaOverlay", 0, 0, 26, 16, [0.55, 0.2, 0.2, 0.85]),
+                     overlay("JinhwaOverlay", 34, 0, 22, 16, [0.2, 0.35, 0.6, 0.85])]
+    o["components"].append({"type": "UIInventorySlot", "fields": {
+        "tooltip": kind, "button": kind, "dragAndDropable": kind, "image": "Icon",
+        "amountOverlay": "AmountOverlay", "amountText": "AmountOverlayText",
+        "kanghwaOverlay": "KanghwaOverlay", "kanghwaText": "KanghwaOverlayText",
+        "jinhwaOverlay": "JinhwaOverlay", "jinhwaText": "JinhwaOverlayText"}})
+    return o
+
+
+SLOT_BUILDERS = {"InventorySlot": inventory_slot}
+
+
+def item_info_line():
+    """One stat line of an item's detail view."""
+    return obj("UIItemInfoLine", [{"type": "RectTransform", "fields": {"sizeDelta": [250, 20]}}],
+               [obj("Caption", [stretch(), {"type": "Label", "fields": {"fontSize": 15, "alignment": 3}}])])
+
+
+def inventory():
+    content = obj("InventoryContent", [rect(10, 40, 360, 300),
+                                       {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 6}}])
+    trash = slot("TrashSlot")
+    trash["components"][0] = rect(10, 350, 56, 56)
+    trash["children"] = [obj("TrashIcon", [stretch(4), image([1, 1, 1, 0], raycast=False)]),
+                         overlay("TrashOverlay", 30, 38, 26, 18, [0, 0, 0, 0.6])]
+    panel = window("InventoryPanel", 700, 120, 380, 420, "가방",
+                   [content, trash, label("InventoryGoldCaption", 80, 366, 60, 24, "골드", 16, 3),
+                    label("InventoryGold", 140, 366, 220, 24, "", 18, 5)])
+    info = obj("InventoryItemInfo", [rect(10, 130, 260, 110)],
+               [label("InventoryReqLevel", 0, 0, 260, 20, "", 15, 3),
+                label("InventoryKanghwa", 0, 20, 130, 20, "", 15, 3),
+                label("InventoryJinhwa", 130, 20, 130, 20, "", 15, 3),
+                obj("InventoryStatLines", [rect(0, 42, 260, 68),
+                                           {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])])
+    options = obj("InventoryOptionInfo", [rect(10, 244, 260, 84)],
+                  [label("InventoryOpt%d" % i, 0, (i - 1) * 21, 260, 20, "", 15, 3) for i in range(1, 5)])
+    amount = obj("InventoryAmountInfo", [rect(10, 130, 260, 24)],
+                 [label("InventoryAmountCaption", 0, 0, 60, 24, "수량", 16, 3),
+                  label("InventoryAmount", 60, 0, 200, 24, "", 16, 3)])
+    detail_fields = {"ItemInfoObj": "InventoryItemInfo", "OptionInfoObj": "InventoryOptionInfo",
+                     "amountObj": "InventoryAmountInfo", "closeBtn": "InventoryDetailClose",
+                     "equipmentBtn": "InventoryEquipButton", "sellBtn": "InventorySellButton",
+                     "dropBtn": "InventoryDropButton", "text_name": "InventoryItemName",
+                     "text_sellPrice": "InventorySellPrice", "text_amount": "InventoryAmount",
+                     "text_nJinhwa": "InventoryJinhwa", "text_reqLevel": "InventoryReqLevel",
+                     "text_kanghwa": "InventoryKanghwa", "item_image": "InventoryItemImage",
+                     "detail_slotTemplate": "UIItemInfoLine", "listItem_content": "InventoryStatLines"}
+    for i in range(1, 5):
+        detail_fields["text_opt%d" % i] = "InventoryOpt%d" % i
+    detail = obj("InventoryDetailPanel", [rect(420, 120, 280, 380), image(PANEL),
+                                          {"type": "UIInventoryDetailItemInfo", "fields": detail_fields}],
+                 [obj("InventoryItemImage", [rect(10, 10, 56, 56), image([1, 1, 1, 0])]),
+                  label("InventoryItemName", 76, 10, 160, 28, "", 18, 3),
+                  button("InventoryDetailClose", 244, 4, 32, 28, "X"),
+                  label("InventorySellPriceCaption", 76, 40, 60, 24, "판매가", 15, 3),
+                  label("InventorySellPrice", 136, 40, 130, 24, "", 15, 3),
+                  info, options, amount,
+                  button("InventoryEquipButton", 10, 336, 84, 36, "장착", 16),
+                  button("InventorySellButton", 98, 336, 84, 36, "판매", 16),
+                  button("InventoryDropButton", 186, 336, 84, 36, "버리기", 16)], active=False)
+    yield holder("Inventory", "UIInventory", {"panel": "InventoryPanel", "hotKey": "I",
+                                              "slotTemplate": "InventorySlot", "content": "InventoryContent",
+                                              "goldText": "InventoryGold", "trash": "TrashSlot",
+                                              "trashImage": "TrashIcon", "trashOverlay": "TrashOverlay",
+                                              "trashAmountText": "TrashOverlayText",
+                                              "detailInfoPanel": "InventoryDetailPanel"},
+                 obj("InventoryWindows", [rect(0, 0, 0, 0)], [panel, detail]))
+    ring = obj("RingSidePanel", [rect(540, 300, 200, 100), image(PANEL)],
+               [label("RingSideText", 0, 4, 200, 30, "반지 위치", 17),
+                button("RingLeftButton", 10, 44, 85, 44, "왼쪽", 16),
+                button("RingRightButton", 105, 44, 85, 44, "오른쪽", 16)], active=False)
+    yield holder("RingSideSelect", "UIRingSideSelect", {"panel": "RingSidePanel", "leftBtn": "RingLeftButton",
+                                                        "rightBtn": "RingRightButton"}, ring)
+
+
 def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
@@ -246,7 +334,8 @@ def popups():
 
 def hud():
     children = []
-    for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, popups):
+    for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
+                 popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},
@@ -346,4 +435,5 @@ if __name__ == "__main__":
     write("InGameHUD", hud())
     write("InGameJoystick", joystick())
     for kind in SLOT_KINDS:
-        write(kind, slot(kind))
+        write(kind, SLOT_BUILDERS.get(kind, slot)(kind))
+    write("UIItemInfoLine", item_info_line())

@@ -17,6 +17,7 @@
 #include "ui/hud/UIExperienceBar.hpp"
 #include "ui/hud/UIHealingPotion.hpp"
 #include "ui/hud/UIHealthMana.hpp"
+#include "ui/items/UIInventory.hpp"
 #include "ui/kit/ClientPlayerUi.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIKeepInScreen.hpp"
@@ -142,6 +143,54 @@ void RegisterPanels() {
     engine::ComponentRegistry::Register<UITeleportSlot>("UITeleportSlot").Field("button", &UITeleportSlot::button);
 }
 
+void RegisterItems() {
+    engine::ComponentRegistry::Register<UIInventorySlot>("UIInventorySlot")
+        .Field("tooltip", &UIInventorySlot::tooltip)
+        .Field("button", &UIInventorySlot::button)
+        .Field("dragAndDropable", &UIInventorySlot::dragAndDropable)
+        .Field("image", &UIInventorySlot::image)
+        .Field("amountOverlay", &UIInventorySlot::amountOverlay)
+        .Field("amountText", &UIInventorySlot::amountText)
+        .Field("kanghwaOverlay", &UIInventorySlot::kanghwaOverlay)
+        .Field("kanghwaText", &UIInventorySlot::kanghwaText)
+        .Field("jinhwaOverlay", &UIInventorySlot::jinhwaOverlay)
+        .Field("jinhwaText", &UIInventorySlot::jinhwaText);
+    using Detail = UIInventoryDetailItemInfo;
+    engine::ComponentRegistry::Register<Detail>("UIInventoryDetailItemInfo")
+        .Field("ItemInfoObj", &Detail::ItemInfoObj)
+        .Field("OptionInfoObj", &Detail::OptionInfoObj)
+        .Field("amountObj", &Detail::amountObj)
+        .Field("closeBtn", &Detail::closeBtn)
+        .Field("equipmentBtn", &Detail::equipmentBtn)
+        .Field("sellBtn", &Detail::sellBtn)
+        .Field("dropBtn", &Detail::dropBtn)
+        .Field("text_name", &Detail::text_name)
+        .Field("text_sellPrice", &Detail::text_sellPrice)
+        .Field("text_amount", &Detail::text_amount)
+        .Field("text_nJinhwa", &Detail::text_nJinhwa)
+        .Field("text_reqLevel", &Detail::text_reqLevel)
+        .Field("text_kanghwa", &Detail::text_kanghwa)
+        .Field("text_opt1", &Detail::text_opt1)
+        .Field("text_opt2", &Detail::text_opt2)
+        .Field("text_opt3", &Detail::text_opt3)
+        .Field("text_opt4", &Detail::text_opt4)
+        .Field("item_image", &Detail::item_image)
+        .Field("detail_slotTemplate", &Detail::detail_slotTemplate)
+        .Field("listItem_content", &Detail::listItem_content);
+    Panel<UIRingSideSelect>("UIRingSideSelect")
+        .Field("leftBtn", &UIRingSideSelect::leftBtn)
+        .Field("rightBtn", &UIRingSideSelect::rightBtn);
+    Panel<UIInventory>("UIInventory")
+        .Field("slotTemplate", &UIInventory::slotTemplate)
+        .Field("content", &UIInventory::content)
+        .Field("goldText", &UIInventory::goldText)
+        .Field("trash", &UIInventory::trash)
+        .Field("trashImage", &UIInventory::trashImage)
+        .Field("trashOverlay", &UIInventory::trashOverlay)
+        .Field("trashAmountText", &UIInventory::trashAmountText)
+        .Field("detailInfoPanel", &UIInventory::detailInfoPanel);
+}
+
 void RegisterOverlay() {
     Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
     engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
@@ -158,6 +207,7 @@ void RegisterOverlay() {
 void RegisterUiComponents() {
     RegisterHud();
     RegisterPanels();
+    RegisterItems();
     RegisterOverlay();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
         .Field("panel", &UIPopup::panel)
