@@ -14,6 +14,7 @@
 #include "player/Player.hpp"
 #include "world/content/GameConfig.hpp"
 #include "zones/GameRequest.hpp"
+#include "zones/mapserver/GameMapNetworkManager.hpp"
 
 namespace zarvo {
 namespace {
@@ -28,6 +29,12 @@ bool LocalPlayerExists() {
     for (const auto& [name, player] : Player::onlinePlayers())
         if (player != nullptr && !player->IsDestroyed() && player->isLocalPlayer()) return true;
     return false;
+}
+
+// The reason the map server gave for adding no player, "" when it gave none.
+std::string MapServerRefusal() {
+    auto* manager = engine::SceneManager::FindObjectOfType<GameMapNetworkManager>();
+    return manager ? manager->playerRefusal : std::string();
 }
 
 }  // namespace
@@ -177,7 +184,10 @@ engine::Routine GameMapLoadingScene::CustomWaitForConnection(RoomAccessPacket ac
         admitted = admitted || spawned();
         co_await engine::NextFrame{};
     }
-    if (!admitted) PendingRefusal = kRefusedText;
+    if (!admitted) {
+        const std::string reason = refusalReason_ ? refusalReason_() : MapServerRefusal();
+        PendingRefusal = reason.empty() ? std::string(kRefusedText) : reason;
+    }
     LoadNow(DisconnectedScene);
 }
 

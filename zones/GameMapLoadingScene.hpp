@@ -15,7 +15,7 @@
 // game client: the map scenes carry it for their clients.
 //
 // A map server that ends the connection before this client's player appeared has refused
-// it: the refusal waits (PendingRefusal) for the loading scene, which shows it in an error
+// it: the refusal (the reason the map server sent, else kRefusedText) waits (PendingRefusal) for the loading scene, which shows it in an error
 // dialog and goes back to the main scene (the character screen) when the dialog closes,
 // as it does for an access that names a scene outside AllowedScenes. Without a dialog
 // window it goes back at once.
@@ -69,6 +69,9 @@ public:
     void UseGameClient(IGameClientLayer* layer) { game_ = layer; }
     // Whether this client's player exists (tests; by default a look for the local player).
     void UsePlayerCheck(std::function<bool()> check) { playerSpawned_ = std::move(check); }
+    // The map server's stated reason for a refusal (tests; by default the scene's map
+    // network manager's). Without one the refusal shows kRefusedText.
+    void UseRefusalReason(std::function<std::string()> reason) { refusalReason_ = std::move(reason); }
 
     // One easing step of the bar: the new fill for the load's progress, the time since the
     // last reset (reset to 0 when the fill reached a progress below 0.9).
@@ -90,6 +93,7 @@ private:
     std::shared_ptr<IClientSocket> master_;
     IGameClientLayer* game_ = nullptr;
     std::function<bool()> playerSpawned_;
+    std::function<std::string()> refusalReason_;
     engine::RoutineHandle wait_;
     float progressFill_ = 0;
     QzLogger& log_;

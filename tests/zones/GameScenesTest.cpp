@@ -156,6 +156,7 @@ TEST_F(GameMapLoadingSceneTest, AnEndBeforeThePlayerAppearsIsARefusalShownByTheN
         game.connected = false;
         Frames(2);
         EXPECT_EQ(GameMapLoadingScene::PendingRefusal.has_value(), !appeared);
+        if (!appeared) EXPECT_EQ(*GameMapLoadingScene::PendingRefusal, GameMapLoadingScene::kRefusedText);
         engine::Destroy(scene.Owner());
         Frames(1);
         game.log.clear();
@@ -175,6 +176,18 @@ TEST_F(GameMapLoadingSceneTest, AnEndBeforeThePlayerAppearsIsARefusalShownByTheN
     shownDialogs->at(0).RightButtonAction();
     EXPECT_EQ(logs.Messages("Logs", LogLevel::Error).back().rfind("Cannot load the scene: ", 0), 0u)
         << "the button loads ConnectionFailedScene";
+}
+
+TEST_F(GameMapLoadingSceneTest, ARefusalShowsTheReasonTheMapServerGave) {
+    game.connected = true;
+    auto& scene = Scene();
+    scene.UsePlayerCheck([] { return false; });
+    scene.UseRefusalReason([] { return std::string("Character is on another map"); });
+    Frames(2);
+    game.connected = false;
+    Frames(2);
+    ASSERT_TRUE(GameMapLoadingScene::PendingRefusal);
+    EXPECT_EQ(*GameMapLoadingScene::PendingRefusal, "Character is on another map");
 }
 
 TEST_F(GameMapLoadingSceneTest, AnAccessToASceneOutsideTheGameShowsAnErrorAndGoesBack) {
