@@ -22,7 +22,10 @@
 // Run (Release build):
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
 //   bench_autosave
-//   ./build-rel/bench/bench_autosave [seconds=20] [players=200] [per frame=the manager's 25]
+//   ./build-rel/bench/bench_autosave [seconds=20] [players=200] [per frame=the manager's 25] [interval s=2]
+//
+// It fails (exit 2) when not every player came in or the autosave run saved fewer
+// characters than there are players, or no frame ran while the worker saved.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -161,6 +164,7 @@ struct SaveWatch {
     bool savingThisFrame = false;           // a group save was under way on the worker
     std::deque<Clock::time_point> pending;  // group saves called, callback not yet run
     std::vector<double> snapshotMs;
+    int characters = 0;                    // in the group saves
     std::vector<double> workMs, workerMs;  // from the call to the worker's end, to the callback
 };
 
@@ -207,10 +211,10 @@ public:
     }
     void SavePlayer(engine::GameObject& player, bool online) override { real_.SavePlayer(player, online); }
     void SaveAll() override {
-        Timed([&] { real_.SaveAll(); });
+        Timed(static_cast<int>(Player::onlinePlayers().size()), [&] { real_.SaveAll(); });
     }
     void SaveGroup(std::span<engine::GameObject* const> group) override {
-        Timed([&] { real_.SaveGroup(group); });
+        Timed(static_cast<int>(group.size()), [&] { real_.SaveGroup(group); });
     }
     void Warp(engine::GameObject& player, engine::Vector2 at) override { real_.Warp(player, at); }
     void SaveTravel(engine::GameObject& player, const std::string& map, engine::Vector2 at, Saved done) override {
@@ -220,10 +224,11 @@ public:
 
 private:
     template <class F>
-    void Timed(F&& save) {
+    void Timed(int characters, F&& save) {
         const auto start = Clock::now();
         save();
         const auto called = Clock::now();
+        watch_.characters += characters;
         watch_.snapshotThisFrame = true;
         watch_.snapshotMs.push_back(Ms(called - start));
         watch_.pending.push_back(called);
@@ -244,7 +249,8 @@ struct Bot {
 
 class Swarm {
 public:
-    Swarm(std::uint16_t port, int count) : port_(port), count_(count), thread_([this] { Run(); }) {}
+    Swarm(std::uint16_t port, int count, int joinSeconds)
+        : port_(port), count_(count), joinSeconds_(joinSeconds), thread_([this] { Run(); }) {}
     ~Swarm() {
         stop_ = true;
         thread_.join();
@@ -258,10 +264,10 @@ private:
         std::uniform_real_distribution<float> roam(-kRoam, kRoam);
         std::uniform_int_distribution<int> phase(0, 999);
         std::vector<std::unique_ptr<Bot>> bots;
-        const auto joinEvery = std::chrono::microseconds(kJoinSeconds * 1000000 / count_);
+        const auto joinEvery = std::chrono::microseconds(joinSeconds_ * 1000000 / count_);
         auto nextJoin = Clock::now();
         while (!stop_) {
-            // The players join one by one over kJoinSeconds, as on a live server, so that their
+            // The players join one by one over a few seconds, as on a live server, so that their
             // periodic work (regeneration each second, coin-order polls every 5 s) runs at
             // spread phases rather than all in the same frames.
             while (static_cast<int>(bots.size()) < count_ && Clock::now() >= nextJoin) {
@@ -308,6 +314,7 @@ private:
 
     std::uint16_t port_;
     int count_;
+    int joinSeconds_;
     std::atomic<bool> stop_{false};
     std::atomic<int> ready_{0}, lost_{0};
     std::thread thread_;
@@ -326,10 +333,12 @@ double Mean(const std::vector<double>& v) {
     return v.empty() ? 0 : sum / static_cast<double>(v.size());
 }
 
+// The groups overlap: a frame that takes a snapshot runs while the worker writes the
+// slices queued before it.
 struct Frame {
     double ms;
     bool save;     // a snapshot was taken or a save callback applied in it
-    bool working;  // otherwise: a group save ran on the worker meanwhile
+    bool working;  // a group save ran on the worker during it (queued before or in it)
 };
 
 // Longest frame and frames over 10 ms of one group.
@@ -343,12 +352,15 @@ struct Group {
     }
 };
 
-void Report(const char* run, const std::vector<Frame>& frames, const SaveWatch& watch) {
+// Prints one run; the frames that ran while the worker saved.
+int Report(const char* run, const std::vector<Frame>& frames, const SaveWatch& watch) {
     std::vector<double> all;
     Group save, working, other;
     for (const Frame& f : frames) {
         all.push_back(f.ms);
-        (f.save ? save : f.working ? working : other).Add(f.ms);
+        if (f.save) save.Add(f.ms);
+        if (f.working) working.Add(f.ms);
+        if (!f.save && !f.working) other.Add(f.ms);
     }
     std::printf("%s: %zu frames, median %.3f ms, p99 %.3f ms, longest %.3f ms\n", run, frames.size(),
                 Percentile(all, 0.5), Percentile(all, 0.99), Percentile(all, 1.0));
@@ -359,11 +371,12 @@ void Report(const char* run, const std::vector<Frame>& frames, const SaveWatch& 
     line("while the worker saved:", working);
     line("without a save:", other);
     std::printf(
-        "  saves %zu, snapshot on the main loop %.3f ms mean (%.3f longest), worker %.3f ms mean to its "
-        "callback (%.3f ms of work)\n",
-        watch.snapshotMs.size(), Mean(watch.snapshotMs), Percentile(watch.snapshotMs, 1.0), Mean(watch.workerMs),
-        Mean(watch.workMs));
+        "  saves %zu (%d characters), snapshot on the main loop %.3f ms mean (%.3f longest), worker %.3f ms mean "
+        "to its callback (%.3f ms of work)\n",
+        watch.snapshotMs.size(), watch.characters, Mean(watch.snapshotMs), Percentile(watch.snapshotMs, 1.0),
+        Mean(watch.workerMs), Mean(watch.workMs));
     std::fflush(stdout);
+    return working.frames;
 }
 
 std::string LoadAverage() {
@@ -385,7 +398,9 @@ std::filesystem::path MakeFolder() {
 int main(int argc, char** argv) {
     const int seconds = bench::Arg(argc, argv, 1, 20);
     const int count = bench::Arg(argc, argv, 2, 200);
-    const int perFrame = bench::Arg(argc, argv, 3, 0);  // players saved per frame; 0: the manager's own
+    const int perFrame = argc > 3 ? std::atoi(argv[3]) : 0;  // players saved per frame; 0: the manager's own
+    const float interval = argc > 4 ? static_cast<float>(std::atof(argv[4])) : 2.0f;
+    if (interval <= 0) return std::fprintf(stderr, "the autosave interval must be positive\n"), 1;
     const std::filesystem::path folder = MakeFolder();
     if (folder.empty()) return std::fprintf(stderr, "cannot make a temporary folder\n"), 1;
 
@@ -420,7 +435,7 @@ int main(int argc, char** argv) {
     if (!manager->Server()->Listen(0, "127.0.0.1")) return std::fprintf(stderr, "cannot listen\n"), 1;
     config->autoSaveInterval = 1e9f;  // off until the autosave run
 
-    Swarm swarm(manager->Server()->Port(), count);
+    Swarm swarm(manager->Server()->Port(), count, std::min(kJoinSeconds, seconds));
     std::map<std::uint32_t, std::string> accounts;  // connection to account, in arrival order
     const auto period = std::chrono::microseconds(1000000 / kFps);
     auto next = Clock::now();
@@ -437,7 +452,7 @@ int main(int argc, char** argv) {
             manager->AddPlayer(id, it->second, 0);
         }
         const bool save = watch.snapshotThisFrame || watch.callbackThisFrame;
-        frames.push_back({Ms(Clock::now() - start), save, !save && watch.savingThisFrame});
+        frames.push_back({Ms(Clock::now() - start), save, watch.savingThisFrame || watch.snapshotThisFrame});
         next += period;
         std::this_thread::sleep_until(next);
     };
@@ -450,11 +465,11 @@ int main(int argc, char** argv) {
     // Every player in (at most 60 s: a connection the machine refused stays out).
     for (int f = 0; swarm.Ready() < count && f < 60 * kFps; ++f) frame();
     std::printf("players in: %d of %d (%zu live characters)\n", swarm.Ready(), count, Player::onlinePlayers().size());
-    runFor(3);  // warm-up: first views, first walks
+    runFor(std::min(3, seconds));  // warm-up: first views, first walks
 
     if (perFrame > 0) manager->autoSavePerFrame = perFrame;
-    const auto measure = [&](const char* run, float interval) {
-        config->autoSaveInterval = interval;
+    const auto measure = [&](const char* run, float every) {
+        config->autoSaveInterval = every;
         manager->autoSaveTimeElapsed = engine::Time::UnscaledTime();
         watch = SaveWatch{};
         frames.clear();
@@ -462,18 +477,27 @@ int main(int argc, char** argv) {
         config->autoSaveInterval = 1e9f;
         runFor(1);  // the last save's callback comes in, outside the figures
         frames.resize(std::min<std::size_t>(frames.size(), static_cast<std::size_t>(seconds * kFps)));
-        Report(run, frames, watch);
+        return Report(run, frames, watch);
     };
     // The baseline before and after: the world's own frames drift a little over time.
     measure("autosave off", 1e9f);
-    measure("autosave 2 s", 2);
+    const std::string run = "autosave " + std::to_string(interval).substr(0, 4) + " s";
+    const int working = measure(run.c_str(), interval);
+    const int saved = watch.characters;
     measure("autosave off again", 1e9f);
     if (swarm.Lost() > 0) std::printf("(%d client connections lost)\n", swarm.Lost());
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
 
+    const int in = swarm.Ready();
     factory.reset();
     Database::ResetForTests();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+    // The run measured nothing when not every player came in, or nothing was saved
+    // while it ran.
+    if (in < count || saved < count || working == 0)
+        return std::fprintf(stderr, "players in %d of %d, %d characters saved, %d frames while the worker saved\n", in,
+                            count, saved, working),
+               2;
     return 0;
 }

@@ -7,12 +7,16 @@
 // The server runs at 30 frames per second on the real clock. For 50, 100 and 200 clients it
 // measures, after a warm-up, the server's frames (median, 99th percentile, longest), the
 // bytes each client received per second (median and maximum, frame headers included) and
-// the creatures in each client's view (mean), then the frame cost per observing client.
+// the creatures in each client's view (mean), then the frame cost per observing client. The
+// frames' CPU time on the server's thread stands beside their wall time: on a loaded
+// machine the wall time also holds the waits for a core.
 //
 // Run (Release build):
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
 //   bench_replication
-//   ./build-rel/bench/bench_replication [monsters=1000] [seconds=10]
+//   ./build-rel/bench/bench_replication [monsters=1000] [seconds=10] [clients=50,100,200]
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -149,6 +153,14 @@ private:
     std::thread thread_;
 };
 
+// The main thread's own CPU time: on a loaded machine the wall time of a frame includes
+// the time the thread waited for a core, this does not.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(v.size() * p))];
@@ -159,6 +171,7 @@ double Percentile(std::vector<double> v, double p) {
 int main(int argc, char** argv) {
     const int monsters = bench::Arg(argc, argv, 1, 1000);
     const int seconds = bench::Arg(argc, argv, 2, 10);
+    const std::vector<int> steps = bench::Counts(argc, argv, 3, {50, 100, 200});
     // The map's master connection goes nowhere: no master is needed here.
     bench::StartHeadlessProcess({"bench_replication", "-batchmode", "-kelMasterPort", "1"});
     engine::Random random(20261227);
@@ -189,15 +202,17 @@ int main(int argc, char** argv) {
     Swarm swarm(manager->Server()->Port());
     const auto period = std::chrono::microseconds(1000000 / kFps);
     auto next = Clock::now();
-    std::vector<double> frames;
+    std::vector<double> frames, cpu;
     // One server frame: the frame loop, then the players of newly ready connections.
     auto frame = [&] {
         const auto start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
         engine::Application::RunFrame();
         for (const auto& [id, connection] : manager->Server()->Connections())
             if (connection->IsReady() && !manager->PlayerObject(id))
                 manager->AddPlayer(id, "bot" + std::to_string(id), 0);
         frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        cpu.push_back(ThreadCpuMs() - cpuStart);
         next += period;
         std::this_thread::sleep_until(next);
     };
@@ -207,17 +222,20 @@ int main(int argc, char** argv) {
 
     std::printf("bench_replication: %d monsters in a %.0f x %.0f square, %d fps, %d s per step\n", monsters, 2 * kHalf,
                 2 * kHalf, kFps, seconds);
-    std::printf("%8s %10s %10s %10s %14s %14s %10s %16s\n", "clients", "median ms", "p99 ms", "max ms", "B/s median",
-                "B/s max", "in view", "us per observer");
+    std::printf("%8s %10s %10s %10s %10s %10s %14s %14s %10s %16s\n", "clients", "median ms", "p99 ms", "max ms",
+                "cpu median", "cpu p99", "B/s median", "B/s max", "in view", "us per observer");
     std::vector<std::uint64_t> bytes;
     std::vector<int> creatures;
-    for (int clients : {50, 100, 200}) {
+    int missing = 0;
+    for (int clients : steps) {
         swarm.Want(clients);
         // Every client in (at most 20 s: a connection the machine refused stays out).
         for (int f = 0; swarm.Ready() < clients && f < 20 * kFps; ++f) frame();
-        runFor(3);  // warm-up: first views
+        missing = std::max(missing, clients - swarm.Ready());
+        runFor(std::min(3, seconds));  // warm-up: first views
         swarm.Sample(bytes, creatures);
         frames.clear();
+        cpu.clear();
         const auto begin = Clock::now();
         runFor(seconds);
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -228,11 +246,15 @@ int main(int argc, char** argv) {
         for (int c : creatures) view += c;
         view /= std::max<std::size_t>(1, creatures.size());
         const double median = Percentile(frames, 0.5);
-        std::printf("%4d/%-3d %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", swarm.Ready(), clients, median,
-                    Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(rates, 0.5), Percentile(rates, 1.0),
-                    view, median * 1000 / clients);
+        std::printf("%4d/%-3d %10.3f %10.3f %10.3f %10.3f %10.3f %14.0f %14.0f %10.1f %16.2f\n", swarm.Ready(), clients,
+                    median, Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(cpu, 0.5),
+                    Percentile(cpu, 0.99), Percentile(rates, 0.5), Percentile(rates, 1.0), view,
+                    median * 1000 / clients);
         if (swarm.Lost() > 0) std::printf("         (%d client connections lost)\n", swarm.Lost());
         std::fflush(stdout);
     }
+    // A step without every client, or clients that saw nothing, measured something else.
+    if (missing > 0 || swarm.Lost() > 0 || bytes.empty() || std::count(bytes.begin(), bytes.end(), 0u) > 0)
+        return std::fprintf(stderr, "not every client was served\n"), 2;
     return 0;
 }

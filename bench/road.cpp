@@ -2,7 +2,7 @@
 // servers as its children) and N headless bots started together, each a process of the
 // real executable playing its road (log in, enter, arm, walk, travel, fight, loot, travel
 // back, log out). Prints the completed roads per minute, the failures by the step that
-// stopped them, and the slowest road.
+// stopped them, the slowest road, and each map server's bytes per client per second.
 //
 //   bench_road [N=50] [spread ms=100]
 #include <csignal>
@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
         for (;;) {
             const auto status = master.process.ReadOutput(sink, std::chrono::milliseconds(200));
             for (std::size_t end; (end = sink.find('\n')) != std::string::npos; sink.erase(0, end + 1))
-                if (sink.substr(0, end).find("longest frame") != std::string::npos)
-                    frameRecords.push_back(sink.substr(0, end));
+                if (const std::string line = sink.substr(0, end);
+                    line.find("longest frame") != std::string::npos || line.find("B/s per client") != std::string::npos)
+                    frameRecords.push_back(line);
             if (status == engine::process::ReadStatus::Ended ||
                 (stop && status == engine::process::ReadStatus::TimedOut))
                 break;
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     stop = true;
     drain.join();
     // The map servers' and the master's longest frames over the whole run (autosaves and
-    // travels included).
+    // travels included), and what each map server sent its clients.
     for (const std::string& record : frameRecords) std::printf("  %s\n", record.c_str());
     return completed == count ? 0 : 2;
 }

@@ -13,6 +13,7 @@
 //
 //   bench_socket_requests [seconds=3] [server cores=0-1] [node cores=2-3] [client cores=4-11]
 //                         [server io threads=0: half its cores]
+//   bench_socket_requests --smoke      (one second of 8 connections, no Node.js side)
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -286,17 +287,21 @@ int main(int argc, char** argv) {
     if (argc == 7 && std::string(argv[1]) == "--clients") {
         return RunClients(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     }
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const std::string serverCores = argc > 2 ? argv[2] : "0-1";
+    // The smallest case, for the test run: one second of a few connections on any core,
+    // without the Node.js side; it fails when no round trip came back.
+    const bool smoke = argc == 2 && std::string(argv[1]) == "--smoke";
+    const std::string anyCore = "0-" + std::to_string(std::max(1u, std::thread::hardware_concurrency()) - 1);
+    const int seconds = smoke ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string serverCores = smoke ? anyCore : argc > 2 ? argv[2] : "0-1";
     const std::string nodeCores = argc > 3 ? argv[3] : "2-3";
-    const std::string clientCores = argc > 4 ? argv[4] : "4-11";
+    const std::string clientCores = smoke ? anyCore : argc > 4 ? argv[4] : "4-11";
     // The server's io threads: 0 is its default, half the cores it may use.
-    const int ioThreads = argc > 5 ? std::atoi(argv[5]) : 0;
+    const int ioThreads = !smoke && argc > 5 ? std::atoi(argv[5]) : 0;
 
     const std::uint16_t serverPort = engine::FreeLoopbackPort();
     const pid_t server = Spawn(
         {"taskset", "-c", serverCores, argv[0], "--serve", std::to_string(serverPort), std::to_string(ioThreads)});
-    std::string nodeFolder = InstallNodeWs();
+    std::string nodeFolder = smoke ? std::string() : InstallNodeWs();
     std::uint16_t nodePort = 0;
     pid_t node = -1;
     if (nodeFolder.empty()) {
@@ -317,9 +322,11 @@ int main(int argc, char** argv) {
         "server cores %s, node cores %s, clients in %d processes on cores %s, %d s per case, "
         "%zu-byte bodies\n",
         serverCores.c_str(), nodeCores.c_str(), kClientProcesses, clientCores.c_str(), seconds, kBodyBytes);
-    for (const int connections : {64, 256}) {
-        for (const int window : {1, 64}) {
+    bool answered = true;
+    for (const int connections : smoke ? std::vector<int>{8} : std::vector<int>{64, 256}) {
+        for (const int window : smoke ? std::vector<int>{1} : std::vector<int>{1, 64}) {
             const Result ours = MeasureSpread(argv[0], clientCores, serverPort, connections, window, seconds);
+            answered = answered && ours.ok && ours.rate > 0;
             Result theirs;
             if (withNode) theirs = MeasureSpread(argv[0], clientCores, nodePort, connections, window, seconds);
             std::printf("%3d connections, %2d in flight: server %9.0f/s (p50 %.3f ms, p99 %.3f ms)", connections,
@@ -335,5 +342,5 @@ int main(int argc, char** argv) {
     Kill(server);
     Kill(node);
     if (!nodeFolder.empty()) std::filesystem::remove_all(nodeFolder);
-    return 0;
+    return answered ? 0 : 2;
 }

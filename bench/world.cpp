@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RegisterComponentTypes.hpp"
+#include "BenchArgs.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -31,14 +31,8 @@
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/ManualClock.hpp"
 #include "engine/time/Time.hpp"
-#include "framework/hub/RegisterFrameworkComponents.hpp"
 #include "framework/logging/LogManager.hpp"
-#include "framework/master/RegisterMasterComponents.hpp"
-#include "presentation/RegisterPresentationComponents.hpp"
-#include "replication/RegisterReplicationComponents.hpp"
-#include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/Monster.hpp"
-#include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
 #include "world/items/ScriptableItem.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
@@ -87,16 +81,12 @@ protected:
     void UpdateClient() override {}
 };
 
-int Arg(int argc, char** argv, int index, int fallback) {
-    return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int monsters = Arg(argc, argv, 1, 1000);
-    const int standins = Arg(argc, argv, 2, 200);
-    const int seconds = Arg(argc, argv, 3, 60);
+    const int monsters = bench::Arg(argc, argv, 1, 1000);
+    const int standins = bench::Arg(argc, argv, 2, 200);
+    const int seconds = bench::Arg(argc, argv, 3, 60);
     constexpr int kFps = 30;
 
     // The map's master connection goes nowhere: no master is needed here.
@@ -105,15 +95,8 @@ int main(int argc, char** argv) {
     engine::ManualClock& clock = engine::Application::UseManualClock();
     engine::LogConsole::SetSink([](engine::LogSeverity, std::string_view) {});
     LogManager::Initialize({[](const QzLogger&, LogLevel, std::string_view) {}}, LogLevel::Warn);
-    engine::RegisterComponentTypes();
-    RegisterWorldComponents();
-    RegisterCreatureComponents();
-    RegisterPresentationComponents();
-    // The map also holds its network manager, room and networked state (idle here).
-    RegisterFrameworkComponents();
-    RegisterMasterComponents();
-    RegisterReplicationComponents();
-    RegisterZonesComponents();
+    // The map also holds its network manager, room, portals and networked state (idle here).
+    RegisterServerComponents();
     engine::MethodRegistry::Register<ScriptedHunter>().Inherit<Entity>();
     engine::Random random(20261227);
     WorldRandom::Install(&random);

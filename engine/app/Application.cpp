@@ -31,6 +31,7 @@ struct AppState {
     bool batchMode = false;
     bool headless = false;
     int targetFrameRate = 60;
+    bool wakeOnSignals = true;
     std::vector<std::function<void()>> earlySteps;
     std::vector<std::function<void()>> lateSteps;
     std::vector<std::function<void()>> quitSteps;
@@ -104,6 +105,7 @@ void Application::SetHeadless(bool headless) { State().headless = headless; }
 
 int Application::TargetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int framesPerSecond) { State().targetFrameRate = framesPerSecond; }
+void Application::SetWakeOnSignals(bool wake) { State().wakeOnSignals = wake; }
 
 void Application::AddEarlyStep(std::function<void()> step) {
     if (step) State().earlySteps.push_back(std::move(step));
@@ -176,7 +178,7 @@ int Application::Run() {
         const int rate = State().targetFrameRate;
         if (rate > 0 && !QuitRequested()) {
             const double left = 1.0 / rate - (Time::Clock().Now() - start);
-            if (State().headless) {
+            if (State().headless && State().wakeOnSignals) {
                 // A server answers what arrived without waiting for its next frame: the
                 // sockets and the workers wake it (MainLoopWake), the rate stays the
                 // longest it sleeps.
@@ -224,6 +226,7 @@ void Application::Reset() {
     s.quitSteps.clear();
     s.draw = nullptr;
     s.targetFrameRate = 60;
+    s.wakeOnSignals = true;
     s.manualClock.reset();
     s.framesRun = 0;
     s.longestFrame = 0;

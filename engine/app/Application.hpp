@@ -12,8 +12,10 @@
 //   6. deferred destructions, then scene loads requested during the frame.
 // Run then sleeps to the target frame rate (60 by default). A headless process sleeps
 // at most that long: a MainLoopWake signal (a socket event, a worker's result, an action
-// queued for the main thread) starts the next frame at once. A client with a window
-// keeps its pacing.
+// queued for the main thread) starts the next frame at once. A client with a window, and
+// a headless process that keeps its pace (SetWakeOnSignals(false): a map server, whose
+// frames walk every creature), run at the rate: what arrives between two frames waits
+// for the next one.
 // Exceptions from steps and callbacks are logged and never end the loop.
 //
 // Each frame's duration is measured on the loop's clock (the sleep is not part of it);
@@ -55,6 +57,8 @@ public:
 
     static int TargetFrameRate();
     static void SetTargetFrameRate(int framesPerSecond);  // 0 or less: no sleeping
+    // Headless: whether a MainLoopWake signal ends the sleep between frames (the default).
+    static void SetWakeOnSignals(bool wake);
 
     static void AddEarlyStep(std::function<void()> step);
     static void AddLateStep(std::function<void()> step);

@@ -67,14 +67,20 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
 
 private:
+    // The per-frame callbacks of a type that has none of its own: the first call tells the
+    // frame loop, which calls them no more (most components have one or none, and the
+    // frame walks every component). Private, so that no override can call them and be
+    // taken for a type without one; overriding them is open to every type.
+    virtual void FixedUpdate() { lacks_ |= kLacksFixedUpdate; }
+    virtual void Update() { lacks_ |= kLacksUpdate; }
+    virtual void LateUpdate() { lacks_ |= kLacksLateUpdate; }
+    static constexpr std::uint8_t kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4;
+
     friend class GameObject;
     friend class SceneManager;
     friend class SceneManagerInternals;
@@ -101,6 +107,7 @@ private:
     bool startQueued_ = false;
     bool destroyPending_ = false;
     bool destroyNotified_ = false;
+    std::uint8_t lacks_ = 0;  // kLacks... bits
 };
 
 }  // namespace engine

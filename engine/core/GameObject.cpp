@@ -40,12 +40,22 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
 
 bool GameObject::Pending(const Component& component) { return component.IsDestroyed(); }
 
+void GameObject::Remember(const Found& found) const {
+    for (Found& f : found_)
+        if (f.type == found.type) {
+            f = found;
+            return;
+        }
+    found_.push_back(found);
+}
+
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         EngineLog::Warn("Layer " + std::to_string(layer) + " for '" + name_ + "' refused: layers are 0 to 31");
         return;
     }
     layer_ = layer;
+    ++layerChanges_;
 }
 
 void GameObject::SetActive(bool active) {
@@ -77,6 +87,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& added = *component;
     added.owner_ = this;
     components_.push_back(std::move(component));
+    Forget();
     SceneManager::Register(added);
     if (activeInHierarchy_) added.Activate();
 }
@@ -173,6 +184,7 @@ Vector3 GameObject::Position() const { return parent_ ? parent_->TransformPoint(
 
 void GameObject::SetPosition(Vector3 position) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+    ++transformChanges_;
 }
 
 Vector3 GameObject::TransformPoint(Vector3 local) const {
@@ -201,6 +213,7 @@ Quaternion GameObject::Rotation() const {
 
 void GameObject::SetRotation(Quaternion rotation) {
     localRotation_ = parent_ ? parent_->Rotation().Inverse() * rotation : rotation;
+    ++transformChanges_;
 }
 
 Vector3 GameObject::LossyScale() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -64,15 +65,29 @@ public:
     // (lossy) scale the product of the scales, exact while no turned parent scales unevenly.
     // Sprites draw under the rotation and scale; colliders and navigation use the position.
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 position) { localPosition_ = position; }
+    void SetLocalPosition(Vector3 position) {
+        localPosition_ = position;
+        ++transformChanges_;
+    }
     Vector3 Position() const;
     void SetPosition(Vector3 position);
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion rotation) { localRotation_ = rotation; }
+    void SetLocalRotation(Quaternion rotation) {
+        localRotation_ = rotation;
+        ++transformChanges_;
+    }
     Quaternion Rotation() const;
     void SetRotation(Quaternion rotation);
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vector3 scale) {
+        localScale_ = scale;
+        ++transformChanges_;
+    }
+    // Counts the changes of any object's transform, and of any object's layer, in the
+    // process: a reader that saw the same count before knows that no object moved (or
+    // changed its layer) since, and may keep what it derived from them.
+    static std::uint64_t TransformChanges() { return transformChanges_; }
+    static std::uint64_t LayerChanges() { return layerChanges_; }
     Vector3 LossyScale() const;
     // A point of the object's own space in the world, and back (a zero scale axis maps to 0).
     Vector3 TransformPoint(Vector3 local) const;
@@ -95,11 +110,21 @@ public:
         return added;
     }
     // The first component of type T (or derived from it) whose destruction is not pending.
+    // The answer is kept per type until the component list changes or the component found
+    // is destroyed, so the frame's repeated look-ups cost no casts.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Found& f : found_)
+            if (f.type == type && (!f.component || !Pending(*f.component))) return static_cast<T*>(f.typed);
+        Found f{type, nullptr, nullptr};
         for (const auto& c : components_)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !Pending(*c)) return typed;
-        return nullptr;
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !Pending(*c)) {
+                f = {type, c.get(), typed};
+                break;
+            }
+        Remember(f);
+        return static_cast<T*>(f.typed);
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -125,6 +150,8 @@ public:
         return nullptr;
     }
     std::size_t ComponentCount() const { return components_.size(); }
+    // Counts the changes of this object's component list (added or removed components).
+    std::uint64_t ComponentChanges() const { return componentChanges_; }
     Component& ComponentAt(std::size_t index) const { return *components_.at(index); }
 
 private:
@@ -141,6 +168,17 @@ private:
     static bool Pending(const Component& component);
 
     void Attach(std::unique_ptr<Component> component);
+    // A look-up's answer: the component (none when there is none) as Component and as T.
+    struct Found {
+        const std::type_info* type;
+        Component* component;
+        void* typed;
+    };
+    void Remember(const Found& found) const;
+    void Forget() {
+        found_.clear();
+        ++componentChanges_;
+    }
     // The list that owns this object: its parent's children or its scene's roots.
     Owned& OwnerList() const;
     std::unique_ptr<GameObject> Detach();
@@ -148,6 +186,9 @@ private:
     void MarkDestroyPending();
     // Recomputes the active-in-hierarchy state of this subtree and delivers the callbacks.
     void RefreshActive();
+
+    static inline std::uint64_t transformChanges_ = 0;
+    static inline std::uint64_t layerChanges_ = 0;
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -163,6 +204,8 @@ private:
     Scene* scene_ = nullptr;
     Owned children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Found> found_;
+    std::uint64_t componentChanges_ = 0;
 };
 
 // Destroys the object with its children and components, or one component, at the end of

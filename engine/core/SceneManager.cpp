@@ -123,6 +123,7 @@ public:
         if (it == list.end()) return;
         std::unique_ptr<Component> owned = std::move(*it);
         list.erase(it);
+        c.owner_->Forget();
     }
 
     static void ProcessDestroys(World& w) {
@@ -437,19 +438,20 @@ void SceneManager::RunStarts() {
 
 void SceneManager::RunFixedUpdate() {
     ForEachLive(W(), [](Component& c) {
-        if (c.Runnable()) c.Call(&Component::FixedUpdate, "FixedUpdate");
+        if ((c.lacks_ & Component::kLacksFixedUpdate) == 0 && c.Runnable())
+            c.Call(&Component::FixedUpdate, "FixedUpdate");
     });
 }
 
 void SceneManager::RunUpdate() {
     ForEachLive(W(), [](Component& c) {
-        if (c.Runnable()) c.Call(&Component::Update, "Update");
+        if ((c.lacks_ & Component::kLacksUpdate) == 0 && c.Runnable()) c.Call(&Component::Update, "Update");
     });
 }
 
 void SceneManager::RunLateUpdate() {
     ForEachLive(W(), [](Component& c) {
-        if (c.Runnable()) c.Call(&Component::LateUpdate, "LateUpdate");
+        if ((c.lacks_ & Component::kLacksLateUpdate) == 0 && c.Runnable()) c.Call(&Component::LateUpdate, "LateUpdate");
     });
 }
 

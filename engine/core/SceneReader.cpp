@@ -134,19 +134,23 @@ private:
                 if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > 31)
                     Fail(where, "\"layer\": expected an int from 0 to 31, got " + Shown(value));
                 object.layer_ = value.get<int>();
+                ++GameObject::layerChanges_;
             } else if (key == "active") {
                 if (!value.is_boolean()) Fail(where, "\"active\": expected bool, got " + Shown(value));
                 object.activeSelf_ = value.get<bool>();
             } else if (key == "position") {
                 object.localPosition_ =
                     std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"position\""));
+                ++GameObject::transformChanges_;
             } else if (key == "rotation") {
                 object.localRotation_ =
                     Quaternion::Euler(std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"rotation\"")));
+                ++GameObject::transformChanges_;
             } else if (key == "scale") {
                 Vector3 scale = std::get<Vector3>(Scalar({FieldKind::Vector3}, value, where + ", \"scale\""));
                 if (value.size() == 2) scale.z = 1;
                 object.localScale_ = scale;
+                ++GameObject::transformChanges_;
             } else if (key == "components") {
                 if (!value.is_array()) Fail(where, "\"components\": expected array, got " + Shown(value));
                 for (const Json& component : value) ReadComponent(component, object, where, merge);

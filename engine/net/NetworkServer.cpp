@@ -1,5 +1,6 @@
 #include "engine/net/NetworkServer.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -40,6 +41,7 @@ TransportResult NetworkServer::Listen(std::uint16_t port, const std::string& add
 }
 
 void NetworkServer::Stop() {
+    FlushAll();
     if (local_) local_->open = false;
     while (!connections_.empty()) Remove(connections_.begin()->first);
     local_.reset();
@@ -78,9 +80,16 @@ NetworkConnection& NetworkServer::Add(std::uint32_t id, std::string address, boo
         };
     } else {
         send = [this, id](std::uint8_t channel, std::vector<std::uint8_t> frame) {
-            return transport_.Send(id, channel, frame);
+            if (!transport_.CanSend(id, channel, frame.size())) return false;
+            Gather(id, channel, frame);
+            return true;
         };
-        close = [this, id] { transport_.Disconnect(id); };
+        close = [this, id] {
+            Flush(id);
+            transport_.Disconnect(id);
+        };
+        connectedAt_[id] = std::chrono::steady_clock::now();
+        ++traffic_.connections;
     }
     auto connection =
         std::make_unique<NetworkConnection>(id, std::move(address), local, std::move(send), std::move(close));
@@ -95,6 +104,12 @@ void NetworkServer::Remove(std::uint32_t id) {
     std::unique_ptr<NetworkConnection> gone = std::move(it->second);
     connections_.erase(it);
     handlers_.Forget(id);
+    gathered_.erase(id);
+    if (const auto at = connectedAt_.find(id); at != connectedAt_.end()) {
+        traffic_.connectionSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - at->second).count();
+        connectedAt_.erase(at);
+    }
     gone->MarkClosed();
     Disconnected.Invoke(*gone);
 }
@@ -115,6 +130,7 @@ void NetworkServer::Update(std::uint32_t waitMs) {
             local_.reset();
         }
     }
+    FlushAll();
     for (TransportEvent& event : transport_.Service(waitMs)) {
         switch (event.kind) {
             case TransportEventKind::Connected:
@@ -172,6 +188,42 @@ std::size_t NetworkServer::SendToReady(std::uint16_t type, std::span<const std::
     for (const auto& [id, connection] : connections_)
         if (connection->IsReady() && connection->Send(type, payload, channel)) ++sent;
     return sent;
+}
+
+NetworkServer::Traffic NetworkServer::SentTraffic() const {
+    Traffic now = traffic_;
+    const auto at = std::chrono::steady_clock::now();
+    for (const auto& [id, since] : connectedAt_)
+        now.connectionSeconds += std::chrono::duration<double>(at - since).count();
+    return now;
+}
+
+void NetworkServer::Gather(std::uint32_t id, std::uint8_t channel, std::span<const std::uint8_t> frame) {
+    auto& channels = gathered_[id];
+    if (channels.size() <= channel) channels.resize(channel + 1u);
+    std::vector<std::uint8_t>& batch = channels[channel];
+    if (!batch.empty() && batch.size() + frame.size() > std::min(BatchBytes, transport_.MaxPayloadBytes())) {
+        transport_.Send(id, channel, batch);
+        batch.clear();
+    }
+    if (batch.capacity() < BatchBytes) batch.reserve(BatchBytes);
+    batch.insert(batch.end(), frame.begin(), frame.end());
+    traffic_.bytes += frame.size();
+}
+
+void NetworkServer::Flush(std::uint32_t id) {
+    const auto it = gathered_.find(id);
+    if (it == gathered_.end()) return;
+    for (std::size_t channel = 0; channel < it->second.size(); ++channel) {
+        std::vector<std::uint8_t>& batch = it->second[channel];
+        if (batch.empty()) continue;
+        transport_.Send(id, static_cast<std::uint8_t>(channel), batch);
+        batch.clear();  // keeps its capacity for the next frame
+    }
+}
+
+void NetworkServer::FlushAll() {
+    for (const auto& [id, channels] : gathered_) Flush(id);
 }
 
 }  // namespace engine::net

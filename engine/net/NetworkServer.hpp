@@ -14,12 +14,21 @@
 // a connection beyond either bound is ended at once, before any event, with a
 // rate-limited log line. The transport's slots must hold both kinds (maxConnections).
 //
+// What is sent to a remote connection is gathered per channel, in order, and handed to
+// the transport as payloads of whole frames of up to BatchBytes (or the transport's limit,
+// when lower; a larger message goes alone) at the start of the next Update, before the
+// transport sends, or when the connection is ended: a frame's many small messages travel
+// as a few datagrams and transport commands, not one each (the receiving end splits every
+// payload into its frames).
+//
 // Update() must run every frame on the main loop; everything here belongs to it. The
 // destructor ends every connection without raising events (Stop raises them).
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/base/Event.hpp"
 #include "engine/base/LogThrottle.hpp"
@@ -45,6 +54,9 @@ struct WaitingLimits {
 
 class NetworkServer {
 public:
+    // The most bytes of gathered messages in one transport payload: one datagram.
+    static constexpr std::size_t BatchBytes = 1200;
+
     explicit NetworkServer(TransportSettings settings = {});
     ~NetworkServer();
     NetworkServer(const NetworkServer&) = delete;
@@ -77,6 +89,15 @@ public:
     // Sends to every ready connection; the number it was handed to.
     std::size_t SendToReady(std::uint16_t type, std::span<const std::uint8_t> payload, std::uint8_t channel = 0);
 
+    // What the remote connections were sent since the server was made: framed bytes handed
+    // to the transport, and the seconds (real time) the connections were up, summed.
+    struct Traffic {
+        std::uint64_t bytes = 0;
+        double connectionSeconds = 0;
+        std::size_t connections = 0;
+    };
+    Traffic SentTraffic() const;
+
     Event<NetworkConnection&> Connected;
     Event<NetworkConnection&> Ready;
     Event<NetworkConnection&> Disconnected;
@@ -86,6 +107,10 @@ private:
     void Remove(std::uint32_t id);
     // False (and the connection ended at once) when a new connection passes the bounds.
     bool AdmitToWaiting(const TransportEvent& connected);
+    void Gather(std::uint32_t id, std::uint8_t channel, std::span<const std::uint8_t> frame);
+    // Hands the gathered messages of one connection, or of all, to the transport.
+    void Flush(std::uint32_t id);
+    void FlushAll();
 
     Transport transport_;
     MessageHandlers handlers_;
@@ -93,6 +118,10 @@ private:
     std::shared_ptr<LocalLink> local_;
     WaitingLimits waitingLimits_;
     LogThrottle refusedLog_{3, 10.0};
+    Traffic traffic_;
+    // Per remote connection, per channel: the messages gathered since the last flush.
+    std::map<std::uint32_t, std::vector<std::vector<std::uint8_t>>> gathered_;
+    std::map<std::uint32_t, std::chrono::steady_clock::time_point> connectedAt_;
 };
 
 }  // namespace engine::net

@@ -38,6 +38,8 @@ public:
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
+    // Empties the buffer and keeps its capacity, for a writer used again.
+    void Clear() { bytes_.clear(); }
 
 private:
     void WriteLittleEndian(std::uint64_t value, int count);

@@ -13,14 +13,15 @@ namespace engine::net {
 
 ServerObjects::ServerObjects(NetworkServer& server) : server_(server) {
     readyToken_ = server_.Ready.Subscribe([this](NetworkConnection& connection) {
-        for (const auto& [id, identity] : objects_) {
+        for (const auto& [id, spawned] : objects_) {
+            NetworkIdentity* identity = spawned.identity;
             NetworkProximityChecker* checker = identity->GetComponent<NetworkProximityChecker>();
             if (checker ? checker->OnCheckObserver(*this, connection) : (!rule_ || rule_(*identity, connection)))
                 AddObserver(*identity, connection);
         }
     });
     goneToken_ = server_.Disconnected.Subscribe([this](NetworkConnection& connection) {
-        for (const auto& [id, identity] : objects_) identity->observers_.erase(connection.Id());
+        for (const auto& [id, spawned] : objects_) spawned.identity->observers_.erase(connection.Id());
         players_.erase(connection.Id());
     });
 }
@@ -54,7 +55,7 @@ std::uint32_t ServerObjects::Spawn(NetworkIdentity& identity, std::optional<std:
     if (identity.netId_ != 0) return 0;
     identity.netId_ = nextId_++;
     identity.owner_ = owner;
-    objects_[identity.netId_] = &identity;
+    objects_[identity.netId_] = {&identity, {}};
     RebuildObservers(identity, true);
     return identity.netId_;
 }
@@ -90,7 +91,6 @@ NetworkIdentity* ServerObjects::PlayerObject(std::uint32_t connection) const {
 
 void ServerObjects::Unspawn(NetworkIdentity& identity) {
     if (objects_.erase(identity.netId_) == 0) return;
-    parts_.erase(identity.netId_);
     std::erase_if(players_, [&](const auto& entry) { return entry.second == &identity; });
     engine::NetworkWriter writer;
     writer.WritePackedUInt32(identity.netId_);
@@ -102,7 +102,7 @@ void ServerObjects::Unspawn(NetworkIdentity& identity) {
 
 NetworkIdentity* ServerObjects::Find(std::uint32_t netId) const {
     const auto it = objects_.find(netId);
-    return it == objects_.end() ? nullptr : it->second;
+    return it == objects_.end() ? nullptr : it->second.identity;
 }
 
 void ServerObjects::AddObserver(NetworkIdentity& identity, NetworkConnection& connection) {
@@ -120,8 +120,9 @@ void ServerObjects::RemoveObserver(NetworkIdentity& identity, std::uint32_t conn
     if (NetworkConnection* c = server_.Find(connection)) c->Send(ObjectMessage::Destroy, writer.Bytes());
 }
 
-ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, NetworkIdentity& identity, double now) {
-    Parts& parts = parts_[netId];
+ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, Spawned& spawned, double now) {
+    NetworkIdentity& identity = *spawned.identity;
+    Parts& parts = spawned.parts;
     const std::size_t count = identity.Owner().ComponentCount();
     if (parts.components != count) {
         parts.components = count;
@@ -139,17 +140,17 @@ ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, NetworkIdentit
 }
 
 void ServerObjects::Update(double now) {
-    for (const auto& [netId, identity] : objects_) {
-        const Parts& parts = PartsOf(netId, *identity, now);
+    for (auto& [netId, spawned] : objects_) {
+        const Parts& parts = PartsOf(netId, spawned, now);
         if (parts.checker && parts.checker->IsRebuildDue(now)) {
             parts.checker->MarkRebuilt(now);
-            RebuildObservers(*identity, false);
+            RebuildObservers(*spawned.identity, false);
         }
     }
-    std::vector<NetworkBehaviour*> sent;
-    for (const auto& [netId, identity] : objects_) {
+    for (auto& [netId, spawned] : objects_) {
+        NetworkIdentity* identity = spawned.identity;
         if (identity->observers_.empty()) continue;
-        const Parts& parts = PartsOf(netId, *identity, now);
+        const Parts& parts = PartsOf(netId, spawned, now);
         const std::vector<NetworkBehaviour*>& behaviours = parts.behaviours;
         // The dirty channels, ascending; almost always one.
         std::uint32_t channels = 0;
@@ -157,19 +158,20 @@ void ServerObjects::Update(double now) {
             if (b->IsDue(now) && b->syncChannel < 32) channels |= 1u << b->syncChannel;
         for (std::uint8_t channel = 0; channels != 0; ++channel, channels >>= 1) {
             if ((channels & 1u) == 0) continue;
-            engine::NetworkWriter writer;
-            writer.WritePackedUInt32(netId);
-            sent.clear();
+            // One message, written once, goes to every observer.
+            state_.Clear();
+            state_.WritePackedUInt32(netId);
+            sent_.clear();
             for (NetworkBehaviour* b : behaviours) {
-                const bool reported = b->OnSerialize(writer, false);
-                if (reported && b->IsDue(now) && b->syncChannel == channel) sent.push_back(b);
+                const bool reported = b->OnSerialize(state_, false);
+                if (reported && b->IsDue(now) && b->syncChannel == channel) sent_.push_back(b);
             }
-            if (sent.empty()) continue;
-            for (NetworkBehaviour* b : sent) b->MarkSent(now);
+            if (sent_.empty()) continue;
+            for (NetworkBehaviour* b : sent_) b->MarkSent(now);
             for (std::uint32_t observer : identity->observers_) {
                 NetworkConnection* connection = server_.Find(observer);
                 if (connection && connection->IsReady())
-                    connection->Send(ObjectMessage::State, writer.Bytes(), channel);
+                    connection->Send(ObjectMessage::State, state_.Bytes(), channel);
             }
         }
     }

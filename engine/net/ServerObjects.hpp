@@ -31,6 +31,7 @@
 #include "engine/net/NetworkConnection.hpp"
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/net/NetworkServer.hpp"
+#include "engine/net/NetworkWriter.hpp"
 
 namespace engine::net {
 
@@ -88,9 +89,6 @@ public:
     static std::vector<std::uint8_t> SpawnPayload(NetworkIdentity& identity, bool forOwner);
 
 private:
-    NetworkServer& server_;
-    ObserverRule rule_;
-    std::map<std::uint32_t, NetworkIdentity*> objects_;
     // What the per-frame schedule needs of each spawned object, found again only when its
     // object's component count changed.
     struct Parts {
@@ -98,8 +96,18 @@ private:
         NetworkProximityChecker* checker = nullptr;
         std::vector<NetworkBehaviour*> behaviours;
     };
-    Parts& PartsOf(std::uint32_t netId, NetworkIdentity& identity, double now);
-    std::map<std::uint32_t, Parts> parts_;
+    struct Spawned {
+        NetworkIdentity* identity;
+        Parts parts;
+    };
+    static Parts& PartsOf(std::uint32_t netId, Spawned& spawned, double now);
+
+    NetworkServer& server_;
+    ObserverRule rule_;
+    std::map<std::uint32_t, Spawned> objects_;
+    // The state message being written and the components it carries, kept for their capacity.
+    engine::NetworkWriter state_;
+    std::vector<NetworkBehaviour*> sent_;
     std::map<std::uint32_t, NetworkIdentity*> players_;
     std::uint32_t nextId_ = 1;
     engine::Event<NetworkConnection&>::Token readyToken_ = 0;

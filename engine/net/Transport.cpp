@@ -225,10 +225,19 @@ std::size_t Transport::ConnectionCount() const {
     return up;
 }
 
-bool Transport::Send(std::uint32_t connection, std::uint8_t channel, std::span<const std::uint8_t> payload) {
+std::size_t Transport::MaxPayloadBytes() const { return impl_->settings.maxPayloadBytes; }
+
+bool Transport::CanSend(std::uint32_t connection, std::uint8_t channel, std::size_t bytes) const {
     const auto it = impl_->peers.find(connection);
-    if (it == impl_->peers.end() || it->second->state != ENET_PEER_STATE_CONNECTED) return false;
-    if (channel >= impl_->settings.channels.size() || payload.size() > impl_->settings.maxPayloadBytes) return false;
+    // The peer's channels are those both ends declared (the fewer of the two).
+    return it != impl_->peers.end() && it->second->state == ENET_PEER_STATE_CONNECTED &&
+           channel < impl_->settings.channels.size() && channel < it->second->channelCount &&
+           bytes <= impl_->settings.maxPayloadBytes;
+}
+
+bool Transport::Send(std::uint32_t connection, std::uint8_t channel, std::span<const std::uint8_t> payload) {
+    if (!CanSend(connection, channel, payload.size())) return false;
+    const auto it = impl_->peers.find(connection);
     ENetPacket* packet =
         enet_packet_create(payload.data(), payload.size(), PacketFlags(impl_->settings.channels[channel]));
     if (!packet) return false;

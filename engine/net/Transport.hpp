@@ -87,6 +87,9 @@ public:
     // Queues one payload on a channel of a connection. False for an unknown connection
     // or channel and for a payload above maxPayloadBytes (nothing is sent then).
     bool Send(std::uint32_t connection, std::uint8_t channel, std::span<const std::uint8_t> payload);
+    std::size_t MaxPayloadBytes() const;
+    // Whether Send would take a payload of `bytes` on that channel of that connection now.
+    bool CanSend(std::uint32_t connection, std::uint8_t channel, std::size_t bytes) const;
 
     // Ends a connection after what is queued for it was sent (`now` = false), or at once
     // with a single notice to the other end. Its Disconnected event follows from

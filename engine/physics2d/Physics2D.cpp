@@ -39,25 +39,20 @@ struct BodyRecord {
 // The trigger listeners among an object's components, found again only when its list of
 // components changed (the casts are the costly part of a busy step's reports).
 struct Listeners {
+    const GameObject* object = nullptr;
+    std::uint64_t changes = 0;
     std::vector<const Component*> components;
-    std::vector<const std::type_info*> types;
     std::vector<ITriggerListener2D*> casts;
 
-    void Refresh(GameObject& object) {
-        const std::size_t n = object.ComponentCount();
-        bool same = components.size() == n;
-        for (std::size_t i = 0; same && i < n; ++i) {
-            const Component& c = object.ComponentAt(i);
-            same = components[i] == &c && types[i] == &typeid(c);
-        }
-        if (same) return;
+    void Refresh(GameObject& of) {
+        if (object == &of && changes == of.ComponentChanges()) return;
+        object = &of;
+        changes = of.ComponentChanges();
         components.clear();
-        types.clear();
         casts.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component& c = object.ComponentAt(i);
+        for (std::size_t i = 0; i < of.ComponentCount(); ++i) {
+            Component& c = of.ComponentAt(i);
             components.push_back(&c);
-            types.push_back(&typeid(c));
             casts.push_back(dynamic_cast<ITriggerListener2D*>(&c));
         }
     }
@@ -76,7 +71,8 @@ struct ColliderRecord {
     Vector2 position;  // the own static body's position
     std::uint64_t shapeKey = 0;
     int layer = 0;
-    bool trigger = false;  // as the filter last saw it
+    bool trigger = false;   // as the filter last saw it
+    int indexedLayer = -1;  // the layer list of World::byLayer that holds it
 };
 
 using Pair = std::pair<std::uint32_t, std::uint32_t>;
@@ -110,11 +106,23 @@ struct World {
     std::vector<BodyRecord> bodies;
     std::unordered_map<const Rigidbody2D*, std::size_t> bodyIndex;
     std::vector<ColliderRecord*> owning;
-    std::vector<std::uint32_t> dirtyIds;  // colliders to build (some may be built already)
-    std::vector<Pair> touching;           // sorted pairs of ids that touch, at least one a trigger
+    std::vector<std::uint32_t> dirtyIds;      // colliders to build (some may be built already)
+    std::vector<ColliderRecord*> candidates;  // a query's, kept for its capacity
+    std::vector<Pair> touching;               // sorted pairs of ids that touch, at least one a trigger
     std::uint32_t ignoredLayers[32] = {};
     std::set<Pair> ignoredPairs;
     bool refiltered = false;  // filters changed since the last step
+    // A query's synchronisation is skipped while no object moved, no body was given a
+    // move and no collider waits to be built since the last one: a frame's many queries
+    // then cost one walk over the bodies, not one each.
+    std::uint64_t syncedTransforms = ~std::uint64_t{0};
+    bool movePending = true;
+    // The colliders by the layer of their object, for queries whose layer mask selects few
+    // of them: those walk the few instead of the tree. Rebuilt when a collider came or
+    // went or an object changed its layer.
+    std::vector<ColliderRecord*> byLayer[32];
+    std::uint64_t indexedLayers = ~std::uint64_t{0};
+    bool indexStale = true;
 
     World() {
         world.SetAllowSleeping(false);  // a resting body must still meet a trigger switched on over it
@@ -135,6 +143,34 @@ struct World {
     void MarkDirty(ColliderRecord& r) {
         r.dirty = true;
         dirtyIds.push_back(r.collider->Id());
+    }
+
+    // The queries' synchronisation: the positions only, and only when something moved.
+    void SyncForQuery() {
+        if (dirtyIds.empty() && !movePending && syncedTransforms == GameObject::TransformChanges()) return;
+        Sync(false);
+    }
+
+    // The records whose objects lie on the mask's layers, when they are few (a quarter
+    // of all at most); null otherwise.
+    const std::vector<ColliderRecord*>* Few(int layerMask, std::vector<ColliderRecord*>& out) {
+        if (indexStale || indexedLayers != GameObject::LayerChanges()) {
+            for (auto& list : byLayer) list.clear();
+            for (auto& [id, r] : colliders) {
+                r.indexedLayer = r.collider->Owner().Layer();
+                byLayer[r.indexedLayer].push_back(&r);
+            }
+            indexedLayers = GameObject::LayerChanges();
+            indexStale = false;
+        }
+        std::size_t count = 0;
+        for (int layer = 0; layer < 32; ++layer)
+            if (InMask(layerMask, layer)) count += byLayer[layer].size();
+        if (count * 4 > colliders.size()) return nullptr;
+        out.clear();
+        for (int layer = 0; layer < 32; ++layer)
+            if (InMask(layerMask, layer)) out.insert(out.end(), byLayer[layer].begin(), byLayer[layer].end());
+        return &out;
     }
 
     void DestroyShapes(ColliderRecord& r) {
@@ -212,6 +248,7 @@ struct World {
     // changed geometry, moved child colliders and changed layers; queries need only the
     // positions, as they test the layer themselves.
     void Sync(bool full = true) {
+        movePending = false;
         for (BodyRecord& record : bodies) {
             Rigidbody2D* rb = record.rigidbody;
             GameObject& object = rb->Owner();
@@ -255,6 +292,8 @@ struct World {
             }
             dirtyIds.clear();
         }
+        // Building and moving above changed no object, so the positions stay as seen.
+        syncedTransforms = GameObject::TransformChanges();
         // A refilter queues the pairs to look at again, but the engine looks for new pairs
         // in a step only after a body moved; putting one back where it is says so.
         if (std::exchange(refiltered, false))
@@ -368,6 +407,7 @@ struct World {
         if (it == colliders.end()) return;
         DestroyShapes(it->second);
         colliders.erase(it);
+        indexStale = true;
         std::vector<Pair> ended;
         std::erase_if(touching, [&](const Pair& p) {
             const bool mine = p.first == c.Id() || p.second == c.Id();
@@ -404,7 +444,8 @@ struct World {
         bodies.pop_back();
     }
 
-    // Colliders that a query may report, in id order, each once.
+    // Colliders that a query may report, in id order, each once: those on the mask's
+    // layers with a fixture whose box meets `box` and that passes the test.
     template <class Test>
     std::vector<Collider2D*> Query(const b2AABB& box, int layerMask, Test&& test) {
         struct Callback final : b2QueryCallback {
@@ -419,7 +460,14 @@ struct World {
         } callback;
         callback.mask = layerMask;
         callback.test = &test;
-        world.QueryAABB(&callback, box);
+        if (const auto* few = Few(layerMask, candidates)) {
+            // The same fixtures the tree would report: their boxes are the tree's.
+            for (ColliderRecord* r : *few)
+                for (b2Fixture* f : r->fixtures)
+                    if (b2TestOverlap(f->GetAABB(0), box)) callback.ReportFixture(f);
+        } else {
+            world.QueryAABB(&callback, box);
+        }
         std::vector<Collider2D*> out;
         std::sort(callback.found.begin(), callback.found.end(),
                   [](auto* a, auto* b) { return a->collider->Id() < b->collider->Id(); });
@@ -472,7 +520,7 @@ RaycastHit2D FirstUnder(World& w, Vector2 point, float distance, Vector2 normal,
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask, const Skip& skip) {
     World& w = TheWorld();
-    w.Sync(false);
+    w.SyncForQuery();
     const float length = direction.Magnitude();
     if (!(distance >= 0) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return {};
     const Vector2 dir = length > 0 ? direction * (1.0f / length) : Vector2{};
@@ -515,7 +563,7 @@ RaycastHit2D Physics2D::GetRayIntersection(Vector3 origin, Vector3 direction, fl
     const float t = -origin.z / direction.z;
     if (t < 0 || t * length > distance) return {};
     World& w = TheWorld();
-    w.Sync(false);
+    w.SyncForQuery();
     const Vector2 crossing{origin.x + direction.x * t, origin.y + direction.y * t};
     return FirstUnder(w, crossing, t * length, {}, layerMask, skip);
 }
@@ -527,7 +575,7 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask) {
     World& w = TheWorld();
-    w.Sync(false);
+    w.SyncForQuery();
     return w.AtPoint(point, layerMask);
 }
 
@@ -539,7 +587,7 @@ Collider2D* Physics2D::OverlapCircle(Vector2 center, float radius, int layerMask
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
     if (!(radius > 0)) return OverlapPointAll(center, layerMask);
     World& w = TheWorld();
-    w.Sync(false);
+    w.SyncForQuery();
     b2CircleShape circle;
     circle.m_p = B2(center);
     circle.m_radius = radius;
@@ -552,7 +600,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
 std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vector2 center, Vector2 size, int layerMask) {
     if (!(size.x > 0) || !(size.y > 0)) return OverlapPointAll(center, layerMask);
     World& w = TheWorld();
-    w.Sync(false);
+    w.SyncForQuery();
     b2PolygonShape polygon;
     polygon.SetAsBox(size.x / 2, size.y / 2, B2(center), 0);
     b2AABB box;
@@ -612,6 +660,7 @@ void Physics2D::Add(Collider2D& collider) {
     ColliderRecord& r = w.colliders[collider.Id()];
     r.collider = &collider;
     w.MarkDirty(r);
+    w.indexStale = true;
 }
 
 void Physics2D::Remove(Collider2D& collider) { TheWorld().Remove(collider); }
@@ -638,9 +687,11 @@ void Physics2D::Add(Rigidbody2D& body) {
 
 void Physics2D::Remove(Rigidbody2D& body) { TheWorld().Remove(body); }
 
+void Physics2D::NoteMove() { TheWorld().movePending = true; }
+
 Vector2 Physics2D::ClosestPoint(const Collider2D& collider, Vector2 position) {
     World& w = TheWorld();
-    w.Sync(false);
+    w.SyncForQuery();
     ColliderRecord* r = w.Find(collider);
     if (!r || r->fixtures.empty()) return position;
     b2CircleShape point;
@@ -669,7 +720,7 @@ Vector2 Physics2D::ClosestPoint(const Collider2D& collider, Vector2 position) {
 
 bool Physics2D::OverlapPoint(const Collider2D& collider, Vector2 point) {
     World& w = TheWorld();
-    w.Sync(false);
+    w.SyncForQuery();
     ColliderRecord* r = w.Find(collider);
     if (!r) return false;
     for (b2Fixture* f : r->fixtures)

@@ -77,6 +77,8 @@ private:
     static Vector2 ClosestPoint(const Collider2D& collider, Vector2 position);
     static bool OverlapPoint(const Collider2D& collider, Vector2 point);
     static Rigidbody2D* AttachedRigidbody(const Collider2D& collider);
+    // A body was given a pending move: the next query must synchronise.
+    static void NoteMove();
 };
 
 }  // namespace engine

@@ -35,7 +35,7 @@ public:
     Vector2 Position() const;
     // Moves the body (and its object) to `position` in the next physics step, where the
     // colliders' trigger reports see it. The last call before the step wins.
-    void MovePosition(Vector2 position) { pendingMove_ = position; }
+    void MovePosition(Vector2 position);
     std::optional<Vector2> PendingMove() const { return pendingMove_; }
     // The pending move, now forgotten (the physics step applies it).
     std::optional<Vector2> TakePendingMove() { return std::exchange(pendingMove_, std::nullopt); }

@@ -1,10 +1,12 @@
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneReader.hpp"
@@ -99,6 +101,9 @@ void GameMapNetworkManager::Awake() {
     Current() = this;
     if (!gameRoom) Logs::Error("Game Room property is not set on NetworkManager");
     if (Kel::Args().LoadScene) {
+        // A map server runs its frames at its rate: each walks every creature, so a socket
+        // event between two frames waits for the next rather than making one more.
+        engine::Application::SetWakeOnSignals(false);
         StartServer();
     } else if (auto* port = engine::SceneManager::FindObjectOfType<GameClientPort>()) {
         StartClient(port->Client());
@@ -401,6 +406,18 @@ void GameMapNetworkManager::LateUpdate() {
 }
 
 void GameMapNetworkManager::OnApplicationQuit() {
+    if (server_) {
+        // The map's traffic over its life, for the operators and the road benchmark.
+        const auto traffic = server_->SentTraffic();
+        char line[160];
+        std::snprintf(
+            line, sizeof line,
+            "%s sent its clients %.0f B/s per client (%llu bytes, %.1f client-seconds, %zu connections)",
+            engine::SceneManager::ActiveSceneName().c_str(),
+            traffic.connectionSeconds > 0 ? static_cast<double>(traffic.bytes) / traffic.connectionSeconds : 0.0,
+            static_cast<unsigned long long>(traffic.bytes), traffic.connectionSeconds, traffic.connections);
+        Logs::Info(line);
+    }
     SaveCharacters();
     if (client_ && client_->IsConnected()) StopClient();
 }

@@ -8,7 +8,8 @@
 // scene's game port (GameServerPort) through that server, so the server starter's listen
 // and the room's admission work on it. At the first frame it spawns every networked object
 // of the scene. Each frame it polls the server first (Update) and sends what is due after
-// every component ran (LateUpdate), then autosaves.
+// every component ran (LateUpdate), then autosaves. The process keeps its frame rate: a
+// socket event between frames is handled in the next frame (Application::SetWakeOnSignals).
 //   Ready        a connection becomes ready (receives spawns and state) only once the
 //                room admitted it; without a room (gameRoom unset), at once. Until then
 //                it waits for admission, within the port's bounds on waiting connections

@@ -108,6 +108,27 @@ TEST_F(SceneManagerTest, BuildsTheHierarchyAndCallsBackInOrder) {
     EXPECT_TRUE(Logged("inside its own subtree"));
 }
 
+TEST_F(SceneManagerTest, LookUpsByTypeFollowAddedAndDestroyedComponents) {
+    // The answers are kept per type between look-ups; each change of the list shows.
+    auto& holder = GameObject::Create("Holder");
+    EXPECT_EQ(holder.GetComponent<Probe>(), nullptr);
+    auto& first = holder.AddComponent<Probe>();
+    EXPECT_EQ(holder.GetComponent<Probe>(), &first) << "added after a look-up that found none";
+    EXPECT_EQ(holder.GetComponent<engine::Component>(), &first) << "by a base type";
+    auto& second = holder.AddComponent<Destroyer>();  // a Probe too
+    EXPECT_EQ(holder.GetComponent<Probe>(), &first);
+    EXPECT_EQ(holder.GetComponent<Destroyer>(), &second);
+    engine::Destroy(first);
+    EXPECT_EQ(holder.GetComponent<Probe>(), &second) << "a pending destruction is passed over at once";
+    Frames(1);
+    EXPECT_EQ(holder.GetComponent<Probe>(), &second);
+    engine::Destroy(second);
+    Frames(1);
+    EXPECT_EQ(holder.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(holder.GetComponent<Destroyer>(), nullptr);
+    EXPECT_EQ(holder.ComponentCount(), 0u);
+}
+
 TEST_F(SceneManagerTest, InactiveObjectsWakeWhenActivatedAndStartOnTheNextFrame) {
     Load("Town", R"({"objects": [{"name": "Sleeper", "active": false, "components": [{"type": "Probe"}]}]})");
     EXPECT_TRUE(SceneManager::FindObjectsOfType<Probe>().empty());

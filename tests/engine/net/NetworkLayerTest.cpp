@@ -130,6 +130,30 @@ TEST_F(Layer, UnhandledTypesAndFailingHandlersLeaveTheNextMessageHandled) {
     EXPECT_EQ(server.Connections().size(), 1u);
 }
 
+TEST_F(Layer, AFramesMessagesArriveWholeAndInOrderAlsoWhenTheConnectionIsEndedAfterThem) {
+    // Many small messages, one above a datagram, more small ones; then the server ends the
+    // connection: the client gets every message in order before its end, and the server
+    // counts what it sent.
+    std::vector<Bytes> got;
+    client.Handlers().Register(
+        kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) { got.emplace_back(p.begin(), p.end()); });
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(Until([&] { return client.IsConnected() && server.Connections().size() == 1; }));
+    NetworkConnection& to = *server.Connections().begin()->second;
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 300; ++i) sent.push_back(Bytes(i == 150 ? 5000 : 20, static_cast<std::uint8_t>(i)));
+    std::uint64_t bytes = 0;
+    for (const Bytes& payload : sent) {
+        ASSERT_TRUE(to.Send(kPong, payload));
+        bytes += payload.size() + MessageFrame::HeaderBytes;
+    }
+    EXPECT_EQ(server.SentTraffic().bytes, bytes);
+    EXPECT_EQ(server.SentTraffic().connections, 1u);
+    to.Disconnect();
+    ASSERT_TRUE(Until([&] { return Has("client-"); }));
+    EXPECT_EQ(got, sent);
+}
+
 TEST_F(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
     std::vector<Bytes> pongs;
     client.Handlers().Register(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -284,6 +285,55 @@ TEST_F(Physics2DTest, OverlapQueriesAreExactOrderedAndFollowMovedObjects) {
     box.Owner().SetPosition({20, 0, 0});
     EXPECT_EQ(Physics2D::OverlapPoint({0.9f, 0.9f}), nullptr);
     EXPECT_EQ(Physics2D::OverlapPoint({20.9f, 0.9f}), &box);
+}
+
+TEST_F(Physics2DTest, QueriesOfARareLayerFollowEveryChangeBetweenThem) {
+    // Many colliders on layer 0 and few on layer 10: a layer-10 query walks the few. Each
+    // change between two queries (a move by hand, a body's pending move, a layer change,
+    // a collider switched off or added) shows in the next query without a step.
+    for (int i = 0; i < 12; ++i) Trigger("Filler" + std::to_string(i), {10.0f + i, 10}, {1, 1});
+    auto& a = Creature("A", {0, 0});
+    auto& b = Creature("B", {30, 0});
+    a.SetLayer(10);
+    b.SetLayer(10);
+    auto near = [] {
+        std::vector<std::string> names;
+        for (Collider2D* c : Physics2D::OverlapCircleAll({0, 0}, 2, 1 << 10)) names.push_back(c->Name());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(near(), Names{"A"});
+    EXPECT_EQ(near(), Names{"A"}) << "asked again with nothing changed";
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        Names expected;
+    } cases[] = {
+        {"B moved by hand",
+         [&] {
+             b.SetPosition({1, 0, 0});
+         },
+         {"A", "B"}},
+        {"A given a pending move",
+         [&] {
+             a.GetComponent<Rigidbody2D>()->MovePosition({-20, 0});
+         },
+         {"B"}},
+        {"B off the layer", [&] { b.SetLayer(0); }, {}},
+        {"B back on it", [&] { b.SetLayer(10); }, {"B"}},
+        {"B's collider switched off", [&] { b.GetComponent<Collider2D>()->SetEnabled(false); }, {}},
+        {"a new collider at the centre",
+         [&] {
+             auto& c = GameObject::Create("C");
+             c.SetLayer(10);
+             c.AddComponent<CircleCollider2D>().radius = 1;
+         },
+         {"C"}},
+    };
+    for (const auto& c : cases) {
+        c.apply();
+        EXPECT_EQ(near(), c.expected) << c.change;
+    }
 }
 
 TEST_F(Physics2DTest, BoundsAndClosestPoints) {
