@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "app/registration/ProcessComponents.hpp"
 #include "bot/ClientBot.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -13,12 +14,8 @@
 #include "engine/uiscript/UiScript.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
-#include "presentation/RegisterPresentationComponents.hpp"
-#include "ui/RegisterUiComponents.hpp"
-#include "screens/RegisterScreensComponents.hpp"
 #include "world/Utils.hpp"
 #include "world/content/WorldContent.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 
 namespace {
 
@@ -65,12 +62,7 @@ int main(int argc, char** argv) {
     zarvo::Utils::SetHeadless(engine::Application::IsHeadless());
     try {
         zarvo::FrameworkLoop::Install();
-        zarvo::RegisterServerComponents();
-        zarvo::RegisterPresentationComponents();
-        zarvo::RegisterScreensComponents();
-        zarvo::InstallPresentation();
-        zarvo::RegisterUiComponents();
-        zarvo::InstallUi();
+        zarvo::RegisterProcessComponents();
 
         // A headless client bot plays the road on its own object; it loads no scene first.
         if (engine::Application::HasArgument("-kelBot")) {

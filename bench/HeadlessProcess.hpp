@@ -2,21 +2,19 @@
 // The start of a benchmark that runs the game's scenes in its own process: it plays the
 // given command line (a map server's, say), runs frames as fast as it is asked, keeps the
 // logs out of the figures (BENCH_LOG=1 prints them to standard error), installs the frame
-// loop and registers every component type a server plays with.
+// loop and registers every component type the executable registers (a map scene holds its
+// interface too).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/registration/ProcessComponents.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
 #include "framework/logging/LogManager.hpp"
-#include "presentation/RegisterPresentationComponents.hpp"
-#include "screens/RegisterScreensComponents.hpp"
-#include "ui/RegisterUiComponents.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 
 namespace bench {
 
@@ -30,10 +28,7 @@ inline void StartHeadlessProcess(std::vector<std::string> commandLine) {
     zarvo::LogManager::Initialize({[](const zarvo::QzLogger&, zarvo::LogLevel, std::string_view) {}},
                                   zarvo::LogLevel::Error);
     zarvo::FrameworkLoop::Install();
-    zarvo::RegisterServerComponents();
-    zarvo::RegisterScreensComponents();  // the map scenes hold the HUD canvas
-    zarvo::RegisterUiComponents();
-    zarvo::RegisterPresentationComponents();
+    zarvo::RegisterProcessComponents();
 }
 
 }  // namespace bench

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchArgs.hpp"
+#include "app/registration/ProcessComponents.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/base/LogConsole.hpp"
 #include "engine/core/SceneManager.hpp"
@@ -38,7 +39,6 @@
 #include "world/navigation/NavMeshAgent2D.hpp"
 #include "world/services/WorldRandom.hpp"
 #include "world/skills/ScriptableSkill.hpp"
-#include "zones/RegisterZonesComponents.hpp"
 
 namespace {
 
@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
     engine::ManualClock& clock = engine::Application::UseManualClock();
     engine::LogConsole::SetSink([](engine::LogSeverity, std::string_view) {});
     LogManager::Initialize({[](const QzLogger&, LogLevel, std::string_view) {}}, LogLevel::Warn);
-    // The map also holds its network manager, room, portals and networked state (idle here).
-    RegisterServerComponents();
+    // The map also holds its network manager, room, portals, networked state and its
+    // interface (idle here).
+    RegisterProcessComponents();
     engine::MethodRegistry::Register<ScriptedHunter>().Inherit<Entity>();
     engine::Random random(20261227);
     WorldRandom::Install(&random);

@@ -1,0 +1,19 @@
+#include "app/registration/ProcessComponents.hpp"
+
+#include "presentation/RegisterPresentationComponents.hpp"
+#include "screens/RegisterScreensComponents.hpp"
+#include "ui/RegisterUiComponents.hpp"
+#include "zones/RegisterZonesComponents.hpp"
+
+namespace zarvo {
+
+void RegisterProcessComponents() {
+    RegisterServerComponents();
+    RegisterPresentationComponents();
+    RegisterScreensComponents();
+    InstallPresentation();
+    RegisterUiComponents();
+    InstallUi();
+}
+
+}  // namespace zarvo
