@@ -117,6 +117,8 @@ TEST_F(CreaturesOnClientsTest, APetGoesFromItsItemToTheClientsIntoAFightAndBackI
     ASSERT_NE(pet, nullptr) << "summoned through the command";
     EXPECT_EQ(pet->Owner().Name(), "WolfPup");
     EXPECT_EQ(pet->health(), 50) << "the item's health";
+    EXPECT_EQ(pet->Position2D(), P(hero).petDestination()) << "beside its owner, not on it";
+    EXPECT_NE(pet->Position2D(), P(hero).Position2D());
     const std::uint32_t petId = network.NetId(pet->Owner());
     ASSERT_NE(petId, 0u) << "a networked pet";
     EXPECT_EQ(P(hero).inventory()[2].item.petSummoned.netId, petId) << "the item names its pet while it is out";

@@ -26,15 +26,18 @@
 #include "world/tables/csLanguageTrans.hpp"
 #include "world/tables/csMagicItem.hpp"
 #include "world/tables/csOptionItem.hpp"
+#include "presentation/RegisterPresentationComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
 
 namespace zarvo {
 namespace {
 
-// The object templates are read through the component types a server registers.
+// The object templates are read through the component types a server registers (their
+// sprites included).
 void RegisterOnce() {
     static const bool registered = [] {
         RegisterServerComponents();
+        RegisterPresentationComponents();
         return true;
     }();
     (void)registered;
