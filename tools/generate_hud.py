@@ -252,7 +252,18 @@ def inventory_slot(kind):
     return o
 
 
-SLOT_BUILDERS = {"InventorySlot": inventory_slot}
+def trading_slot(kind):
+    """A trade offer's slot: the plain slot with its icon and amount badge."""
+    o = slot(kind)
+    o["children"] = [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)]),
+                     overlay("AmountOverlay", 30, 38, 26, 18, [0, 0, 0, 0.6])]
+    o["components"].append({"type": "UIPlayerTradingSlot", "fields": {
+        "tooltip": kind, "dragAndDropable": kind, "image": "Icon",
+        "amountOverlay": "AmountOverlay", "amountText": "AmountOverlayText"}})
+    return o
+
+
+SLOT_BUILDERS = {"InventorySlot": inventory_slot, "TradingSlot": trading_slot}
 
 
 def item_info_line():
@@ -318,6 +329,48 @@ def inventory():
                                                         "rightBtn": "RingRightButton"}, ring)
 
 
+def text_input(name, x, y, w, h, text="", interactable=True):
+    return obj(name, [rect(x, y, w, h), image([0.04, 0.05, 0.08]),
+                      {"type": "InputField", "fields": {"text": text, "fontSize": 16,
+                                                        "interactable": interactable}}])
+
+
+def trading():
+    request = obj("TradeRequestPanel", [rect(440, 200, 400, 140), image(PANEL)],
+                  [label("TradeRequestName", 10, 8, 380, 30, "", 20),
+                   label("TradeRequestText", 10, 40, 380, 30, "거래 요청", 17),
+                   button("TradeRequestAccept", 80, 84, 110, 44, "수락", 18),
+                   button("TradeRequestDecline", 210, 84, 110, 44, "거절", 18)], active=False)
+    yield holder("TradeRequest", "UIPlayerTradeRequest", {"panel": "TradeRequestPanel",
+                                                          "nameText": "TradeRequestName",
+                                                          "acceptButton": "TradeRequestAccept",
+                                                          "declineButton": "TradeRequestDecline"}, request)
+
+    def offers(name, y):
+        return obj(name, [rect(10, y, 360, 56), {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}}])
+
+    panel = window("TradingPanel", 300, 120, 380, 420, "거래",
+                   [label("TradeOtherCaption", 10, 40, 200, 24, "상대방", 16, 3),
+                    label("TradeOtherStatus", 210, 40, 160, 24, "", 16, 5), offers("TradeOtherContent", 66),
+                    label("TradeOtherGoldCaption", 10, 128, 60, 28, "골드", 16, 3),
+                    text_input("TradeOtherGold", 70, 128, 300, 28, "0", False),
+                    label("TradeMyCaption", 10, 176, 200, 24, "나", 16, 3),
+                    label("TradeMyStatus", 210, 176, 160, 24, "", 16, 5), offers("TradeMyContent", 202),
+                    label("TradeMyGoldCaption", 10, 264, 60, 28, "골드", 16, 3),
+                    text_input("TradeMyGold", 70, 264, 300, 28, "0"),
+                    button("TradeLock", 10, 360, 110, 44, "확정", 18),
+                    button("TradeAccept", 135, 360, 110, 44, "수락", 18),
+                    button("TradeCancel", 260, 360, 110, 44, "취소", 18)])
+    yield holder("Trading", "UIPlayerTrading", {"panel": "TradingPanel", "slotTemplate": "TradingSlot",
+                                                "otherContent": "TradeOtherContent",
+                                                "otherStatusText": "TradeOtherStatus",
+                                                "otherGoldInput": "TradeOtherGold", "myContent": "TradeMyContent",
+                                                "myStatusText": "TradeMyStatus", "myGoldInput": "TradeMyGold",
+                                                "lockButton": "TradeLock", "acceptButton": "TradeAccept",
+                                                "cancelButton": "TradeCancel", "inventoryPanel": "InventoryPanel"},
+                 panel)
+
+
 def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
@@ -335,7 +388,7 @@ def popups():
 def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
-                 popups):
+                 trading, popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},

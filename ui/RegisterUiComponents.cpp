@@ -6,6 +6,7 @@
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/Image.hpp"
+#include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/Slider.hpp"
 #include "framework/logging/Logs.hpp"
@@ -36,6 +37,7 @@
 #include "ui/panels/UIShortcuts.hpp"
 #include "ui/panels/UITarget.hpp"
 #include "ui/panels/UITeleport.hpp"
+#include "ui/social/UIPlayerTrading.hpp"
 #include "ui/title/RegisterTitleComponents.hpp"
 
 namespace zarvo {
@@ -191,6 +193,31 @@ void RegisterItems() {
         .Field("detailInfoPanel", &UIInventory::detailInfoPanel);
 }
 
+void RegisterSocial() {
+    Panel<UIPlayerTradeRequest>("UIPlayerTradeRequest")
+        .Field("nameText", &UIPlayerTradeRequest::nameText)
+        .Field("acceptButton", &UIPlayerTradeRequest::acceptButton)
+        .Field("declineButton", &UIPlayerTradeRequest::declineButton);
+    Panel<UIPlayerTrading>("UIPlayerTrading")
+        .Field("slotTemplate", &UIPlayerTrading::slotTemplate)
+        .Field("otherContent", &UIPlayerTrading::otherContent)
+        .Field("otherStatusText", &UIPlayerTrading::otherStatusText)
+        .Field("otherGoldInput", &UIPlayerTrading::otherGoldInput)
+        .Field("myContent", &UIPlayerTrading::myContent)
+        .Field("myStatusText", &UIPlayerTrading::myStatusText)
+        .Field("myGoldInput", &UIPlayerTrading::myGoldInput)
+        .Field("lockButton", &UIPlayerTrading::lockButton)
+        .Field("acceptButton", &UIPlayerTrading::acceptButton)
+        .Field("cancelButton", &UIPlayerTrading::cancelButton)
+        .Field("inventoryPanel", &UIPlayerTrading::inventoryPanel);
+    engine::ComponentRegistry::Register<UIPlayerTradingSlot>("UIPlayerTradingSlot")
+        .Field("tooltip", &UIPlayerTradingSlot::tooltip)
+        .Field("dragAndDropable", &UIPlayerTradingSlot::dragAndDropable)
+        .Field("image", &UIPlayerTradingSlot::image)
+        .Field("amountOverlay", &UIPlayerTradingSlot::amountOverlay)
+        .Field("amountText", &UIPlayerTradingSlot::amountText);
+}
+
 void RegisterOverlay() {
     Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
     engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
@@ -208,6 +235,7 @@ void RegisterUiComponents() {
     RegisterHud();
     RegisterPanels();
     RegisterItems();
+    RegisterSocial();
     RegisterOverlay();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
         .Field("panel", &UIPopup::panel)
