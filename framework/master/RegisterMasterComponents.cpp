@@ -62,6 +62,7 @@ void RegisterChatModule(const char* name) {
         .Field("MinChannelNameLength", &Module::MinChannelNameLength)
         .Field("MaxChannelNameLength", &Module::MaxChannelNameLength)
         .Field("MaxChannels", &Module::MaxChannels)
+        .Field("MaxChannelsPerUser", &Module::MaxChannelsPerUser)
         .Field("MaxMessageLength", &Module::MaxMessageLength)
         .template Field<std::string>(
             "LogLevel", [](Module& module, const std::string& level) { module.LogLevel = LogLevelNamed(level); });

@@ -113,7 +113,7 @@ void ChatModule::RemoveChatUser(const std::shared_ptr<ChatUserExtension>& user) 
     const auto it = users_.find(Lower(user->Username));
     if (it != users_.end() && it->second == user) users_.erase(it);
     const std::vector<ChatChannel*> channels = user->CurrentChannels;
-    for (ChatChannel* channel : channels) channel->RemoveUser(user);
+    for (ChatChannel* channel : channels) Leave(*channel, user);
     if (const auto watch = watches_.find(user.get()); watch != watches_.end()) {
         if (auto peer = watch->second.first.lock()) peer->Disconnected().Unsubscribe(watch->second.second);
         watches_.erase(watch);
@@ -172,39 +172,63 @@ ChatChannel* ChatModule::FindChannel(const std::string& name) const {
 
 ChatChannel* ChatModule::GetOrCreateChannel(const std::string& name) { return GetOrCreateChannel(name, false); }
 
-ChatChannel* ChatModule::GetOrCreateChannel(const std::string& name, bool ignoreForbidden) {
-    if (ChatChannel* found = FindChannel(name)) return found;
+bool ChatModule::ChannelNameAllowed(const std::string& name, bool ignoreForbidden) const {
     const std::size_t units = TextUnits(name);
     if (units < static_cast<std::size_t>(std::max(0, MinChannelNameLength)) ||
         units > static_cast<std::size_t>(std::max(0, MaxChannelNameLength)))
-        return nullptr;
+        return false;
+    if (ignoreForbidden) return true;
     const std::string lower = Lower(name);
-    if (!ignoreForbidden) {
-        for (const auto& word : ForbiddenWordsInChNames)
-            if (!word.empty() && lower.find(Lower(word)) != std::string::npos) return nullptr;
-    }
+    return std::none_of(ForbiddenWordsInChNames.begin(), ForbiddenWordsInChNames.end(), [&](const std::string& word) {
+        return !word.empty() && lower.find(Lower(word)) != std::string::npos;
+    });
+}
+
+bool ChatModule::MayCreateChannel(const std::string& name) const { return ChannelNameAllowed(name, false); }
+
+ChatChannel* ChatModule::GetOrCreateChannel(const std::string& name, bool ignoreForbidden) {
+    if (ChatChannel* found = FindChannel(name)) return found;
+    if (!ChannelNameAllowed(name, ignoreForbidden)) return nullptr;
     if (channels_.size() >= static_cast<std::size_t>(std::max(0, MaxChannels))) {
         Logger().Warn("The chat has " + std::to_string(channels_.size()) + " channels: no more are made");
         return nullptr;
     }
-    return (channels_[lower] = std::make_unique<ChatChannel>(name)).get();
+    return (channels_[Lower(name)] = std::make_unique<ChatChannel>(name)).get();
 }
 
-void ChatModule::CheckJoin(const ChatUserExtension&, const ChatChannel&, std::function<void(bool)> done) { done(true); }
+void ChatModule::Leave(ChatChannel& channel, const std::shared_ptr<ChatUserExtension>& user) {
+    channel.RemoveUser(user);
+    if (channel.Users().empty()) channels_.erase(Lower(channel.Name()));
+}
 
-void ChatModule::Admit(const Message& message, const std::shared_ptr<ChatUserExtension>& user, ChatChannel& channel,
-                       std::function<void(ChatChannel&)> joined) {
+std::string ChatModule::CapRefusal(const ChatUserExtension& user, const std::string& name) const {
+    const ChatChannel* channel = FindChannel(name);
+    if (channel != nullptr && channel->IsMember(user)) return {};
+    const auto cap = static_cast<std::size_t>(std::max(0, MaxChannelsPerUser));
+    if (user.CurrentChannels.size() < cap) return {};
+    return "You can't be in more than " + std::to_string(cap) + " channels";
+}
+
+void ChatModule::CheckJoin(const ChatUserExtension&, const std::string&, std::function<void(bool)> done) {
+    done(true);
+}
+
+void ChatModule::Admit(const Message& message, const std::shared_ptr<ChatUserExtension>& user,
+                       const std::string& name, std::function<void(ChatChannel&)> joined) {
+    if (FindChannel(name) == nullptr && !MayCreateChannel(name)) return Answer(message, kForbidden, ResponseStatus::Failed);
+    if (std::string refusal = CapRefusal(*user, name); !refusal.empty())
+        return Answer(message, refusal, ResponseStatus::Failed);
     std::weak_ptr<char> alive = alive_;
-    const std::string name = channel.Name();
-    CheckJoin(*user, channel, [this, alive, message, user, name, joined = std::move(joined)](bool allowed) {
+    CheckJoin(*user, name, [this, alive, message, user, name, joined = std::move(joined)](bool allowed) {
         if (alive.expired()) return;
         // The user may have left the chat while the check ran.
         if (message->Peer()->GetExtension<ChatUserExtension>() != user) return;
-        ChatChannel* channel = FindChannel(name);
-        if (!allowed || channel == nullptr) {
-            Answer(message, kForbidden, ResponseStatus::Failed);
-            return;
-        }
+        if (!allowed) return Answer(message, kForbidden, ResponseStatus::Failed);
+        // Checked again: the user may have joined other channels meanwhile.
+        if (std::string refusal = CapRefusal(*user, name); !refusal.empty())
+            return Answer(message, refusal, ResponseStatus::Failed);
+        ChatChannel* channel = GetOrCreateChannel(name);
+        if (channel == nullptr) return Answer(message, kForbidden, ResponseStatus::Failed);
         joined(*channel);
     });
 }
@@ -263,9 +287,7 @@ void ChatModule::FinishPick(const Message& message, const std::string& name) {
 void ChatModule::HandleJoinChannel(const Message& message, const std::string& name) {
     auto user = Identify(message);
     if (!user) return;
-    ChatChannel* channel = GetOrCreateChannel(name);
-    if (channel == nullptr) return Answer(message, kForbidden, ResponseStatus::Failed);
-    Admit(message, user, *channel, [this, message, user](ChatChannel& joined) {
+    Admit(message, user, name, [this, message, user](ChatChannel& joined) {
         if (!joined.AddUser(user)) return Answer(message, "Failed to join a channel", ResponseStatus::Failed);
         if (SetFirstChannelAsLocal && user->CurrentChannels.size() == 1) user->DefaultChannel = &joined;
         message->Respond(ResponseStatus::Success);
@@ -277,7 +299,7 @@ void ChatModule::HandleLeaveChannel(const Message& message, const std::string& n
     if (!user) return;
     ChatChannel* channel = FindChannel(name);
     if (channel == nullptr) return Answer(message, "This channel does not exist", ResponseStatus::Failed);
-    channel->RemoveUser(user);
+    Leave(*channel, user);
     if (SetLastChannelAsLocal && user->CurrentChannels.size() == 1) user->DefaultChannel = user->CurrentChannels[0];
     message->Respond(ResponseStatus::Success);
 }
@@ -285,9 +307,7 @@ void ChatModule::HandleLeaveChannel(const Message& message, const std::string& n
 void ChatModule::HandleSetDefaultChannel(const Message& message, const std::string& name) {
     auto user = Identify(message);
     if (!user) return;
-    ChatChannel* channel = GetOrCreateChannel(name);
-    if (channel == nullptr) return Answer(message, kForbidden, ResponseStatus::Failed);
-    Admit(message, user, *channel, [message, user](ChatChannel& joined) {
+    Admit(message, user, name, [message, user](ChatChannel& joined) {
         if (!joined.IsMember(*user)) joined.AddUser(user);
         if (joined.IsMember(*user)) user->DefaultChannel = &joined;
         message->Respond(ResponseStatus::Success);

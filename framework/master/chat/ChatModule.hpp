@@ -8,13 +8,15 @@
 // Requests (32032-32037, 32040) and pushes (32036, 32038, 32039) stand in the op-code
 // table; a sender without a chat user is answered "Chat cannot identify you"
 // (Unauthorized). Chat users are keyed by the lower-cased name and channels by the
-// lower-cased channel name; channels live for the run once made. The sender of a
-// delivered message is always the sending user's chat name, whatever the client put there.
+// lower-cased channel name. A channel is made only once a join to it is admitted and goes
+// when its last member leaves. The sender of a delivered message is always the sending
+// user's chat name, whatever the client put there.
 //
 // Bounds: channel names of MinChannelNameLength to MaxChannelNameLength text units, at
-// most MaxChannels channels, messages of at most MaxMessageLength text units. A picked
-// name must not belong to an account, a logged-in user or begin with the accounts
-// module's guest prefix.
+// most MaxChannels channels, at most MaxChannelsPerUser channels per user (a join past it
+// is refused "You can't be in more than N channels"), messages of at most
+// MaxMessageLength text units. A picked name must not belong to an account, a logged-in
+// user or begin with the accounts module's guest prefix.
 //
 // CheckJoin lets a variant refuse a channel to a user (the game admits only a guild's
 // members to the channel of that guild); it may answer later. Main loop only.
@@ -47,6 +49,7 @@ public:
     std::int32_t MinChannelNameLength = 2;
     std::int32_t MaxChannelNameLength = 25;
     std::int32_t MaxChannels = 10000;
+    std::int32_t MaxChannelsPerUser = 20;
     std::int32_t MaxMessageLength = 500;
     zarvo::LogLevel LogLevel = zarvo::LogLevel::Warn;
 
@@ -74,8 +77,12 @@ public:
 protected:
     using Message = std::shared_ptr<IIncommingMessage>;
 
-    // done(true) when the user may join the channel; the base admits everyone at once.
-    virtual void CheckJoin(const ChatUserExtension& user, const ChatChannel& channel, std::function<void(bool)> done);
+    // done(true) when the user may join the channel of that name (which may not exist yet);
+    // the base admits everyone at once.
+    virtual void CheckJoin(const ChatUserExtension& user, const std::string& channel, std::function<void(bool)> done);
+    // Whether a missing channel of that name may be made (length bounds, forbidden words).
+    virtual bool MayCreateChannel(const std::string& name) const;
+    bool ChannelNameAllowed(const std::string& name, bool ignoreForbidden) const;
 
     virtual void OnUserLoggedIn(const std::shared_ptr<IUserExtension>& user);
     virtual void OnUserLoggedOut(const std::shared_ptr<IUserExtension>& user);
@@ -99,10 +106,15 @@ protected:
 private:
     // The sender's chat user; answers "Chat cannot identify you" when it has none.
     std::shared_ptr<ChatUserExtension> Identify(const Message& message) const;
-    // Runs CheckJoin and then `joined` with the channel, once the user may join; answers
-    // "This channel is forbidden" when it may not. Nothing when the user is gone by then.
-    void Admit(const Message& message, const std::shared_ptr<ChatUserExtension>& user, ChatChannel& channel,
+    // Runs CheckJoin and then `joined` with the channel (made only now when missing), once
+    // the user may join; answers "This channel is forbidden" when it may not, and the cap's
+    // refusal when the user is in too many channels. Nothing when the user is gone by then.
+    void Admit(const Message& message, const std::shared_ptr<ChatUserExtension>& user, const std::string& name,
                std::function<void(ChatChannel&)> joined);
+    // The cap's refusal, or empty when the user may join the channel of that name.
+    std::string CapRefusal(const ChatUserExtension& user, const std::string& name) const;
+    // The user leaves the channel, which goes when it is left empty.
+    void Leave(ChatChannel& channel, const std::shared_ptr<ChatUserExtension>& user);
     // Adds the picked name once the account store said no account holds it.
     void FinishPick(const Message& message, const std::string& name);
     std::string PickRefusal(const std::shared_ptr<IPeer>& peer, const std::string& name) const;

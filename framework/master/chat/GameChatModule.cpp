@@ -17,12 +17,12 @@ ChatChannel* GameChatModule::GetOrCreateChannel(const std::string& name) {
     return ChatModule::GetOrCreateChannel(name, true);
 }
 
-void GameChatModule::CheckJoin(const ChatUserExtension& user, const ChatChannel& channel,
+void GameChatModule::CheckJoin(const ChatUserExtension& user, const std::string& channel,
                                std::function<void(bool)> done) {
     auto guilds = Kel::Server().DbAccessors.GetAccessor<IGuildChannels>();
     if (!guilds) return done(true);
     QzLogger* logger = &Logger();
-    guilds->MayJoin(user.Username, channel.Name(), [logger, done = std::move(done)](StoreResult<bool> result) {
+    guilds->MayJoin(user.Username, channel, [logger, done = std::move(done)](StoreResult<bool> result) {
         if (!result) {
             logger->Error(std::string("The guild check of a chat channel failed: ") + result.Error().what());
             return done(false);

@@ -15,7 +15,8 @@ public:
     ChatChannel* GetOrCreateChannel(const std::string& name) override;
 
 protected:
-    void CheckJoin(const ChatUserExtension& user, const ChatChannel& channel, std::function<void(bool)> done) override;
+    void CheckJoin(const ChatUserExtension& user, const std::string& channel, std::function<void(bool)> done) override;
+    bool MayCreateChannel(const std::string& name) const override { return ChannelNameAllowed(name, true); }
 };
 
 }  // namespace zarvo

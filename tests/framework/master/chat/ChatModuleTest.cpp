@@ -197,6 +197,25 @@ TEST_F(ChatModuleTest, ChannelNamesAreBoundedAndListsMakeNoChannels) {
     EXPECT_EQ(bob.Request(KelOpCodes::JoinChannel, "Fifth").Text(), "This channel is forbidden");
 }
 
+TEST_F(ChatModuleTest, ChannelsGoWithTheirLastMember) {
+    Client& bob = LogIn("Bob");
+    Client& kim = LogIn("Kim");
+    bob.Request(KelOpCodes::JoinChannel, "Global");
+    kim.Request(KelOpCodes::SetDefaultChannel, "Global");
+    bob.Request(KelOpCodes::LeaveChannel, "Global");
+    ASSERT_NE(chat->FindChannel("Global"), nullptr);
+    kim.Request(KelOpCodes::LeaveChannel, "Global");
+    EXPECT_EQ(chat->FindChannel("Global"), nullptr);
+
+    // A disconnection leaves every channel, and the empty ones go.
+    kim.Request(KelOpCodes::JoinChannel, "Lobby");
+    kim.Request(KelOpCodes::JoinChannel, "Trade");
+    bob.Request(KelOpCodes::JoinChannel, "Trade");
+    kim.serverEnd->Disconnected().Invoke(kim.serverEnd);
+    EXPECT_EQ(chat->FindChannel("Lobby"), nullptr);
+    EXPECT_EQ(List(bob.Request(KelOpCodes::GetUsersInChannel, "Trade")), (std::vector<std::string>{"Bob"}));
+}
+
 TEST_F(ChatModuleTest, RequestsWithoutAChatUserAreRefused) {
     Client stranger = Connect(*host);
     for (const std::int16_t opCode : {KelOpCodes::JoinChannel, KelOpCodes::LeaveChannel, KelOpCodes::SetDefaultChannel,
@@ -269,6 +288,39 @@ TEST_F(GameChatModuleTest, GuildChannelsAdmitOnlyMembersAndNamesAreNotPicked) {
               "You're not in the '용사들' channel");
     EXPECT_EQ(kim.Request(KelOpCodes::JoinChannel, "gm-lounge").status, ResponseStatus::Success);
     EXPECT_EQ(Connect(*host).Request(KelOpCodes::PickUsername, "Nick").Text(), "Username picking is disabled");
+    Kel::Server().DbAccessors.SetAccessor<IGuildChannels>(nullptr);
+}
+
+TEST_F(GameChatModuleTest, OneUserCannotFillTheMasterWithChannels) {
+    auto guilds = std::make_shared<FakeGuilds>();
+    guilds->members["새길드"] = {"Bob"};
+    Kel::Server().DbAccessors.SetAccessor<IGuildChannels>(guilds);
+    Client& guest = LogIn("guest-1");
+    Client& bob = LogIn("Bob");
+
+    // A refused guild-channel join makes no channel.
+    EXPECT_EQ(guest.Request(KelOpCodes::JoinChannel, "새길드").Text(), "This channel is forbidden");
+    EXPECT_EQ(chat->FindChannel("새길드"), nullptr);
+
+    std::vector<std::string> answers;
+    for (int i = 0; i < 25; ++i) {
+        const Answer answer = guest.Request(KelOpCodes::JoinChannel, "made-up-" + std::to_string(i));
+        answers.push_back(answer.status == ResponseStatus::Success ? "ok" : answer.Text());
+    }
+    std::vector<std::string> expected(20, "ok");
+    expected.resize(25, "You can't be in more than 20 channels");
+    EXPECT_EQ(answers, expected);
+    EXPECT_EQ(guest.Request(KelOpCodes::SetDefaultChannel, "made-up-99").Text(),
+              "You can't be in more than 20 channels");
+    EXPECT_EQ(chat->FindChannel("made-up-20"), nullptr);
+    // A channel the guest is in already is no new one.
+    EXPECT_EQ(guest.Request(KelOpCodes::SetDefaultChannel, "made-up-3").status, ResponseStatus::Success);
+
+    // A new guild's channel is still made; leaving one frees a place.
+    EXPECT_EQ(bob.Request(KelOpCodes::JoinChannel, "새길드").status, ResponseStatus::Success);
+    ASSERT_NE(chat->FindChannel("새길드"), nullptr);
+    guest.Request(KelOpCodes::LeaveChannel, "made-up-0");
+    EXPECT_EQ(guest.Request(KelOpCodes::JoinChannel, "made-up-20").status, ResponseStatus::Success);
     Kel::Server().DbAccessors.SetAccessor<IGuildChannels>(nullptr);
 }
 
