@@ -195,7 +195,7 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
              ("teleportMap", "이동"), ("itemMall", "상점")]
 # The windows of this canvas that the row opens; the others come with their panels.
 SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
-                    "inventory": "InventoryPanel"}
+                    "inventory": "InventoryPanel", "equipment": "EquipmentPanel"}
 
 
 def shortcuts():
@@ -263,7 +263,73 @@ def trading_slot(kind):
     return o
 
 
-SLOT_BUILDERS = {"InventorySlot": inventory_slot, "TradingSlot": trading_slot}
+
+
+def equipment_slot(kind):
+    """The equipment's slot: the plain slot plus its category, enhancement and evolution badges."""
+    o = slot(kind)
+    o["children"] = [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)]),
+                     overlay("CategoryOverlay", 0, 40, 56, 16, [0, 0, 0, 0.6]),
+                     overlay("KanghwaOverlay", 0, 0, 26, 16, [0.55, 0.2, 0.2, 0.85]),
+                     overlay("JinhwaOverlay", 34, 0, 22, 16, [0.2, 0.35, 0.6, 0.85])]
+    o["components"].append({"type": "UIEquipmentSlot", "fields": {
+        "tooltip": kind, "button": kind, "dragAndDropable": kind, "image": "Icon",
+        "categoryOverlay": "CategoryOverlay", "categoryText": "CategoryOverlayText",
+        "kanghwaOverlay": "KanghwaOverlay", "kanghwaText": "KanghwaOverlayText",
+        "jinhwaOverlay": "JinhwaOverlay", "jinhwaText": "JinhwaOverlayText"}})
+    return o
+
+
+SLOT_BUILDERS = {"InventorySlot": inventory_slot, "TradingSlot": trading_slot, "EquipmentSlot": equipment_slot}
+# The grade materials' pictures the evolution area shows, named like the material items.
+GRADE_MATERIAL_SPRITES = ["items/철광석", "items/마력의 결정"]
+
+
+def equipment():
+    content = obj("EquipmentContent", [rect(10, 40, 240, 240),
+                                       {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 4}}])
+    panel = window("EquipmentPanel", 180, 120, 260, 300, "장비", [content])
+    stats = obj("EquipmentStatLines", [rect(10, 100, 300, 80),
+                                       {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])
+    kanghwa = obj("EquipmentKanghwaPanel", [rect(10, 276, 145, 96), image([0.12, 0.13, 0.18])],
+                  [label("EquipmentStoneCaption", 4, 2, 60, 22, "강화석", 15, 3),
+                   label("EquipmentReqStone", 64, 2, 76, 22, "", 15, 5),
+                   label("EquipmentGoldCaption", 4, 26, 60, 22, "골드", 15, 3),
+                   label("EquipmentReqGold", 64, 26, 76, 22, "", 15, 5),
+                   button("EquipmentKanghwaButton", 4, 54, 137, 36, "강화", 16)])
+    jinhwa = obj("EquipmentJinhwaPanel", [rect(165, 276, 145, 96), image([0.12, 0.13, 0.18])],
+                 [obj("EquipmentMaterial1Image", [rect(4, 2, 22, 22), image([1, 1, 1])]),
+                  label("EquipmentMaterial1Amount", 30, 2, 110, 22, "", 15, 3),
+                  obj("EquipmentMaterial2Image", [rect(4, 26, 22, 22), image([1, 1, 1])]),
+                  label("EquipmentMaterial2Amount", 30, 26, 110, 22, "", 15, 3),
+                  button("EquipmentJinhwaButton", 4, 54, 137, 36, "진화", 16)])
+    fields = {"text_name": "EquipmentItemName", "text_nJinhwa": "EquipmentJinhwa",
+              "text_reqLevel": "EquipmentReqLevel", "text_kanghwa": "EquipmentKanghwa",
+              "text_reqKanghwaStone": "EquipmentReqStone", "text_reqKanghwaGold": "EquipmentReqGold",
+              "text_reqMaterial1_amount": "EquipmentMaterial1Amount",
+              "text_reqMaterial2_amount": "EquipmentMaterial2Amount", "item_image": "EquipmentItemImage",
+              "img_reqMaterial1": "EquipmentMaterial1Image", "img_reqMaterial2": "EquipmentMaterial2Image",
+              "kanghwaBtn": "EquipmentKanghwaButton", "jinhwaBtn": "EquipmentJinhwaButton",
+              "closeBtn": "EquipmentDetailClose", "KanghwaPanel": "EquipmentKanghwaPanel",
+              "JinhwaPanel": "EquipmentJinhwaPanel", "detail_slotTemplate": "UIItemInfoLine",
+              "listItem_content": "EquipmentStatLines"}
+    for i in range(1, 5):
+        fields["text_opt%d" % i] = "EquipmentOpt%d" % i
+    detail = obj("EquipmentDetailPanel", [rect(450, 100, 320, 380), image(PANEL),
+                                          {"type": "EquipmentDetailInfo", "fields": fields}],
+                 [obj("EquipmentItemImage", [rect(10, 10, 56, 56), image([1, 1, 1, 0])]),
+                  label("EquipmentItemName", 76, 8, 200, 26, "", 18, 3),
+                  button("EquipmentDetailClose", 284, 4, 32, 28, "X"),
+                  label("EquipmentReqLevel", 76, 36, 80, 22, "", 15, 3),
+                  label("EquipmentKanghwa", 160, 36, 70, 22, "", 15, 3),
+                  label("EquipmentJinhwa", 234, 36, 70, 22, "", 15, 3),
+                  stats] + [label("EquipmentOpt%d" % i, 10, 184 + (i - 1) * 22, 300, 22, "", 15, 3)
+                            for i in range(1, 5)] + [kanghwa, jinhwa], active=False)
+    yield holder("Equipment", "UIEquipment", {"panel": "EquipmentPanel", "hotKey": "E",
+                                              "slotTemplate": "EquipmentSlot", "content": "EquipmentContent",
+                                              "detailInfoPanel": "EquipmentDetailPanel", "uiPopup": "Popup",
+                                              "sprList": GRADE_MATERIAL_SPRITES},
+                 obj("EquipmentWindows", [rect(0, 0, 0, 0)], [panel, detail]))
 
 
 def item_info_line():
@@ -388,7 +454,7 @@ def popups():
 def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
-                 trading, popups):
+                 trading, equipment, popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},

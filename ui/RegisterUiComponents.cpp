@@ -18,6 +18,7 @@
 #include "ui/hud/UIExperienceBar.hpp"
 #include "ui/hud/UIHealingPotion.hpp"
 #include "ui/hud/UIHealthMana.hpp"
+#include "ui/items/UIEquipment.hpp"
 #include "ui/items/UIInventory.hpp"
 #include "ui/kit/ClientPlayerUi.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
@@ -218,6 +219,50 @@ void RegisterSocial() {
         .Field("amountText", &UIPlayerTradingSlot::amountText);
 }
 
+void RegisterEquipment() {
+    engine::ComponentRegistry::Register<UIEquipmentSlot>("UIEquipmentSlot")
+        .Field("tooltip", &UIEquipmentSlot::tooltip)
+        .Field("button", &UIEquipmentSlot::button)
+        .Field("dragAndDropable", &UIEquipmentSlot::dragAndDropable)
+        .Field("image", &UIEquipmentSlot::image)
+        .Field("categoryOverlay", &UIEquipmentSlot::categoryOverlay)
+        .Field("categoryText", &UIEquipmentSlot::categoryText)
+        .Field("kanghwaOverlay", &UIEquipmentSlot::kanghwaOverlay)
+        .Field("kanghwaText", &UIEquipmentSlot::kanghwaText)
+        .Field("jinhwaOverlay", &UIEquipmentSlot::jinhwaOverlay)
+        .Field("jinhwaText", &UIEquipmentSlot::jinhwaText);
+    using Detail = EquipmentDetailInfo;
+    engine::ComponentRegistry::Register<Detail>("EquipmentDetailInfo")
+        .Field("text_name", &Detail::text_name)
+        .Field("text_nJinhwa", &Detail::text_nJinhwa)
+        .Field("text_reqLevel", &Detail::text_reqLevel)
+        .Field("text_kanghwa", &Detail::text_kanghwa)
+        .Field("text_opt1", &Detail::text_opt1)
+        .Field("text_opt2", &Detail::text_opt2)
+        .Field("text_opt3", &Detail::text_opt3)
+        .Field("text_opt4", &Detail::text_opt4)
+        .Field("text_reqKanghwaStone", &Detail::text_reqKanghwaStone)
+        .Field("text_reqKanghwaGold", &Detail::text_reqKanghwaGold)
+        .Field("text_reqMaterial1_amount", &Detail::text_reqMaterial1_amount)
+        .Field("text_reqMaterial2_amount", &Detail::text_reqMaterial2_amount)
+        .Field("item_image", &Detail::item_image)
+        .Field("img_reqMaterial1", &Detail::img_reqMaterial1)
+        .Field("img_reqMaterial2", &Detail::img_reqMaterial2)
+        .Field("kanghwaBtn", &Detail::kanghwaBtn)
+        .Field("jinhwaBtn", &Detail::jinhwaBtn)
+        .Field("closeBtn", &Detail::closeBtn)
+        .Field("KanghwaPanel", &Detail::KanghwaPanel)
+        .Field("JinhwaPanel", &Detail::JinhwaPanel)
+        .Field("detail_slotTemplate", &Detail::detail_slotTemplate)
+        .Field("listItem_content", &Detail::listItem_content);
+    Panel<UIEquipment>("UIEquipment")
+        .Field("slotTemplate", &UIEquipment::slotTemplate)
+        .Field("content", &UIEquipment::content)
+        .Field("detailInfoPanel", &UIEquipment::detailInfoPanel)
+        .Field("sprList", &UIEquipment::sprList)
+        .Field("uiPopup", &UIEquipment::uiPopup);
+}
+
 void RegisterOverlay() {
     Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
     engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
@@ -236,6 +281,7 @@ void RegisterUiComponents() {
     RegisterPanels();
     RegisterItems();
     RegisterSocial();
+    RegisterEquipment();
     RegisterOverlay();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
         .Field("panel", &UIPopup::panel)

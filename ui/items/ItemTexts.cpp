@@ -1,6 +1,7 @@
 #include "ui/items/ItemTexts.hpp"
 
 #include "engine/core/GameObject.hpp"
+#include "engine/widgets/Image.hpp"
 #include "ui/kit/UIText.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/items/EquipmentItem.hpp"
@@ -63,6 +64,13 @@ std::vector<std::string> ItemTexts::StatLines(const ItemSlot& slot) {
 }
 
 std::string ItemTexts::OptionText(std::int32_t opt) { return csOptionItem::GetOptionString(opt - 1); }
+
+void ItemTexts::ShowIcon(engine::Image* image, const ItemSlot* slot) {
+    if (!image) return;
+    const ScriptableItem* data = slot ? slot->item.data() : nullptr;
+    image->color = data ? engine::Color::White() : engine::Color(1, 1, 1, 0);
+    UIUtils::SetSprite(image, data ? UIUtils::IconPath(data->image) : std::string());
+}
 
 void ItemTexts::ShowLines(const std::vector<std::string>& lines, const std::string& lineTemplate,
                           engine::GameObject* content) {

@@ -21,6 +21,7 @@
 
 namespace engine {
 class GameObject;
+class Image;
 }  // namespace engine
 
 namespace zarvo {
@@ -35,6 +36,9 @@ public:
     // first label of child j.
     static void ShowLines(const std::vector<std::string>& lines, const std::string& lineTemplate,
                           engine::GameObject* content);
+
+    // The image shows the slot's item icon in white, or nothing, fully transparent, for none.
+    static void ShowIcon(engine::Image* image, const ItemSlot* slot);
 
     ItemTexts() = delete;
 };

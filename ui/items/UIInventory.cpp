@@ -6,6 +6,7 @@
 #include "player/Player.hpp"
 #include "player/PlayerItems.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "ui/items/GoldShadow.hpp"
 #include "ui/items/ItemTexts.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
@@ -18,14 +19,6 @@
 namespace zarvo {
 
 namespace {
-
-// An image with the item's icon, or fully transparent without a sprite for none.
-void ShowIcon(engine::Image* image, const ItemSlot* slot) {
-    if (!image) return;
-    const ScriptableItem* data = slot ? slot->item.data() : nullptr;
-    image->color = data ? engine::Color::White() : engine::Color(1, 1, 1, 0);
-    UIUtils::SetSprite(image, data ? UIUtils::IconPath(data->image) : std::string());
-}
 
 void Overlay(engine::GameObject* overlay, engine::Label* text, bool shown, std::int32_t value) {
     UIUtils::SetShown(overlay, shown);
@@ -41,7 +34,7 @@ void UIInventorySlot::Show(const ItemSlot& slot) {
         if (filled) tooltip->text = slot.ToolTip();
     }
     if (dragAndDropable) dragAndDropable->dragable = filled;
-    ShowIcon(image, filled ? &slot : nullptr);
+    ItemTexts::ShowIcon(image, filled ? &slot : nullptr);
     Overlay(amountOverlay, amountText, filled && slot.amount > 1, slot.amount);
     Overlay(kanghwaOverlay, kanghwaText, filled && slot.item.kanghwa > 0, slot.item.kanghwa);
     Overlay(jinhwaOverlay, jinhwaText, filled && slot.item.jinhwa > 0, slot.item.jinhwa);
@@ -52,7 +45,7 @@ void UIInventoryDetailItemInfo::ShowItem(const ItemSlot& slot) {
     const ScriptableItem* data = item.data();
     UIUtils::SetText(text_name, ItemTexts::GetItemNameWithOption(item.name(), item.jinhwa));
     UIUtils::SetText(text_sellPrice, std::to_string(data ? data->sellPrice : 0));
-    ShowIcon(item_image, &slot);
+    ItemTexts::ShowIcon(item_image, &slot);
     const auto* equipment = dynamic_cast<const EquipmentItem*>(data);
     UIUtils::SetShown(listItem_content, equipment != nullptr);
     UIUtils::SetShown(ItemInfoObj, equipment != nullptr);
@@ -141,7 +134,7 @@ void UIInventory::Refresh(Player& player) {
                 Extensions::SetListener(b->onClick, [this] { UIUtils::SetShown(detailInfoPanel, false); });
         }
     }
-    UIUtils::SetText(goldText, UIText::Grouped(player.gold()));
+    UIUtils::SetText(goldText, UIText::Grouped(GoldShadow::Shown(player)));
     RefreshTrash(player);
 }
 
@@ -149,7 +142,7 @@ void UIInventory::RefreshTrash(const Player& player) {
     const ItemSlot& slot = player.trash();
     const bool filled = slot.amount > 0;
     if (trash) trash->dragable = filled;
-    ShowIcon(trashImage, filled ? &slot : nullptr);
+    ItemTexts::ShowIcon(trashImage, filled ? &slot : nullptr);
     UIUtils::SetShown(trashOverlay, filled && slot.amount > 1);
     if (filled) UIUtils::SetText(trashAmountText, std::to_string(slot.amount));
 }
