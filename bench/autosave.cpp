@@ -432,6 +432,12 @@ int main(int argc, char** argv) {
     // ready at once; the bench adds each connection's player for its account.
     if (manager->gameRoom) manager->gameRoom->UseLayer(nullptr);
     manager->gameRoom = nullptr;
+    // Every client comes from this machine's one address: the game port starts again with
+    // its per-address caps lifted, as behind a proxy (before the first frame spawns anything).
+    manager->StopServer();
+    manager->maxConnectionsPerAddress = 0;
+    manager->maxWaitingPerAddress = 0;
+    manager->StartServer();
     if (!manager->Server()->Listen(0, "127.0.0.1")) return std::fprintf(stderr, "cannot listen\n"), 1;
     config->autoSaveInterval = 1e9f;  // off until the autosave run
 

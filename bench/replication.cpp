@@ -188,6 +188,10 @@ int main(int argc, char** argv) {
     // ready at once.
     if (manager->gameRoom) manager->gameRoom->UseLayer(nullptr);
     manager->gameRoom = nullptr;
+    // Every client comes from this machine's one address: the game port's per-address caps
+    // are lifted, as behind a proxy.
+    manager->maxConnectionsPerAddress = 0;
+    manager->maxWaitingPerAddress = 0;
     manager->StartServer();
     if (!manager->Server()->Listen(0, "127.0.0.1")) return std::fprintf(stderr, "cannot listen\n"), 1;
     const int side = static_cast<int>(std::ceil(std::sqrt(monsters)));
