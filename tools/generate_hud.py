@@ -195,7 +195,7 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
              ("teleportMap", "이동"), ("itemMall", "상점")]
 # The windows of this canvas that the row opens; the others come with their panels.
 SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
-                    "inventory": "InventoryPanel", "equipment": "EquipmentPanel"}
+                    "inventory": "InventoryPanel", "equipment": "EquipmentPanel", "party": "PartyPanel"}
 
 
 def shortcuts():
@@ -437,6 +437,79 @@ def trading():
                  panel)
 
 
+def toggle(name, x, y, w, h, text):
+    mark = obj(name + "Mark", [rect(4, 4, h - 8, h - 8), image([0.4, 0.8, 0.5], raycast=False)])
+    box = obj(name + "Box", [rect(0, 0, h, h), image([0.04, 0.05, 0.08])], [mark])
+    return obj(name, [rect(x, y, w, h), {"type": "Toggle", "fields": {"checkmark": name + "Mark"}}],
+               [box, label(name + "Text", h + 6, 0, w - h - 6, h, text, 16, 3)])
+
+
+def party_member_slot():
+    """A row of the party window."""
+    fields = {"icon": "MemberIcon", "nameText": "MemberName", "masterIndicatorImage": "MemberMaster",
+              "levelText": "MemberLevel", "guildText": "MemberGuild", "actionButton": "MemberAction",
+              "healthSlider": "MemberHealth", "manaSlider": "MemberMana"}
+    return obj("UIPartyMemberSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [360, 56]}},
+                                     image([0.12, 0.13, 0.18]), {"type": "UIPartyMemberSlot", "fields": fields}],
+               [obj("MemberIcon", [rect(4, 4, 48, 48), image([1, 1, 1, 0], raycast=False)]),
+                obj("MemberMaster", [rect(40, 0, 14, 14), image([0.95, 0.8, 0.2], raycast=False)]),
+                label("MemberName", 58, 2, 140, 22, "", 16, 3), label("MemberLevel", 200, 2, 50, 22, "", 15, 3),
+                label("MemberGuild", 58, 24, 140, 14, "", 12, 3),
+                slider("MemberHealth", 58, 40, 130, 6, [0.8, 0.15, 0.15]),
+                slider("MemberMana", 58, 48, 130, 6, [0.2, 0.35, 0.9]),
+                button("MemberAction", 270, 10, 84, 36, "", 15)])
+
+
+def party_hud_member_slot():
+    """A member of the HUD's party list: a click targets it."""
+    fields = {"backgroundButton": "UIPartyHUDMemberSlot", "icon": "HudMemberIcon", "nameText": "HudMemberName",
+              "masterIndicatorImage": "HudMemberMaster", "healthSlider": "HudMemberHealth",
+              "healthDistanceImage": "HudMemberHealthDistance", "manaSlider": "HudMemberMana",
+              "manaDistanceImage": "HudMemberManaDistance"}
+    return obj("UIPartyHUDMemberSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [200, 44]}},
+                                        image([0.08, 0.09, 0.13, 0.7]), {"type": "Button", "fields": {}},
+                                        {"type": "UIPartyHUDMemberSlot", "fields": fields}],
+               [obj("HudMemberIcon", [rect(2, 2, 40, 40), image([1, 1, 1, 0], raycast=False)]),
+                obj("HudMemberMaster", [rect(32, 0, 10, 10), image([0.95, 0.8, 0.2], raycast=False)]),
+                label("HudMemberName", 46, 2, 150, 18, "", 14, 3),
+                slider("HudMemberHealth", 46, 24, 150, 7, [0.8, 0.15, 0.15]),
+                obj("HudMemberHealthDistance", [rect(46, 24, 150, 7), image([0, 0, 0, 0], raycast=False)]),
+                slider("HudMemberMana", 46, 34, 150, 7, [0.2, 0.35, 0.9]),
+                obj("HudMemberManaDistance", [rect(46, 34, 150, 7), image([0, 0, 0, 0], raycast=False)])])
+
+
+# Opacity of a party member in the HUD by distance ratio: full nearby, faint beyond the range.
+PARTY_ALPHA_CURVE = [[0, 1], [0.7, 1], [1, 0.5], [1.5, 0.35]]
+
+
+def party():
+    content = obj("PartyMemberContent", [rect(10, 76, 360, 300),
+                                         {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    panel = window("PartyPanel", 440, 120, 380, 470, "파티",
+                   [label("PartyCurrent", 10, 40, 40, 28, "0", 18, 5), label("PartySlash", 50, 40, 20, 28, "/", 18),
+                    label("PartyMaximum", 70, 40, 40, 28, "8", 18, 3), content,
+                    toggle("PartyExperienceShare", 10, 386, 170, 30, "경험치 분배"),
+                    toggle("PartyGoldShare", 190, 386, 170, 30, "골드 분배")])
+    yield holder("Party", "UIParty", {"panel": "PartyPanel", "hotKey": "P",
+                                      "currentCapacityText": "PartyCurrent", "maximumCapacityText": "PartyMaximum",
+                                      "slotTemplate": "UIPartyMemberSlot", "memberContent": "PartyMemberContent",
+                                      "experienceShareToggle": "PartyExperienceShare",
+                                      "goldShareToggle": "PartyGoldShare"}, panel)
+    hud_list = obj("PartyHudPanel", [rect(10, 260, 200, 360),
+                                     {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}], active=False)
+    yield holder("PartyHUD", "UIPartyHUD", {"panel": "PartyHudPanel", "slotTemplate": "UIPartyHUDMemberSlot",
+                                            "memberContent": "PartyHudPanel", "alphaCurve": PARTY_ALPHA_CURVE},
+                 hud_list)
+    invite = obj("PartyInvitePanel", [rect(440, 200, 400, 140), image(PANEL)],
+                 [label("PartyInviteName", 10, 8, 380, 30, "", 20),
+                  label("PartyInviteText", 10, 40, 380, 30, "파티 초대", 17),
+                  button("PartyInviteAccept", 80, 84, 110, 44, "수락", 18),
+                  button("PartyInviteDecline", 210, 84, 110, 44, "거절", 18)], active=False)
+    yield holder("PartyInvite", "UIPartyInvite", {"panel": "PartyInvitePanel", "nameText": "PartyInviteName",
+                                                  "acceptButton": "PartyInviteAccept",
+                                                  "declineButton": "PartyInviteDecline"}, invite)
+
+
 def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
@@ -454,7 +527,7 @@ def popups():
 def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
-                 trading, equipment, popups):
+                 trading, equipment, party, popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},
@@ -556,3 +629,5 @@ if __name__ == "__main__":
     for kind in SLOT_KINDS:
         write(kind, SLOT_BUILDERS.get(kind, slot)(kind))
     write("UIItemInfoLine", item_info_line())
+    write("UIPartyMemberSlot", party_member_slot())
+    write("UIPartyHUDMemberSlot", party_hud_member_slot())

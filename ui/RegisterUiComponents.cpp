@@ -9,6 +9,7 @@
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/Slider.hpp"
+#include "engine/widgets/Toggle.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/PlayerServices.hpp"
 #include "ui/hud/UIAttack.hpp"
@@ -38,6 +39,7 @@
 #include "ui/panels/UIShortcuts.hpp"
 #include "ui/panels/UITarget.hpp"
 #include "ui/panels/UITeleport.hpp"
+#include "ui/social/UIParty.hpp"
 #include "ui/social/UIPlayerTrading.hpp"
 #include "ui/title/RegisterTitleComponents.hpp"
 
@@ -217,6 +219,39 @@ void RegisterSocial() {
         .Field("image", &UIPlayerTradingSlot::image)
         .Field("amountOverlay", &UIPlayerTradingSlot::amountOverlay)
         .Field("amountText", &UIPlayerTradingSlot::amountText);
+    Panel<UIParty>("UIParty")
+        .Field("currentCapacityText", &UIParty::currentCapacityText)
+        .Field("maximumCapacityText", &UIParty::maximumCapacityText)
+        .Field("slotTemplate", &UIParty::slotTemplate)
+        .Field("memberContent", &UIParty::memberContent)
+        .Field("experienceShareToggle", &UIParty::experienceShareToggle)
+        .Field("goldShareToggle", &UIParty::goldShareToggle);
+    engine::ComponentRegistry::Register<UIPartyMemberSlot>("UIPartyMemberSlot")
+        .Field("icon", &UIPartyMemberSlot::icon)
+        .Field("nameText", &UIPartyMemberSlot::nameText)
+        .Field("masterIndicatorImage", &UIPartyMemberSlot::masterIndicatorImage)
+        .Field("levelText", &UIPartyMemberSlot::levelText)
+        .Field("guildText", &UIPartyMemberSlot::guildText)
+        .Field("actionButton", &UIPartyMemberSlot::actionButton)
+        .Field("healthSlider", &UIPartyMemberSlot::healthSlider)
+        .Field("manaSlider", &UIPartyMemberSlot::manaSlider);
+    Panel<UIPartyHUD>("UIPartyHUD")
+        .Field("slotTemplate", &UIPartyHUD::slotTemplate)
+        .Field("memberContent", &UIPartyHUD::memberContent)
+        .Field("alphaCurve", &UIPartyHUD::alphaCurve);
+    engine::ComponentRegistry::Register<UIPartyHUDMemberSlot>("UIPartyHUDMemberSlot")
+        .Field("backgroundButton", &UIPartyHUDMemberSlot::backgroundButton)
+        .Field("icon", &UIPartyHUDMemberSlot::icon)
+        .Field("nameText", &UIPartyHUDMemberSlot::nameText)
+        .Field("masterIndicatorImage", &UIPartyHUDMemberSlot::masterIndicatorImage)
+        .Field("healthSlider", &UIPartyHUDMemberSlot::healthSlider)
+        .Field("healthDistanceImage", &UIPartyHUDMemberSlot::healthDistanceImage)
+        .Field("manaSlider", &UIPartyHUDMemberSlot::manaSlider)
+        .Field("manaDistanceImage", &UIPartyHUDMemberSlot::manaDistanceImage);
+    Panel<UIPartyInvite>("UIPartyInvite")
+        .Field("nameText", &UIPartyInvite::nameText)
+        .Field("acceptButton", &UIPartyInvite::acceptButton)
+        .Field("declineButton", &UIPartyInvite::declineButton);
 }
 
 void RegisterEquipment() {
