@@ -208,6 +208,15 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     ASSERT_EQ(hud.width, 1280);
     EXPECT_TRUE(Reddish(hud, 100, 29)) << "the health bar is full";
     EXPECT_TRUE(Reddish(hud, 290, 29));
+    // The HUD's parts against the reference; the world around them lives its own life.
+    const int hudOff = DifferingPixels(hud, "hud", {},
+                                       {{10, 10, 300, 66},      // health and mana
+                                        {1070, 10, 200, 234},   // minimap and map name
+                                        {290, 654, 700, 40},    // shortcut row
+                                        {1060, 520, 210, 170},  // potions and attack
+                                        {0, 700, 1280, 20}});   // experience
+    EXPECT_GE(hudOff, 0) << "tests/system/reference/hud.png is missing";
+    EXPECT_LE(hudOff, AllowedDifference(hud) / 4) << "the HUD differs from tests/system/reference/hud.png";
 
     // Through the portal to the field, where Tab targets the nearest monster.
     const std::string target = client.Shown("target");

@@ -71,10 +71,12 @@ private:
 inline int AllowedDifference(const engine::Screenshot& shot) { return shot.width * shot.height / 500; }
 
 // Pixels of `shot` differing from the reference image `name` by more than 8 in a colour
-// channel, outside the `ignored` areas (what changes from run to run, a progress bar);
-// -1 when the sizes differ or the reference is missing.
+// channel, outside the `ignored` areas (what changes from run to run, a progress bar) and,
+// when `only` names areas, inside them alone; -1 when the sizes differ or the reference
+// is missing.
 inline int DifferingPixels(const engine::Screenshot& shot, const std::string& name,
-                           const std::vector<engine::RectF>& ignored = {}) {
+                           const std::vector<engine::RectF>& ignored = {},
+                           const std::vector<engine::RectF>& only = {}) {
     const std::string reference = std::string(ZARVO_SOURCE_DIR) + "/tests/system/reference/" + name + ".png";
     if (std::getenv("ZARVO_UPDATE_REFERENCE")) {
         std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
@@ -83,11 +85,13 @@ inline int DifferingPixels(const engine::Screenshot& shot, const std::string& na
     engine::Screenshot expected;
     if (!engine::PngFile::Load(reference, expected) || expected.width != shot.width || expected.height != shot.height)
         return -1;
+    const auto inside = [](const std::vector<engine::RectF>& areas, engine::Vector2 at) {
+        return std::any_of(areas.begin(), areas.end(), [&](const engine::RectF& r) { return r.Contains(at); });
+    };
     int off = 0;
     for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
         const engine::Vector2 at{float(i / 4 % shot.width), float(i / 4 / shot.width)};
-        if (std::any_of(ignored.begin(), ignored.end(), [&](const engine::RectF& r) { return r.Contains(at); }))
-            continue;
+        if (inside(ignored, at) || (!only.empty() && !inside(only, at))) continue;
         bool same = true;
         for (int c = 0; c < 3; ++c) same = same && std::abs(int(shot.rgba[i + c]) - int(expected.rgba[i + c])) <= 8;
         off += !same;
