@@ -1,10 +1,13 @@
 #include "replication/Chat.hpp"
 
 #include "engine/base/Utf16.hpp"
+#include "engine/base/EngineLog.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/net/NetworkServer.hpp"
 #include "engine/net/ServerObjects.hpp"
+#include "world/Utils.hpp"
+#include "world/services/WorldNetwork.hpp"
 
 namespace zarvo {
 namespace {
@@ -91,8 +94,23 @@ void Chat::SendInfo(const std::string& message) {
     if (engine::net::NetworkConnection* to = OwnerConnection(Owner())) chat::kTargetMsgInfo.Send(*this, to, message);
 }
 
-void Chat::Deliver(Line line, const std::string& sender, const std::string& message) {
-    Received.Invoke(line, StripMarkup(sender), StripMarkup(message));
+void Chat::Deliver(Line line, const std::string& name, const std::string& message) {
+    Received.Invoke(LineFor(line, name, message));
+}
+
+MessageInfo Chat::LineFor(Line line, const std::string& name, const std::string& message) const {
+    const std::string reply = "/w " + name + " ";
+    switch (line) {
+        case Line::WhisperFrom: return {name, whisper.identifierIn, message, reply, whisper.color};
+        case Line::WhisperTo: return {name, whisper.identifierOut, message, reply, whisper.color};
+        case Line::Local:
+            return {name, name == Owner().Name() ? local.identifierOut : local.identifierIn, message, reply,
+                    local.color};
+        case Line::Party: return {name, party.identifierIn, message, reply, party.color};
+        case Line::Guild: return {name, guild.identifierIn, message, reply, guild.color};
+        case Line::Info: break;
+    }
+    return {"", info.identifierIn, message, "", info.color};
 }
 
 void Chat::TargetMsgWhisperFrom(engine::net::NetworkConnection*, std::string sender, std::string message) {
@@ -112,20 +130,95 @@ void Chat::TargetMsgParty(engine::net::NetworkConnection*, std::string sender, s
 }
 void Chat::TargetMsgInfo(engine::net::NetworkConnection*, std::string message) { Deliver(Line::Info, {}, message); }
 
-std::string Chat::StripMarkup(const std::string& text) {
+std::string Chat::EscapeMarkup(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            const std::size_t close = text.find('>', i + 1);
-            if (close != std::string::npos) {
-                i = close;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
+    for (const char c : text) {
+        if (c == '<')
+            out += "\xEF\xBC\x9C";  // U+FF1C
+        else if (c == '>')
+            out += "\xEF\xBC\x9E";  // U+FF1E
+        else
+            out.push_back(c);
     }
     return out;
+}
+
+MessageInfo::MessageInfo(const std::string& sender, const std::string& identifier, const std::string& message,
+                         std::string reply, engine::Color lineColor)
+    : content("<b>" + Chat::EscapeMarkup(sender) + Chat::EscapeMarkup(identifier) + ":</b> " +
+              Chat::EscapeMarkup(message)),
+      replyPrefix(std::move(reply)),
+      color(lineColor) {}
+
+// ---- Typed lines ----
+
+namespace {
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+std::string Chat::ParseGeneral(const std::string& command, const std::string& msg) {
+    const std::string prefix = command + " ";
+    return StartsWith(msg, prefix) ? msg.substr(prefix.size()) : std::string();
+}
+
+std::pair<std::string, std::string> Chat::ParsePM(const std::string& command, const std::string& pm) {
+    const std::string rest = ParseGeneral(command, pm);
+    const std::size_t blank = rest.find(' ');
+    if (rest.empty() || blank == std::string::npos) return {};
+    return {rest.substr(0, blank), rest.substr(blank + 1)};
+}
+
+ChatSubmission Chat::Parse(const std::string& text, const std::string& self) const {
+    ChatSubmission out;
+    if (Blank(text)) {
+        out.hooks = false;
+        return out;
+    }
+    if (StartsWith(text, whisper.command)) {
+        auto [name, message] = ParsePM(whisper.command, text);
+        if (Blank(name) || Blank(message)) {
+            engine::EngineLog::Info("invalid whisper format: " + name + "/" + message);
+        } else if (name == self) {
+            engine::EngineLog::Info("cant whisper to self");
+        } else {
+            out = {ChatSubmission::Send::Whisper, name, message, whisper.command + " " + name + " ", true};
+        }
+        return out;
+    }
+    if (!StartsWith(text, "/")) {
+        out.send = ChatSubmission::Send::Local;
+        out.message = text;
+        return out;
+    }
+    for (const auto& [channel, send] : {std::pair{&party, ChatSubmission::Send::Party},
+                                        std::pair{&guild, ChatSubmission::Send::Guild}}) {
+        if (!StartsWith(text, channel->command)) continue;
+        const std::string message = ParseGeneral(channel->command, text);
+        if (!Blank(message)) out = {send, "", message, channel->command + " ", true};
+        return out;
+    }
+    return out;
+}
+
+std::string Chat::OnSubmit(const std::string& text) {
+    if (!WorldNetwork::ClientOnly("System.String Chat::OnSubmit(System.String)")) return {};
+    const ChatSubmission parsed = Parse(text, Owner().Name());
+    switch (parsed.send) {
+        case ChatSubmission::Send::Local: chat::kCmdMsgLocal.Send(*this, parsed.message); break;
+        case ChatSubmission::Send::Party: chat::kCmdMsgParty.Send(*this, parsed.message); break;
+        case ChatSubmission::Send::Guild: chat::kCmdMsgGuild.Send(*this, parsed.message); break;
+        case ChatSubmission::Send::Whisper: chat::kCmdMsgWhisper.Send(*this, parsed.receiver, parsed.message); break;
+        case ChatSubmission::Send::Nothing: break;
+    }
+    if (parsed.hooks) Utils::InvokeMany(this, "OnSubmit_", text);
+    return parsed.inputAfter;
 }
 
 void RegisterChatRemotes() {

@@ -15,12 +15,22 @@
 // them) is dropped without an answer. Guild and party lines travel on the unreliable
 // channel; a lost one is not sent again.
 //
-// On the client every delivered line raises Received with markup tags removed, so a line
-// cannot restyle the chat window. Main loop only.
+// On the client every delivered line becomes one MessageInfo, "<b>" + name + identifier +
+// ":</b> " + message in the channel's colour, and raises Received. "<" and ">" of what
+// players wrote are shown as their full-width forms, so only the system's own tags remain
+// and a line cannot restyle the chat window.
+//
+// OnSubmit (owning client): parses one typed line into one command and returns what the
+// input field holds afterwards: "hello" sends CmdMsgLocal and returns ""; "/w bob hi"
+// sends CmdMsgWhisper("bob", "hi") and returns "/w bob "; "/p hi" and "/g hi" send
+// CmdMsgParty and CmdMsgGuild and return "/p " and "/g "; a malformed whisper, a whisper to
+// oneself and any other "/" line send nothing and return "". The "OnSubmit_" hooks of Chat
+// run with the submitted text, except for a blank line. Main loop only.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/base/Color.hpp"
 #include "engine/base/Event.hpp"
 #include "engine/net/NetworkBehaviour.hpp"
 #include "engine/net/RemoteCalls.hpp"
@@ -41,15 +51,59 @@ public:
     virtual std::vector<engine::GameObject*> GuildMembers(const engine::GameObject& player) const = 0;
 };
 
+// How one channel addresses and shows its lines.
+struct ChannelInfo {
+    std::string command;        // typed at the start of a line; empty for local and info
+    std::string identifierOut;  // after the name on a line this player sent
+    std::string identifierIn;   // after the name on a line this player received
+    engine::Color color;
+};
+
+// One shown chat line.
+struct MessageInfo {
+    MessageInfo(const std::string& sender, const std::string& identifier, const std::string& message,
+                std::string replyPrefix, engine::Color color);
+    std::string content;      // "<b>" + sender + identifier + ":</b> " + message, escaped
+    std::string replyPrefix;  // what addresses a reply to the line's author
+    engine::Color color;
+};
+
+// What OnSubmit makes of a typed line.
+struct ChatSubmission {
+    enum class Send : std::uint8_t { Nothing, Local, Party, Guild, Whisper };
+    Send send = Send::Nothing;
+    std::string receiver;  // of a whisper
+    std::string message;
+    std::string inputAfter;  // the reply prefix the input field keeps
+    bool hooks = true;       // whether the "OnSubmit_" hooks run
+    bool operator==(const ChatSubmission&) const = default;
+};
+
 class Chat : public engine::net::NetworkBehaviour {
 public:
     enum class Line : std::uint8_t { WhisperFrom, WhisperTo, Local, Guild, Party, Info };
 
+    ChannelInfo whisper{"/w", "(TO)", "(FROM)", {1, 0, 1, 1}};
+    ChannelInfo local{"", "", "", {1, 1, 1, 1}};
+    ChannelInfo party{"/p", "(Party)", "(Party)", {0.341f, 0.965f, 0.702f, 1}};
+    ChannelInfo guild{"/g", "(Guild)", "(Guild)", {0, 1, 1, 1}};
+    ChannelInfo info{"", "(Info)", "(Info)", {1, 0, 0, 1}};
     // Characters a line may have at most.
     int maxLength = 70;
 
-    // Client: a delivered line (sender empty for a notice).
-    engine::Event<Line, const std::string&, const std::string&> Received;
+    // Client: a delivered line, as the chat window shows it.
+    engine::Event<const MessageInfo&> Received;
+
+    // Owning client: sends the typed line and returns what the input field is to hold.
+    std::string OnSubmit(const std::string& text);
+    // The parse behind OnSubmit; `self` is this player's own name.
+    ChatSubmission Parse(const std::string& text, const std::string& self) const;
+    // The rest of msg after command + " ", or "" when msg does not start with that.
+    static std::string ParseGeneral(const std::string& command, const std::string& msg);
+    // (name, message) of command + " " + name + " " + message; both "" when malformed.
+    static std::pair<std::string, std::string> ParsePM(const std::string& command, const std::string& pm);
+    // The line a delivered call shows on this client.
+    MessageInfo LineFor(Line line, const std::string& name, const std::string& message) const;
 
     static void SetGroups(const IChatGroups* groups);
 
@@ -70,8 +124,8 @@ public:
     // Server: a notice to this chat's own client.
     void SendInfo(const std::string& message);
 
-    // The text without markup tags ("<color=red>", "</b>" and the like).
-    static std::string StripMarkup(const std::string& text);
+    // The text with "<" and ">" in their full-width forms, so it holds no markup tags.
+    static std::string EscapeMarkup(const std::string& text);
 
 private:
     bool Fits(const std::string& message) const;

@@ -3,14 +3,20 @@
 // client observes every player (no proximity component on them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/base/Hex.hpp"
 #include "engine/core/GameObject.hpp"
+#include "engine/net/ClientObjects.hpp"
+#include "engine/net/MessageFrame.hpp"
 #include "replication/Chat.hpp"
+#include "replication/LayerWorldNetwork.hpp"
+#include "world/services/WorldNetwork.hpp"
 #include "tests/replication/ReplicationTestSupport.hpp"
 
 namespace zarvo::test {
@@ -50,8 +56,62 @@ TEST(ChatTableTest, HashesChannelsAndKinds) {
         EXPECT_EQ(rows[i].name, expected[i].name);
         EXPECT_EQ(rows[i].channel, expected[i].channel) << expected[i].name;
     }
-    EXPECT_EQ(Chat::StripMarkup("<color=red>hi</color> <b>all</b>"), "hi all");
-    EXPECT_EQ(Chat::StripMarkup("1 < 2"), "1 < 2");
+}
+
+TEST(ChatTableTest, TypedLinesBecomeOneCommandAndAReplyPrefix) {
+    using Send = ChatSubmission::Send;
+    engine::GameObject& o = engine::GameObject::Create("Ann");
+    const Chat& chat = o.AddComponent<Chat>();
+    const struct {
+        std::string typed;
+        ChatSubmission parsed;
+    } cases[] = {
+        {"hello", {Send::Local, "", "hello", "", true}},
+        {"/w bob hi there", {Send::Whisper, "bob", "hi there", "/w bob ", true}},
+        {"/w bob  hi", {Send::Whisper, "bob", " hi", "/w bob ", true}},
+        {"/w bob", {Send::Nothing, "", "", "", true}},
+        {"/w bob ", {Send::Nothing, "", "", "", true}},
+        {"/w  bob hi", {Send::Nothing, "", "", "", true}},
+        {"/wbob hi", {Send::Nothing, "", "", "", true}},
+        {"/w Ann hi", {Send::Nothing, "", "", "", true}},
+        {"/party hi", {Send::Nothing, "", "", "", true}},
+        {"/p hi", {Send::Party, "", "hi", "/p ", true}},
+        {"/p ", {Send::Nothing, "", "", "", true}},
+        {"/g 모두 안녕", {Send::Guild, "", "모두 안녕", "/g ", true}},
+        {"/x hi", {Send::Nothing, "", "", "", true}},
+        {"   ", {Send::Nothing, "", "", "", false}},
+        {"", {Send::Nothing, "", "", "", false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chat.Parse(c.typed, "Ann"), c.parsed) << c.typed;
+}
+
+TEST(ChatTableTest, DeliveredLinesShowTheirChannelAndEscapePlayersMarkup) {
+    using Line = Chat::Line;
+    engine::GameObject& o = engine::GameObject::Create("Ann");
+    const Chat& chat = o.AddComponent<Chat>();
+    const engine::Color white{1, 1, 1, 1}, magenta{1, 0, 1, 1}, cyan{0, 1, 1, 1}, red{1, 0, 0, 1},
+        party{0.341f, 0.965f, 0.702f, 1};
+    const struct {
+        Line line;
+        std::string name, message, content, reply;
+        engine::Color color;
+    } cases[] = {
+        {Line::Local, "Bob", "m", "<b>Bob:</b> m", "/w Bob ", white},
+        {Line::Local, "Ann", "m", "<b>Ann:</b> m", "/w Ann ", white},
+        {Line::WhisperFrom, "Bob", "m", "<b>Bob(FROM):</b> m", "/w Bob ", magenta},
+        {Line::WhisperTo, "Cid", "m", "<b>Cid(TO):</b> m", "/w Cid ", magenta},
+        {Line::Party, "Bob", "m", "<b>Bob(Party):</b> m", "/w Bob ", party},
+        {Line::Guild, "Bob", "m", "<b>Bob(Guild):</b> m", "/w Bob ", cyan},
+        {Line::Info, "", "m", "<b>(Info):</b> m", "", red},
+        {Line::Local, "<i>Bob", "<color=red>hi</color>", "<b>＜i＞Bob:</b> ＜color=red＞hi＜/color＞", "/w <i>Bob ",
+         white},
+    };
+    for (const auto& c : cases) {
+        const MessageInfo shown = chat.LineFor(c.line, c.name, c.message);
+        EXPECT_EQ(shown.content, c.content);
+        EXPECT_EQ(shown.replyPrefix, c.reply) << c.content;
+        EXPECT_EQ(shown.color, c.color) << c.content;
+    }
 }
 
 // Every call payload a client received.
@@ -59,10 +119,32 @@ struct Calls {
     std::vector<Bytes> payloads;
 };
 
+// Ann and Bob share a party and a guild; Cid is in neither.
+class TwoOfThree final : public IChatGroups {
+public:
+    std::vector<engine::GameObject*> PartyMembers(const engine::GameObject& player) const override {
+        return Of(player);
+    }
+    std::vector<engine::GameObject*> GuildMembers(const engine::GameObject& player) const override {
+        return Of(player);
+    }
+    std::vector<engine::GameObject*> Of(const engine::GameObject& player) const {
+        if (player.Name() == "Cid") return {};
+        return members;
+    }
+    std::vector<engine::GameObject*> members;
+};
+
 class ChatTest : public MapServerTest {
 protected:
+    void TearDown() override {
+        Chat::SetGroups(nullptr);
+        WorldNetwork::Install(nullptr);
+        MapServerTest::TearDown();
+    }
     void SetUp() override {
         MapServerTest::SetUp();
+        WorldNetwork::Install(&network);
         RegisterChatRemotes();
         engine::net::ListenForRemotes(&server, &objects, nullptr, nullptr);
         for (const char* name : {"Ann", "Bob", "Cid"}) {
@@ -111,7 +193,67 @@ protected:
 
     std::vector<Chat*> players;
     std::vector<Calls> calls;
+    LayerWorldNetwork network;
 };
+
+TEST_F(ChatTest, TypedLinesTravelInTheirDeclaredBytes) {
+    // The first client's copy of a fresh player object of network id 7.
+    engine::net::ClientObjects copies{remotes[0]->client, [](const std::string&) {
+                                          engine::GameObject& o = engine::GameObject::Create("copy");
+                                          o.AddComponent<engine::net::NetworkIdentity>();
+                                          o.AddComponent<Chat>();
+                                          return &o;
+                                      }};
+    while (objects.Spawn(engine::GameObject::Create("filler").AddComponent<engine::net::NetworkIdentity>()) < 6) {
+    }
+    engine::GameObject& hero = engine::GameObject::Create("Hero");
+    hero.AddComponent<engine::net::NetworkIdentity>().assetId = "Player";
+    hero.AddComponent<Chat>();
+    ASSERT_EQ(objects.Spawn(*hero.GetComponent<engine::net::NetworkIdentity>(), remotes[0]->id), 7u);
+    ASSERT_TRUE(Until([&] {
+        copies.ResolveSpawned();
+        return copies.Find(7) != nullptr;
+    }));
+    Chat& chat = *copies.Find(7)->GetComponent<Chat>();
+    std::vector<std::string> seen;
+    server.Handlers().Register(engine::net::RemoteMessage::Command,
+                               [&](engine::net::NetworkConnection&, std::span<const std::uint8_t> p) {
+                                   const auto frame = engine::net::MessageFrame::Pack(
+                                       engine::net::RemoteMessage::Command, p);
+                                   seen.push_back(engine::Hex::Encode(*frame, engine::Hex::Case::Upper, " "));
+                               });
+    engine::net::NetworkSides::Current() = {nullptr, nullptr, &remotes[0]->client, nullptr};
+    EXPECT_EQ(chat.OnSubmit("hi"), "");
+    EXPECT_EQ(chat.OnSubmit("/w B hi"), "/w B ");
+    EXPECT_EQ(chat.OnSubmit("/w B"), "");
+    ServerSide();
+    ASSERT_TRUE(Until([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0A 00 05 00 FB 42 89 50 85 07 02 00 68 69",
+                                              "0D 00 05 00 FB 99 B7 A2 AD 07 01 00 42 02 00 68 69"}));
+    // Only a client sends: elsewhere the line is refused and nothing goes out.
+    EXPECT_EQ(chat.OnSubmit("hi"), "");
+}
+
+TEST_F(ChatTest, PartyAndGuildLinesReachTheirMembersOnly) {
+    TwoOfThree groups;
+    groups.members = {&players[0]->Owner(), &players[1]->Owner()};
+    Chat::SetGroups(&groups);
+    players[0]->CmdMsgParty("p");
+    players[0]->CmdMsgGuild("g");
+    players[2]->CmdMsgParty("nobody");
+    Deliver();
+    auto hashes = [&](std::size_t i) {
+        std::vector<std::uint32_t> out;
+        for (const Bytes& p : calls[i].payloads) out.push_back(std::get<0>(Read(p)));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::uint32_t> both{chat::kTargetMsgGuild.hash, chat::kTargetMsgParty.hash};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(hashes(0), both);
+    EXPECT_EQ(hashes(1), both);
+    EXPECT_TRUE(hashes(2).empty());
+}
 
 TEST_F(ChatTest, ALocalLineReachesEveryObserverOnItsOwnChat) {
     players[0]->CmdMsgLocal("hello");
@@ -141,12 +283,21 @@ TEST_F(ChatTest, NothingIsSentForAnAbsentAddresseeALongLineOrGroupsWithoutMember
     players[0]->CmdMsgParty("party");  // no groups installed
     Deliver();
     for (const Calls& c : calls) EXPECT_TRUE(c.payloads.empty());
-    // Seventy characters of Hangul (three bytes each) still fit.
-    std::string korean;
-    for (int i = 0; i < 70; ++i) korean += "가";
-    players[1]->CmdMsgLocal(korean);
-    Deliver();
-    EXPECT_EQ(calls[0].payloads.size(), 1u);
+    // Lengths count UTF-16 units: 70 Hangul syllables (three bytes each) fit, 71 do not,
+    // and 36 astral characters are 72 units.
+    auto repeat = [](const std::string& piece, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const std::pair<std::string, bool> lengths[] = {
+        {repeat("가", 70), true}, {repeat("가", 71), false}, {repeat("😀", 36), false}, {repeat("😀", 35), true}};
+    for (const auto& [line, passes] : lengths) {
+        players[1]->CmdMsgLocal(line);
+        Deliver();
+        EXPECT_EQ(calls[0].payloads.size(), passes ? 1u : 0u) << line.size();
+        for (Calls& c : calls) c.payloads.clear();
+    }
 }
 
 }  // namespace
