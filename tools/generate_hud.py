@@ -195,7 +195,8 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
              ("teleportMap", "이동"), ("itemMall", "상점")]
 # The windows of this canvas that the row opens; the others come with their panels.
 SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
-                    "inventory": "InventoryPanel", "equipment": "EquipmentPanel", "party": "PartyPanel"}
+                    "inventory": "InventoryPanel", "equipment": "EquipmentPanel", "party": "PartyPanel",
+                    "guild": "GuildPanel"}
 
 
 def shortcuts():
@@ -402,15 +403,7 @@ def text_input(name, x, y, w, h, text="", interactable=True):
 
 
 def trading():
-    request = obj("TradeRequestPanel", [rect(440, 200, 400, 140), image(PANEL)],
-                  [label("TradeRequestName", 10, 8, 380, 30, "", 20),
-                   label("TradeRequestText", 10, 40, 380, 30, "거래 요청", 17),
-                   button("TradeRequestAccept", 80, 84, 110, 44, "수락", 18),
-                   button("TradeRequestDecline", 210, 84, 110, 44, "거절", 18)], active=False)
-    yield holder("TradeRequest", "UIPlayerTradeRequest", {"panel": "TradeRequestPanel",
-                                                          "nameText": "TradeRequestName",
-                                                          "acceptButton": "TradeRequestAccept",
-                                                          "declineButton": "TradeRequestDecline"}, request)
+    yield request_popup("TradeRequest", "UIPlayerTradeRequest", "거래 요청")
 
     def offers(name, y):
         return obj(name, [rect(10, y, 360, 56), {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}}])
@@ -500,14 +493,61 @@ def party():
     yield holder("PartyHUD", "UIPartyHUD", {"panel": "PartyHudPanel", "slotTemplate": "UIPartyHUDMemberSlot",
                                             "memberContent": "PartyHudPanel", "alphaCurve": PARTY_ALPHA_CURVE},
                  hud_list)
-    invite = obj("PartyInvitePanel", [rect(440, 200, 400, 140), image(PANEL)],
-                 [label("PartyInviteName", 10, 8, 380, 30, "", 20),
-                  label("PartyInviteText", 10, 40, 380, 30, "파티 초대", 17),
-                  button("PartyInviteAccept", 80, 84, 110, 44, "수락", 18),
-                  button("PartyInviteDecline", 210, 84, 110, 44, "거절", 18)], active=False)
-    yield holder("PartyInvite", "UIPartyInvite", {"panel": "PartyInvitePanel", "nameText": "PartyInviteName",
-                                                  "acceptButton": "PartyInviteAccept",
-                                                  "declineButton": "PartyInviteDecline"}, invite)
+    yield request_popup("PartyInvite", "UIPartyInvite", "파티 초대")
+
+
+def request_popup(prefix, component, caption):
+    """A pending request from another player: who asks, accept and decline."""
+    panel = obj(prefix + "Panel", [rect(440, 200, 400, 140), image(PANEL)],
+                [label(prefix + "Name", 10, 8, 380, 30, "", 20), label(prefix + "Text", 10, 40, 380, 30, caption, 17),
+                 button(prefix + "Accept", 80, 84, 110, 44, "수락", 18),
+                 button(prefix + "Decline", 210, 84, 110, 44, "거절", 18)], active=False)
+    return holder(prefix, component, {"panel": prefix + "Panel", "nameText": prefix + "Name",
+                                      "acceptButton": prefix + "Accept", "declineButton": prefix + "Decline"}, panel)
+
+
+def guild_member_slot():
+    """A row of the guild window."""
+    fields = {"onlineStatusImage": "GuildMemberOnline", "nameText": "GuildMemberName",
+              "levelText": "GuildMemberLevel", "rankText": "GuildMemberRank", "promoteButton": "GuildMemberPromote",
+              "demoteButton": "GuildMemberDemote", "kickButton": "GuildMemberKick"}
+    return obj("UIGuildMemberSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [440, 34]}},
+                                     image([0.12, 0.13, 0.18]), {"type": "UIGuildMemberSlot", "fields": fields}],
+               [obj("GuildMemberOnline", [rect(6, 11, 12, 12), image([0.5, 0.5, 0.5], raycast=False)]),
+                label("GuildMemberName", 24, 0, 130, 34, "", 16, 3), label("GuildMemberLevel", 154, 0, 40, 34, "", 15),
+                label("GuildMemberRank", 194, 0, 70, 34, "", 15),
+                button("GuildMemberPromote", 266, 3, 56, 28, "승급", 14),
+                button("GuildMemberDemote", 324, 3, 56, 28, "강등", 14),
+                button("GuildMemberKick", 382, 3, 56, 28, "추방", 14)])
+
+
+def guild():
+    content = obj("GuildMemberContent", [rect(10, 160, 440, 260),
+                                         {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 3}}])
+    panel = window("GuildPanel", 400, 100, 460, 480, "길드",
+                   [label("GuildName", 10, 40, 250, 28, "", 20, 3), label("GuildMaster", 10, 70, 250, 24, "", 16, 3),
+                    label("GuildCurrent", 340, 40, 40, 28, "0", 18, 5), label("GuildSlash", 380, 40, 20, 28, "/", 18),
+                    label("GuildMaximum", 400, 40, 50, 28, "50", 18, 3),
+                    text_input("GuildNotice", 10, 100, 290, 30, "", False),
+                    button("GuildNoticeEdit", 306, 100, 70, 30, "수정", 15),
+                    button("GuildNoticeSet", 380, 100, 70, 30, "등록", 15), content,
+                    button("GuildLeave", 340, 430, 110, 40, "탈퇴", 16)])
+    yield holder("Guild", "UIGuild", {"panel": "GuildPanel", "hotKey": "G", "nameText": "GuildName",
+                                      "masterText": "GuildMaster", "currentCapacityText": "GuildCurrent",
+                                      "maximumCapacityText": "GuildMaximum", "noticeInput": "GuildNotice",
+                                      "noticeEditButton": "GuildNoticeEdit", "noticeSetButton": "GuildNoticeSet",
+                                      "slotTemplate": "UIGuildMemberSlot", "memberContent": "GuildMemberContent",
+                                      "leaveButton": "GuildLeave"}, panel)
+    yield request_popup("GuildInvite", "UIGuildInvite", "길드 초대")
+    manage = obj("NpcGuildPanel", [rect(440, 420, 400, 130), image(PANEL)],
+                 [label("NpcGuildCaption", 10, 6, 200, 26, "길드 창설", 18, 3),
+                  label("NpcGuildPrice", 210, 6, 180, 26, "", 16, 5),
+                  text_input("NpcGuildName", 10, 40, 380, 30),
+                  button("NpcGuildCreate", 10, 80, 180, 40, "창설", 16),
+                  button("NpcGuildTerminate", 210, 80, 180, 40, "해체", 16)], active=False)
+    yield holder("NpcGuildManagement", "UINpcGuildManagement",
+                 {"panel": "NpcGuildPanel", "createPriceText": "NpcGuildPrice", "createNameInput": "NpcGuildName",
+                  "createButton": "NpcGuildCreate", "terminateButton": "NpcGuildTerminate"}, manage)
 
 
 def popups():
@@ -527,7 +567,7 @@ def popups():
 def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
-                 trading, equipment, party, popups):
+                 trading, equipment, party, guild, popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},
@@ -631,3 +671,4 @@ if __name__ == "__main__":
     write("UIItemInfoLine", item_info_line())
     write("UIPartyMemberSlot", party_member_slot())
     write("UIPartyHUDMemberSlot", party_hud_member_slot())
+    write("UIGuildMemberSlot", guild_member_slot())

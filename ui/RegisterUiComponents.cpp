@@ -39,6 +39,7 @@
 #include "ui/panels/UIShortcuts.hpp"
 #include "ui/panels/UITarget.hpp"
 #include "ui/panels/UITeleport.hpp"
+#include "ui/social/UIGuild.hpp"
 #include "ui/social/UIParty.hpp"
 #include "ui/social/UIPlayerTrading.hpp"
 #include "ui/title/RegisterTitleComponents.hpp"
@@ -55,6 +56,15 @@ engine::ComponentRegistry::Builder<T> Panel(const char* name) {
         UIPanel::KeyFromName(key, t.hotKey);
     });
     return b;
+}
+
+// A request pop-up: its root, the asker's name and the two answers.
+template <class T>
+void Request(const char* name) {
+    Panel<T>(name)
+        .Field("nameText", &T::nameText)
+        .Field("acceptButton", &T::acceptButton)
+        .Field("declineButton", &T::declineButton);
 }
 
 void RegisterHud() {
@@ -197,10 +207,7 @@ void RegisterItems() {
 }
 
 void RegisterSocial() {
-    Panel<UIPlayerTradeRequest>("UIPlayerTradeRequest")
-        .Field("nameText", &UIPlayerTradeRequest::nameText)
-        .Field("acceptButton", &UIPlayerTradeRequest::acceptButton)
-        .Field("declineButton", &UIPlayerTradeRequest::declineButton);
+    Request<UIPlayerTradeRequest>("UIPlayerTradeRequest");
     Panel<UIPlayerTrading>("UIPlayerTrading")
         .Field("slotTemplate", &UIPlayerTrading::slotTemplate)
         .Field("otherContent", &UIPlayerTrading::otherContent)
@@ -248,10 +255,35 @@ void RegisterSocial() {
         .Field("healthDistanceImage", &UIPartyHUDMemberSlot::healthDistanceImage)
         .Field("manaSlider", &UIPartyHUDMemberSlot::manaSlider)
         .Field("manaDistanceImage", &UIPartyHUDMemberSlot::manaDistanceImage);
-    Panel<UIPartyInvite>("UIPartyInvite")
-        .Field("nameText", &UIPartyInvite::nameText)
-        .Field("acceptButton", &UIPartyInvite::acceptButton)
-        .Field("declineButton", &UIPartyInvite::declineButton);
+    Request<UIPartyInvite>("UIPartyInvite");
+    Request<UIGuildInvite>("UIGuildInvite");
+    Panel<UIGuild>("UIGuild")
+        .Field("nameText", &UIGuild::nameText)
+        .Field("masterText", &UIGuild::masterText)
+        .Field("currentCapacityText", &UIGuild::currentCapacityText)
+        .Field("maximumCapacityText", &UIGuild::maximumCapacityText)
+        .Field("noticeInput", &UIGuild::noticeInput)
+        .Field("noticeEditButton", &UIGuild::noticeEditButton)
+        .Field("noticeSetButton", &UIGuild::noticeSetButton)
+        .Field("slotTemplate", &UIGuild::slotTemplate)
+        .Field("memberContent", &UIGuild::memberContent)
+        .Field<engine::Vector3>("onlineColor", [](UIGuild& g, engine::Vector3 c) { g.onlineColor = {c.x, c.y, c.z, 1}; })
+        .Field<engine::Vector3>("offlineColor",
+                                [](UIGuild& g, engine::Vector3 c) { g.offlineColor = {c.x, c.y, c.z, 1}; })
+        .Field("leaveButton", &UIGuild::leaveButton);
+    engine::ComponentRegistry::Register<UIGuildMemberSlot>("UIGuildMemberSlot")
+        .Field("onlineStatusImage", &UIGuildMemberSlot::onlineStatusImage)
+        .Field("nameText", &UIGuildMemberSlot::nameText)
+        .Field("levelText", &UIGuildMemberSlot::levelText)
+        .Field("rankText", &UIGuildMemberSlot::rankText)
+        .Field("promoteButton", &UIGuildMemberSlot::promoteButton)
+        .Field("demoteButton", &UIGuildMemberSlot::demoteButton)
+        .Field("kickButton", &UIGuildMemberSlot::kickButton);
+    Panel<UINpcGuildManagement>("UINpcGuildManagement")
+        .Field("createPriceText", &UINpcGuildManagement::createPriceText)
+        .Field("createNameInput", &UINpcGuildManagement::createNameInput)
+        .Field("createButton", &UINpcGuildManagement::createButton)
+        .Field("terminateButton", &UINpcGuildManagement::terminateButton);
 }
 
 void RegisterEquipment() {

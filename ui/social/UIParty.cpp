@@ -150,17 +150,8 @@ void UIPartyHUD::Refresh(Player& player) {
     }
 }
 
-void UIPartyInvite::Refresh(Player& player) {
-    const bool invited = !player.partyInviteFrom().empty();
-    SetShown(invited);
-    if (!invited) return;
-    UIUtils::SetText(nameText, player.partyInviteFrom());
-    if (acceptButton)
-        Extensions::SetListener(acceptButton->onClick,
-                                [] { PanelCommands::SendLocal(player_wire::kCmdPartyInviteAccept); });
-    if (declineButton)
-        Extensions::SetListener(declineButton->onClick,
-                                [] { PanelCommands::SendLocal(player_wire::kCmdPartyInviteDecline); });
-}
+const std::string& UIPartyInvite::Asker(const Player& player) const { return player.partyInviteFrom(); }
+void UIPartyInvite::Accept() const { PanelCommands::SendLocal(player_wire::kCmdPartyInviteAccept); }
+void UIPartyInvite::Decline() const { PanelCommands::SendLocal(player_wire::kCmdPartyInviteDecline); }
 
 }  // namespace zarvo

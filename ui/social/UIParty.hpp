@@ -23,6 +23,7 @@
 
 #include "engine/base/Vector2.hpp"
 #include "ui/kit/UIPanel.hpp"
+#include "ui/social/UIRequestPopup.hpp"
 
 namespace engine {
 class Button;
@@ -57,6 +58,8 @@ public:
 
 class UIParty : public UIPanel {
 public:
+    UIParty() { hotKey = engine::Key::P; }
+
     engine::Label* currentCapacityText = nullptr;
     engine::Label* maximumCapacityText = nullptr;
     std::string slotTemplate;
@@ -92,15 +95,11 @@ protected:
     bool RefreshesWhileHidden() const override { return true; }
 };
 
-class UIPartyInvite : public UIPanel {
-public:
-    engine::Label* nameText = nullptr;
-    engine::Button* acceptButton = nullptr;
-    engine::Button* declineButton = nullptr;
-
+class UIPartyInvite : public UIRequestPopup {
 protected:
-    void Refresh(Player& player) override;
-    bool RefreshesWhileHidden() const override { return true; }
+    const std::string& Asker(const Player& player) const override;
+    void Accept() const override;
+    void Decline() const override;
 };
 
 }  // namespace zarvo

@@ -51,18 +51,12 @@ void ShowOffer(const std::string& slotTemplate, engine::GameObject* content, con
 
 }  // namespace
 
-void UIPlayerTradeRequest::Refresh(Player& player) {
-    const bool asked = !player.tradeRequestFrom().empty() && player.state() != kTrading;
-    SetShown(asked);
-    if (!asked) return;
-    UIUtils::SetText(nameText, player.tradeRequestFrom());
-    if (acceptButton)
-        Extensions::SetListener(acceptButton->onClick,
-                                [] { PanelCommands::SendLocal(player_wire::kCmdTradeRequestAccept); });
-    if (declineButton)
-        Extensions::SetListener(declineButton->onClick,
-                                [] { PanelCommands::SendLocal(player_wire::kCmdTradeRequestDecline); });
+const std::string& UIPlayerTradeRequest::Asker(const Player& player) const {
+    static const std::string none;
+    return player.state() != kTrading ? player.tradeRequestFrom() : none;
 }
+void UIPlayerTradeRequest::Accept() const { PanelCommands::SendLocal(player_wire::kCmdTradeRequestAccept); }
+void UIPlayerTradeRequest::Decline() const { PanelCommands::SendLocal(player_wire::kCmdTradeRequestDecline); }
 
 void UIPlayerTradingSlot::Show(const ItemSlot* item) {
     const ScriptableItem* data = item ? item->item.data() : nullptr;

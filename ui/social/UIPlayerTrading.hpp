@@ -20,6 +20,7 @@
 
 #include "player/TradeStatus.hpp"
 #include "ui/kit/UIPanel.hpp"
+#include "ui/social/UIRequestPopup.hpp"
 
 namespace engine {
 class Button;
@@ -34,15 +35,11 @@ struct ItemSlot;
 class UIDragAndDropable;
 class UIShowToolTip;
 
-class UIPlayerTradeRequest : public UIPanel {
-public:
-    engine::Label* nameText = nullptr;
-    engine::Button* acceptButton = nullptr;
-    engine::Button* declineButton = nullptr;
-
+class UIPlayerTradeRequest : public UIRequestPopup {
 protected:
-    void Refresh(Player& player) override;
-    bool RefreshesWhileHidden() const override { return true; }
+    const std::string& Asker(const Player& player) const override;
+    void Accept() const override;
+    void Decline() const override;
 };
 
 class UIPlayerTradingSlot : public engine::Component {

@@ -1,0 +1,111 @@
+#include "ui/social/UIGuild.hpp"
+
+#include <algorithm>
+
+#include "engine/widgets/Button.hpp"
+#include "engine/widgets/Image.hpp"
+#include "engine/widgets/InputField.hpp"
+#include "player/Guilds.hpp"
+#include "player/Player.hpp"
+#include "replication/PlayerRemotes.hpp"
+#include "ui/kit/PanelCommands.hpp"
+#include "ui/kit/UIUtils.hpp"
+#include "world/Extensions.hpp"
+
+namespace zarvo {
+namespace {
+
+template <class F>
+void Bind(engine::Button* button, bool clickable, F&& onClick) {
+    if (!button) return;
+    button->interactable = clickable;
+    Extensions::SetListener(button->onClick, std::forward<F>(onClick));
+}
+
+bool Blank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+}  // namespace
+
+const char* UIGuild::RankName(GuildRank rank) {
+    switch (rank) {
+        case GuildRank::Vice: return "Vice";
+        case GuildRank::Master: return "Master";
+        case GuildRank::Member: break;
+    }
+    return "Member";
+}
+
+void UIGuild::Refresh(Player& player) {
+    const Guild& guild = player.guild;
+    const std::string& self = player.Name();
+    static const std::vector<GuildMember> none;
+    const auto& members = guild.members ? *guild.members : none;
+    UIUtils::SetText(nameText, player.guildName());
+    UIUtils::SetText(masterText, guild.MasterName().value_or(""));
+    UIUtils::SetText(currentCapacityText, std::to_string(members.size()));
+    UIUtils::SetText(maximumCapacityText, std::to_string(Guild::Capacity));
+
+    const bool mayNotify = guild.CanNotify(self);
+    const bool editing = noticeInput && noticeInput->interactable;
+    if (noticeInput) {
+        noticeInput->characterLimit = Guild::NoticeMaxLength;
+        if (!editing) noticeInput->SetTextWithoutNotify(guild.notice);
+    }
+    Bind(noticeEditButton, mayNotify && noticeInput && !editing, [this] {
+        if (noticeInput) noticeInput->interactable = true;
+    });
+    Bind(noticeSetButton, mayNotify && editing && Entity::NetworkNow() >= player.nextRiskyActionTime(), [this] {
+        Player* local = ClientUtils::ClientLocalPlayer();
+        if (!noticeInput || !local) return;
+        noticeInput->interactable = false;
+        const std::string text = noticeInput->Text();
+        if (!Blank(text) && text != local->guild.notice)
+            PanelCommands::Send(player_wire::kCmdSetGuildNotice, *local, text);
+    });
+    Bind(leaveButton, guild.CanLeave(self), [] { PanelCommands::SendLocal(player_wire::kCmdLeaveGuild); });
+
+    const std::size_t count =
+        memberContent ? UIUtils::BalanceInstances(slotTemplate, members.size(), *memberContent) : 0;
+    for (std::size_t i = 0; i < count && i < members.size(); ++i) {
+        auto* slot = memberContent->Child(i).GetComponent<UIGuildMemberSlot>();
+        if (!slot) continue;
+        const GuildMember& member = members[i];
+        if (slot->onlineStatusImage) slot->onlineStatusImage->color = member.online ? onlineColor : offlineColor;
+        UIUtils::SetText(slot->nameText, member.name);
+        UIUtils::SetText(slot->levelText, std::to_string(member.level));
+        UIUtils::SetText(slot->rankText, RankName(member.rank));
+        Bind(slot->promoteButton, guild.CanPromote(self, member.name),
+             [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildPromote, name); });
+        Bind(slot->demoteButton, guild.CanDemote(self, member.name),
+             [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildDemote, name); });
+        Bind(slot->kickButton, guild.CanKick(self, member.name),
+             [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildKick, name); });
+    }
+}
+
+const std::string& UIGuildInvite::Asker(const Player& player) const { return player.guildInviteFrom(); }
+void UIGuildInvite::Accept() const { PanelCommands::SendLocal(player_wire::kCmdGuildInviteAccept); }
+void UIGuildInvite::Decline() const { PanelCommands::SendLocal(player_wire::kCmdGuildInviteDecline); }
+
+void UINpcGuildManagement::Refresh(Player& player) {
+    Entity* target = player.target();
+    if (!target || target->Kind() != EntityKind::Npc ||
+        Entity::ClosestDistance(player, *target) > player.interactionRange) {
+        SetShown(false);
+        return;
+    }
+    if (createNameInput) {
+        createNameInput->interactable = !Guilds::InGuild(player) && player.gold() >= Guild::CreationPrice;
+        createNameInput->characterLimit = Guild::NameMaxLength;
+    }
+    UIUtils::SetText(createPriceText, std::to_string(Guild::CreationPrice));
+    const std::string name = createNameInput ? createNameInput->Text() : std::string();
+    Bind(createButton, Guild::IsValidGuildName(name),
+         [name] { PanelCommands::SendLocal(player_wire::kCmdCreateGuild, name); });
+    Bind(terminateButton, player.guild.CanTerminate(player.Name()),
+         [] { PanelCommands::SendLocal(player_wire::kCmdTerminateGuild); });
+}
+
+}  // namespace zarvo
