@@ -196,7 +196,7 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
 # The windows of this canvas that the row opens; the others come with their panels.
 SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
                     "inventory": "InventoryPanel", "equipment": "EquipmentPanel", "party": "PartyPanel",
-                    "guild": "GuildPanel"}
+                    "guild": "GuildPanel", "quests": "QuestsPanel"}
 
 
 def shortcuts():
@@ -550,6 +550,42 @@ def guild():
                   "createButton": "NpcGuildCreate", "terminateButton": "NpcGuildTerminate"}, manage)
 
 
+def quest_slot():
+    """A quest of the log: its description."""
+    return obj("UIQuestSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [380, 120]}},
+                               image([0.12, 0.13, 0.18]),
+                               {"type": "UIQuestSlot", "fields": {"descriptionText": "QuestDescription"}}],
+               [obj("QuestDescription", [stretch(6), {"type": "Label", "fields": {
+                   "text": "", "fontSize": 14, "alignment": 0, "wrap": True}}])])
+
+
+def npc_quest_slot():
+    """A quest the NPC offers or takes back: its description and the accept or hand-in button."""
+    return obj("UINpcQuestSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [380, 130]}},
+                                  image([0.12, 0.13, 0.18]),
+                                  {"type": "UINpcQuestSlot", "fields": {"descriptionText": "NpcQuestDescription",
+                                                                        "actionButton": "NpcQuestAction"}}],
+               [label("NpcQuestDescription", 6, 4, 280, 122, "", 14, 0),
+                button("NpcQuestAction", 296, 44, 78, 40, "", 16)])
+
+
+def quests():
+    content = obj("QuestContent", [rect(10, 40, 380, 400),
+                                   {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    yield holder("Quests", "UIQuests", {"panel": "QuestsPanel", "hotKey": "Q", "content": "QuestContent",
+                                        "slotTemplate": "UIQuestSlot"},
+                 window("QuestsPanel", 440, 100, 400, 460, "퀘스트", [content]))
+    status = obj("QuestStatusPanel", [rect(440, 620, 400, 26), image([0, 0, 0, 0.4], raycast=False)],
+                 [label("QuestStatusText", 6, 0, 388, 26, "", 15, 3)], active=False)
+    yield holder("QuestStatus", "UIQuestStatus", {"panel": "QuestStatusPanel", "questStatus": "QuestStatusText"},
+                 status)
+    npc_content = obj("NpcQuestContent", [rect(10, 40, 380, 300),
+                                          {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    yield holder("NpcQuests", "UINpcQuests", {"panel": "NpcQuestsPanel", "slotTemplate": "UINpcQuestSlot",
+                                              "content": "NpcQuestContent"},
+                 window("NpcQuestsPanel", 440, 100, 400, 360, "퀘스트", [npc_content]))
+
+
 def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
@@ -567,7 +603,8 @@ def popups():
 def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
-                 trading, equipment, party, guild, popups):
+                 trading, equipment, party, guild, quests,
+                 popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},
@@ -672,3 +709,5 @@ if __name__ == "__main__":
     write("UIPartyMemberSlot", party_member_slot())
     write("UIPartyHUDMemberSlot", party_hud_member_slot())
     write("UIGuildMemberSlot", guild_member_slot())
+    write("UIQuestSlot", quest_slot())
+    write("UINpcQuestSlot", npc_quest_slot())

@@ -29,6 +29,7 @@
 #include "ui/kit/UIShowToolTip.hpp"
 #include "ui/kit/UITextCopyName.hpp"
 #include "ui/kit/UIWindow.hpp"
+#include "ui/npc/UIQuests.hpp"
 #include "ui/overlay/GUIConsole.hpp"
 #include "ui/overlay/InGameCanvas.hpp"
 #include "ui/overlay/csMapname.hpp"
@@ -330,6 +331,19 @@ void RegisterEquipment() {
         .Field("uiPopup", &UIEquipment::uiPopup);
 }
 
+void RegisterNpc() {
+    Panel<UIQuests>("UIQuests").Field("content", &UIQuests::content).Field("slotTemplate", &UIQuests::slotTemplate);
+    engine::ComponentRegistry::Register<UIQuestSlot>("UIQuestSlot")
+        .Field("descriptionText", &UIQuestSlot::descriptionText);
+    Panel<UIQuestStatus>("UIQuestStatus").Field("questStatus", &UIQuestStatus::questStatus);
+    Panel<UINpcQuests>("UINpcQuests")
+        .Field("slotTemplate", &UINpcQuests::slotTemplate)
+        .Field("content", &UINpcQuests::content);
+    engine::ComponentRegistry::Register<UINpcQuestSlot>("UINpcQuestSlot")
+        .Field("descriptionText", &UINpcQuestSlot::descriptionText)
+        .Field("actionButton", &UINpcQuestSlot::actionButton);
+}
+
 void RegisterOverlay() {
     Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
     engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
@@ -348,6 +362,7 @@ void RegisterUiComponents() {
     RegisterPanels();
     RegisterItems();
     RegisterSocial();
+    RegisterNpc();
     RegisterEquipment();
     RegisterOverlay();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
