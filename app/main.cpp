@@ -10,12 +10,15 @@
 #include "bot/ClientBot.hpp"
 #include "engine/app/Application.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/render/Graphics.hpp"
 #include "engine/resources/ContentConfig.hpp"
 #include "engine/uiscript/UiScript.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "world/Utils.hpp"
+#include "world/content/GameConfig.hpp"
 #include "world/content/WorldContent.hpp"
+#include "zones/mapserver/GameMapNetworkManager.hpp"
 
 namespace {
 
@@ -63,6 +66,13 @@ int main(int argc, char** argv) {
     try {
         zarvo::FrameworkLoop::Install();
         zarvo::RegisterProcessComponents();
+        // The configuration sets the display mode (a window only) and names the templates
+        // that a client may make from the map server's spawns.
+        zarvo::GameConfig::SetDisplayMode([](int width, int height, bool fullScreen) {
+            if (engine::Graphics::HasWindow()) engine::Graphics::Backend().SetDisplayMode(width, height, fullScreen);
+        });
+        zarvo::GameConfig::SetSpawnableRegistrar(
+            [](const std::string& name) { zarvo::GameMapNetworkManager::RegisterSpawnable(name); });
 
         // A headless client bot plays the road on its own object; it loads no scene first.
         if (engine::Application::HasArgument("-kelBot")) {

@@ -73,6 +73,13 @@ public:
     // Text entry with the platform's input method (composition) over `area`.
     virtual void StartTextInput(const RectF& area) { (void)area; }
     virtual void StopTextInput() {}
+    // The window's size in pixels, and full screen (over the whole desktop) or not; a back
+    // end without a window ignores it.
+    virtual void SetDisplayMode(int width, int height, bool fullScreen) {
+        (void)width;
+        (void)height;
+        (void)fullScreen;
+    }
 };
 
 }  // namespace engine

@@ -419,4 +419,11 @@ void SdlBackend::StartTextInput(const RectF& area) {
 
 void SdlBackend::StopTextInput() { SDL_StopTextInput(); }
 
+void SdlBackend::SetDisplayMode(int width, int height, bool fullScreen) {
+    SDL_SetWindowSize(impl_->window, width, height);
+    if (SDL_SetWindowFullscreen(impl_->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        EngineLog::Warn(std::string("Full screen refused: ") + SDL_GetError());
+    impl_->UpdateScreenSize();
+}
+
 }  // namespace engine

@@ -32,6 +32,7 @@ public:
     void Present() override;
     void StartTextInput(const RectF& area) override;
     void StopTextInput() override;
+    void SetDisplayMode(int width, int height, bool fullScreen) override;
 
     struct Impl;
 

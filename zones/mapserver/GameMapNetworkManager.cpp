@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -222,12 +223,31 @@ void GameMapNetworkManager::Start() {
         }
 }
 
+namespace {
+
+std::set<std::string, std::less<>>& Spawnables() {
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
+
+}  // namespace
+
+void GameMapNetworkManager::RegisterSpawnable(const std::string& objectTemplate) {
+    Spawnables().insert(objectTemplate);
+}
+
+void GameMapNetworkManager::ClearSpawnables() { Spawnables().clear(); }
+
 engine::GameObject* GameMapNetworkManager::MakeClientObject(const std::string& assetId) {
     if (assetId.starts_with(kScenePrefix)) {
         const std::string_view name = std::string_view(assetId).substr(kScenePrefix.size());
         for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>(true))
             if (identity->NetId() == 0 && identity->assetId == assetId && identity->Owner().Name() == name)
                 return &identity->Owner();
+        return nullptr;
+    }
+    if (!Spawnables().empty() && !Spawnables().contains(assetId)) {
+        Logs::Warn("Cannot make spawned object " + assetId + ": not a spawnable template");
         return nullptr;
     }
     std::string error;

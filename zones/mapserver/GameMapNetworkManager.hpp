@@ -43,7 +43,7 @@
 // are removed: the server's spawns replace them), applies list changes and runs the calls
 // it receives, resolves references after each client update, sends Ready once connected
 // and asks to add its player when the room says it joined (controller id 0 and the user
-// name); while it runs, the player's client commands go over the wire table and the NPCs'
+// name); it makes only registered spawnable templates (RegisterSpawnable); while it runs, the player's client commands go over the wire table and the NPCs'
 // quest marks follow the local player. The fallback scenes of the room connector become the loading scene at the first
 // frame.
 //
@@ -138,6 +138,12 @@ public:
     std::string standInPlayer = "StandInPlayer";
 
     static GameMapNetworkManager* Singleton();
+    // The object templates a client makes from the server's spawns. Once one is
+    // registered (the configuration registers its spawnable templates in a real process),
+    // a spawn of any other template makes nothing, with a warning; the scene's own
+    // objects are always found.
+    static void RegisterSpawnable(const std::string& objectTemplate);
+    static void ClearSpawnables();  // for tests
 
     // The player side; null goes back to the stand-in.
     void UsePlayers(IMapPlayers* players);
