@@ -6,7 +6,8 @@
 // client's network layer would make and move them (no map server runs: the figure is the
 // client's own cost of updating and drawing its world).
 //
-// Every frame runs the whole loop on the real clock with no frame-rate cap. Printed: the
+// Every frame runs the whole loop on the real clock with no frame-rate cap, in a window of
+// 1280 × 720 pixels. Printed: the
 // frames, the median and 99th percentile frame, the longest, and the resident set size
 // at the end.
 //
@@ -72,6 +73,9 @@ struct Walker {
 
 int main(int argc, char** argv) {
     const double seconds = bench::Arg(argc, argv, 1, 60);
+    // The software renderer draws straight into the window, not through a second software
+    // copy in OpenGL (which doubles the work per pixel).
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     bench::StartHeadlessProcess({"bench_client"});
     engine::Application::SetHeadless(false);
     InstallPresentation();
