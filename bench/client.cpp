@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     // The software renderer draws straight into the window, not through a second software
     // copy in OpenGL (which doubles the work per pixel).
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    bench::StartHeadlessProcess({"bench_client"});
-    engine::Application::SetHeadless(false);
-    InstallPresentation();
+    // Without a display (the smoke case) SDL's dummy driver stands in for the window.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    bench::StartHeadlessProcess({"bench_client"});  // no -batchmode: the window opens
     if (!engine::Graphics::HasWindow()) {
         std::fprintf(stderr, "no window: run under Xvfb\n");
         return 1;
