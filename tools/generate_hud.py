@@ -196,7 +196,8 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
 # The windows of this canvas that the row opens; the others come with their panels.
 SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
                     "inventory": "InventoryPanel", "equipment": "EquipmentPanel", "party": "PartyPanel",
-                    "guild": "GuildPanel", "quests": "QuestsPanel"}
+                    "guild": "GuildPanel", "quests": "QuestsPanel",
+                    "skills": "SkillsPanel"}
 
 
 def shortcuts():
@@ -281,7 +282,59 @@ def equipment_slot(kind):
     return o
 
 
-SLOT_BUILDERS = {"InventorySlot": inventory_slot, "TradingSlot": trading_slot, "EquipmentSlot": equipment_slot}
+def cooldown(name):
+    """A cooldown cover: a radially filled dark circle and the remaining seconds."""
+    return obj(name, [stretch(), image([0, 0, 0, 0], raycast=False)],
+               [obj(name + "Circle", [stretch(), {"type": "Image", "fields": {"color": [0, 0, 0], "alpha": 0.6,
+                                                                           "fill": 1, "raycastTarget": False}}]),
+                obj(name + "Text", [stretch(), {"type": "Label", "fields": {"text": "", "fontSize": 18}}])])
+
+
+def skills_slot(kind):
+    """A row of the skill window: icon (the drag source), description and three buttons."""
+    o = slot(kind)
+    o["components"][0] = {"type": "RectTransform", "fields": {"sizeDelta": [460, 64]}}
+    o["children"] = [obj("Icon", [rect(4, 4, 56, 56), image([0.4, 0.4, 0.45], raycast=False)], [cooldown("Cooldown")]),
+                     label("Description", 66, 2, 250, 60, "", 13, 3),
+                     button("UseButton", 320, 4, 64, 26, "사용", 14),
+                     button("UpgradeButton", 320, 34, 64, 26, "수련", 14),
+                     button("RegisterButton", 388, 4, 68, 56, "사용등록", 14)]
+    o["components"].append({"type": "UISkillSlot", "fields": {
+        "dragAndDropable": kind, "image": "Icon", "button": "UseButton", "cooldownOverlay": "Cooldown",
+        "cooldownText": "CooldownText", "cooldownCircle": "CooldownCircle", "descriptionText": "Description",
+        "upgradeButton": "UpgradeButton", "registerButton": "RegisterButton"}})
+    return o
+
+
+def skillbar_slot(kind):
+    """A skillbar entry: icon, cooldown cover, amount badge and the key's caption."""
+    o = slot(kind)
+    o["children"] = [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)]), cooldown("Cooldown"),
+                     overlay("AmountOverlay", 30, 38, 26, 18, [0, 0, 0, 0.6]),
+                     label("HotkeyText", 2, 0, 20, 16, "", 12, 0)]
+    o["components"].append({"type": "UISkillbarSlot", "fields": {
+        "tooltip": kind, "dragAndDropable": kind, "image": "Icon", "button": kind, "cooldownOverlay": "Cooldown",
+        "cooldownText": "CooldownText", "cooldownCircle": "CooldownCircle", "amountOverlay": "AmountOverlay",
+        "amountText": "AmountOverlayText", "hotkeyText": "HotkeyText"}})
+    return o
+
+
+def skills():
+    content = obj("SkillsContent", [rect(10, 40, 460, 420),
+                                    {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    panel = window("SkillsPanel", 400, 100, 480, 500, "스킬",
+                   [content, label("SkillExperienceCaption", 10, 466, 120, 26, "스킬 경험치", 16, 3),
+                    label("SkillExperience", 130, 466, 200, 26, "", 16, 3)])
+    yield holder("Skills", "UISkills", {"panel": "SkillsPanel", "hotKey": "R", "slotTemplate": "SkillsSlot",
+                                        "content": "SkillsContent", "skillExperienceText": "SkillExperience"}, panel)
+    bar = obj("SkillbarPanel", [rect(340, 594, 600, 56),
+                                {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}}], active=False)
+    yield holder("Skillbar", "UISkillbar", {"panel": "SkillbarPanel", "slotTemplate": "SkillbarSlot",
+                                            "content": "SkillbarPanel"}, bar)
+
+
+SLOT_BUILDERS = {"InventorySlot": inventory_slot, "TradingSlot": trading_slot, "EquipmentSlot": equipment_slot,
+                 "SkillsSlot": skills_slot, "SkillbarSlot": skillbar_slot}
 # The grade materials' pictures the evolution area shows, named like the material items.
 GRADE_MATERIAL_SPRITES = ["items/철광석", "items/마력의 결정"]
 
@@ -603,7 +656,7 @@ def popups():
 def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
-                 trading, equipment, party, guild, quests,
+                 trading, equipment, party, guild, quests, skills,
                  popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},

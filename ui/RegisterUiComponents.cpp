@@ -21,6 +21,7 @@
 #include "ui/hud/UIHealthMana.hpp"
 #include "ui/items/UIEquipment.hpp"
 #include "ui/items/UIInventory.hpp"
+#include "ui/items/UISkills.hpp"
 #include "ui/kit/ClientPlayerUi.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIKeepInScreen.hpp"
@@ -344,6 +345,37 @@ void RegisterNpc() {
         .Field("actionButton", &UINpcQuestSlot::actionButton);
 }
 
+void RegisterSkills() {
+    engine::ComponentRegistry::Register<UISkillSlot>("UISkillSlot")
+        .Field("dragAndDropable", &UISkillSlot::dragAndDropable)
+        .Field("image", &UISkillSlot::image)
+        .Field("button", &UISkillSlot::button)
+        .Field("cooldownOverlay", &UISkillSlot::cooldownOverlay)
+        .Field("cooldownText", &UISkillSlot::cooldownText)
+        .Field("cooldownCircle", &UISkillSlot::cooldownCircle)
+        .Field("descriptionText", &UISkillSlot::descriptionText)
+        .Field("upgradeButton", &UISkillSlot::upgradeButton)
+        .Field("registerButton", &UISkillSlot::registerButton);
+    engine::ComponentRegistry::Register<UISkillbarSlot>("UISkillbarSlot")
+        .Field("tooltip", &UISkillbarSlot::tooltip)
+        .Field("dragAndDropable", &UISkillbarSlot::dragAndDropable)
+        .Field("image", &UISkillbarSlot::image)
+        .Field("button", &UISkillbarSlot::button)
+        .Field("cooldownOverlay", &UISkillbarSlot::cooldownOverlay)
+        .Field("cooldownText", &UISkillbarSlot::cooldownText)
+        .Field("cooldownCircle", &UISkillbarSlot::cooldownCircle)
+        .Field("amountOverlay", &UISkillbarSlot::amountOverlay)
+        .Field("amountText", &UISkillbarSlot::amountText)
+        .Field("hotkeyText", &UISkillbarSlot::hotkeyText);
+    Panel<UISkills>("UISkills")
+        .Field("slotTemplate", &UISkills::slotTemplate)
+        .Field("content", &UISkills::content)
+        .Field("skillExperienceText", &UISkills::skillExperienceText);
+    Panel<UISkillbar>("UISkillbar")
+        .Field("slotTemplate", &UISkillbar::slotTemplate)
+        .Field("content", &UISkillbar::content);
+}
+
 void RegisterOverlay() {
     Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
     engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
@@ -364,6 +396,7 @@ void RegisterUiComponents() {
     RegisterSocial();
     RegisterNpc();
     RegisterEquipment();
+    RegisterSkills();
     RegisterOverlay();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
         .Field("panel", &UIPopup::panel)
