@@ -333,6 +333,32 @@ def skills():
                                             "content": "SkillbarPanel"}, bar)
 
 
+def loot_slot():
+    """A row of the loot window: icon, name, amount badge and its take button."""
+    o = obj("UILootSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [280, 44]}}, image(TITLE),
+                           {"type": "Button"}, {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
+            [obj("Icon", [rect(2, 2, 40, 40), image([1, 1, 1, 0], raycast=False)]),
+             overlay("AmountOverlay", 20, 26, 22, 16, [0, 0, 0, 0.6]),
+             label("ItemName", 48, 0, 228, 44, "", 16, 3)])
+    o["components"].append({"type": "UILootSlot", "fields": {
+        "button": "UILootSlot", "tooltip": "UILootSlot", "image": "Icon", "nameText": "ItemName",
+        "amountOverlay": "AmountOverlay", "amountText": "AmountOverlayText"}})
+    return o
+
+
+def loot():
+    gold = obj("LootGoldSlot", [rect(10, 40, 280, 40), image(TITLE)],
+               [label("LootGoldCaption", 8, 0, 80, 40, "골드", 16, 3), label("LootGold", 90, 0, 120, 40, "", 16, 3),
+                button("LootGoldButton", 214, 4, 62, 32, "받기", 15)])
+    content = obj("LootContent", [rect(10, 86, 280, 230),
+                                  {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    panel = window("LootPanel", 490, 140, 300, 330, "전리품", [gold, content])
+    yield obj("Loot", [{"type": "UILoot", "fields": {"panel": "LootPanel", "goldSlot": "LootGoldSlot",
+                                                       "goldText": "LootGold", "itemSlotTemplate": "UILootSlot",
+                                                       "content": "LootContent", "lootButton": "LootButton"}}],
+              [panel, button("LootButton", 1180, 470, 90, 44, "줍기", 18, [0.45, 0.38, 0.15])])
+
+
 SLOT_BUILDERS = {"InventorySlot": inventory_slot, "TradingSlot": trading_slot, "EquipmentSlot": equipment_slot,
                  "SkillsSlot": skills_slot, "SkillbarSlot": skillbar_slot}
 # The grade materials' pictures the evolution area shows, named like the material items.
@@ -656,7 +682,7 @@ def popups():
 def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
-                 trading, equipment, party, guild, quests, skills,
+                 trading, equipment, party, guild, quests, skills, loot,
                  popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
@@ -759,6 +785,7 @@ if __name__ == "__main__":
     for kind in SLOT_KINDS:
         write(kind, SLOT_BUILDERS.get(kind, slot)(kind))
     write("UIItemInfoLine", item_info_line())
+    write("UILootSlot", loot_slot())
     write("UIPartyMemberSlot", party_member_slot())
     write("UIPartyHUDMemberSlot", party_hud_member_slot())
     write("UIGuildMemberSlot", guild_member_slot())

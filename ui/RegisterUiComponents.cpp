@@ -21,6 +21,7 @@
 #include "ui/hud/UIHealthMana.hpp"
 #include "ui/items/UIEquipment.hpp"
 #include "ui/items/UIInventory.hpp"
+#include "ui/items/UILoot.hpp"
 #include "ui/items/UISkills.hpp"
 #include "ui/kit/ClientPlayerUi.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
@@ -376,6 +377,24 @@ void RegisterSkills() {
         .Field("content", &UISkillbar::content);
 }
 
+void RegisterLoot() {
+    engine::ComponentRegistry::Register<UILootSlot>("UILootSlot")
+        .Field("button", &UILootSlot::button)
+        .Field("tooltip", &UILootSlot::tooltip)
+        .Field("dragAndDropable", &UILootSlot::dragAndDropable)
+        .Field("image", &UILootSlot::image)
+        .Field("nameText", &UILootSlot::nameText)
+        .Field("amountOverlay", &UILootSlot::amountOverlay)
+        .Field("amountText", &UILootSlot::amountText);
+    Panel<UILoot>("UILoot")
+        .Field("goldSlot", &UILoot::goldSlot)
+        .Field("goldText", &UILoot::goldText)
+        .Field("itemSlotTemplate", &UILoot::itemSlotTemplate)
+        .Field("content", &UILoot::content)
+        .Field("lootButton", &UILoot::lootButton);
+    engine::MethodRegistry::Register<UILoot>().Method("Show", &UILoot::Show);
+}
+
 void RegisterOverlay() {
     Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
     engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
@@ -397,6 +416,7 @@ void RegisterUiComponents() {
     RegisterNpc();
     RegisterEquipment();
     RegisterSkills();
+    RegisterLoot();
     RegisterOverlay();
     engine::ComponentRegistry::Register<UIPopup>("UIPopup")
         .Field("panel", &UIPopup::panel)
