@@ -3,7 +3,7 @@
 
 InGameHUD is the canvas of the map scenes: bars, buffs, cast bar, potions, attack button,
 character sheet, target, pet, respawn, shortcut row, minimap frame, teleport list, the
-map-name label, the popup, the confirm dialog and the log console. InGameJoystick is the
+map-name label, the chat window, the popup, the confirm dialog and the log console. InGameJoystick is the
 touch joystick's canvas. Both are kept across scene loads by their handler components, and servers started with
 -kelDestroyUi drop them (KelUiDestroyer).
 It also draws the skills' icons (content/sprites/<image>.png for each skill template's
@@ -665,6 +665,20 @@ def quests():
                  window("NpcQuestsPanel", 440, 100, 400, 360, "퀘스트", [npc_content]))
 
 
+def chat():
+    line = obj("ChatLineTemplate", [{"type": "RectTransform", "fields": {"sizeDelta": [400, 20]}},
+                                    {"type": "Label", "fields": {"text": "", "fontSize": 15, "alignment": 3}}],
+               active=False)
+    content = obj("ChatContent", [stretch(4), {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 2}}], [line])
+    panel = obj("ChatPanel", [rect(640, 440, 410, 200), image([0.05, 0.06, 0.09, 0.6])],
+                [obj("ChatScroll", [rect(0, 0, 410, 160)], [content]),
+                 text_input("ChatInput", 4, 164, 320, 32), button("ChatSend", 328, 164, 78, 32, "전송", 16)],
+                active=False)
+    yield holder("Chat", "UIChat", {"panel": "ChatPanel", "messageInput": "ChatInput", "sendButton": "ChatSend",
+                                    "content": "ChatContent", "scrollRect": "ChatScroll",
+                                    "textTemplate": "ChatLineTemplate"}, panel)
+
+
 def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
@@ -681,7 +695,8 @@ def popups():
 
 def hud():
     children = []
-    for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
+    # The chat window first, so every other window draws over it and takes the clicks.
+    for part in (chat, bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
                  trading, equipment, party, guild, quests, skills, loot,
                  popups):
         children.extend(part())

@@ -12,6 +12,7 @@
 #include "engine/widgets/Toggle.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/PlayerServices.hpp"
+#include "ui/chat/UIChat.hpp"
 #include "ui/hud/UIAttack.hpp"
 #include "ui/hud/UIBuffs.hpp"
 #include "ui/hud/UICastBar.hpp"
@@ -229,6 +230,13 @@ void RegisterSocial() {
         .Field("image", &UIPlayerTradingSlot::image)
         .Field("amountOverlay", &UIPlayerTradingSlot::amountOverlay)
         .Field("amountText", &UIPlayerTradingSlot::amountText);
+    Panel<UIChat>("UIChat")
+        .Field("messageInput", &UIChat::messageInput)
+        .Field("sendButton", &UIChat::sendButton)
+        .Field("content", &UIChat::content)
+        .Field("scrollRect", &UIChat::scrollRect)
+        .Field("textTemplate", &UIChat::textTemplate)
+        .Field("keepHistory", &UIChat::keepHistory);
     Panel<UIParty>("UIParty")
         .Field("currentCapacityText", &UIParty::currentCapacityText)
         .Field("maximumCapacityText", &UIParty::maximumCapacityText)
