@@ -1,19 +1,27 @@
-// Entry point of every role. Reads the command line, registers the component types of
-// every layer, loads the first scene and runs the frame loop until SIGINT or SIGTERM.
+// Entry point of every role. Checks the command line (help, unknown and malformed
+// arguments), sets up the log, registers the component types of every layer, loads the
+// first scene and runs the frame loop until SIGINT, SIGTERM or SIGHUP (which, with a log
+// file, opens the file again instead).
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/registration/ProcessComponents.hpp"
 #include "bot/ClientBot.hpp"
 #include "engine/app/Application.hpp"
+#include "engine/base/LogConsole.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/resources/ContentConfig.hpp"
 #include "engine/uiscript/UiScript.hpp"
 #include "framework/hub/FrameworkLoop.hpp"
+#include "framework/hub/KelArgNames.hpp"
+#include "framework/hub/KelArgTable.hpp"
+#include "framework/logging/LogAppenders.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "world/Utils.hpp"
 #include "world/content/GameConfig.hpp"
@@ -22,8 +30,17 @@
 
 namespace {
 
+// Set once before the handlers are installed: SIGHUP reopens the log file.
+std::atomic<bool> hangupReopensLog{false};
+
 // Only sets the loop's atomic quit flag: the loop ends after its frame and quits cleanly.
 void OnQuitSignal(int) { engine::Application::RequestQuit(); }
+void OnHangup(int) {
+    if (hangupReopensLog.load())
+        engine::LogConsole::RequestReopen();
+    else
+        engine::Application::RequestQuit();
+}
 
 void InstallQuitSignals() {
     struct sigaction action {};
@@ -31,6 +48,25 @@ void InstallQuitSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = OnHangup;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The frame of the log lines, the lowest level written and the log file.
+bool SetUpLog(const std::vector<std::string>& items, std::string& error) {
+    engine::LogConsole::SetProcessName(zarvo::KelArgTable::ProcessName(items));
+    const auto level = engine::Application::ArgumentValue(zarvo::KelArgNames::LogLevel);
+    zarvo::LogAppenders::SetConsoleLevel(level ? *zarvo::KelArgTable::ParseLevel(*level) : zarvo::LogLevel::Info);
+    if (const auto file = engine::Application::ArgumentValue(zarvo::KelArgNames::LogFile)) {
+        if (!engine::LogConsole::OpenFile(*file, &error)) return false;
+        hangupReopensLog = true;
+        // The frame loop opens the file again after a SIGHUP, and says so in the new file.
+        engine::Application::AddEarlyStep([] {
+            if (auto line = engine::LogConsole::ReopenIfRequested())
+                engine::LogConsole::Write(engine::LogSeverity::Info, "[Info | Application] " + *line);
+        });
+    }
+    return true;
 }
 
 int Fail(const std::string& message) {
@@ -61,6 +97,20 @@ std::string FirstScene(std::string& error) {
 
 int main(int argc, char** argv) {
     engine::Application::SetCommandLine(argc, argv);
+    const std::vector<std::string>& items = engine::Application::CommandLine();
+    if (zarvo::KelArgTable::WantsHelp(items)) {
+        std::fputs(zarvo::KelArgTable::HelpText().c_str(), stdout);
+        return 0;
+    }
+    const zarvo::ArgCheck check = zarvo::KelArgTable::Check(items);
+    if (check.error) {
+        std::fprintf(stderr, "Cannot start: %s\n", check.error->c_str());
+        return 2;
+    }
+    std::string logError;
+    if (!SetUpLog(items, logError)) return Fail(logError);
+    for (const std::string& warning : check.warnings)
+        engine::LogConsole::Write(engine::LogSeverity::Warning, "[Warn | Arguments] " + warning);
     InstallQuitSignals();
     zarvo::Utils::SetHeadless(engine::Application::IsHeadless());
     try {

@@ -6,6 +6,8 @@ find_package(OpenSSL 3.0 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
+# The log console's line frame (time stamp, one write per line) and its file.
+find_package(spdlog 1.10 REQUIRED)
 find_package(GTest 1.12 REQUIRED)
 find_package(benchmark 1.7 REQUIRED)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)

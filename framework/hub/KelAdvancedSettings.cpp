@@ -1,10 +1,10 @@
 #include "framework/hub/KelAdvancedSettings.hpp"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "engine/app/Application.hpp"
+#include "framework/hub/KelArgTable.hpp"
 
 #include "framework/sockets/ClientSocketWs.hpp"
 #include "framework/sockets/ServerSocketWs.hpp"
@@ -20,11 +20,8 @@ namespace {
 // A whole number of at least 0 given as "-name value"; none when absent or malformed.
 std::optional<long long> CountArgument(std::string_view name) {
     const auto text = engine::Application::ArgumentValue(name);
-    if (!text || text->empty()) return std::nullopt;
-    char* end = nullptr;
-    const long long value = std::strtoll(text->c_str(), &end, 10);
-    if (*end != '\0' || value < 0) return std::nullopt;
-    return value;
+    if (!text) return std::nullopt;
+    return KelArgTable::ParseCount(*text);
 }
 
 }  // namespace

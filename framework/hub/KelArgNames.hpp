@@ -21,6 +21,11 @@ struct KelArgNames {
     static constexpr char DbConnectionString[] = "-kelDbConnectionString";
     static constexpr char LobbyId[] = "-kelLobbyId";
     static constexpr char WebGl[] = "-kelWebgl";
+    static constexpr char ListenIp[] = "-kelListenIp";
+    static constexpr char SpawnPortsFrom[] = "-kelSpawnPortsFrom";
+    static constexpr char SpawnPortsTo[] = "-kelSpawnPortsTo";
+    static constexpr char LogLevel[] = "-logLevel";
+    static constexpr char LogFile[] = "-logFile";
 };
 
 }  // namespace zarvo

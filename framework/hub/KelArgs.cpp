@@ -1,26 +1,12 @@
 #include "framework/hub/KelArgs.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
+#include "framework/hub/KelArgTable.hpp"
 #include "framework/logging/Logs.hpp"
 
 namespace zarvo {
-namespace {
-
-// A decimal integer with an optional sign, nothing else, in the 32-bit range.
-std::optional<std::int32_t> ParseInt32(std::string_view text) {
-    const bool plus = !text.empty() && text.front() == '+';
-    if (plus) text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return std::nullopt;
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 KelArgs::KelArgs(std::vector<std::string> items)
     : items_(std::move(items)),
@@ -53,7 +39,7 @@ std::optional<std::string> KelArgs::ExtractValue(std::string_view name, std::opt
 std::int32_t KelArgs::ExtractInt(std::string_view name, std::int32_t defaultValue) const {
     const std::optional<std::string> text = ExtractValue(name);
     if (!text) return defaultValue;
-    if (const auto value = ParseInt32(*text)) return *value;
+    if (const auto value = KelArgTable::ParseInteger(*text)) return *value;
     Logs::Warn("Argument " + std::string(name) + " needs a whole number but has \"" + *text + "\"; using " +
                std::to_string(defaultValue));
     return defaultValue;

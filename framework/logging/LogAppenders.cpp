@@ -1,12 +1,20 @@
 #include "framework/logging/LogAppenders.hpp"
 
+#include <atomic>
 #include <string>
 
 #include "engine/base/LogConsole.hpp"
 
 namespace zarvo {
+namespace {
+std::atomic<LogLevel> consoleLevel{LogLevel::All};
+}  // namespace
+
+void LogAppenders::SetConsoleLevel(LogLevel level) { consoleLevel.store(level, std::memory_order_relaxed); }
+LogLevel LogAppenders::ConsoleLevel() { return consoleLevel.load(std::memory_order_relaxed); }
 
 void LogAppenders::GraelConsoleAppenderWithNames(const QzLogger& logger, LogLevel level, std::string_view message) {
+    if (level < ConsoleLevel()) return;
     engine::LogSeverity severity;
     switch (level) {
         case LogLevel::All:

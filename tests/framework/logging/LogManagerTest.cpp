@@ -198,5 +198,16 @@ TEST_F(ConsoleAppenderTest, LineFormatAndSeverities) {
     }
 }
 
+TEST_F(ConsoleAppenderTest, ConsoleLevelDropsTheEntriesBelowIt) {
+    QzLogger& logger = LogManager::GetLogger("Net Peer");
+    logger.SetLogLevel(L::All);
+    LogAppenders::SetConsoleLevel(L::Info);
+    for (const L level : {L::Trace, L::Debug, L::Info, L::Warn}) logger.Log(level, "x");
+    LogAppenders::SetConsoleLevel(L::All);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].line, "[Info | Net Peer] x");
+    EXPECT_EQ(lines[1].line, "[Warn | Net Peer] x");
+}
+
 }  // namespace
 }  // namespace zarvo
