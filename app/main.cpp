@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <utility>
@@ -52,11 +53,22 @@ void InstallQuitSignals() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
-// The frame of the log lines, the lowest level written and the log file.
+// The frame of the log lines, the lowest level written (-logLevel, else ZARVO_LOG_LEVEL,
+// else Info) and the log file. False with the reason when the start must end.
 bool SetUpLog(const std::vector<std::string>& items, std::string& error) {
     engine::LogConsole::SetProcessName(zarvo::KelArgTable::ProcessName(items));
-    const auto level = engine::Application::ArgumentValue(zarvo::KelArgNames::LogLevel);
-    zarvo::LogAppenders::SetConsoleLevel(level ? *zarvo::KelArgTable::ParseLevel(*level) : zarvo::LogLevel::Info);
+    zarvo::LogLevel level = zarvo::LogLevel::Info;
+    if (const auto given = engine::Application::ArgumentValue(zarvo::KelArgNames::LogLevel)) {
+        level = *zarvo::KelArgTable::ParseLevel(*given);  // the argument check parsed it
+    } else if (const char* variable = std::getenv(zarvo::KelArgTable::LogLevelVariable); variable && *variable) {
+        const auto parsed = zarvo::KelArgTable::ParseLevel(variable);
+        if (!parsed) {
+            error = std::string(zarvo::KelArgTable::LogLevelVariable) + " needs a log level, not \"" + variable + "\"";
+            return false;
+        }
+        level = *parsed;
+    }
+    zarvo::LogAppenders::SetConsoleLevel(level);
     if (const auto file = engine::Application::ArgumentValue(zarvo::KelArgNames::LogFile)) {
         if (!engine::LogConsole::OpenFile(*file, &error)) return false;
         hangupReopensLog = true;
@@ -108,7 +120,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string logError;
-    if (!SetUpLog(items, logError)) return Fail(logError);
+    if (!SetUpLog(items, logError)) {
+        std::fprintf(stderr, "Cannot start: %s\n", logError.c_str());
+        return 2;
+    }
     for (const std::string& warning : check.warnings)
         engine::LogConsole::Write(engine::LogSeverity::Warning, "[Warn | Arguments] " + warning);
     InstallQuitSignals();
@@ -132,9 +147,12 @@ int main(int argc, char** argv) {
             return engine::Application::Run() == 0 ? zarvo::ClientBot::ExitCode() : 1;
         }
         std::string error;
-        // A map server refuses to start on broken world content (tables, templates).
-        if (engine::Application::ArgumentValue("-kelLoadScene") && !zarvo::WorldContent::CheckAtStartup(error))
-            return Fail(error);
+        // A map server refuses to start on broken world content (tables, templates), with
+        // the exit code that tells its master not to start it again until the content changes.
+        if (engine::Application::ArgumentValue("-kelLoadScene") && !zarvo::WorldContent::CheckAtStartup(error)) {
+            Fail(error);
+            return zarvo::WorldContent::RefusedExitCode;
+        }
         const std::string scene = FirstScene(error);
         if (scene.empty()) return Fail(error.empty() ? "no scene to load" : error);
         if (!engine::SceneManager::LoadScene(scene, &error)) return Fail(error);

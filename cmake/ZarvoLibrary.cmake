@@ -39,7 +39,8 @@ endfunction()
 # cases run alone (those that start whole servers and wait on their timing). Every case
 # has a time limit (ZARVO_UNIT_TEST_TIMEOUT, or ZARVO_SYSTEM_TEST_TIMEOUT for SERIAL ones),
 # so that a hang fails under its own name instead of holding the whole run.
-# Test helpers ("tests/.../*.hpp") come from zarvo_test_support.
+# Test helpers ("tests/.../*.hpp") come from zarvo_test_support. The processes that tests
+# start write every log level (ZARVO_LOG_LEVEL=All), since tests wait for Debug lines.
 function(zarvo_test name)
   cmake_parse_arguments(ZT "SERIAL" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
@@ -61,7 +62,8 @@ function(zarvo_test name)
     set(timeout ${ZARVO_SYSTEM_TEST_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "ZARVO_CONTENT_DIR=${ZARVO_ROOT}/content" TIMEOUT ${timeout} ${serial})
+    PROPERTIES ENVIRONMENT "ZARVO_CONTENT_DIR=${ZARVO_ROOT}/content" ENVIRONMENT_MODIFICATION "ZARVO_LOG_LEVEL=set:All"
+    TIMEOUT ${timeout} ${serial})
 endfunction()
 
 # Gives every test added with add_test in the calling folder that has no time limit of

@@ -8,8 +8,11 @@
 #include "persistence/DatabaseLog.hpp"
 
 #include <atomic>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <span>
+#include <string>
 #include <utility>
 
 namespace zarvo {
@@ -81,6 +84,13 @@ constexpr const char* kAddOnSchema[] = {
 
     "CREATE TABLE IF NOT EXISTS email_confirmation_codes(email TEXT NOT NULL PRIMARY KEY, code TEXT)",
 };
+
+// The schema version the file keeps in PRAGMA user_version. kMigrations[v] takes a file
+// from version v to v + 1: a new file and one written before versions were kept (0) get
+// the template's tables, which leave existing tables and rows as they are.
+constexpr std::int64_t kSchemaVersion = 1;
+constexpr std::span<const char* const> kMigrations[] = {kTemplateSchema};
+static_assert(std::size(kMigrations) == kSchemaVersion, "one migration per version");
 
 // User names and e-mail addresses are unique without regard to letter case. SQLite's
 // lower() folds ASCII letters only, so other scripts stay case-sensitive.
@@ -169,12 +179,53 @@ void CreateUniqueIndex(const char* sql, std::string_view what) {
     }
 }
 
+// The first column of the one-row query `sql`.
+std::int64_t ReadNumber(engine::sql::Connection& db, std::string_view sql) {
+    auto statement = db.Prepare(sql);
+    if (!statement) Raise(statement.Error());
+    auto row = statement->Step();
+    if (!row) Raise(row.Error());
+    return *row ? statement->GetInt64(0) : 0;
+}
+
+std::int64_t StoredVersion(engine::sql::Connection& db) { return ReadNumber(db, "PRAGMA user_version"); }
+
+void RefuseNewer(std::int64_t version) {
+    if (version <= kSchemaVersion) return;
+    throw StoreError(engine::sql::ErrorKind::Other,
+                     "the file has schema version " + std::to_string(version) + ", newer than this program's " +
+                         std::to_string(kSchemaVersion) + ": run a newer zarvo, or restore a backup");
+}
+
+// Applies the migrations from the stored version in one transaction, so that a failure
+// leaves the file as it was. Another process or thread may migrate meanwhile: the
+// version is read again under the write lock.
+void Migrate(engine::sql::Connection& db) {
+    std::int64_t version = StoredVersion(db);
+    RefuseNewer(version);
+    if (version == kSchemaVersion) return;
+    auto transaction = db.Begin(engine::sql::TransactionMode::Immediate);
+    if (!transaction) Raise(transaction.Error());
+    version = StoredVersion(db);
+    RefuseNewer(version);
+    if (version == kSchemaVersion) return;
+    const std::int64_t from = version;
+    const bool created = ReadNumber(db, "SELECT Count(*) FROM sqlite_schema") == 0;
+    for (; version < kSchemaVersion; ++version)
+        for (const char* sql : kMigrations[version])
+            if (Status status = db.Exec(sql); !status) Raise(status);
+    if (Status status = db.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)); !status) Raise(status);
+    if (Status status = transaction->Commit(); !status) Raise(status);
+    if (!created)
+        DatabaseLog::Info("schema version " + std::to_string(from) + " migrated to " + std::to_string(kSchemaVersion));
+}
+
 void Open(Session& session, const std::filesystem::path& path) {
     auto opened = engine::sql::Connection::Open(path);
     if (!opened) FailOpening(session, path, ErrorOf(opened.Error()));
     session.connection = std::move(*opened);
     try {
-        for (const char* sql : kTemplateSchema) Database::ExecuteNonQuery(sql);
+        Migrate(*session.connection);
         CreateUniqueIndex(kAccountNameIndex, "user names");
         for (const auto& entry : kInitializeHooks) entry.hook();
     } catch (const StoreError& error) {

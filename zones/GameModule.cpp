@@ -4,6 +4,8 @@
 #include <any>
 
 #include "engine/app/Application.hpp"
+#include "engine/time/Time.hpp"
+#include "framework/client/SpawnerController.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelArgNames.hpp"
 #include "framework/logging/LogManager.hpp"
@@ -14,6 +16,7 @@
 #include "framework/packets/KelDictKeys.hpp"
 #include "persistence/GameDatabaseFactory.hpp"
 #include "world/content/GameConfig.hpp"
+#include "world/content/WorldContent.hpp"
 #include "zones/GameOpCodeHandler.hpp"
 #include "zones/MasterServerHelpers.hpp"
 
@@ -73,6 +76,11 @@ void GameModule::Initialize(IServer& server) {
                 spawnerModule_->AllowedScenes.end())
                 spawnerModule_->AllowedScenes.push_back(scene);
 
+    // A master that is its own spawner learns how its map servers ended.
+    exitToken_ = SpawnerController::ProcessEnded().Subscribe(
+        [this, alive](std::int32_t spawnId, const engine::process::ExitStatus& status) {
+            if (!alive.expired()) exits_[spawnId] = status;
+        });
     if (!spawnerModule_->GetSpawners().empty()) {
         areMapsSpawned_ = true;
         SpawnMapServers();
@@ -87,6 +95,7 @@ void GameModule::Initialize(IServer& server) {
 
 void GameModule::OnDestroy() {
     if (spawnerModule_ != nullptr && spawnerToken_ != 0) spawnerModule_->SpawnerRegistered.Unsubscribe(spawnerToken_);
+    if (exitToken_ != 0) SpawnerController::ProcessEnded().Unsubscribe(exitToken_);
     life_.reset();
     ServerModuleBehaviour::OnDestroy();
 }
@@ -113,21 +122,46 @@ void GameModule::SpawnMapServers() {
 void GameModule::SpawnMap(const std::string& scene) {
     auto task = spawnerModule_->Spawn(GenerateMapSpawnInfo(scene));
     if (!task) return logger_->Error("No spawner could take the map server of " + scene);
+    restarts_.Started(scene, engine::Time::UnscaledTime());
     const std::weak_ptr<void> alive = life_;
     task->WhenDone([this, alive, scene](SpawnTask& done) {
         if (!alive.expired()) logger_->Info(scene + " map spawn status: " + StatusName(done.Status()));
     });
-    // A map server whose process ended (also after it finished starting) is asked for again;
-    // an aborted spawn (its spawner went, or it was refused) is not.
+    // A map server whose process ended (also after it finished starting) is asked for again
+    // after its back-off, unless it refused its content; an aborted spawn (its spawner
+    // went, or it was refused) is not.
     std::weak_ptr<SpawnTask> weakTask = task;
     task->StatusChanged.Subscribe([this, alive, scene, weakTask](SpawnStatus status) {
         // Children end with the master too: nothing is started while the process quits.
         if (alive.expired() || status != SpawnStatus::Killed || engine::Application::QuitRequested()) return;
-        logger_->Warn(scene + " map server ended; spawning it again");
-        STimer::ExecuteOnMainThread([this, alive, scene] {
-            if (!alive.expired() && !engine::Application::QuitRequested()) SpawnMap(scene);
-        });
+        std::optional<engine::process::ExitStatus> exit;
+        if (const auto ended = weakTask.lock()) {
+            if (auto it = exits_.find(ended->SpawnId()); it != exits_.end()) {
+                exit = it->second;
+                exits_.erase(it);
+            }
+        }
+        if (exit && exit->kind == engine::process::ExitStatus::Kind::Exited &&
+            exit->value == WorldContent::RefusedExitCode) {
+            restarts_.Hold(scene, WorldContent::Fingerprint());
+            return logger_->Error(scene + " map server refused its content: it is not spawned again until the "
+                                          "content changes or the master restarts");
+        }
+        const double delay = restarts_.Ended(scene, engine::Time::UnscaledTime());
+        logger_->Warn(scene + " map server ended; spawning it again in " + std::to_string(static_cast<int>(delay)) +
+                      " s");
     });
+}
+
+void GameModule::Update() {
+    const double now = engine::Time::UnscaledTime();
+    for (const auto& scene : restarts_.TakeDue(now)) SpawnMap(scene);
+    if (!restarts_.HasHeld() || now < nextContentCheck_) return;
+    nextContentCheck_ = now + kContentCheckInterval;
+    for (const auto& scene : restarts_.TakeReleased(WorldContent::Fingerprint())) {
+        logger_->Info(scene + " content changed; spawning its map server again");
+        SpawnMap(scene);
+    }
 }
 
 std::shared_ptr<RegisteredRoom> GameModule::FindRoom(const std::string& mapName) const {

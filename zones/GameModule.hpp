@@ -24,18 +24,24 @@
 //
 // With -kelStartSpawner the module asks for the map servers once, at the first spawner
 // registration (or at once when one is registered); a map server whose task ends Killed is
-// asked for again. Main loop only.
+// asked for again after a back-off (MapRestarts: 1 s doubling to 60 s, reset after five
+// minutes of running), one log line per end. One that refused its content at start (a
+// master that is its own spawner sees the exit code) is held until the content changes.
+// Main loop only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/process/Process.hpp"
 #include "framework/master/host/ServerModuleBehaviour.hpp"
 #include "framework/master/rooms/RegisteredRoom.hpp"
 #include "framework/master/spawners/RegisteredSpawner.hpp"
 #include "framework/wire/Dictionaries.hpp"
 #include "persistence/CharacterStore.hpp"
 #include "zones/GameMessages.hpp"
+#include "zones/MapRestarts.hpp"
 
 namespace zarvo {
 
@@ -50,6 +56,7 @@ public:
     GameModule();
 
     void Initialize(IServer& server) override;
+    void Update() override;
 
     void SetCharacterStore(std::shared_ptr<CharacterStore> store) { store_ = std::move(store); }
     // Whether this master process is its own spawner; by default -kelStartSpawner.
@@ -86,6 +93,12 @@ private:
     bool areMapsSpawned_ = false;
     std::optional<bool> ownSpawner_;
     std::uint64_t spawnerToken_ = 0;
+    std::uint64_t exitToken_ = 0;
+    // How the own spawner's children ended, by spawn id, until their task reports it.
+    std::map<std::int32_t, engine::process::ExitStatus> exits_;
+    MapRestarts restarts_;
+    static constexpr double kContentCheckInterval = 5;
+    double nextContentCheck_ = 0;
     std::shared_ptr<CharacterStore> store_;
     QzLogger* logger_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);  // the handlers' and answers' guard

@@ -1,5 +1,7 @@
 #include "engine/base/Paths.hpp"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -23,18 +25,33 @@ std::string Paths::ExecutablePath() {
     return ec ? std::string() : path.string();
 }
 
+std::filesystem::path Paths::PersistentDataFolder() {
+    if (auto dir = Env("ZARVO_DATA_DIR"); !dir.empty()) return dir;
+    // Relative values are invalid for XDG_DATA_HOME and are ignored.
+    if (auto xdg = Env("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/') return std::filesystem::path(xdg) / "zarvo";
+    if (auto home = Env("HOME"); !home.empty()) return std::filesystem::path(home) / ".local" / "share" / "zarvo";
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return (ec ? std::filesystem::path(".") : cwd) / ".zarvo";
+}
+
 std::string Paths::PersistentDataPath() {
-    std::filesystem::path folder;
-    if (auto dir = Env("ZARVO_DATA_DIR"); !dir.empty())
-        folder = dir;
-    else if (auto xdg = Env("XDG_DATA_HOME"); !xdg.empty())
-        folder = std::filesystem::path(xdg) / "zarvo";
-    else if (auto home = Env("HOME"); !home.empty())
-        folder = std::filesystem::path(home) / ".local" / "share" / "zarvo";
-    else
-        folder = "zarvo-data";
-    if (const std::error_code ec = PrivateFiles::CreateFolders(folder))
-        EngineLog::Error("Persistent data folder " + folder.string() + " could not be created: " + ec.message());
+    const std::filesystem::path folder = PersistentDataFolder();
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (!ec && std::filesystem::is_directory(status)) {
+        using std::filesystem::perms;
+        const perms wide = status.permissions() & (perms::group_all | perms::others_all);
+        static std::atomic<bool> warned{false};
+        if (wide != perms::none && !warned.exchange(true)) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.permissions() & perms::mask));
+            EngineLog::Warn("The data folder " + folder.string() + " has mode " + mode +
+                            ": other users may read its keys and database (make it mode 0700)");
+        }
+    } else if (const std::error_code made = PrivateFiles::CreateFolders(folder)) {
+        EngineLog::Error("Persistent data folder " + folder.string() + " could not be created: " + made.message());
+    }
     return folder.string();
 }
 

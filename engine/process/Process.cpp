@@ -7,10 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-
+#include <string_view>
 #include <utility>
 
 extern char** environ;
@@ -77,12 +78,25 @@ Process::~Process() {
     if (output_ >= 0) ::close(output_);
 }
 
-StartResult Process::Start(const std::string& program, const std::vector<std::string>& arguments, Output output) {
+StartResult Process::Start(const std::string& program, const std::vector<std::string>& arguments, Output output,
+                           const std::vector<std::string>& environment) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    // This process's environment without the names given, then the given entries.
+    std::vector<char*> envp;
+    const auto replaced = [&](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        return std::any_of(environment.begin(), environment.end(), [&](const std::string& given) {
+            return given.size() > name.size() && given.compare(0, name.size(), name) == 0 && given[name.size()] == '=';
+        });
+    };
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+        if (!replaced(*entry)) envp.push_back(*entry);
+    for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
 
     SpawnAttributes attributes;
     FileActions actions;
@@ -106,7 +120,7 @@ StartResult Process::Start(const std::string& program, const std::vector<std::st
     // the child (a listening port, a connection the peer waits to see closed).
     if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions.value, 3);
     pid_t pid = -1;
-    if (rc == 0) rc = posix_spawn(&pid, program.c_str(), &actions.value, &attributes.value, argv.data(), environ);
+    if (rc == 0) rc = posix_spawn(&pid, program.c_str(), &actions.value, &attributes.value, argv.data(), envp.data());
     if (pipe[1] >= 0) ::close(pipe[1]);  // the child holds the write end now
     if (rc != 0) {
         if (pipe[0] >= 0) ::close(pipe[0]);

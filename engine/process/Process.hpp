@@ -2,7 +2,9 @@
 // Child processes started from an argument list, without a shell: every argument reaches
 // the child exactly as given. The child starts with an empty signal mask and the default
 // handling of SIGPIPE and SIGTERM (whatever this process ignores or blocks), and with
-// only the standard input, output and error descriptors of this process.
+// only the standard input, output and error descriptors of this process. Its environment
+// is this process's, with the given NAME=value entries added or replacing theirs: a
+// secret passed there stays out of the command line, which every local user can read.
 //
 // With Output::Capture the child's standard output and error go to one pipe that this
 // process reads with ReadOutput (from one thread at a time); otherwise it shares them.
@@ -54,7 +56,7 @@ public:
     // Starts `program` (a path; no search along PATH) with `arguments` after argv[0],
     // which is the program path itself.
     static StartResult Start(const std::string& program, const std::vector<std::string>& arguments,
-                             Output output = Output::Inherit);
+                             Output output = Output::Inherit, const std::vector<std::string>& environment = {});
 
     bool Valid() const { return pid_ > 0; }
     pid_t Pid() const { return pid_; }

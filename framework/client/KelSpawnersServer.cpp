@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 #include <utility>
@@ -67,10 +68,11 @@ std::int32_t KelSpawnersServer::GetAvailablePort() {
         freePorts_.push_back(port);
     }
     if (lastPortTaken_ < 0) lastPortTaken_ = PortsStartFrom;
-    for (;;) {
+    while (lastPortTaken_ <= std::min(PortsEndAt, 65535)) {
         const std::int32_t port = lastPortTaken_++;
-        if (!PortIsFree || PortIsFree(port) || port >= 65535) return port;
+        if (!PortIsFree || PortIsFree(port)) return port;
     }
+    return -1;
 }
 
 void KelSpawnersServer::ReleasePort(std::int32_t port) {

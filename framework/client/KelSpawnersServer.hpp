@@ -39,7 +39,9 @@ public:
     ~KelSpawnersServer() override;
 
     const bool IsSpawnedProccess;
+    // The game ports handed out: PortsStartFrom to PortsEndAt, both included.
     std::int32_t PortsStartFrom = 1500;
+    std::int32_t PortsEndAt = 65535;
     PortProbe PortIsFree;
 
     engine::Event<const ControllerPtr&> SpawnerRegistered;
@@ -70,6 +72,7 @@ public:
 
     // Released ports first, in release order, else the next number from PortsStartFrom;
     // ports that cannot be bound now are passed over (a released one goes to the back).
+    // -1 when every port of the range is handed out or busy.
     std::int32_t GetAvailablePort();
     void ReleasePort(std::int32_t port);
 

@@ -84,6 +84,13 @@ bool HasItem(const std::vector<std::string>& items, std::string_view name) {
     return std::find(items.begin(), items.end(), name) != items.end();
 }
 
+// The item after the first one equal to `name`, if any.
+std::optional<std::string> ItemValue(const std::vector<std::string>& items, std::string_view name) {
+    const auto it = std::find(items.begin(), items.end(), name);
+    if (it == items.end() || std::next(it) == items.end()) return std::nullopt;
+    return *std::next(it);
+}
+
 // The executable of this process.
 std::string OwnExecutable(const std::vector<std::string>& ownItems) {
     if (!ownItems.empty() && engine::process::FileExists(ownItems.front())) return ownItems.front();
@@ -189,13 +196,16 @@ std::optional<SpawnerController::Launch> SpawnerController::BuildLaunch(const Sp
                              std::to_string(packet.SpawnId), "-kelAssignedPort", std::to_string(port), "-kelMachineIp",
                              Settings.MachineIp});
     if (HasItem(ownItems, "-kelDestroyUi")) args.push_back("-kelDestroyUi");
+    // The children listen where this spawner's process does and log at its level.
+    for (const char* name : {"-kelListenIp", "-logLevel"})
+        if (auto value = ItemValue(ownItems, name)) args.insert(args.end(), {name, *value});
     // The joined text as the master sees it: each piece followed by one blank, the code
     // between double quotes, the custom arguments last.
     std::string text = " ";
     for (const auto& arg : args) text += arg + " ";
     launch.LogText = text + "-kelSpawnCode \"***\" " + packet.CustomArgs;
     launch.CmdArgs = text + "-kelSpawnCode \"" + packet.SpawnCode + "\" " + packet.CustomArgs;
-    args.insert(args.end(), {"-kelSpawnCode", packet.SpawnCode});
+    launch.Environment.push_back(std::string(SpawnCodeVariable) + "=" + packet.SpawnCode);
     // Custom arguments come from the master's own modules; each blank-separated word is one
     // argument.
     std::size_t at = 0;
@@ -217,6 +227,11 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
 
     std::string refusal;
     const std::int32_t port = spawners_.GetAvailablePort();
+    if (port < 0) {
+        Logger().Error("Refused a spawn request: every game port from " + std::to_string(spawners_.PortsStartFrom) +
+                       " to " + std::to_string(spawners_.PortsEndAt) + " is taken");
+        return message->Respond("No free game port", ResponseStatus::Failed);
+    }
     auto launch = BuildLaunch(packet, port, engine::Application::CommandLine(), refusal);
     if (!launch) {
         spawners_.ReleasePort(port);
@@ -246,7 +261,8 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto watch = [spawnId, port, weak, spawners, answer, done, launch = *launch]() {
         Logger().Debug("New thread started");
-        auto started = engine::process::Process::Start(launch.Program, launch.Arguments);
+        auto started = engine::process::Process::Start(launch.Program, launch.Arguments,
+                                                      engine::process::Output::Inherit, launch.Environment);
         if (!started.Ok()) {
             const std::string failure = started.message;
             {
@@ -266,6 +282,8 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
             auto process = std::make_shared<engine::process::Process>(std::move(started.process));
             const pid_t pid = process->Pid();
             Logger().Debug("Process started. Spawn Id: " + std::to_string(spawnId) + ", pid: " + std::to_string(pid));
+            Logger().Info("Spawned " + launch.Program + " as process " + std::to_string(pid) + " (spawn id " +
+                          std::to_string(spawnId) + ", game port " + std::to_string(port) + "):" + launch.LogText);
             {
                 std::lock_guard lock(Table().lock);
                 Table().starting.erase(spawnId);
@@ -282,7 +300,14 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
                 std::lock_guard lock(Table().lock);
                 Table().processes.erase(spawnId);
             }
-            process->Wait();  // reaps it: no kill can reach the pid any more
+            // Reaps it: no kill can reach the pid any more.
+            const auto exit = process->Wait();
+            STimer::ExecuteOnMainThread([spawnId, pid, exit] {
+                const engine::process::ExitStatus status = exit.value_or(engine::process::ExitStatus{});
+                Logger().Info("Spawned process " + std::to_string(pid) + " (spawn id " + std::to_string(spawnId) +
+                              ") ended: " + (exit ? status.Text() : std::string("status unknown")));
+                ProcessEnded().Invoke(spawnId, status);
+            });
         }
         STimer::ExecuteOnMainThread([spawners, spawnId, port] {
             spawners->ReleasePort(port);
@@ -305,6 +330,11 @@ void SpawnerController::DefaultSpawnRequestHandler(const SpawnRequestPacket& pac
         Logs::Error(std::string("Cannot start a watcher thread: ") + error.what());
         message->Respond(std::string(error.what()), ResponseStatus::Error);
     }
+}
+
+engine::Event<std::int32_t, const engine::process::ExitStatus&>& SpawnerController::ProcessEnded() {
+    static engine::Event<std::int32_t, const engine::process::ExitStatus&> event;
+    return event;
 }
 
 bool SpawnerController::DefaultKillRequestHandler(std::int32_t spawnId) {

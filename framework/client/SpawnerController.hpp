@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Event.hpp"
+#include "engine/process/Process.hpp"
 #include "framework/packets/SpawnRequestPacket.hpp"
 #include "framework/packets/SpawnerOptions.hpp"
 #include "framework/sockets/IClientSocket.hpp"
@@ -47,9 +49,13 @@ public:
 
     // How one child is started: the program, its arguments, and the joined text that is
     // reported to the master (CmdArgs) and, with the spawn code masked, logged.
+    // The spawn code goes through the child's environment, never its command line, which
+    // every local user can read.
+    static constexpr char SpawnCodeVariable[] = "ZARVO_SPAWN_CODE";
     struct Launch {
         std::string Program;
         std::vector<std::string> Arguments;
+        std::vector<std::string> Environment;  // NAME=value entries added to the child's
         std::string CmdArgs;
         std::string LogText;
     };
@@ -89,6 +95,11 @@ public:
     static std::size_t RunningCount();
 
     static QzLogger& Logger();
+
+    // Raised on the main loop when a child started by the default handler has ended, with
+    // its spawn id and exit status, before the master is told: a master that is its own
+    // spawner learns why its map server ended.
+    static engine::Event<std::int32_t, const engine::process::ExitStatus&>& ProcessEnded();
 
 private:
     void HandleSpawnRequest(const SpawnRequestPacket& packet, const std::shared_ptr<IIncommingMessage>& message);

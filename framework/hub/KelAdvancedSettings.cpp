@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/Application.hpp"
+#include "framework/hub/KelArgNames.hpp"
 #include "framework/hub/KelArgTable.hpp"
 
 #include "framework/sockets/ClientSocketWs.hpp"
@@ -28,6 +29,7 @@ std::optional<long long> CountArgument(std::string_view name) {
 
 std::shared_ptr<IServerSocket> KelAdvancedSettings::CreateServerSocketWs() {
     ServerSocketWsSettings settings;
+    if (auto address = engine::Application::ArgumentValue(KelArgNames::ListenIp)) settings.address = *address;
     auto& transport = settings.transport;
     if (const auto v = CountArgument("-wsMaxConnectionsPerAddress")) {
         transport.maxConnectionsPerAddress = static_cast<int>(*v);

@@ -66,6 +66,7 @@ constexpr EnvSpec kEnvironment[] = {
     {"ZARVO_DB_CONNECTION_STRING_FILE", "a file holding the MongoDB connection string"},
     {"ZARVO_SMTP_HOST", "the mail server of the account mails (with PORT, USER, PASSWORD, FROM, ...)"},
     {"ZARVO_FONT", "the font file of the client"},
+    {KelArgTable::LogLevelVariable, "the log level when -logLevel is not given (default Info)"},
 };
 
 // Names of the families the check knows: anything else passes unchecked.

@@ -52,6 +52,9 @@ struct ArgCheck {
 
 class KelArgTable {
 public:
+    // The log level when -logLevel is not given.
+    static constexpr char LogLevelVariable[] = "ZARVO_LOG_LEVEL";
+
     static std::span<const RoleSpec> Roles();
     static std::span<const ArgSpec> Arguments();
     static std::span<const EnvSpec> EnvironmentVariables();

@@ -1,8 +1,10 @@
 #include "framework/hub/KelArgs.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
+#include "framework/client/SpawnerController.hpp"
 #include "framework/hub/KelArgTable.hpp"
 #include "framework/logging/Logs.hpp"
 
@@ -17,7 +19,7 @@ KelArgs::KelArgs(std::vector<std::string> items)
       DestroyUi(IsProvided(Names::DestroyUi)),
       SpawnId(ExtractInt(Names::SpawnId, -1)),
       AssignedPort(ExtractInt(Names::AssignedPort, -1)),
-      SpawnCode(ExtractValue(Names::SpawnCode)),
+      SpawnCode(ReadSpawnCode()),
       ExecutablePath(ExtractValue(Names::ExecutablePath)),
       DontSpawnInBatchmode(IsProvided(Names::DontSpawnInBatchmode)),
       MaxProcesses(ExtractInt(Names::MaxProcesses, 0)),
@@ -25,6 +27,16 @@ KelArgs::KelArgs(std::vector<std::string> items)
       DbConnectionString(ExtractValue(Names::DbConnectionString)),
       LobbyId(ExtractInt(Names::LobbyId, -1)),
       WebGl(IsProvided(Names::WebGl)) {}
+
+std::optional<std::string> KelArgs::ReadSpawnCode() const {
+    if (auto given = ExtractValue(Names::SpawnCode)) return given;
+    // Only a process started as a spawned one reads the variable, so that one left set in
+    // an operator's shell does not make every process think it was spawned.
+    if (!IsProvided(Names::SpawnId)) return std::nullopt;
+    const char* code = std::getenv(SpawnerController::SpawnCodeVariable);
+    if (code == nullptr || *code == '\0') return std::nullopt;
+    return std::string(code);
+}
 
 bool KelArgs::IsProvided(std::string_view name) const {
     return std::find(items_.begin(), items_.end(), name) != items_.end();

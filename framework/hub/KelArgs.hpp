@@ -2,7 +2,9 @@
 // The framework's command-line arguments, read once from the command-line items
 // (program path first). A flag counts when some item equals its name exactly; the
 // value of an argument is the item after its first occurrence, and an argument that
-// is absent or given as the last item yields its default (none for texts).
+// is absent or given as the last item yields its default (none for texts). The spawn
+// code comes from -kelSpawnCode, or from the environment variable ZARVO_SPAWN_CODE in a
+// process given -kelSpawnId.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ public:
 private:
     // A value that is not a decimal 32-bit integer gives the default, with a warning.
     std::int32_t ExtractInt(std::string_view name, std::int32_t defaultValue) const;
+    // -kelSpawnCode's value, else (with -kelSpawnId given) ZARVO_SPAWN_CODE's.
+    std::optional<std::string> ReadSpawnCode() const;
 
     std::vector<std::string> items_;
 

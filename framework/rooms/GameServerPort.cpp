@@ -3,6 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "framework/hub/Kel.hpp"
+#include "framework/hub/KelArgNames.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 
@@ -93,9 +95,10 @@ bool GameServerPort::StartServer(std::int32_t port, bool webSocket) {
         Logs::Error("The game port " + std::to_string(port) + " is not a port number");
         return false;
     }
-    const auto result = server_->Listen(static_cast<std::uint16_t>(port));
+    const std::string address = Kel::Args().ExtractValue(KelArgNames::ListenIp).value_or("0.0.0.0");
+    const auto result = server_->Listen(static_cast<std::uint16_t>(port), address);
     if (!result) {
-        Logs::Error("The game port cannot listen: " + result.error);
+        Logs::Error("The game port cannot listen on " + address + ":" + std::to_string(port) + ": " + result.error);
         return false;
     }
     ServerStarted.Invoke();

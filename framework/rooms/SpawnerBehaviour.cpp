@@ -7,6 +7,8 @@
 #include "framework/client/SpawnerController.hpp"
 #include "framework/hub/ConnectionToMaster.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/hub/KelArgNames.hpp"
+#include "framework/hub/KelArgTable.hpp"
 #include "framework/hub/KelServer.hpp"
 #include "framework/logging/LogManager.hpp"
 #include "framework/rooms/ServerKey.hpp"
@@ -49,6 +51,14 @@ void SpawnerBehaviour::StartSpawner() {
     SpawnerOptions options;
     options.MaxProcesses =
         Kel::Args().IsProvided(KelArgNames::MaxProcesses) ? Kel::Args().MaxProcesses : MaxSpawnedProcesses;
+    // The game ports of the map servers: the range a firewall opens.
+    auto& spawners = Kel::Server().Spawners;
+    const auto port = [](const char* name, std::int32_t fallback) {
+        const auto text = Kel::Args().ExtractValue(name);
+        return text ? KelArgTable::ParseInteger(*text).value_or(fallback) : fallback;
+    };
+    spawners.PortsStartFrom = port(KelArgNames::SpawnPortsFrom, spawners.PortsStartFrom);
+    spawners.PortsEndAt = port(KelArgNames::SpawnPortsTo, spawners.PortsEndAt);
     ServerKey::RequestLevel([this, options] {
         logger_.Info("Registering as a spawner with options: \n" + options.ToString());
         Kel::Server().Spawners.RegisterSpawner(options, [this](const std::shared_ptr<SpawnerController>& controller,

@@ -1,3 +1,4 @@
+#include "engine/base/Paths.hpp"
 #include "engine/sql/Connection.hpp"
 #include "persistence/DataFolder.hpp"
 #include "tests/persistence/DatabaseFixture.hpp"
@@ -106,6 +107,71 @@ TEST_F(DatabaseTest, AnOlderFileGainsTheAddOnTablesAndKeepsItsOwn) {
               4);
     EXPECT_EQ(Columns("characters"), (std::vector<std::string>{"name", "account", "guild"}));
     EXPECT_EQ(Database::ExecuteScalar("SELECT account FROM characters WHERE name='Aria'").AsText(), "bob");
+}
+
+// The stored user_version of the file, read beside the game's own connection.
+std::int64_t FileVersion(const std::filesystem::path& file) {
+    auto db = engine::sql::Connection::Open(file);
+    EXPECT_TRUE(db);
+    auto statement = db->Prepare("PRAGMA user_version");
+    EXPECT_TRUE(statement && *statement->Step());
+    return statement->GetInt64(0);
+}
+
+TEST_F(DatabaseTest, SchemaVersionIsKeptInTheFileAndAVersionZeroFileIsMigrated) {
+    Database::ExecuteScalar("SELECT 1");
+    EXPECT_EQ(FileVersion(File()), 1);
+    EXPECT_EQ(CountLines("migrated"), 0);  // a new file is made, not migrated
+
+    Database::ResetForTests();
+    std::filesystem::remove(File());
+    {
+        auto old = engine::sql::Connection::Open(File());
+        ASSERT_TRUE(old);
+        ASSERT_TRUE(old->Exec("CREATE TABLE guild_info(name TEXT NOT NULL PRIMARY KEY, notice TEXT NOT NULL);"
+                              "INSERT INTO guild_info VALUES ('용사들', '안녕');"));
+    }
+    Database::OpenAt(File());
+    EXPECT_EQ(Database::ExecuteScalar("SELECT notice FROM guild_info").AsText(), "안녕");
+    EXPECT_EQ(Count("SELECT Count(*) FROM characters"), 0);
+    EXPECT_EQ(FileVersion(File()), 1);
+    EXPECT_EQ(CountLines("[Info | Database] schema version 0 migrated to 1"), 1);
+}
+
+TEST_F(DatabaseTest, AFailingMigrationLeavesTheFileAsItWas) {
+    {
+        auto old = engine::sql::Connection::Open(File());
+        ASSERT_TRUE(old);
+        // An index where the migration puts a table makes its fourth statement fail.
+        ASSERT_TRUE(old->Exec("CREATE TABLE t(x); CREATE INDEX character_skills ON t(x);"));
+    }
+    EXPECT_THROW(Database::ExecuteScalar("SELECT 1"), StoreError);
+    Database::ResetForTests();
+    auto db = engine::sql::Connection::Open(File());
+    ASSERT_TRUE(db);
+    auto tables = db->Prepare("SELECT Count(*) FROM sqlite_schema WHERE name='characters'");
+    ASSERT_TRUE(tables && *tables->Step());
+    EXPECT_EQ(tables->GetInt64(0), 0) << "the tables made before the failure are rolled back";
+    EXPECT_EQ(FileVersion(File()), 0);
+}
+
+TEST_F(DatabaseTest, AFileOfANewerSchemaIsRefused) {
+    {
+        auto newer = engine::sql::Connection::Open(File());
+        ASSERT_TRUE(newer);
+        ASSERT_TRUE(newer->Exec("PRAGMA user_version = 2"));
+    }
+    try {
+        Database::ExecuteScalar("SELECT 1");
+        ADD_FAILURE() << "opened a file of a newer schema";
+    } catch (const StoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("schema version 2, newer than this program's 1"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(CountLines("[Error | Database] cannot open database " + File().string() +
+                         ": the file has schema version 2, newer than this program's 1"),
+              1);
+    EXPECT_EQ(FileVersion(File()), 2);
 }
 
 TEST_F(DatabaseTest, AnOlderFileWithNamesDifferingInCaseStaysUsable) {
@@ -239,6 +305,7 @@ TEST(DataFolderTest, PrefersTheGameFolderThenXdgThenHome) {
         {"", "/xdg", "/home/u", "/xdg/zarvo"},
         {nullptr, "relative", "/home/u", "/home/u/.local/share/zarvo"},
         {nullptr, nullptr, "/home/u", "/home/u/.local/share/zarvo"},
+        {nullptr, "relative", nullptr, nullptr},  // the working folder's .zarvo
     };
     auto saved = [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
@@ -256,7 +323,10 @@ TEST(DataFolderTest, PrefersTheGameFolderThenXdgThenHome) {
         set("ZARVO_DATA_DIR", c.zarvo);
         set("XDG_DATA_HOME", c.xdg);
         set("HOME", c.home);
-        EXPECT_EQ(DataFolder::Path(), std::filesystem::path(c.expected));
+        const auto expected = c.expected ? std::filesystem::path(c.expected) : std::filesystem::current_path() / ".zarvo";
+        EXPECT_EQ(DataFolder::Path(), expected);
+        // The database and the permission keys share the one folder.
+        EXPECT_EQ(DataFolder::Path(), engine::Paths::PersistentDataFolder());
     }
     set("ZARVO_DATA_DIR", zarvo ? zarvo->c_str() : nullptr);
     set("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);

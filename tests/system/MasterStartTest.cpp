@@ -61,6 +61,15 @@ protected:
 
     const std::string& Output() const { return process_->Output(); }
 
+    // The master ended with exit code 1 and the line that says why, and never listened.
+    void ExpectRefusedStart(int code, const std::string& reason) const {
+        EXPECT_EQ(code, 1) << Output();
+        EXPECT_NE(Output().find("The master server did not start on port " + std::to_string(port_) + ": " + reason),
+                  std::string::npos)
+            << Output();
+        EXPECT_EQ(Output().find("Started on port"), std::string::npos) << Output();
+    }
+
     std::filesystem::path root_;
     std::vector<std::pair<std::string, std::string>> saved_;
     std::unique_ptr<testsupport::ChildProcess> process_;
@@ -72,12 +81,7 @@ TEST_F(MasterStartTest, TwoModulesOfOneTypeEndTheProcessBeforeAnyModuleRuns) {
         "components": [{"type": "MasterServerBehaviour"}, {"type": "TarnwellDbFactory"}],
         "children": [{"name": "A", "components": [{"type": "AuthModule"}]},
                      {"name": "B", "components": [{"type": "AuthModule"}]}]}]})");
-    EXPECT_EQ(code, 1) << Output();
-    EXPECT_NE(Output().find("The master server did not start on port " + std::to_string(port_) +
-                            ": A module already exists in the server: zarvo::AuthModule. The process ends."),
-              std::string::npos)
-        << Output();
-    EXPECT_EQ(Output().find("Started on port"), std::string::npos) << Output();
+    ExpectRefusedStart(code, "A module already exists in the server: zarvo::AuthModule. The process ends.");
 }
 
 TEST_F(MasterStartTest, ADatabaseThatCannotBeOpenedEndsTheProcess) {
@@ -86,12 +90,17 @@ TEST_F(MasterStartTest, ADatabaseThatCannotBeOpenedEndsTheProcess) {
     const int code = RunMaster(R"({"objects": [{"name": "MasterServer",
         "components": [{"type": "MasterServerBehaviour"}, {"type": "TarnwellDbFactory"}],
         "children": [{"name": "Auth", "components": [{"type": "AuthModule"}]}]}]})");
-    EXPECT_EQ(code, 1) << Output();
-    EXPECT_NE(Output().find("The master server did not start on port " + std::to_string(port_) +
-                            ": A Started handler failed: "),
-              std::string::npos)
-        << Output();
-    EXPECT_EQ(Output().find("Started on port"), std::string::npos) << Output();
+    ExpectRefusedStart(code, "A Started handler failed: ");
+}
+
+TEST_F(MasterStartTest, AKeyFileThatIsRefusedEndsTheProcess) {
+    Write("data/permission-keys", "map-secret=1\n");
+    std::filesystem::permissions(root_ / "data/permission-keys", std::filesystem::perms(0644));
+    const int code = RunMaster(R"({"objects": [{"name": "MasterServer",
+        "components": [{"type": "MasterServerBehaviour"}, {"type": "TarnwellDbFactory"}],
+        "children": [{"name": "Auth", "components": [{"type": "AuthModule"}]}]}]})");
+    ExpectRefusedStart(code, "its permission key file was refused. The process ends.");
+    EXPECT_EQ(Output().find("map-secret"), std::string::npos) << "the key is never logged";
 }
 
 }  // namespace

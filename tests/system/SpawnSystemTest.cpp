@@ -6,6 +6,10 @@
 // configuration's only map, for which the master's map module asks. Two members of a lobby
 // start their game the same way and both get an access to its room; for them the lobbies
 // and matchmaker modules are added to the master.
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 #include "framework/packets/GameInfoPacket.hpp"
 #include "framework/wire/SerializationExtensions.hpp"
 #include "tests/system/SpawnedMapFixture.hpp"
@@ -41,6 +45,12 @@ TEST_F(SpawnSystemTest, ASpawnedMapServerRegistersItsRoomAndItsEndIsReportedOnce
     ASSERT_TRUE(std::regex_search(started, assigned, std::regex("-kelAssignedPort (\\d+) ")));
     EXPECT_NE(started.find("-kelSpawnCode \"***\""), std::string::npos);
     EXPECT_FALSE(std::regex_search(started, std::regex("-kelSpawnCode \"[0-9a-f]{32}\"")));
+    // Every local user can read a command line: the code is not on the child's.
+    std::ifstream cmdline("/proc/" + pid[1].str() + "/cmdline", std::ios::binary);
+    const std::string childLine((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    EXPECT_NE(childLine.find("-kelSpawnId"), std::string::npos) << childLine;
+    EXPECT_EQ(childLine.find("-kelSpawnCode"), std::string::npos) << childLine;
+    EXPECT_FALSE(std::regex_search(childLine, std::regex("[0-9a-f]{32}"))) << childLine;
 
     // A client takes an access to the spawned room: the child answered with a new token.
     MasterClient client;

@@ -92,9 +92,11 @@ protected:
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
         ::setenv("ZARVO_PERMISSION_KEYS", "spawn-test-key=1", 1);
         port_ = FreePort();
-        master_ = std::make_unique<testsupport::ChildProcess>(
-            std::vector<std::string>{ZARVO_BINARY, "-batchmode", "-kelStartMaster", "-kelStartSpawner",
-                                     "-kelMasterPort", std::to_string(port_)});
+        std::vector<std::string> args{ZARVO_BINARY,     "-batchmode",     "-kelStartMaster",
+                                      "-kelStartSpawner", "-kelMasterPort", std::to_string(port_)};
+        const auto ports = SpawnPortArguments();
+        args.insert(args.end(), ports.begin(), ports.end());
+        master_ = std::make_unique<testsupport::ChildProcess>(args);
     }
     virtual void EditContent(const fs::path&) {}
     void TearDown() override {

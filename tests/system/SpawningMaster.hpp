@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +18,9 @@
 
 namespace systemtest {
 
-// Spawners hand out game ports from 1500 up, probing each when it is handed out: two
-// masters spawning at once (ctest runs test programs in parallel) could both take one
-// port before either child binds it. Held for its life, the lock lets one at a time spawn.
+// Spawners hand out game ports from the first of their range up, probing each when it is
+// handed out: two masters spawning at once (ctest runs test programs in parallel) could
+// both take one port before either child binds it. Held for its life, the lock lets one at a time spawn.
 // The lock file lives in the build folder, so that two checkouts on one machine do not
 // wait on each other; the kernel releases the lock when its holder dies, and no child
 // inherits its descriptor.
@@ -47,6 +48,15 @@ private:
     int fd_;
 };
 
+// The game ports this build folder's spawners hand out: a block of 50 chosen by the
+// folder, so that the system tests of two checkouts on one machine do not reach for the
+// same ports (their locks are apart). The blocks lie below the ephemeral ports.
+inline std::vector<std::string> SpawnPortArguments() {
+    const std::size_t block = std::hash<std::string>{}(SpawnPortsLock::Path().parent_path().string()) % 240;
+    const int first = 20000 + static_cast<int>(block) * 50;
+    return {"-kelSpawnPortsFrom", std::to_string(first), "-kelSpawnPortsTo", std::to_string(first + 49)};
+}
+
 // A new folder under the temporary directory; empty when it cannot be made.
 inline std::filesystem::path MakeTempFolder(const std::string& prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
@@ -63,6 +73,8 @@ inline std::unique_ptr<testsupport::ChildProcess> StartMasterWithSpawner(int& po
         port = FreePort();
         std::vector<std::string> args{ZARVO_BINARY,       "-batchmode",     "-kelStartMaster",
                                       "-kelStartSpawner", "-kelMasterPort", std::to_string(port)};
+        const auto ports = SpawnPortArguments();
+        args.insert(args.end(), ports.begin(), ports.end());
         args.insert(args.end(), extra.begin(), extra.end());
         master = std::make_unique<testsupport::ChildProcess>(args);
         if (master->WaitForOutput("Spawner successfully created")) break;

@@ -10,7 +10,9 @@
 #include "framework/packets/RoomAccessProvideCheckPacket.hpp"
 #include "framework/packets/RoomAccessValidatePacket.hpp"
 #include "framework/packets/SpawnerOptions.hpp"
+#include "framework/client/SpawnerController.hpp"
 #include "tests/zones/ZonesMasterFixture.hpp"
+#include "world/content/WorldContent.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -261,12 +263,41 @@ TEST_F(GameModuleTest, TheMapServersAreAskedForOnceAtTheFirstSpawner) {
     EXPECT_EQ(field.find("kel.isPrivate")->second, "false");
     EXPECT_EQ(field.find("kel.roomName")->second, "Field");
 
-    // A map server whose process ends is asked for again, once.
+    // A map server whose process ends is asked for again, once, after its back-off of
+    // 1 s, then 2 s.
     one.peer->SendMessage(KelOpCodes::ProcessKilled, std::int32_t{1});
     one.Settle();
+    EXPECT_EQ(spawners->GetTask(2), nullptr);
+    engine::Application::RunFrames(1, 0.9);
+    EXPECT_EQ(spawners->GetTask(2), nullptr);
+    engine::Application::RunFrames(1, 0.1);
     ASSERT_NE(spawners->GetTask(2), nullptr);
     EXPECT_EQ(spawners->GetTask(2)->Properties().find("kel.sceneName")->second, "Field");
     EXPECT_EQ(spawners->GetTask(3), nullptr);
+    // The spawners take the tasks in turn: the second task went to the other one.
+    two.peer->SendMessage(KelOpCodes::ProcessKilled, std::int32_t{2});
+    two.Settle();
+    engine::Application::RunFrames(1, 1.9);
+    EXPECT_EQ(spawners->GetTask(3), nullptr);
+    engine::Application::RunFrames(1, 0.1);
+    ASSERT_NE(spawners->GetTask(3), nullptr);
+    EXPECT_EQ(spawners->GetTask(4), nullptr);
+    EXPECT_EQ(logs.Messages("GameModule", LogLevel::Warn),
+              (std::vector<std::string>{"Field map server ended; spawning it again in 1 s",
+                                        "Field map server ended; spawning it again in 2 s"}));
+
+    // One that refused its content at start (its own spawner saw the exit code) is held.
+    SpawnerController::ProcessEnded().Invoke(3, engine::process::ExitStatus{engine::process::ExitStatus::Kind::Exited,
+                                                                            WorldContent::RefusedExitCode});
+    for (Client* owner : {&one, &two}) {  // the task's own spawner is heard, the other refused
+        owner->peer->SendMessage(KelOpCodes::ProcessKilled, std::int32_t{3});
+        owner->Settle();
+    }
+    engine::Application::RunFrames(120, 1.0);
+    EXPECT_EQ(spawners->GetTask(4), nullptr);
+    EXPECT_EQ(logs.Messages("GameModule", LogLevel::Error),
+              (std::vector<std::string>{"Field map server refused its content: it is not spawned again until the "
+                                        "content changes or the master restarts"}));
 }
 
 }  // namespace

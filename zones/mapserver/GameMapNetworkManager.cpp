@@ -340,6 +340,8 @@ void GameMapNetworkManager::OnPlayerCreated(std::uint32_t connection, const std:
     playerObjects_[connection] = object;
     objects_->SetPlayerObject(connection, identity);
     objects_->Spawn(*identity, connection);
+    Logs::Info("Player " + object->Name() + " of account " + account + " joined (connection " +
+               std::to_string(connection) + ")");
 }
 
 engine::GameObject* GameMapNetworkManager::PlayerObject(std::uint32_t connection) const {
@@ -357,6 +359,7 @@ void GameMapNetworkManager::OnDisconnected(NetworkConnection& connection) {
     }
     engine::GameObject* object = it->second;
     playerObjects_.erase(it);
+    Logs::Info("Player " + object->Name() + " left: " + ConnectionText(connection));
     if (Guard("Saving " + object->Name(), [&] { SaveCharacter(*object, false); }))
         Logs::Info("saved:" + object->Name());
     if (auto* identity = object->GetComponent<engine::net::NetworkIdentity>()) objects_->Unspawn(*identity);

@@ -13,6 +13,7 @@
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelServer.hpp"
 #include "framework/logging/LogGuarded.hpp"
+#include "framework/logging/LogText.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/master/accounts/AccountText.hpp"
 #include "framework/master/accounts/UserExtension.hpp"
@@ -420,6 +421,8 @@ void AuthModule::CompleteLogIn(const std::shared_ptr<IAccountData>& account,
     const auto token = peer->Disconnected().Subscribe([this](std::shared_ptr<IPeer> gone) { OnUserDisconnect(gone); });
     disconnectTokens_[peer->Id()] = {peer, token};
     loggedInUsers_[ToLower(user->Username())] = user;
+    Logs::Info("User " + LogText::Escape(user->Username(), 64) + " logged in (peer " + std::to_string(peer->Id()) +
+               ")");
     Raise("LoggedIn", LoggedIn, user);  // listeners run before the client has its answer
 
     message->Respond(info, ResponseStatus::Success);
@@ -434,6 +437,8 @@ void AuthModule::OnUserDisconnect(const std::shared_ptr<IPeer>& peer) {
         peer->Disconnected().Unsubscribe(it->second.second);
         disconnectTokens_.erase(it);
     }
+    Logs::Info("User " + LogText::Escape(user->Username(), 64) + " logged out (peer " + std::to_string(peer->Id()) +
+               ")");
     Raise("LoggedOut", LoggedOut, user);
 }
 

@@ -99,7 +99,15 @@ bool MasterServerBehaviour::StartServer(int port) {
     MasterLogger().Debug("Starting on port: " + portText + "...");
     const char* variable = std::getenv(PermissionKeys::EnvironmentVariable);
     const std::filesystem::path dataFolder = engine::Paths::PersistentDataPath();
-    auto keys = PermissionKeys::Load(variable, dataFolder, MasterLogger());
+    bool keysRefused = false;
+    auto keys = PermissionKeys::Load(variable, dataFolder, MasterLogger(), &keysRefused);
+    if (keysRefused) {
+        State().startFailed = true;
+        MasterLogger().Error("The master server did not start on port " + portText +
+                             ": its permission key file was refused. The process ends.");
+        engine::Application::RequestQuit();
+        return false;
+    }
     std::error_code ignored;
     // A master that starts its own spawner needs a key for it and its map servers: when
     // neither the deployment nor the scene sets any, it writes one (a development run's

@@ -49,17 +49,19 @@ Entries FromVariable(std::string_view value, QzLogger& logger) {
     return entries;
 }
 
-std::optional<Entries> FromFile(const std::filesystem::path& path, QzLogger& logger) {
+std::optional<Entries> FromFile(const std::filesystem::path& path, QzLogger& logger, bool* refused) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         logger.Error("The permission key file " + path.string() +
                      " may be used by other users than its owner: it is ignored (make it mode 0600)");
+        if (refused) *refused = true;
         return std::nullopt;
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         logger.Error("The permission key file " + path.string() + " cannot be read: it is ignored");
+        if (refused) *refused = true;
         return std::nullopt;
     }
     Entries entries;
@@ -75,9 +77,10 @@ std::optional<Entries> FromFile(const std::filesystem::path& path, QzLogger& log
 }  // namespace
 
 std::optional<Entries> PermissionKeys::Load(const char* environment, const std::filesystem::path& dataFolder,
-                                            QzLogger& logger) {
+                                            QzLogger& logger, bool* refused) {
+    if (refused) *refused = false;
     if (environment != nullptr && *environment != '\0') return FromVariable(environment, logger);
-    return FromFile(dataFolder / FileName, logger);
+    return FromFile(dataFolder / FileName, logger, refused);
 }
 
 std::optional<Entries> PermissionKeys::CreateFirstKey(const std::filesystem::path& dataFolder, QzLogger& logger) {

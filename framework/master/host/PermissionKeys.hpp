@@ -6,8 +6,9 @@
 //      KEY=LEVEL separated by commas;
 //   2. the file "permission-keys" in the persistent data folder: one KEY=LEVEL per line
 //      (blank lines and lines starting with '#' are skipped). It must be readable by its
-//      owner alone (mode 0600 or stricter): a file that the group or others may read is
-//      refused whole with an error line, and the scene's entries stay.
+//      owner alone (mode 0600 or stricter): a file that the group or others may read, or
+//      that cannot be read, is refused whole with an error line; a master then does not
+//      start (exit code 1), since it would run with keys other than the deployment's.
 // An entry is split at its last '='; LEVEL is a decimal 32-bit integer. A malformed entry is
 // skipped with a warning that names its position, never its text: keys are secrets and are
 // never logged. Spaces around an entry are dropped.
@@ -32,10 +33,12 @@ struct PermissionKeys {
     static constexpr const char* FileName = "permission-keys";
 
     // The deployment's entries from the variable's value (null when it is not set) or the
-    // file in `dataFolder`; none when neither is present or the file was refused.
+    // file in `dataFolder`; none when neither is present or the file was refused, which
+    // `refused` then tells (a master ends its start on it).
     static std::optional<std::vector<ServerBehaviour::PermissionEntry>> Load(const char* environment,
                                                                              const std::filesystem::path& dataFolder,
-                                                                             QzLogger& logger);
+                                                                             QzLogger& logger,
+                                                                             bool* refused = nullptr);
     // Writes the first-start file into `dataFolder` when it does not exist: its entries, or
     // none (logged) when the file exists already or cannot be written.
     static std::optional<std::vector<ServerBehaviour::PermissionEntry>> CreateFirstKey(

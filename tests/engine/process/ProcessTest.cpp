@@ -40,6 +40,21 @@ TEST(Process, ArgumentsReachTheChildUnchanged) {
     std::filesystem::remove(out);
 }
 
+TEST(Process, GivenEnvironmentEntriesAreAddedOrReplaceTheInheritedOnes) {
+    ::setenv("ZARVO_PROCESS_TEST_KEPT", "kept", 1);
+    ::setenv("ZARVO_PROCESS_TEST_SECRET", "old", 1);
+    auto started = Process::Start("/bin/sh", {"-c", "printf '%s %s %s' \"$ZARVO_PROCESS_TEST_KEPT\" "
+                                                    "\"$ZARVO_PROCESS_TEST_SECRET\" \"$ZARVO_PROCESS_TEST_NEW\""},
+                                  Output::Capture, {"ZARVO_PROCESS_TEST_SECRET=s3cret", "ZARVO_PROCESS_TEST_NEW=a=b"});
+    ::unsetenv("ZARVO_PROCESS_TEST_KEPT");
+    ::unsetenv("ZARVO_PROCESS_TEST_SECRET");
+    ASSERT_TRUE(started.Ok()) << started.message;
+    std::string output;
+    while (started.process.ReadOutput(output, std::chrono::seconds(30)) == ReadStatus::Data) {}
+    EXPECT_EQ(output, "kept s3cret a=b");
+    EXPECT_TRUE(started.process.Wait()->Success());
+}
+
 TEST(Process, ReportsExitCodes) {
     for (int code : {0, 3, 255}) {
         auto started = Process::Start("/bin/sh", {"-c", "exit " + std::to_string(code)});

@@ -183,6 +183,19 @@ TEST(PortAllocatorTest, ReleasedPortsComeBackInReleaseOrderAndBusyOnesArePassedO
     EXPECT_EQ(spawners.GetAvailablePort(), 1500);
 }
 
+TEST(PortAllocatorTest, TheRangeEndsAtItsLastPort) {
+    KelSpawnersServer spawners(nullptr, false);
+    spawners.PortIsFree = [](std::int32_t port) { return port != 2001; };
+    spawners.PortsStartFrom = 2000;
+    spawners.PortsEndAt = 2002;
+    EXPECT_EQ(spawners.GetAvailablePort(), 2000);
+    EXPECT_EQ(spawners.GetAvailablePort(), 2002);  // 2001 is busy
+    EXPECT_EQ(spawners.GetAvailablePort(), -1);
+    spawners.ReleasePort(2000);
+    EXPECT_EQ(spawners.GetAvailablePort(), 2000);
+    EXPECT_EQ(spawners.GetAvailablePort(), -1);
+}
+
 class SpawnerLaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -211,8 +224,10 @@ TEST_F(SpawnerLaunchTest, TheDefaultArgumentsInTheirOrder) {
     EXPECT_EQ(launch.Program, "/opt/zarvo/zarvo");
     EXPECT_EQ(launch.Arguments,
               (std::vector<std::string>{"-kelMasterIp", "127.0.0.1", "-kelMasterPort", "5000", "-kelSpawnId", "3",
-                                        "-kelAssignedPort", "1500", "-kelMachineIp", "127.0.0.1", "-kelSpawnCode",
-                                        "0123456789abcdef0123456789abcdef"}));
+                                        "-kelAssignedPort", "1500", "-kelMachineIp", "127.0.0.1"}));
+    // The code reaches the child through its environment, not its command line.
+    EXPECT_EQ(launch.Environment,
+              (std::vector<std::string>{"ZARVO_SPAWN_CODE=0123456789abcdef0123456789abcdef"}));
     EXPECT_EQ(launch.CmdArgs,
               " -kelMasterIp 127.0.0.1 -kelMasterPort 5000 -kelSpawnId 3 -kelAssignedPort 1500 -kelMachineIp "
               "127.0.0.1 -kelSpawnCode \"0123456789abcdef0123456789abcdef\" ");
@@ -229,7 +244,11 @@ TEST_F(SpawnerLaunchTest, BatchModeSceneAndFlagsTakeTheirPlaces) {
     EXPECT_EQ(launch.Program, "/opt/zarvo/zarvo");  // what a request names is ignored
     EXPECT_EQ(std::vector<std::string>(launch.Arguments.begin(), launch.Arguments.begin() + 5),
               (std::vector<std::string>{"-batchmode", "-nographics", "-kelWebgl", "-kelLoadScene", "Village"}));
-    EXPECT_EQ(launch.Arguments[launch.Arguments.size() - 3], "-kelDestroyUi");
+    EXPECT_EQ(launch.Arguments.back(), "-kelDestroyUi");
+    // The listen address and the log level go on to the child.
+    launch = Build({"zarvo", "-kelListenIp", "10.0.0.2", "-logLevel", "Debug"});
+    EXPECT_EQ(std::vector<std::string>(launch.Arguments.end() - 4, launch.Arguments.end()),
+              (std::vector<std::string>{"-kelListenIp", "10.0.0.2", "-logLevel", "Debug"}));
     EXPECT_EQ(launch.CmdArgs.rfind(" -batchmode -nographics -kelWebgl -kelLoadScene Village ", 0), 0u);
     launch = Build({"zarvo", "-kelDontSpawnInBatchmode"});
     EXPECT_EQ(launch.Arguments.front(), "-kelWebgl");

@@ -71,9 +71,13 @@ TEST_F(PermissionKeysTest, TheFileServesWhenOnlyItsOwnerMayReadIt) {
     ASSERT_EQ(logs.Messages("Keys", LogLevel::Warn).size(), 1u);
     EXPECT_TRUE(logs.Messages("Keys", LogLevel::Warn)[0].starts_with("Permission key line 5 of "));
 
+    bool refused = false;
+    EXPECT_TRUE(PermissionKeys::Load(nullptr, folder, LogManager::GetLogger("Keys"), &refused));
+    EXPECT_FALSE(refused);
     for (mode_t mode : {0640, 0604}) {
         WriteFile("map-secret=1\n", mode);
-        EXPECT_FALSE(Load(nullptr)) << mode;
+        EXPECT_FALSE(PermissionKeys::Load(nullptr, folder, LogManager::GetLogger("Keys"), &refused)) << mode;
+        EXPECT_TRUE(refused) << mode;
     }
     EXPECT_EQ(logs.Messages("Keys", LogLevel::Error).size(), 2u);
     EXPECT_EQ(AllLines().find("secret"), std::string::npos);
