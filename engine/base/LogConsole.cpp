@@ -61,7 +61,8 @@ struct Console {
     int lastListener = 0;
     std::shared_ptr<DescriptorSink> terminal = std::make_shared<DescriptorSink>(STDOUT_FILENO, STDERR_FILENO);
     std::shared_ptr<DescriptorSink> file = std::make_shared<DescriptorSink>(-1, -1);
-    spdlog::logger logger{"console", {terminal, file}};
+    // The file first: a line seen on the terminal is in the file already.
+    spdlog::logger logger{"console", {file, terminal}};
     std::filesystem::path filePath;
     int fileFd = -1;
     std::atomic<bool> reopen{false};

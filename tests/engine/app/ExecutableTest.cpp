@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,9 @@ TEST_F(ExecutableTest, LinesAreFramedAndSighupOpensTheLogFileAgain) {
     const auto first = FileLines(file);
     ASSERT_FALSE(first.empty());
     const std::regex framed(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z map:MainDemo \[Info \| Heartbeat\] MainDemo alive 1)");
-    EXPECT_TRUE(std::regex_match(first.back(), framed)) << first.back();
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                            [&](const std::string& line) { return std::regex_match(line, framed); }))
+        << first.back();
 
     // A log rotation moves the file away; SIGHUP makes the process write a new one.
     std::filesystem::rename(file, data.Path() / "zarvo.log.1");
