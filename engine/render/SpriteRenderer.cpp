@@ -73,7 +73,7 @@ void SpriteRenderer::Draw(const DrawContext& context) {
     // the sprite turned about its pivot.
     const Vector3 center = o.Position() + turn * Vector3::Scale(lossy, q.center);
     const Bounds box(center, {half.x * 2, half.y * 2, 0});
-    const bool flipXNow = flipX != ((scale.x < 0) != (lossy.x < 0)) != mirrored;
+    const bool flipXNow = (flipX != ((scale.x < 0) != (lossy.x < 0))) != mirrored;
     context.backend.DrawSprite(*sprite, context.ToScreen(box), color * GetMaterial().MainColor(), flipXNow,
                                flipY != ((scale.y < 0) != (lossy.y < 0)), angle);
 }
