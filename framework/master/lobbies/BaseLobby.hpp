@@ -76,7 +76,7 @@ public:
     void AddControl(LobbyPropertyData control, const std::string& defaultValue);
     void AddControl(LobbyPropertyData control);
 
-    void Destroy();
+    void Destroy() override;
     bool IsDestroyed() const { return destroyed_flag_; }
     LobbyState State() const { return state_; }
     void SetState(LobbyState state);

@@ -1,6 +1,7 @@
 #pragma once
 // What the lobbies module needs of a lobby. A lobby raises Destroyed once, when its last
-// member leaves or it is destroyed otherwise; the module then drops it. Main loop only.
+// member leaves or it is destroyed otherwise (Destroy, which the module calls on a lobby
+// left without members too long); the module then drops it. Main loop only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ public:
     virtual std::int32_t PlayerCount() const = 0;
     virtual StringDictionary GetPublicProperties(const std::shared_ptr<IPeer>& peer) const = 0;
     virtual LobbyEvent& Destroyed() = 0;
+    // Removes every member and raises Destroyed; once only.
+    virtual void Destroy() = 0;
 
     // Joins the extension's peer; false with `error` set when refused.
     virtual bool AddPlayer(const std::shared_ptr<LobbyUserExtension>& extension, std::string& error) = 0;

@@ -4,6 +4,8 @@
 
 #include "framework/logging/LogManager.hpp"
 #include "framework/logging/QzLogger.hpp"
+#include "framework/loop/STimer.hpp"
+#include "framework/master/accounts/IUserExtension.hpp"
 #include "framework/master/lobbies/LobbyGameServers.hpp"
 #include "framework/master/lobbies/LobbyMember.hpp"
 #include "framework/master/rooms/RoomsModule.hpp"
@@ -51,13 +53,18 @@ void LobbiesModule::Initialize(IServer& server) {
     server.SetHandler(Bind<KelOpCodes::GetLobbyRoomAccess>(&LobbiesModule::HandleGetLobbyRoomAccess));
     server.SetHandler(Bind<KelOpCodes::GetLobbyMemberData>(&LobbiesModule::HandleGetLobbyMemberData));
     server.SetHandler(Bind<KelOpCodes::GetLobbyInfo>(&LobbiesModule::HandleGetLobbyInfo));
+    if (!tickToken_)
+        tickToken_ = STimer::Instance().OnTick.Subscribe([this](std::int64_t tick) { DestroyEmptyLobbies(tick); });
 }
 
 void LobbiesModule::OnDestroy() {
+    if (tickToken_) STimer::Instance().OnTick.Unsubscribe(*std::exchange(tickToken_, std::nullopt));
     for (auto& [id, lobby] : lobbies_)
         if (const auto token = destroyedTokens_.find(id); token != destroyedTokens_.end())
             lobby->Destroyed().Unsubscribe(token->second);
     destroyedTokens_.clear();
+    owners_.clear();
+    emptySince_.clear();
     lobbies_.clear();
     factories_.clear();
     ServerModuleBehaviour::OnDestroy();
@@ -81,6 +88,7 @@ bool LobbiesModule::AddLobby(std::shared_ptr<ILobby> lobby) {
         Logger().Error("Failed to add a lobby - lobby with same id already exists");
         return false;
     }
+    emptySince_[id] = STimer::CurrentTick();
     destroyedTokens_[id] = lobby->Destroyed().Subscribe([this](ILobby* gone) { OnLobbyDestroyed(gone); });
     lobbies_.emplace(id, std::move(lobby));
     return true;
@@ -93,7 +101,32 @@ void LobbiesModule::OnLobbyDestroyed(ILobby* lobby) {
         lobby->Destroyed().Unsubscribe(token->second);
         destroyedTokens_.erase(token);
     }
+    owners_.erase(it->first);
+    emptySince_.erase(it->first);
     lobbies_.erase(it);  // the lobby keeps itself alive to the end of its destruction
+}
+
+std::int32_t LobbiesModule::OwnedBy(const std::string& username) const {
+    std::int32_t owned = 0;
+    for (const auto& [id, owner] : owners_) owned += owner == username ? 1 : 0;
+    return owned;
+}
+
+void LobbiesModule::DestroyEmptyLobbies(std::int64_t tick) {
+    std::vector<std::shared_ptr<ILobby>> expired;
+    for (const auto& [id, lobby] : lobbies_) {
+        if (lobby->PlayerCount() > 0) {
+            emptySince_.erase(id);
+            continue;
+        }
+        const auto since = emptySince_.try_emplace(id, tick).first->second;
+        if (tick - since >= EmptyLobbySeconds) expired.push_back(lobby);
+    }
+    // Destroying drops the lobby from the registry, so the walk above ends first.
+    for (const auto& lobby : expired) {
+        Logger().Info("Lobby destroyed for having no members: " + std::to_string(lobby->Id()));
+        lobby->Destroy();
+    }
 }
 
 ILobby* LobbiesModule::FindLobby(std::int32_t id) const {
@@ -139,6 +172,15 @@ StringDictionary LobbiesModule::GetPublicLobbyProperties(const std::shared_ptr<I
 
 void LobbiesModule::HandleCreateLobby(const Message& message, const StringDictionary& properties) {
     const auto& peer = message->Peer();
+    const auto user = peer->GetExtension<IUserExtension>();
+    if (!user) {
+        message->Respond("You're not logged in", ResponseStatus::Unauthorized);
+        return;
+    }
+    if (OwnedBy(user->Username()) >= MaxLobbiesPerUser) {
+        message->Respond("You already own the most lobbies you may create", ResponseStatus::Failed);
+        return;
+    }
     if (DontAllowCreatingIfJoined && GetOrCreateLobbiesExtension(peer)->CurrentLobby != nullptr) {
         message->Respond("You are already in a lobby", ResponseStatus::Failed);
         return;
@@ -158,6 +200,7 @@ void LobbiesModule::HandleCreateLobby(const Message& message, const StringDictio
         message->Respond("Lobby registration failed", ResponseStatus::Error);
         return;
     }
+    owners_[lobby->Id()] = user->Username();
     Logger().Info("Lobby created: " + std::to_string(lobby->Id()));
     message->Respond(lobby->Id(), ResponseStatus::Success);
 }

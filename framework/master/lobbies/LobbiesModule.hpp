@@ -5,10 +5,14 @@
 // sender in no lobby gets the refusal of its op code, and 32048 and 32065 end in the host's
 // "Internal Server Error". A peer is in at most one lobby. A lobby stays registered from
 // AddLobby until it raises Destroyed. It lists every lobby as a game (type Lobby).
+// Only a logged-in user creates a lobby, and owns MaxLobbiesPerUser at most while they
+// stand. A lobby that has had no member for EmptyLobbySeconds is destroyed (checked on
+// each tick of the main-loop timer, so within a second of the limit).
 // Main loop only.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,8 @@ public:
     zarvo::LogLevel LogLevel = zarvo::LogLevel::Warn;
     bool DontAllowCreatingIfJoined = true;
     std::int32_t JoinedLobbiesLimit = 1;  // a peer is in one lobby at most whatever this says
+    std::int32_t MaxLobbiesPerUser = 3;
+    std::int64_t EmptyLobbySeconds = 60;
     // The spawners and rooms that start the lobbies' games; when unset at Initialize, the
     // host's spawners and rooms modules (LobbyGameServers). None: no lobby can start one.
     std::shared_ptr<ILobbyGameServers> GameServers;
@@ -84,11 +90,17 @@ protected:
 private:
     // The sender's current lobby, or null.
     ILobby* CurrentLobby(const Message& message);
+    std::int32_t OwnedBy(const std::string& username) const;
+    // Destroys the lobbies that have had no member for EmptyLobbySeconds.
+    void DestroyEmptyLobbies(std::int64_t tick);
 
     QzLogger* logger_ = nullptr;
     std::map<std::string, std::shared_ptr<ILobbyFactory>> factories_;
     std::map<std::int32_t, std::shared_ptr<ILobby>> lobbies_;
     std::map<std::int32_t, ILobby::LobbyEvent::Token> destroyedTokens_;
+    std::map<std::int32_t, std::string> owners_;         // lobby id -> the creator's user name
+    std::map<std::int32_t, std::int64_t> emptySince_;    // lobby id -> tick since which it had no member
+    std::optional<engine::Event<std::int64_t>::Token> tickToken_;
     std::int32_t nextLobbyId_ = 0;
 };
 

@@ -248,6 +248,35 @@ TEST_F(LobbiesModuleTest, CreationRefusalsAndTheFirstId) {
     EXPECT_EQ(CreateId(clients.back(), "duo"), 1);
 }
 
+TEST_F(LobbiesModuleTest, OnlyALoggedInUserCreatesAndOwnsThreeAtMost) {
+    Client& ann = Connect("Ann");
+    Client& guest = Connect("");
+    struct Case {
+        Client* creator;
+        ResponseStatus status;
+        std::string text;
+    };
+    for (const Case& c : std::vector<Case>{
+             {&guest, ResponseStatus::Unauthorized, "You're not logged in"},
+             {&ann, ResponseStatus::Success, ""},
+             {&ann, ResponseStatus::Success, ""},
+             {&ann, ResponseStatus::Success, ""},
+             {&ann, ResponseStatus::Failed, "You already own the most lobbies you may create"},
+             {&guest, ResponseStatus::Unauthorized, "You're not logged in"},
+         }) {
+        const Answer answer = Create(*c.creator, "duo");
+        EXPECT_EQ(answer.status, c.status) << answer.Text();
+        if (c.status != ResponseStatus::Success) {
+            EXPECT_EQ(answer.Text(), c.text);
+        }
+    }
+    EXPECT_EQ(lobbies->Lobbies().size(), 3u);
+    EXPECT_EQ(CreateId(Connect("Bob"), "duo"), 3);  // the cap is per user
+    // A destroyed lobby no longer counts against its owner.
+    static_cast<BaseLobby*>(lobbies->FindLobby(0))->Destroy();
+    EXPECT_EQ(CreateId(ann, "duo"), 4);
+}
+
 TEST_F(LobbiesModuleTest, APeerInNoLobbyIsRefusedByEveryRequest) {
     Client& ann = Connect("Ann");
     LobbyPropertiesSetPacket properties;
@@ -525,9 +554,7 @@ TEST_F(LobbiesModuleTest, AStartedGameFollowsItsSpawnAndRoom) {
 // spawn requests made by then.
 class AutoLobbyTest : public LobbiesModuleTest {
 protected:
-    // `players` join; `switcher`, when given, then moves to the red team.
-    std::vector<std::string> Countdown(int players, int seconds, int switcher = -1) {
-        lobbies->GameServers = servers;
+    void AddAutoFactory() {
         lobbies->AddFactory(std::make_shared<LobbyFactoryAnonymous>(
             "auto", *lobbies, [](LobbiesModule& module, const StringDictionary&, const std::shared_ptr<IPeer>&) {
                 std::vector<std::shared_ptr<LobbyTeam>> teams;
@@ -541,6 +568,11 @@ protected:
                 lobby->StartAutomation();
                 return lobby;
             }));
+    }
+    // `players` join; `switcher`, when given, then moves to the red team.
+    std::vector<std::string> Countdown(int players, int seconds, int switcher = -1) {
+        lobbies->GameServers = servers;
+        AddAutoFactory();
         const std::int32_t id = CreateId(Connect("Host"), "auto");
         for (int i = 0; i < players; ++i)
             EXPECT_EQ(Connect("P" + std::to_string(i)).Request(KelOpCodes::JoinLobby, id).status,
@@ -589,6 +621,46 @@ TEST_F(AutoLobbyTest, AShortTeamKeepsWaiting) {
     const auto texts = Countdown(4, 12, 1);  // P1 leaves blue for red
     EXPECT_EQ(texts, std::vector<std::string>(12, "Not enough players in team 'blue'"));
     EXPECT_TRUE(servers->spawned.empty());
+}
+
+// A lobby that has had no member for a minute is destroyed, an automatic one with its
+// countdown; a member who joins within the minute keeps it.
+TEST_F(AutoLobbyTest, ALobbyWithoutMembersGoesAfterAMinute) {
+    AddAutoFactory();
+    struct Case {
+        std::string factory;
+        int joinAt;   // second at which Bob joins, -1 for never
+        int seconds;
+        bool kept;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"duo", -1, 59, true},
+             {"duo", -1, 60, false},
+             {"auto", -1, 59, true},
+             {"auto", -1, 60, false},
+             {"duo", 30, 200, true},
+             {"auto", 30, 200, true},
+         }) {
+        SCOPED_TRACE(c.factory + " " + std::to_string(c.joinAt) + " " + std::to_string(c.seconds));
+        Client& owner = Connect("Owner" + std::to_string(clients.size()));
+        Client& bob = Connect("Bob" + std::to_string(clients.size()));
+        const std::int32_t id = CreateId(owner, c.factory);
+        const std::weak_ptr<ILobby> lobby = lobbies->Lobbies().at(id);
+        const int destroyedBefore = destroyedCount;
+        for (int second = 0; second < c.seconds; ++second) {
+            if (second == c.joinAt) {
+                EXPECT_EQ(bob.Request(KelOpCodes::JoinLobby, id).status, ResponseStatus::Success);
+            }
+            STimer::Instance().Update(1.0);
+        }
+        EXPECT_EQ(lobbies->FindLobby(id) != nullptr, c.kept);
+        // Nothing holds a dropped lobby, its countdown included.
+        EXPECT_EQ(lobby.expired(), !c.kept);
+        if (c.factory == "duo") {
+            EXPECT_EQ(destroyedCount - destroyedBefore, c.kept ? 0 : 1);
+        }
+        if (c.kept) static_cast<BaseLobby*>(lobbies->FindLobby(id))->Destroy();
+    }
 }
 
 }  // namespace
