@@ -178,14 +178,7 @@ void Player::CmdCraft(std::vector<std::int32_t> indices) {
         if (slot.IsEmpty()) return;
         items.push_back(slot.item.name());
     }
-    // The first recipe in load order that these ingredients make.
-    const ScriptableRecipe* recipe = nullptr;
-    for (const ScriptableRecipe* r : ScriptableRecipe::dict().All()) {
-        if (r->CanCraftWith(items)) {
-            recipe = r;
-            break;
-        }
-    }
+    const ScriptableRecipe* recipe = ScriptableRecipe::FirstCraftableWith(items);
     const ScriptableItem* result = recipe ? recipe->Result() : nullptr;
     if (!result) return;
     PlayerItems user(*this);

@@ -197,7 +197,7 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
 SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
                     "inventory": "InventoryPanel", "equipment": "EquipmentPanel", "party": "PartyPanel",
                     "guild": "GuildPanel", "quests": "QuestsPanel",
-                    "skills": "SkillsPanel"}
+                    "skills": "SkillsPanel", "crafting": "CraftingPanel"}
 
 
 def shortcuts():
@@ -359,8 +359,18 @@ def loot():
               [panel, button("LootButton", 1180, 470, 90, 44, "줍기", 18, [0.45, 0.38, 0.15])])
 
 
+def crafting_slot(kind):
+    """An ingredient slot of the crafting window: the plain slot with its icon."""
+    o = slot(kind)
+    o["children"] = [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)])]
+    o["components"].append({"type": "UICraftingIngredientSlot", "fields": {
+        "tooltip": kind, "dragAndDropable": kind, "image": "Icon"}})
+    return o
+
+
 SLOT_BUILDERS = {"InventorySlot": inventory_slot, "TradingSlot": trading_slot, "EquipmentSlot": equipment_slot,
-                 "SkillsSlot": skills_slot, "SkillbarSlot": skillbar_slot}
+                 "SkillsSlot": skills_slot, "SkillbarSlot": skillbar_slot,
+                 "CraftingIngredientSlot": crafting_slot}
 # The grade materials' pictures the evolution area shows, named like the material items.
 GRADE_MATERIAL_SPRITES = ["items/철광석", "items/마력의 결정"]
 
@@ -679,6 +689,23 @@ def chat():
                                     "textTemplate": "ChatLineTemplate"}, panel)
 
 
+def crafting():
+    content = obj("CraftingIngredients", [rect(10, 44, 360, 56),
+                                          {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}}])
+    result = obj("CraftingResult", [rect(160, 130, 64, 64), image([0.16, 0.18, 0.24]),
+                                    {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
+                 [obj("CraftingResultIcon", [stretch(4), image([1, 1, 1, 0], raycast=False)])])
+    panel = window("CraftingPanel", 440, 140, 380, 280, "제작",
+                   [content, label("CraftingArrow", 160, 104, 64, 24, "▼", 18), result,
+                    button("CraftingButton", 130, 214, 120, 44, "제작", 18)])
+    yield holder("Crafting", "UICrafting", {"panel": "CraftingPanel", "hotKey": "C",
+                                            "ingredientSlotTemplate": "CraftingIngredientSlot",
+                                            "ingredientContent": "CraftingIngredients",
+                                            "resultSlotImage": "CraftingResultIcon",
+                                            "resultSlotToolTip": "CraftingResult", "craftButton": "CraftingButton"},
+                 panel)
+
+
 def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
@@ -698,7 +725,7 @@ def hud():
     # The chat window first, so every other window draws over it and takes the clicks.
     for part in (chat, bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
                  trading, equipment, party, guild, quests, skills, loot,
-                 popups):
+                 crafting, popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},

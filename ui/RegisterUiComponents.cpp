@@ -32,6 +32,7 @@
 #include "ui/kit/UIShowToolTip.hpp"
 #include "ui/kit/UITextCopyName.hpp"
 #include "ui/kit/UIWindow.hpp"
+#include "ui/npc/UICrafting.hpp"
 #include "ui/npc/UIQuests.hpp"
 #include "ui/overlay/GUIConsole.hpp"
 #include "ui/overlay/InGameCanvas.hpp"
@@ -352,6 +353,16 @@ void RegisterNpc() {
     engine::ComponentRegistry::Register<UINpcQuestSlot>("UINpcQuestSlot")
         .Field("descriptionText", &UINpcQuestSlot::descriptionText)
         .Field("actionButton", &UINpcQuestSlot::actionButton);
+    Panel<UICrafting>("UICrafting")
+        .Field("ingredientSlotTemplate", &UICrafting::ingredientSlotTemplate)
+        .Field("ingredientContent", &UICrafting::ingredientContent)
+        .Field("resultSlotImage", &UICrafting::resultSlotImage)
+        .Field("resultSlotToolTip", &UICrafting::resultSlotToolTip)
+        .Field("craftButton", &UICrafting::craftButton);
+    engine::ComponentRegistry::Register<UICraftingIngredientSlot>("UICraftingIngredientSlot")
+        .Field("tooltip", &UICraftingIngredientSlot::tooltip)
+        .Field("dragAndDropable", &UICraftingIngredientSlot::dragAndDropable)
+        .Field("image", &UICraftingIngredientSlot::image);
 }
 
 void RegisterSkills() {

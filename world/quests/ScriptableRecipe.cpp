@@ -13,6 +13,12 @@ const ScriptableItem* ScriptableRecipe::Result() const {
     return result.empty() ? nullptr : ScriptableItem::dict().Require(result, "Recipe " + name + " result");
 }
 
+const ScriptableRecipe* ScriptableRecipe::FirstCraftableWith(const std::vector<std::string>& items) {
+    for (const ScriptableRecipe* recipe : dict().All())
+        if (recipe->CanCraftWith(items)) return recipe;
+    return nullptr;
+}
+
 bool ScriptableRecipe::CanCraftWith(const std::vector<std::string>& items) const {
     if (std::all_of(ingredients.begin(), ingredients.end(), [](const std::string& i) { return i.empty(); }))
         return false;

@@ -28,6 +28,9 @@ public:
     // a multiset: each as often as it is listed, nothing left over. A recipe without any
     // ingredient accepts nothing.
     bool CanCraftWith(const std::vector<std::string>& items) const;
+    // The first recipe in load order that `items` make; none when no recipe does. Client
+    // and server pick by the same rule, so both see the same recipe.
+    static const ScriptableRecipe* FirstCraftableWith(const std::vector<std::string>& items);
 
     void Read(TemplateFields& fields) override;
     void Validate() override;
