@@ -208,6 +208,7 @@ WALKERS = {
     "wolf": lambda f, p, s: beast((130, 130, 140, 255), f, p, s, 1.0),
     "wolfpup": lambda f, p, s: beast((190, 160, 120, 255), f, p, s, 0.75),
 }
+PLAYER_CLASSES = ("Warrior", "Archer", "Magician")
 POSES = {"idle": 2, "walk": 4, "attack": 2}
 
 
@@ -407,9 +408,8 @@ def demo_slime():
 def creatures():
     for kind in WALKERS:
         walker_sheet(kind)
-    walker_controller("Warrior", "warrior", True)
-    walker_controller("Archer", "archer", True)
-    walker_controller("Magician", "magician", True)
+    for name in PLAYER_CLASSES:
+        walker_controller(name, name.lower(), True)
     walker_controller("GreenSlime", "greenslime", False)
     walker_controller("Wolf", "wolf", False)
     walker_controller("Shopkeeper", "shopkeeper", False)
@@ -430,6 +430,11 @@ def creatures():
         looping_controller("Effect" + name.capitalize(), "effects", ["%s_%d" % (name, i) for i in range(4)],
                            8 if kind != "explode" else 6, kind != "explode", extra)
     looping_controller("Marker", "effects", [n for n, _ in marker], 3)
+
+
+def class_icons():
+    """The icon atlas: each player class's icon, named by its "classIcon", is its front idle frame."""
+    write_sheet("icons", [(name, WALKERS[name.lower()]("down", "idle", 0)) for name in PLAYER_CLASSES])
 
 
 def field_map():
@@ -571,6 +576,7 @@ if __name__ == "__main__":
     tiles()
     demo_slime()
     creatures()
+    class_icons()
     field_map()
     map_grounds()
     sounds()

@@ -18,6 +18,7 @@
 #include "ui/kit/UIPopupDialog.hpp"
 #include "zones/CharacterModule.hpp"
 #include "zones/GameModule.hpp"
+#include "zones/TemplatePlayerClasses.hpp"
 
 namespace zarvo::screenstest {
 namespace {
@@ -251,6 +252,22 @@ TEST_F(CharacterScreensTest, EnteringAWorldWhoseMapIsNotRunningShowsTheRefusalAn
     EXPECT_EQ(dialogs, std::vector<std::string>{"Map not found"});
     EXPECT_EQ(logs.Messages("Logs", LogLevel::Error).back(), "Failed to enter the world: Map not found");
     EXPECT_TRUE(selection->IsVisible());
+}
+
+TEST_F(CharacterScreensTest, EachPlayerClassShowsItsOwnIconFromTheIconAtlas) {
+    config->spawningTemplates = {"Warrior", "Archer", "Magician", "Slime", "Wolf", "Shopkeeper"};
+    const std::vector<std::string> classes = config->GetPlayerClasses();
+    ASSERT_EQ(classes, (std::vector<std::string>{"Warrior", "Archer", "Magician"}));
+    std::vector<engine::SpriteRef> icons;
+    for (const auto& className : classes) {
+        const engine::SpriteRef icon = UICharacterSelection_AddOn::ClassIcon(className);
+        ASSERT_NE(icon, nullptr) << className;
+        EXPECT_EQ(icon->name, TemplatePlayerClasses::ClassIcon(className)) << className;
+        EXPECT_NE(icon->imageFile.find("sprites/icons.png"), std::string::npos) << icon->imageFile;
+        EXPECT_GT(icon->w, 0) << className;
+        for (const auto& other : icons) EXPECT_NE(other->x, icon->x) << className << " shares a cell";
+        icons.push_back(icon);
+    }
 }
 
 }  // namespace
