@@ -13,6 +13,8 @@
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneReader.hpp"
+#include "engine/net/NetworkReader.hpp"
+#include "engine/net/NetworkWriter.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/Graphics.hpp"
@@ -24,6 +26,7 @@
 #include "player/RegisterPlayerComponents.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "presentation/views/WorldObjectView.hpp"
+#include "replication/NetworkName.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
 #include "tests/presentation/PresentationTestSupport.hpp"
 #include "tests/support/ClientWorldStandIns.hpp"
@@ -169,6 +172,27 @@ TEST_F(WorldViewTest, TheQuestMarkAndTheDropTextReachTheirLabels) {
     EXPECT_EQ(npc->Find("QuestOverlay")->GetComponent<engine::TextRenderer>()->text, "!");
     EXPECT_EQ(coin->Find("txtOveray")->GetComponent<engine::TextRenderer>()->text, "25");
     EXPECT_EQ(npc->Find("NameOverlay")->GetComponent<FloatingText>()->text, "Shopkeeper");
+}
+
+TEST_F(WorldViewTest, NpcsSharingATemplateEachShowTheNameTheServerSends) {
+    for (const char* name : {"Elder", "Gatekeeper", "Guild Master", "Pet Keeper"}) {
+        std::string error;
+        engine::GameObject* server = engine::SceneReader::Instantiate("Shopkeeper", {0, 0, 0}, error);
+        ASSERT_TRUE(server) << error;
+        server->SetName(name);
+        auto* sent = server->GetComponent<NetworkName>();
+        ASSERT_NE(sent, nullptr) << "the template carries its name to clients";
+        engine::NetworkWriter writer;
+        sent->OnSerialize(writer, true);
+
+        engine::GameObject* client = engine::SceneReader::Instantiate("Shopkeeper", {0, 0, 0}, error);
+        ASSERT_TRUE(client) << error;
+        Frames(1);
+        engine::NetworkReader reader(writer.Bytes());
+        client->GetComponent<NetworkName>()->OnDeserialize(reader, true);
+        Frames(1);
+        EXPECT_EQ(client->Find("NameOverlay")->GetComponent<FloatingText>()->text, name);
+    }
 }
 
 TEST_F(WorldViewTest, AServerNeverStepsTheSpriteAnimations) {
