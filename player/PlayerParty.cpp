@@ -2,6 +2,8 @@
 // dismiss and the share switches. Only the leader (the first member) kicks, dismisses and
 // sets the switches; any member may invite while the party has room.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/logging/Logs.hpp"
 #include "player/Parties.hpp"
@@ -24,6 +26,7 @@ void Leave(Player& player) {
 }
 
 void Dismiss(Party party) {  // a copy: clearing a member clears its own copy
+    if (!party.members) return;
     for (const std::string& name : *party.members)
         if (Player* member = Player::FindOnline(name)) Parties::ClearParty(*member);
 }
@@ -100,11 +103,14 @@ void Player::CmdPartyInviteAccept() {
 void Player::CmdPartyInviteDecline() { setPartyInviteFrom(""); }
 
 void Player::CmdPartyKick(std::int32_t memberIndex) {
-    if (!Parties::IsLeader(*this) || memberIndex < 1 || static_cast<std::size_t>(memberIndex) >= party.members->size())
+    if (!Parties::IsLeader(*this) || !party.members || memberIndex < 1 ||
+        static_cast<std::size_t>(memberIndex) >= party.members->size())
         return;
+    std::vector<std::string> members = *party.members;
+    const std::string kicked = members[static_cast<std::size_t>(memberIndex)];
+    members.erase(members.begin() + memberIndex);
     Party rest = party;
-    const std::string kicked = (*rest.members)[static_cast<std::size_t>(memberIndex)];
-    rest.members->erase(rest.members->begin() + memberIndex);
+    rest.members = std::move(members);
     if (rest.members->size() > 1)
         Parties::Broadcast(rest);
     else
