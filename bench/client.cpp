@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
     // The software renderer draws straight into the window, not through a second software
     // copy in OpenGL (which doubles the work per pixel).
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    // No desktop services: a measured client has no session bus to talk to (and the bus
+    // library's buffers would count as leaks in the sanitizer build).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);
     // Without a display (the smoke case) SDL's dummy driver stands in for the window.
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     bench::StartHeadlessProcess({"bench_client"});  // no -batchmode: the window opens
