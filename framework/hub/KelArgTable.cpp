@@ -42,7 +42,7 @@ constexpr ArgSpec kArguments[] = {
     {N::SpawnCode, K::Text, "", "set by the spawner: the one-time code (normally in ZARVO_SPAWN_CODE)"},
     {N::LobbyId, K::Integer, "-1", "set for a lobby's game server: the lobby's id"},
     {N::DbConnectionString, K::Text, "", "the master's database connection string"},
-    {N::WebGl, K::Flag, "", "serve the game port over WebSocket"},
+    {N::WebGl, K::Flag, "", "ask for the game port over WebSocket (this build warns and serves datagrams)"},
     {"-wsMaxConnectionsPerAddress", K::Count, "64", "WebSocket connections one address may hold (0: no limit)"},
     {"-wsIoThreads", K::Count, "0", "WebSocket io threads (0: half the usable cores)"},
     {"-wsMaxQueuedBytes", K::Count, "4194304", "the most one WebSocket connection may have queued"},
