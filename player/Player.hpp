@@ -536,6 +536,8 @@ public:
 
     // Whether this is the copy of the client that owns it (the local player).
     bool isLocalPlayer() const;
+    // This client's own player among the online players, or none.
+    static Player* FindLocal();
     // Credits the character's unprocessed coin orders (a repeating call on the server).
     void ProcessCoinOrders();
 

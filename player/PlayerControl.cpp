@@ -65,13 +65,6 @@ bool CursorOverUserInterface() {
     return false;
 }
 
-// The local player of this client, or none.
-const Player* LocalPlayer() {
-    for (const auto& [name, player] : Player::onlinePlayers())
-        if (player->isLocalPlayer()) return player;
-    return nullptr;
-}
-
 int DirectionFromVelocity(Vector2 v, int current) {
     const float ax = std::abs(v.x), ay = std::abs(v.y);
     if (v.x > 0 && ay <= ax) return 4;
@@ -120,7 +113,7 @@ void Player::HandleLocalInput() {
 }
 
 void Player::UpdateLabels() {
-    const Player* local = LocalPlayer();
+    const Player* local = Player::FindLocal();
     if (FloatingText* name = nameOverlay(); name && local) {
         if (IsMurderer())
             name->color = nameOverlayMurdererColor;
@@ -354,6 +347,12 @@ void Player::Attack(const std::string& parameter, const std::string&) {
     if (!animator || animator->GetBool(parameter)) return;
     animator->SetBool(parameter, true);
     animator->SetBool("IsMoving", false);
+}
+
+Player* Player::FindLocal() {
+    for (const auto& [name, player] : onlinePlayers())
+        if (player && !player->IsDestroyed() && player->isLocalPlayer()) return player;
+    return nullptr;
 }
 
 }  // namespace zarvo

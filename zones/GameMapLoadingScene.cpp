@@ -25,11 +25,7 @@ constexpr float kFillTolerance = 1e-6f;
 // A load whose activation is held reports at most this progress.
 constexpr float kHeldProgress = 0.9f;
 
-bool LocalPlayerExists() {
-    for (const auto& [name, player] : Player::onlinePlayers())
-        if (player != nullptr && !player->IsDestroyed() && player->isLocalPlayer()) return true;
-    return false;
-}
+bool LocalPlayerExists() { return Player::FindLocal() != nullptr; }
 
 // The reason the map server gave for adding no player, "" when it gave none.
 std::string MapServerRefusal() {

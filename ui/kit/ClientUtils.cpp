@@ -26,9 +26,7 @@ bool Any(std::initializer_list<engine::Key> keys, Test test) {
 Player* ClientUtils::ClientLocalPlayer() {
     if (Lookup()) return Lookup()();
     if (!WorldNetwork::IsClient()) return nullptr;  // servers have no local player
-    for (const auto& [name, player] : Player::onlinePlayers())
-        if (player && !player->IsDestroyed() && player->isLocalPlayer()) return player;
-    return nullptr;
+    return Player::FindLocal();
 }
 
 void ClientUtils::SetLocalPlayerLookup(std::function<Player*()> lookup) { Lookup() = std::move(lookup); }
