@@ -14,6 +14,24 @@ constexpr mode_t kFileMode = 0600;
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Writes the whole text to a descriptor opened by OpenForWriting, synced, and closes it.
+std::error_code WriteAndClose(int fd, std::string_view text) {
+    std::error_code error;
+    if (!WriteAll(fd, text) || ::fsync(fd) != 0) error = LastError();
+    if (::close(fd) != 0 && !error) error = LastError();
+    return error;
+}
+
 }  // namespace
 
 std::error_code PrivateFiles::CreateFolders(const std::filesystem::path& folder) {
@@ -52,6 +70,24 @@ std::error_code PrivateFiles::CreateFile(const std::filesystem::path& file) {
     }
     ::close(fd);
     return result;
+}
+
+std::error_code PrivateFiles::WriteNew(const std::filesystem::path& file, std::string_view text) {
+    const int fd = OpenForWriting(file, O_WRONLY | O_EXCL);
+    if (fd < 0) return LastError();
+    const std::error_code error = WriteAndClose(fd, text);
+    if (error) ::unlink(file.c_str());
+    return error;
+}
+
+std::error_code PrivateFiles::Replace(const std::filesystem::path& file, std::string_view text) {
+    const std::filesystem::path temp = file.string() + ".tmp";
+    const int fd = OpenForWriting(temp, O_WRONLY | O_TRUNC);
+    if (fd < 0) return LastError();
+    std::error_code error = WriteAndClose(fd, text);
+    if (!error && ::rename(temp.c_str(), file.c_str()) != 0) error = LastError();
+    if (error) ::unlink(temp.c_str());
+    return error;
 }
 
 }  // namespace engine
