@@ -24,11 +24,12 @@ bool Transaction(const std::function<bool()>& body) {
 
 bool DatabaseGuildStore::CreateGuild(const std::string& guild) {
     return Transaction([&] {
-        const bool taken =
-            Database::ExecuteScalar("SELECT Count(*) FROM guild_info WHERE name=@name", {{"@name", guild}}).AsInt64() >
-                0 ||
-            Database::ExecuteScalar("SELECT Count(*) FROM characters WHERE guild=@name", {{"@name", guild}}).AsInt64() >
-                0;
+        // Letter case ignored: a guild's chat channel is found by its name without case, so
+        // "knights" beside "Knights" would share it.
+        const bool taken = Database::ExecuteScalar("SELECT EXISTS(SELECT 1 FROM guild_info WHERE lower(name)=lower(@name)) "
+                                                   "OR EXISTS(SELECT 1 FROM characters WHERE lower(guild)=lower(@name))",
+                                                   {{"@name", guild}})
+                               .AsBool();
         if (taken) return false;
         Database::ExecuteNonQuery("INSERT INTO guild_info (name, notice) VALUES (@name, '')", {{"@name", guild}});
         return true;

@@ -4,15 +4,15 @@
 
 namespace zarvo {
 
-void TarnwellGuildChannels::MayJoin(const std::string& username, const std::string& channel,
+void TarnwellGuildChannels::MayJoin(const std::string& character, const std::string& channel,
                                     std::function<void(StoreResult<bool>)> done) {
     worker_->Run<bool>(
-        [username, channel] {
+        [character, channel] {
             return Database::ExecuteScalar(
                        "SELECT NOT EXISTS(SELECT 1 FROM guild_info WHERE lower(name)=lower(@channel)) "
-                       "OR EXISTS(SELECT 1 FROM characters WHERE lower(account)=lower(@user) "
+                       "OR EXISTS(SELECT 1 FROM characters WHERE name=@character "
                        "AND lower(guild)=lower(@channel) AND deleted=0)",
-                       {{"@channel", channel}, {"@user", username}})
+                       {{"@channel", channel}, {"@character", character}})
                 .AsBool();
         },
         std::move(done));

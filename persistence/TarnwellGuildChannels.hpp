@@ -1,8 +1,9 @@
 #pragma once
 // The game's guild rule for chat channels over the SQLite database: a channel named after
-// a guild of guild_info (letter case ignored) admits the user of an account with a
-// character (not deleted) in that guild. The query runs on the database worker; the
-// answer arrives on the main loop.
+// a guild of guild_info (letter case ignored) admits a character (not deleted) whose row
+// names that guild: the chat asks with the character its user selected, so an account's
+// other characters do not count. The query runs on the database worker; the answer
+// arrives on the main loop.
 #include "framework/master/chat/IGuildChannels.hpp"
 #include "persistence/DatabaseWorker.hpp"
 
@@ -14,7 +15,7 @@ class TarnwellGuildChannels final : public IGuildChannels {
 public:
     explicit TarnwellGuildChannels(std::shared_ptr<DatabaseWorker> worker) : worker_(std::move(worker)) {}
 
-    void MayJoin(const std::string& username, const std::string& channel,
+    void MayJoin(const std::string& character, const std::string& channel,
                  std::function<void(StoreResult<bool>)> done) override;
 
 private:

@@ -14,7 +14,7 @@ class IGuildStore {
 public:
     virtual ~IGuildStore() = default;
     // Takes the name for a new guild with an empty notice: false when a guild row or any
-    // character already uses it.
+    // character already uses it, letter case ignored.
     virtual bool CreateGuild(const std::string& guild) = 0;
     virtual bool SaveNotice(const std::string& guild, const std::string& notice) = 0;
     // The row of a member of `guild` who is not present: its new rank, or no guild at all.

@@ -126,7 +126,7 @@ void Player::CmdCreateGuild(std::string newGuildName) {
     IGuildStore* store = Store();
     if (!store) return;
     const std::string name = Guild::TrimName(newGuildName);
-    if (!Guild::IsValidGuildName(name) || !store->CreateGuild(name)) {
+    if (!Guild::IsValidGuildName(name) || Guild::IsReservedName(name) || !store->CreateGuild(name)) {
         InfoLine(*this, kNameInvalid);
         return;
     }

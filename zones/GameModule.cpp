@@ -11,6 +11,7 @@
 #include "framework/logging/LogManager.hpp"
 #include "framework/loop/STimer.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
+#include "framework/master/chat/GameChatModule.hpp"
 #include "framework/master/rooms/RoomsModule.hpp"
 #include "framework/master/spawners/SpawnersModule.hpp"
 #include "framework/packets/KelDictKeys.hpp"
@@ -55,12 +56,14 @@ GameModule::GameModule() : logger_(&LogManager::GetLogger("GameModule")) {
     AddDependency<AuthModule>();
     AddDependency<RoomsModule>();
     AddDependency<SpawnersModule>();
+    AddOptionalDependency<GameChatModule>();
 }
 
 void GameModule::Initialize(IServer& server) {
     authModule_ = server.GetModule<AuthModule>();
     roomModule_ = server.GetModule<RoomsModule>();
     spawnerModule_ = server.GetModule<SpawnersModule>();
+    chatModule_ = server.GetModule<GameChatModule>();
     const std::weak_ptr<void> alive = life_;
     server.SetHandler(GameOpCodeHandler<GameOpCodes::EnterMapRequest>(
         alive, [this](const auto& message, const auto& name) { HandleEnterMapRequest(message, name); }));
@@ -222,7 +225,7 @@ void GameModule::HandleEnterMapRequest(const std::shared_ptr<IIncommingMessage>&
     const float y = config != nullptr ? config->startPosition.y : 0.0f;
     const std::weak_ptr<void> alive = life_;
     Store().PrepareEntry(user->Username(), name, startScene, x, y,
-                         [this, alive, message, user](StoreResult<std::optional<std::string>> result) {
+                         [this, alive, message, user, name](StoreResult<std::optional<std::string>> result) {
                              if (alive.expired()) return message->Respond(kInternalError, ResponseStatus::Error);
                              if (!result) {
                                  logger_->Error(std::string("entering the world failed: ") + result.Error().what());
@@ -230,6 +233,8 @@ void GameModule::HandleEnterMapRequest(const std::shared_ptr<IIncommingMessage>&
                              }
                              if (!result.Value())
                                  return message->Respond("Character not found", ResponseStatus::Failed);
+                             // The selection has committed: the user chats as this character.
+                             if (chatModule_ != nullptr) chatModule_->SelectCharacter(user->Peer(), name);
                              const auto room = FindRoom(*result.Value());
                              if (!room) return message->Respond("Map not found", ResponseStatus::Failed);
                              GetMapAccessAndResponse(message, user, room);

@@ -19,7 +19,8 @@
 //         get access to the map: " + text
 //   1002  Failed "No access found"
 // 1003 asks the room for the access only once the entry (the selected character, and a fresh
-// character's start map and position) has committed. A map server asks 1004 only once the
+// character's start map and position) has committed; from then on the user chats as that
+// character (GameChatModule::SelectCharacter), whether or not the map gives an access. A map server asks 1004 only once the
 // travelling character's save has committed, so the next map server loads the new state.
 //
 // With -kelStartSpawner the module asks for the map servers once, at the first spawner
@@ -46,6 +47,7 @@
 namespace zarvo {
 
 class AuthModule;
+class GameChatModule;
 class RoomsModule;
 class SpawnersModule;
 class IUserExtension;
@@ -90,6 +92,7 @@ private:
     AuthModule* authModule_ = nullptr;
     RoomsModule* roomModule_ = nullptr;
     SpawnersModule* spawnerModule_ = nullptr;
+    GameChatModule* chatModule_ = nullptr;  // the master's chat, when its scene holds the game's
     bool areMapsSpawned_ = false;
     std::optional<bool> ownSpawner_;
     std::uint64_t spawnerToken_ = 0;

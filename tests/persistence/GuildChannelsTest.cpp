@@ -1,5 +1,6 @@
 // The game's guild rule for chat channels over a real database file: a guild's channel
-// admits the accounts with a character in it, letter case ignored on both names.
+// admits the characters in it (the guild's name in any letter case), not their accounts'
+// other characters.
 #include "persistence/TarnwellGuildChannels.hpp"
 
 #include <gtest/gtest.h>
@@ -33,20 +34,23 @@ protected:
     TarnwellGuildChannels guilds{worker};
 };
 
-TEST_F(GuildChannelsTest, GuildChannelsAdmitOnlyTheGuildsAccounts) {
+TEST_F(GuildChannelsTest, GuildChannelsAdmitOnlyTheGuildsCharacters) {
     Database::ExecuteNonQuery("INSERT INTO guild_info VALUES ('Knights', '')");
     Database::ExecuteNonQuery("INSERT INTO guild_info VALUES ('용사들', '')");
     AddCharacter("Arthur", "bob", "Knights");
+    AddCharacter("Merlin", "bob", "");  // the same account's other character
     AddCharacter("Gone", "lee", "용사들", 1);
     const struct {
-        const char* user;
+        const char* character;
         const char* channel;
         bool allowed;
     } cases[] = {
-        {"Bob", "knights", true}, {"kim", "Knights", false}, {"lee", "용사들", false},
-        {"kim", "Global", true},  {"bob", "KNIGHTS", true},
+        {"Arthur", "knights", true}, {"Arthur", "KNIGHTS", true}, {"Merlin", "Knights", false},
+        {"bob", "Knights", false},   {"arthur", "Knights", false}, {"Gone", "용사들", false},
+        {"Merlin", "Global", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(MayJoin(c.user, c.channel), c.allowed) << c.user << " " << c.channel;
+    for (const auto& c : cases)
+        EXPECT_EQ(MayJoin(c.character, c.channel), c.allowed) << c.character << " " << c.channel;
 }
 
 }  // namespace

@@ -95,12 +95,16 @@ TEST_F(PlayerGuildTest, FoundingCostsTheFeeAndTakesAFreeValidName) {
 
     const std::size_t p = Add("Ann");
     P(p).setTarget(manager);
-    for (const char* name : {"ab", "bad name", "Taken", "Rowed"}) {
+    // The master chat's "Global" is no guild's, and taken names are taken in any case.
+    const char* refused[] = {"ab", "bad name", "Taken", "Rowed", "Global", "gLoBaL", "taken", "ROWED"};
+    for (const char* name : refused) {
         Send(p, kCmdCreateGuild, std::string(name));
         EXPECT_EQ(P(p).guildName(), "") << name;
         EXPECT_EQ(P(p).gold(), 100) << name;
     }
-    EXPECT_EQ(chat.lines, (std::vector<std::pair<std::string, std::string>>(4, {"Ann", "Guild name invalid!"})));
+    EXPECT_EQ(chat.lines, (std::vector<std::pair<std::string, std::string>>(std::size(refused),
+                                                                          {"Ann", "Guild name invalid!"})));
+    EXPECT_EQ(Count("SELECT Count(*) FROM guild_info"), 1) << "nothing was founded";
 
     Send(p, kCmdCreateGuild, std::string("  Knights "));
     EXPECT_EQ(P(p).guildName(), "Knights");

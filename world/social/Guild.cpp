@@ -1,6 +1,7 @@
 #include "world/social/Guild.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "world/Extensions.hpp"
 
@@ -67,6 +68,13 @@ bool Guild::IsValidGuildName(std::string_view guildName) {
     if (units.size() < static_cast<std::size_t>(NameMinUnits) || units.size() > static_cast<std::size_t>(NameMaxUnits))
         return false;
     return std::none_of(units.begin(), units.end(), IsForbidden);
+}
+
+bool Guild::IsReservedName(std::string_view guildName) {
+    return std::equal(guildName.begin(), guildName.end(), ReservedName.begin(), ReservedName.end(),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                      });
 }
 
 void Guild::AddMember(std::string name, std::int32_t level, GuildRank rank) {

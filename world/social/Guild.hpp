@@ -38,6 +38,10 @@ struct Guild {
     // After trimming: 3 to 20 UTF-16 units, no control character and none of
     // ~ ! # $ % ^ & * ( ) = + | \ / : ; ? < > ' " @ or a blank.
     static bool IsValidGuildName(std::string_view guildName);
+    // The master chat's channel that every client joins. A guild's chat channel bears the
+    // guild's name, so no guild may be founded under this one in any letter case.
+    static constexpr std::string_view ReservedName = "Global";
+    static bool IsReservedName(std::string_view guildName);
 
     void AddMember(std::string name, std::int32_t level, GuildRank rank);
     void RemoveMember(std::string_view name);

@@ -13,6 +13,17 @@ void GameChatModule::Initialize(IServer& server) {
         Logger().Warn("No guild store is registered: guild channels are open to every user");
 }
 
+void GameChatModule::OnUserLoggedIn(const std::shared_ptr<IUserExtension>&) {}
+
+void GameChatModule::SelectCharacter(const std::shared_ptr<IPeer>& peer, const std::string& character) {
+    if (!peer || !peer->IsConnected() || character.empty()) return;
+    auto current = peer->GetExtension<ChatUserExtension>();
+    if (current && current->Username == character) return;
+    if (current) RemoveChatUser(current);
+    auto user = CreateChatUser(peer, character);
+    if (AddChatUser(user)) peer->AddExtension<ChatUserExtension>(user);
+}
+
 ChatChannel* GameChatModule::GetOrCreateChannel(const std::string& name) {
     return ChatModule::GetOrCreateChannel(name, true);
 }

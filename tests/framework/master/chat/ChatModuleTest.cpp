@@ -100,7 +100,17 @@ protected:
 };
 
 using ChatModuleTest = ChatTestOf<ChatModule>;
-using GameChatModuleTest = ChatTestOf<GameChatModule>;
+
+class GameChatModuleTest : public ChatTestOf<GameChatModule> {
+protected:
+    // A client logged in as `account` that entered the world with `character`.
+    Client& Enter(const std::string& account, const std::string& character) {
+        Client& client = LogIn(account);
+        chat->SelectCharacter(client.serverEnd, character);
+        return client;
+    }
+    Client& Enter(const std::string& name) { return Enter(name, name); }
+};
 
 using Notice = std::pair<std::int16_t, std::vector<std::string>>;
 
@@ -274,13 +284,50 @@ TEST_F(ChatModuleTest, AReplacedUsersDisconnectLeavesItsSuccessor) {
     EXPECT_EQ(inboxes["Kim"].notices.back(), (Notice{KelOpCodes::UserLeftChannel, {"Global", "Bob"}}));
 }
 
+TEST_F(GameChatModuleTest, ChatUsersAreTheSelectedCharacters) {
+    // A log-in alone is no chat user: its account name is nobody's to whisper to.
+    Client& bob = LogIn("bobacc");
+    EXPECT_EQ(bob.Request(KelOpCodes::JoinChannel, "Global").Text(), "Chat cannot identify you");
+    Client& kim = Enter("kimacc", "Kim");
+    chat->SelectCharacter(bob.serverEnd, "Arthur");
+    ASSERT_EQ(bob.Request(KelOpCodes::JoinChannel, "Global").status, ResponseStatus::Success);
+    ASSERT_EQ(kim.Request(KelOpCodes::JoinChannel, "Global").status, ResponseStatus::Success);
+
+    // Senders are characters, whatever the client wrote; private messages address them.
+    EXPECT_EQ(Send(kim, ChatMessagePacket::ChannelMessage, "", "hi", "kimacc").status, ResponseStatus::Success);
+    EXPECT_EQ(Send(kim, ChatMessagePacket::PrivateMessage, "ARTHUR", "psst").status, ResponseStatus::Success);
+    EXPECT_EQ(Send(kim, ChatMessagePacket::PrivateMessage, "bobacc", "?").Text(), "User 'bobacc' is not online");
+    PumpAll();
+    ASSERT_EQ(inboxes["bobacc"].messages.size(), 2u);
+    EXPECT_EQ(inboxes["bobacc"].messages[0].Sender, "Kim");
+    EXPECT_EQ(inboxes["bobacc"].messages[1].Sender, "Kim");
+    EXPECT_EQ(inboxes["bobacc"].messages[1].Type, ChatMessagePacket::PrivateMessage);
+    EXPECT_EQ(List(kim.Request(KelOpCodes::GetUsersInChannel, "Global")), (std::vector<std::string>{"Arthur", "Kim"}));
+
+    // An account named like a character does not take that character's place.
+    Client& other = LogIn("Kim");
+    EXPECT_EQ(other.Request(KelOpCodes::JoinChannel, "Global").Text(), "Chat cannot identify you");
+    EXPECT_EQ(chat->ChatUsers().at("kim")->Peer.lock(), kim.serverEnd);
+
+    // Another character of the same account starts afresh: the old one leaves, announced.
+    chat->SelectCharacter(bob.serverEnd, "Arthur");
+    EXPECT_EQ(List(bob.Request(KelOpCodes::GetCurrentChannels, std::vector<std::uint8_t>{})),
+              (std::vector<std::string>{"Global"}))
+        << "the same character keeps its channels";
+    chat->SelectCharacter(bob.serverEnd, "Merlin");
+    EXPECT_TRUE(List(bob.Request(KelOpCodes::GetCurrentChannels, std::vector<std::uint8_t>{})).empty());
+    EXPECT_FALSE(chat->ChatUsers().contains("arthur"));
+    PumpAll();
+    EXPECT_EQ(inboxes["kimacc"].notices.back(), (Notice{KelOpCodes::UserLeftChannel, {"Global", "Arthur"}}));
+}
+
 TEST_F(GameChatModuleTest, GuildChannelsAdmitOnlyMembersAndNamesAreNotPicked) {
     auto guilds = std::make_shared<FakeGuilds>();
     guilds->members["용사들"] = {"Bob"};
     Kel::Server().DbAccessors.SetAccessor<IGuildChannels>(guilds);
     chat->ForbiddenWordsInChNames = {"gm"};
-    Client& bob = LogIn("Bob");
-    Client& kim = LogIn("Kim");
+    Client& bob = Enter("Bob");
+    Client& kim = Enter("Kim");
     EXPECT_EQ(bob.Request(KelOpCodes::JoinChannel, "용사들").status, ResponseStatus::Success);
     EXPECT_EQ(kim.Request(KelOpCodes::JoinChannel, "용사들").Text(), "This channel is forbidden");
     EXPECT_EQ(kim.Request(KelOpCodes::SetDefaultChannel, "용사들").Text(), "This channel is forbidden");
@@ -295,8 +342,8 @@ TEST_F(GameChatModuleTest, OneUserCannotFillTheMasterWithChannels) {
     auto guilds = std::make_shared<FakeGuilds>();
     guilds->members["새길드"] = {"Bob"};
     Kel::Server().DbAccessors.SetAccessor<IGuildChannels>(guilds);
-    Client& guest = LogIn("guest-1");
-    Client& bob = LogIn("Bob");
+    Client& guest = Enter("guest-1");
+    Client& bob = Enter("Bob");
 
     // A refused guild-channel join makes no channel.
     EXPECT_EQ(guest.Request(KelOpCodes::JoinChannel, "새길드").Text(), "This channel is forbidden");
