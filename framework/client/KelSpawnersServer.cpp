@@ -120,6 +120,15 @@ void KelSpawnersServer::RegisterSpawnedProcess(std::int32_t spawnId, const std::
         });
 }
 
+void KelSpawnersServer::FinalizeSpawnedProcess(std::int32_t spawnId, SuccessCallback callback) {
+    FinalizeSpawnedProcess(spawnId, StringDictionary{}, std::move(callback));
+}
+
+void KelSpawnersServer::FinalizeSpawnedProcess(std::int32_t spawnId, const StringDictionary& finalizationData,
+                                               SuccessCallback callback) {
+    FinalizeSpawnedProcess(spawnId, finalizationData, std::move(callback), Connection());
+}
+
 void KelSpawnersServer::FinalizeSpawnedProcess(std::int32_t spawnId, const StringDictionary& finalizationData,
                                                SuccessCallback callback,
                                                const std::shared_ptr<IClientSocket>& connection) {
@@ -134,6 +143,10 @@ void KelSpawnersServer::FinalizeSpawnedProcess(std::int32_t spawnId, const Strin
                             });
 }
 
+void KelSpawnersServer::UpdateProcessesCount(std::int32_t spawnerId, std::int32_t count) {
+    UpdateProcessesCount(spawnerId, count, Connection());
+}
+
 void KelSpawnersServer::UpdateProcessesCount(std::int32_t spawnerId, std::int32_t count,
                                              const std::shared_ptr<IClientSocket>& connection) {
     if (!Connected(connection)) return;
@@ -141,6 +154,10 @@ void KelSpawnersServer::UpdateProcessesCount(std::int32_t spawnerId, std::int32_
     pair.A = spawnerId;
     pair.B = count;
     connection->SendMessage(KelOpCodes::UpdateSpawnerProcessesCount, pair);
+}
+
+void KelSpawnersServer::NotifyProcessStarted(std::int32_t spawnId, std::int32_t processId, const std::string& cmdArgs) {
+    NotifyProcessStarted(spawnId, processId, cmdArgs, Connection());
 }
 
 void KelSpawnersServer::NotifyProcessStarted(std::int32_t spawnId, std::int32_t processId, const std::string& cmdArgs,

@@ -56,10 +56,16 @@ public:
     void RegisterSpawnedProcess(std::int32_t spawnId, const std::string& spawnCode,
                                 RegisterSpawnedProcessCallback callback,
                                 const std::shared_ptr<IClientSocket>& connection);
+    // Without data: an empty dictionary.
+    void FinalizeSpawnedProcess(std::int32_t spawnId, SuccessCallback callback);
+    void FinalizeSpawnedProcess(std::int32_t spawnId, const StringDictionary& finalizationData,
+                                SuccessCallback callback);
     void FinalizeSpawnedProcess(std::int32_t spawnId, const StringDictionary& finalizationData,
                                 SuccessCallback callback, const std::shared_ptr<IClientSocket>& connection);
+    void UpdateProcessesCount(std::int32_t spawnerId, std::int32_t count);
     void UpdateProcessesCount(std::int32_t spawnerId, std::int32_t count,
                               const std::shared_ptr<IClientSocket>& connection);
+    void NotifyProcessStarted(std::int32_t spawnId, std::int32_t processId, const std::string& cmdArgs);
     void NotifyProcessStarted(std::int32_t spawnId, std::int32_t processId, const std::string& cmdArgs,
                               const std::shared_ptr<IClientSocket>& connection);
     void NotifyProcessKilled(std::int32_t spawnId);

@@ -383,12 +383,24 @@ protected:
     // A connection whose peer is logged in under the name (its user record attached).
     Client LoggedIn(const ServerBehaviour& host, const std::string& name) {
         Client client = Connect(host);
-        auto user = std::make_shared<UserExtension>(client.serverEnd);
+        LogIn(client.serverEnd, name);
+        return client;
+    }
+    // Attaches a user record of that name to the host's end of a connection.
+    static void LogIn(const std::shared_ptr<LoopbackPeer>& serverEnd, const std::string& name) {
+        auto user = std::make_shared<UserExtension>(serverEnd);
         auto account = std::make_shared<FakeAccount>();
         account->row.username = name;
         user->Load(account);
-        client.serverEnd->AddExtension<IUserExtension>(user);
-        return client;
+        serverEnd->AddExtension<IUserExtension>(user);
+    }
+    // An open client socket whose far end is a connection of the host, as a module client
+    // in another process would hold it.
+    std::shared_ptr<FakeClientSocket> OpenSocket(const ServerBehaviour& host) {
+        auto socket = std::make_shared<FakeClientSocket>();
+        socket->Open();
+        SocketOf(host).Accept(socket->Remote());
+        return socket;
     }
     // Log lines of a logger at a level.
     std::vector<std::string> Lines(const std::string& logger, LogLevel level) const {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
+#include "framework/client/KelSpawnersClient.hpp"
+#include "framework/client/KelSpawnersServer.hpp"
 #include "framework/master/accounts/UserExtension.hpp"
 #include "framework/master/host/PeerSecurityExtension.hpp"
 #include "framework/packets/SpawnRequestPacket.hpp"
@@ -23,6 +25,7 @@ using mastertest::Answer;
 using mastertest::Client;
 
 using mastertest::IntBody;
+using test::FakeClientSocket;
 
 class SpawnersModuleTest : public mastertest::HostTest {
 protected:
@@ -305,6 +308,81 @@ TEST_F(ClientSpawnTest, AbortAndCompletionDataRefusals) {
     task->SetStatus(SpawnStatus::Finalized);
     EXPECT_EQ(kim.Request(KelOpCodes::AbortSpawnRequest, std::vector<std::uint8_t>{}).Text(),
               "You can't abort a completed request");
+}
+
+// The client and spawned-process APIs against this master: a request made over another
+// connection than the client's own keeps that connection for its status, its data and its
+// abort, and the spawned process finalises over its default connection.
+TEST_F(ClientSpawnTest, ARequestKeepsItsConnectionFromStatusToData) {
+    auto idle = std::make_shared<FakeClientSocket>();  // the client's own, never connected
+    KelSpawnersClient client(idle);
+    auto lee = OpenSocket(*host);
+    LogIn(lee->Remote(), "Lee");
+    auto pump = [&] {
+        Frames(1);
+        lee->Pump();
+    };
+
+    std::shared_ptr<SpawnRequestController> request;
+    client.RequestSpawn({{"kel.sceneName", "Village"}}, "", [&](const auto& made, const auto&) { request = made; },
+                        lee);
+    lee->Pump();
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->Connection(), lee);
+    EXPECT_EQ(request->SpawnOptions.at("kel.sceneName"), "Village");
+    std::vector<SpawnStatus> seen;
+    request->StatusChanged.Subscribe([&](SpawnStatus status) { seen.push_back(status); });
+    pump();
+    ASSERT_EQ(spawner->requests.size(), 1u);
+    Started(*spawner, request->SpawnId);
+    pump();
+
+    // The spawned process registers with its code and finalises on its own connection.
+    auto process = OpenSocket(*host);
+    KelSpawnersServer processApi(process, true);
+    std::shared_ptr<SpawnTaskController> task;
+    processApi.RegisterSpawnedProcess(request->SpawnId, spawner->requests[0].SpawnCode,
+                                      [&](const auto& made, const auto&) { task = made; });
+    process->Pump();
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->Properties().at("kel.sceneName"), "Village");
+    std::optional<bool> finalised;
+    processApi.FinalizeSpawnedProcess(request->SpawnId, {{"kel.roomId", "4"}},
+                                      [&](bool ok, const auto&) { finalised = ok; });
+    process->Pump();
+    lee->Pump();
+    EXPECT_EQ(finalised, true);
+    EXPECT_EQ(seen, (std::vector<SpawnStatus>{SpawnStatus::WaitingForProcess, SpawnStatus::ProcessRegistered,
+                                              SpawnStatus::Finalized}));
+    EXPECT_EQ(request->Status, SpawnStatus::Finalized);
+
+    std::optional<StringDictionary> data;
+    request->GetCompletionData([&](const auto& received, const auto&) { data = received; });
+    lee->Pump();
+    EXPECT_EQ(data, (StringDictionary{{"kel.roomId", "4"}}));
+    // Through the client's own connection the same data is out of reach.
+    std::optional<std::string> error;
+    client.GetFinalizationData(request->SpawnId, [&](const auto&, const auto& text) { error = text; });
+    EXPECT_EQ(error, "Not connected");
+
+    // A finished request cannot be aborted; the plain abort logs the master's refusal.
+    request->Abort();
+    lee->Pump();
+    EXPECT_EQ(Lines("Logs", LogLevel::Error), std::vector<std::string>{"You can't abort a completed request"});
+
+    // A new request is aborted over its connection and hears its end.
+    std::shared_ptr<SpawnRequestController> second;
+    client.RequestSpawn({}, "", [&](const auto& made, const auto&) { second = made; }, lee);
+    lee->Pump();
+    ASSERT_NE(second, nullptr);
+    std::vector<SpawnStatus> ended;
+    second->StatusChanged.Subscribe([&](SpawnStatus status) { ended.push_back(status); });
+    std::optional<bool> aborted;
+    second->Abort([&](bool ok, const auto&) { aborted = ok; });
+    lee->Pump();
+    EXPECT_EQ(aborted, true);
+    EXPECT_EQ(ended, std::vector<SpawnStatus>{SpawnStatus::Aborted});
+    EXPECT_EQ(client.GetRequestController(second->SpawnId), nullptr);
 }
 
 }  // namespace
