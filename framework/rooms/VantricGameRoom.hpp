@@ -89,6 +89,8 @@ public:
     // The game server listens on the port: registers the room.
     void OnServerStarted(std::int32_t port);
     PlayerPtr GetPlayer(const std::string& username) const;
+    // A handle for components that watch the room: it empties once the room is destroyed.
+    std::weak_ptr<VantricGameRoom> Handle() { return std::shared_ptr<VantricGameRoom>(alive_, this); }
 
     // The options the room registers with, from the settings, the spawn properties and the
     // command line (-kelMachineIp, -kelLobbyId).

@@ -3,7 +3,6 @@
 #include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
-#include "engine/time/Time.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/rooms/VantricGameRoom.hpp"
@@ -17,45 +16,71 @@ void VantricGameTerminator::Start() {
         engine::Destroy(Owner());
         return;
     }
-    if (!Room) Room = engine::SceneManager::FindObjectOfType<VantricGameRoom>();
-    if (!Room) {
+    if (Room.expired())
+        if (auto* found = engine::SceneManager::FindObjectOfType<VantricGameRoom>()) Room = found->Handle();
+    VantricGameRoom* room = LiveRoom();
+    if (!room) {
         Logs::Error("Room is not set");
         return;
     }
     if (!Connection) Connection = Kel::Connection();
-    Room->PlayerJoined.Subscribe([this](const auto&) { firstPlayerShowedUp_ = true; });
-    Room->PlayerLeft.Subscribe([this](const auto&) {
-        if (TerminateWhenLastPlayerQuits && Room->PlayersByUsername.empty())
-            End("Terminated game server because the last player left");
+    joinedToken_ = room->PlayerJoined.Subscribe([this](const auto&) { firstPlayerShowedUp_ = true; });
+    leftToken_ = room->PlayerLeft.Subscribe([this](const auto&) {
+        if (TerminateWhenLastPlayerQuits && RoomIsEmpty()) End(nullptr);
     });
-    StartRoutine(Watch());
+    if (RoomRegistrationTimeoutSecs > 0) StartRoutine(RegistrationCheck());
+    if (FirstPlayerTimeoutSecs > 0) StartRoutine(FirstPlayerCheck());
+    if (TerminateEmptyOnIntervals > 0) StartRoutine(EmptyChecks());
+    if (TerminateIfNotConnected) StartRoutine(ConnectionChecks());
+}
+
+void VantricGameTerminator::OnDestroy() {
+    if (auto room = Room.lock()) {
+        room->PlayerJoined.Unsubscribe(joinedToken_);
+        room->PlayerLeft.Unsubscribe(leftToken_);
+    }
+}
+
+VantricGameRoom* VantricGameTerminator::LiveRoom() const {
+    auto room = Room.lock();
+    return room && !room->IsDestroyed() ? room.get() : nullptr;
+}
+
+bool VantricGameTerminator::RoomIsEmpty() const {
+    const VantricGameRoom* room = LiveRoom();
+    return !room || room->PlayersByUsername.empty();
 }
 
 void VantricGameTerminator::End(const char* why) {
     if (ended_) return;
     ended_ = true;
-    Logs::Error(why);
+    if (why) Logs::Error(why);
     engine::Application::RequestQuit();
 }
 
-engine::Routine VantricGameTerminator::Watch() {
-    // A pass each second, each check against the time since the start.
-    const double start = engine::Time::UnscaledTime();
-    double nextEmptyCheck = TerminateEmptyOnIntervals;
+engine::Routine VantricGameTerminator::RegistrationCheck() {
+    co_await engine::WaitRealSeconds{RoomRegistrationTimeoutSecs};
+    const VantricGameRoom* room = LiveRoom();
+    if (!room || !room->IsRoomRegistered) End(nullptr);
+}
+
+engine::Routine VantricGameTerminator::FirstPlayerCheck() {
+    co_await engine::WaitRealSeconds{FirstPlayerTimeoutSecs};
+    if (!firstPlayerShowedUp_) End("Terminated game server because first player didn't show up");
+}
+
+engine::Routine VantricGameTerminator::EmptyChecks() {
+    for (;;) {
+        co_await engine::WaitRealSeconds{TerminateEmptyOnIntervals};
+        if (RoomIsEmpty()) End("Terminating game server because it's empty at the time of an interval check.");
+    }
+}
+
+engine::Routine VantricGameTerminator::ConnectionChecks() {
+    co_await engine::WaitRealSeconds{5};
     for (;;) {
         co_await engine::WaitRealSeconds{1};
-        const double elapsed = engine::Time::UnscaledTime() - start;
-        if (RoomRegistrationTimeoutSecs > 0 && elapsed >= RoomRegistrationTimeoutSecs && !Room->IsRoomRegistered)
-            End("Terminated game server because its room was not registered in time");
-        if (FirstPlayerTimeoutSecs > 0 && elapsed >= FirstPlayerTimeoutSecs && !firstPlayerShowedUp_)
-            End("Terminated game server because first player didn't show up");
-        if (TerminateEmptyOnIntervals > 0 && elapsed >= nextEmptyCheck) {
-            nextEmptyCheck += TerminateEmptyOnIntervals;
-            if (Room->PlayersByUsername.empty())
-                End("Terminating game server because it's empty at the time of an interval check.");
-        }
-        if (TerminateIfNotConnected && elapsed >= 6 && !Connection->IsConnected())
-            End("Terminating game server, no connection");
+        if (!Connection || !Connection->IsConnected()) End("Terminating game server, no connection");
     }
 }
 

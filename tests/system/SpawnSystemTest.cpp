@@ -102,6 +102,21 @@ TEST_F(SpawnSystemTest, ASpawnedMapServerRegistersItsRoomAndItsEndIsReportedOnce
     if (::testing::Test::HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << output;
 }
 
+// A game server that presents a spawn task the master does not know is refused: it says
+// why and quits, and nothing is registered for it.
+TEST_F(SpawnSystemTest, ARefusedSpawnedProcessSaysWhyAndQuits) {
+    ASSERT_TRUE(master_->WaitForOutput("Spawner successfully created. Id: 0")) << master_->Output();
+    ::setenv("ZARVO_SPAWN_CODE", "0123456789abcdef0123456789abcdef", 1);
+    testsupport::ChildProcess stray({ZARVO_BINARY, "-batchmode", "-kelLoadScene", "SpawnedMap", "-kelMasterPort",
+                                     std::to_string(port_), "-kelSpawnId", "42", "-kelAssignedPort",
+                                     std::to_string(FreePort())});
+    ::unsetenv("ZARVO_SPAWN_CODE");
+    EXPECT_TRUE(stray.WaitForOutput("Failed to register a spawned process: Invalid spawn task")) << stray.Output();
+    EXPECT_EQ(stray.WaitForExit(), 0) << stray.Output();
+    EXPECT_EQ(stray.Output().find("Room Created successfully"), std::string::npos);
+    EXPECT_TRUE(master_->WaitForOutput("Process tried to register to an unknown task")) << master_->Output();
+}
+
 std::vector<std::uint8_t> IntBody(std::int32_t value) {
     zarvo::EndianBinaryWriter writer;
     writer.Write(value);

@@ -5,13 +5,17 @@
 #include "framework/rooms/VantricRoomConnector.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "engine/resources/Resources.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 #include "tests/framework/ByteFixtures.hpp"
 #include "tests/framework/LogCapture.hpp"
@@ -97,6 +101,45 @@ TEST_F(VantricRoomConnectorTest, AnAccessNeverLoadsASceneThatIsNotTheGames) {
     EXPECT_TRUE(client.log.empty());
     EXPECT_EQ(logs.Messages("VantricRoomConnector", LogLevel::Error),
               std::vector<std::string>{"Refused to load a scene that is not one of the game's scenes"});
+}
+
+// The connection's end and a connection that never came each load their scene.
+TEST_F(VantricRoomConnectorTest, TheEndOfTheConnectionLoadsItsScene) {
+    namespace fs = std::filesystem;
+    const std::string savedRoot = engine::Resources::ContentRoot();
+    const fs::path root = fs::temp_directory_path() / ("zarvo-connector-" + std::to_string(::getpid()));
+    fs::create_directories(root / "scenes");
+    for (const char* name : {"Map", "Lost", "Failed"})
+        std::ofstream(root / "scenes" / (std::string(name) + ".json")) << R"({"objects": []})";
+    engine::Resources::SetContentRoot(root.string());
+    struct Case {
+        const char* what;
+        bool connects;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"dropped after the token", true, "Lost"}, Case{"never connected", false, "Failed"}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Map"));
+        engine::Application::RunFrame();
+        test::StandInGameClient game;
+        auto& watcher = engine::GameObject::Create("Connector").AddComponent<VantricRoomConnector>();
+        watcher.UseLayer(&game);
+        watcher.SwitchScenesIfWrongScene = false;
+        watcher.AllowedScenes = {"Lost", "Failed"};
+        watcher.DisconnectedScene = "Lost";
+        watcher.ConnectionFailedScene = "Failed";
+        watcher.ConnectToGame(access);
+        engine::Application::RunFrames(2, 0.1);
+        game.connected = c.connects;
+        engine::Application::RunFrames(10, 0.1);
+        EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Map");  // connected, or still waiting
+        if (c.connects) game.connected = false;  // the server drops the client
+        engine::Application::RunFrames(50, 0.1);
+        EXPECT_EQ(engine::SceneManager::ActiveSceneName(), c.scene);
+    }
+    engine::Resources::SetContentRoot(savedRoot);
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 TEST(GameAccessMessageTest, TheTokenMessageBytes) {
