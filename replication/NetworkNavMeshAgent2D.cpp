@@ -30,16 +30,21 @@ NetworkNavMeshAgent2D::NetworkNavMeshAgent2D() {
     syncChannel = 0;
 }
 
+bool NetworkNavMeshAgent2D::Walking() const { return agent->hasPath() || agent->pathPending(); }
+
+// Whether the agent was asked something other than what was sent last.
+bool NetworkNavMeshAgent2D::AskedOtherwise() const {
+    const bool walking = Walking();
+    return agent->destination() != lastDestination || agent->stoppingDistance != lastStoppingDistance ||
+           walking != lastWalking || (!walking && agent->requestedVelocity() != lastVelocity);
+}
+
 void NetworkNavMeshAgent2D::Update() {
     if (!agent) return;
     const engine::net::NetworkSides& sides = engine::net::NetworkSides::Current();
     if (sides.IsServer()) {
-        const bool walking = agent->hasPath() || agent->pathPending();
-        if (walking) hadPath = true;
-        // A client walks its own copy along its path to the sent destination: while a path
-        // is followed only a new destination needs a message, not each steering change.
-        if (agent->destination() != lastDestination || (!walking && agent->velocity() != lastVelocity))
-            SetDirtyBits(MovedBit);
+        if (Walking()) hadPath = true;
+        if (AskedOtherwise()) SetDirtyBits(MovedBit);
     } else if (sides.IsClient() && requiredVelocity != engine::Vector2{}) {
         agent->ResetPath();
         agent->SetVelocity(requiredVelocity);
@@ -50,12 +55,13 @@ std::vector<std::uint8_t> NetworkNavMeshAgent2D::Payload() const {
     engine::NetworkWriter writer;
     const engine::Vector3 at = Owner().Position();
     const engine::Vector2 destination = agent ? agent->destination() : engine::Vector2{};
+    const bool walking = agent && Walking();
     WriteVector(writer, {at.x, at.y});
     writer.WriteFloat(agent ? agent->speed : 0.0f);
     writer.WriteFloat(agent ? agent->stoppingDistance : 0.0f);
     WriteVector(writer, destination);
-    WriteVector(writer, agent ? agent->velocity() : engine::Vector2{});
-    writer.WriteBool(agent && agent->hasPath());
+    WriteVector(writer, !agent ? engine::Vector2{} : walking ? agent->velocity() : agent->requestedVelocity());
+    writer.WriteBool(walking);
     writer.WriteBool(destination != lastDestination && !hadPath);
     return writer.TakeBytes();
 }
@@ -74,7 +80,9 @@ bool NetworkNavMeshAgent2D::OnSerialize(engine::NetworkWriter& writer, bool init
         snapshotFrame_ = frame;
         if (agent) {
             lastDestination = agent->destination();
-            lastVelocity = agent->velocity();
+            lastVelocity = agent->requestedVelocity();
+            lastStoppingDistance = agent->stoppingDistance;
+            lastWalking = Walking();
         }
         hadPath = false;
     }
@@ -100,8 +108,15 @@ void NetworkNavMeshAgent2D::OnDeserialize(engine::NetworkReader& reader, bool in
     if (hasPath) {
         agent->SetDestination(destination);
         requiredVelocity = {};
-    } else {
+    } else if (velocity != engine::Vector2{} || requiredVelocity != engine::Vector2{}) {
+        // The server's agent walks by velocity, or stopped walking by velocity: it took the
+        // new velocity at once.
         requiredVelocity = velocity;
+        agent->ResetPath();
+        agent->SetVelocity(velocity);
+    } else {
+        // Its path ended or was reset: the agent slows to a stop, as the server's does.
+        agent->ResetPath();
     }
 }
 

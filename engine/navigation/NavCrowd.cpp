@@ -318,6 +318,11 @@ Vector3 NavCrowd::Velocity(Handle agent) const {
     return s ? V3(impl_->Agent(*s)->vel) : Vector3{};
 }
 
+Vector3 NavCrowd::RequestedVelocity(Handle agent) const {
+    const Slot* s = impl_->Find(agent);
+    return s && s->velocityMode ? s->velocity : Vector3{};
+}
+
 Vector3 NavCrowd::Destination(Handle agent) const {
     const Slot* s = impl_->Find(agent);
     if (!s) return {};

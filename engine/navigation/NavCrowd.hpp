@@ -59,6 +59,9 @@ public:
 
     Vector3 Position(Handle agent) const;
     Vector3 Velocity(Handle agent) const;
+    // The velocity of the last SetVelocity while the agent walks by velocity; (0, 0, 0) once
+    // a destination, a reset or a warp replaced it. Velocity() is what steering made of it.
+    Vector3 RequestedVelocity(Handle agent) const;
     // The last requested destination (the mesh point planned to), kept after the path is
     // reset or reached; where the agent was added or warped to before any request.
     Vector3 Destination(Handle agent) const;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/navigation/NavMesh.hpp"
@@ -144,6 +147,94 @@ TEST_F(NavigationSyncTest, AFirstStateForANewObserverDoesNotSwallowTheOthersUpda
     Frame();
     ASSERT_EQ(hostReceived.states.size(), before + 1) << "the host still gets the new destination";
     EXPECT_EQ(Decode(StateParts(hostReceived.states.back())).destination, (Vector2{15, 5}));
+}
+
+// How an agent is driven in one frame of a walk (before the frame's updates, as the
+// player's state machine drives it).
+struct WalkCase {
+    const char* what;
+    std::function<void(NavMeshAgent2D&, int frame)> drive;
+    std::size_t messages;  // the navigation updates of the whole walk
+};
+
+TEST_F(NavigationSyncTest, AWalkSendsOnlyWhenWhatTheAgentWasAskedChangesAndItsCopyEndsThere) {
+    constexpr int kFrames = 150;
+    constexpr double kStep = 1.0 / 32;
+    const WalkCase cases[] = {
+        {"a path past a standing agent, to its end",
+         [](NavMeshAgent2D& a, int frame) {
+             if (frame == 0) a.SetDestination({20, 5});
+         },
+         1},
+        {"a path reset half-way: the agent slows to a stop",
+         [](NavMeshAgent2D& a, int frame) {
+             if (frame == 0) a.SetDestination({20, 5});
+             if (frame == 50) a.ResetPath();
+         },
+         2},
+        {"a direction held past a standing agent, then let go",
+         [](NavMeshAgent2D& a, int frame) {
+             if (frame == 0) a.ResetPath();
+             if (frame < 70) a.SetVelocity({3, 0});
+             if (frame == 70) {
+                 a.ResetPath();
+                 a.SetVelocity({0, 0});
+             }
+         },
+         2},
+    };
+    // A standing agent just off the line, which the walker steers around.
+    auto obstacle = [] {
+        GameObject& object = GameObject::Create("rock");
+        object.SetPosition({11, 5.4f, 0});
+        return &object.AddComponent<NavMeshAgent2D>();
+    };
+    for (const WalkCase& c : cases) {
+        ServerSide();
+        NavMeshAgent2D* rock = obstacle();
+        auto& sync = Creature({5, 5});
+        objects.Spawn(*sync.Identity());
+        Advance(0.5);
+        std::vector<std::pair<int, Bytes>> sent;
+        int steered = 0;
+        Vector2 last = sync.agent->velocity();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            c.drive(*sync.agent, frame);
+            const std::size_t before = hostReceived.states.size();
+            Frame(kStep);
+            for (std::size_t i = before; i < hostReceived.states.size(); ++i)
+                sent.emplace_back(frame, StateParts(hostReceived.states[i]));
+            if (sync.agent->velocity() != last && frame > 0) ++steered;
+            last = sync.agent->velocity();
+        }
+        EXPECT_EQ(sent.size(), c.messages) << c.what;
+        EXPECT_GT(steered, 5) << c.what << ": the steered velocity changed from frame to frame";
+        const Vector2 end = sync.agent->truePosition();
+        objects.Unspawn(*sync.Identity());
+        engine::Destroy(sync.Owner());
+        engine::Destroy(rock->Owner());
+        Frames(1, kStep);
+
+        // A client's copy, given the same updates in the same frames, walks to the same place.
+        engine::net::NetworkSides::Current() = {nullptr, nullptr, &host, nullptr};
+        rock = obstacle();
+        auto& copy = Creature({5, 5});
+        Frames(static_cast<int>(0.5 / kStep) + 1, kStep);
+        std::size_t next = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            Frames(1, kStep);
+            for (; next < sent.size() && sent[next].first == frame; ++next) {
+                engine::NetworkReader reader(sent[next].second);
+                copy.OnDeserialize(reader, false);
+            }
+        }
+        const Vector2 copied = copy.agent->truePosition();
+        EXPECT_LT(std::hypot(copied.x - end.x, copied.y - end.y), 0.3f)
+            << c.what << ": server (" << end.x << ", " << end.y << "), copy (" << copied.x << ", " << copied.y << ")";
+        engine::Destroy(copy.Owner());
+        engine::Destroy(rock->Owner());
+        Frames(1, kStep);
+    }
 }
 
 struct DriftCase {

@@ -137,6 +137,11 @@ void NavMeshAgent2D::SetVelocity(engine::Vector2 velocity) {
     if (const std::uint32_t h = Joined()) Navigation::Crowd()->SetVelocity(h, NavMeshUtils2D::ProjectTo3D(velocity));
 }
 
+engine::Vector2 NavMeshAgent2D::requestedVelocity() const {
+    const std::uint32_t h = Handle();
+    return h ? NavMeshUtils2D::ProjectTo2D(Navigation::Crowd()->RequestedVelocity(h)) : engine::Vector2{};
+}
+
 bool NavMeshAgent2D::hasPath() const {
     const std::uint32_t h = Handle();
     return h && Navigation::Crowd()->HasPath(h);

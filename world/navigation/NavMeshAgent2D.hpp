@@ -59,8 +59,12 @@ public:
     engine::Vector2 destination() const;
     // False when the agent is off the mesh or no mesh point lies near `target`.
     bool SetDestination(engine::Vector2 target);
-    engine::Vector2 velocity() const;  // units per second
+    engine::Vector2 velocity() const;  // units per second, as steered this frame
     void SetVelocity(engine::Vector2 velocity);
+    // The velocity last asked with SetVelocity while the agent walks without a path; (0, 0)
+    // once a destination, a reset or a warp replaced it. Steering around others makes
+    // velocity() differ from it from frame to frame; this changes only with the request.
+    engine::Vector2 requestedVelocity() const;
 
     bool hasPath() const;
     bool isOnNavMesh() const;
