@@ -10,7 +10,8 @@
 //   enter      the world with the first character (1003)
 //   map scene  as a client does after entering: the loading scene fetches the one-time map
 //              access (1002) and loads the access's map scene (with its navigation), whose
-//              room connector connects to the map server and presents the token (3000);
+//              room connector connects to the map server (over WebSocket with -kelWebgl,
+//              as the game client's connection does) and presents the token (3000);
 //              the scene's network manager asks for the player once the room admitted it
 //   map server waits for the game connection
 //   player     waits for the player object this client owns

@@ -16,9 +16,9 @@ NetworkClient::~NetworkClient() {
     transport_.Close();
 }
 
-TransportResult NetworkClient::Connect(const std::string& address, std::uint16_t port) {
+TransportResult NetworkClient::Connect(const std::string& address, std::uint16_t port, TransportKind kind) {
     if (connection_) return {false, "the client is connected already"};
-    auto result = transport_.Connect(address, port);
+    auto result = transport_.Connect(address, port, kind);
     if (!result) return result;
     const std::uint32_t id = result.connection;
     connection_ = std::make_unique<NetworkConnection>(

@@ -1,6 +1,6 @@
 #pragma once
-// The client end of the multiplayer layer: one connection to a server over the datagram
-// transport, or the in-process link to its own server in host mode (see
+// The client end of the multiplayer layer: one connection to a server over the transport
+// (datagrams or WebSocket, chosen at Connect), or the in-process link to its own server in host mode (see
 // NetworkServer::ConnectLocalClient). Messages from the server reach the handlers by
 // message type; Ready() tells the server this client takes spawns and state.
 //
@@ -29,7 +29,8 @@ public:
     NetworkClient& operator=(const NetworkClient&) = delete;
 
     // Starts connecting; false when a connection exists already or the address is bad.
-    TransportResult Connect(const std::string& address, std::uint16_t port);
+    TransportResult Connect(const std::string& address, std::uint16_t port,
+                            TransportKind kind = TransportKind::Datagram);
     // Ends the connection after what was sent; Disconnected follows from Update().
     void Disconnect();
 

@@ -36,8 +36,8 @@ NetworkServer::~NetworkServer() {
     transport_.Close();
 }
 
-TransportResult NetworkServer::Listen(std::uint16_t port, const std::string& address) {
-    return transport_.Listen(port, address);
+TransportResult NetworkServer::Listen(std::uint16_t port, const std::string& address, TransportKind kind) {
+    return transport_.Listen(port, address, kind);
 }
 
 void NetworkServer::Stop() {

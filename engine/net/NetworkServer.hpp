@@ -1,6 +1,7 @@
 #pragma once
-// The server end of the multiplayer layer: accepts connections on a datagram port (and,
-// in host mode, the in-process link to its own client), dispatches their messages to the
+// The server end of the multiplayer layer: accepts connections on its game port, over
+// datagrams or WebSocket (TransportKind, chosen at Listen), and in host mode the
+// in-process link to its own client; dispatches their messages to the
 // handlers by message type, and sends to one connection or to every ready one.
 //
 // Layer messages of its own: type 1 (Ready, from a client, no payload) marks the
@@ -63,7 +64,9 @@ public:
     NetworkServer& operator=(const NetworkServer&) = delete;
 
     // Binds the game port (0 picks a free one, see Port()).
-    TransportResult Listen(std::uint16_t port, const std::string& address = "0.0.0.0");
+    TransportResult Listen(std::uint16_t port, const std::string& address = "0.0.0.0",
+                           TransportKind kind = TransportKind::Datagram);
+    TransportKind Kind() const { return transport_.Kind(); }
     // Ends every connection (each gets its Disconnected) and closes the port.
     void Stop();
     bool IsActive() const;

@@ -1,177 +1,23 @@
 #include "engine/net/Transport.hpp"
 
-#include <enet/enet.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <mutex>
-#include <unordered_map>
 #include <utility>
 
+#include "engine/net/TransportBackend.hpp"
+
 namespace engine::net {
-namespace {
-
-// Datagrams handled in one Service call at most, so that a flood cannot hold the frame.
-constexpr int kMaxEventsPerService = 4096;
-
-bool InitialiseLibrary() {
-    static const bool ok = [] { return enet_initialize() == 0; }();
-    return ok;
-}
-
-std::uint32_t IdOf(const ENetPeer* peer) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(peer->data));
-}
-
-void SetId(ENetPeer* peer, std::uint32_t id) { peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
-
-std::string AddressText(const ENetAddress& address) {
-    char text[64] = {};
-    if (enet_address_get_host_ip(&address, text, sizeof text) != 0) return {};
-    return text;
-}
-
-TransportEvent MakeEvent(TransportEventKind kind, std::uint32_t connection, std::uint8_t channel = 0) {
-    TransportEvent event;
-    event.kind = kind;
-    event.connection = connection;
-    event.channel = channel;
-    return event;
-}
-
-enet_uint32 PacketFlags(ChannelKind kind) {
-    switch (kind) {
-        case ChannelKind::ReliableFragmented:
-        case ChannelKind::ReliableSequenced:
-            return ENET_PACKET_FLAG_RELIABLE;
-        case ChannelKind::UnreliableFragmented:
-            return ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
-    }
-    return ENET_PACKET_FLAG_RELIABLE;
-}
-
-// The identity of a reliable command (its channel and sequence number, never 0).
-std::uint32_t CommandKey(const ENetOutgoingCommand& command) {
-    return (static_cast<std::uint32_t>(command.command.header.channelID) << 16 | command.reliableSequenceNumber) + 1;
-}
-
-// Calls `visit` with each reliable command of the peer that was sent and still waits for
-// its acknowledgement, until it returns true; true when it did.
-template <class Visit>
-bool AnyWaitingReliable(ENetPeer* peer, Visit&& visit) {
-    for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
-        for (ENetListIterator at = enet_list_begin(list); at != enet_list_end(list); at = enet_list_next(at)) {
-            const auto& command = *reinterpret_cast<const ENetOutgoingCommand*>(at);
-            if ((command.command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) == 0 ||
-                command.sendAttempts == 0)
-                continue;
-            if (visit(command)) return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 struct Transport::Impl {
     TransportSettings settings;
-    ENetHost* host = nullptr;
-    bool server = false;
-    std::uint32_t nextId = 1;
-    std::unordered_map<std::uint32_t, ENetPeer*> peers;  // every connection not yet reported gone
-    std::vector<TransportEvent> pending;                 // Disconnected events of local disconnects
-    // Per connection, the reliable command that waits for its acknowledgement and since
-    // when (ms of the library's clock). The library's own time-out starts again with any
-    // acknowledgement, even one of nothing it sent (a replayed datagram does that), so a
-    // peer that acknowledges garbage would stay half-open for as long as its resends take.
-    struct Waiting {
-        std::uint32_t command = 0;
-        std::uint32_t since = 0;
-    };
-    std::unordered_map<std::uint32_t, Waiting> waiting;
-    std::uint32_t nextWatch = 0;
+    std::unique_ptr<TransportBackend> link;  // the open host's, or the last one closed
+    TransportKind kind = TransportKind::Datagram;
 
-    // Ends at once the connections whose same reliable command waited past the time-out.
-    void DropStuck(std::vector<TransportEvent>& out) {
-        const std::uint32_t now = enet_time_get();
-        if (nextWatch != 0 && static_cast<std::int32_t>(now - nextWatch) < 0) return;
-        nextWatch = now + std::max<std::uint32_t>(settings.timeoutMs / 8, 1);
-        std::vector<std::uint32_t> stuck;
-        for (auto& [id, peer] : peers) {
-            if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
-            Waiting& watch = waiting[id];
-            // The watched command while it still waits, else the first one that does.
-            const bool same = watch.command != 0 &&
-                              AnyWaitingReliable(peer, [&](const auto& c) { return CommandKey(c) == watch.command; });
-            if (same) {
-                if (now - watch.since >= settings.timeoutMs) stuck.push_back(id);
-                continue;
-            }
-            watch = {0, now};
-            AnyWaitingReliable(peer, [&](const auto& c) {
-                watch.command = CommandKey(c);
-                return true;
-            });
-        }
-        for (const std::uint32_t id : stuck) {
-            const auto it = peers.find(id);
-            SetId(it->second, 0);
-            enet_peer_disconnect_now(it->second, 0);
-            peers.erase(it);
-            waiting.erase(id);
-            out.push_back(MakeEvent(TransportEventKind::Disconnected, id));
-        }
-    }
-
-    TransportResult Open(const ENetAddress* bindTo, std::size_t peerCount) {
-        if (host) return {false, "the transport is open already"};
+    TransportResult Open(TransportKind as) {
+        if (link && link->IsOpen()) return {false, "the transport is open already"};
         if (settings.channels.empty()) return {false, "a transport needs at least one channel"};
-        if (!InitialiseLibrary()) return {false, "the datagram library could not be initialised"};
-        host = enet_host_create(bindTo, peerCount, settings.channels.size(), 0, 0);
-        if (!host) return {false, "the datagram host could not be created (address in use?)"};
-        host->maximumPacketSize = settings.maxPayloadBytes;
+        if (!link || kind != as)
+            link = as == TransportKind::WebSocket ? MakeWsTransport(settings) : MakeDatagramTransport(settings);
+        kind = as;
         return {true, {}};
-    }
-
-    std::uint32_t Adopt(ENetPeer* peer) {
-        const std::uint32_t id = nextId++;
-        SetId(peer, id);
-        peers[id] = peer;
-        enet_peer_timeout(peer, 0, settings.timeoutMs, settings.timeoutMs);
-        return id;
-    }
-
-    void Handle(ENetEvent& event, std::vector<TransportEvent>& out) {
-        switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT: {
-                // A client's own connection has its id from Connect; a server's is new.
-                const std::uint32_t id = IdOf(event.peer) != 0 ? IdOf(event.peer) : Adopt(event.peer);
-                TransportEvent e = MakeEvent(TransportEventKind::Connected, id);
-                e.address = AddressText(event.peer->address);
-                e.port = event.peer->address.port;
-                out.push_back(std::move(e));
-                break;
-            }
-            case ENET_EVENT_TYPE_RECEIVE: {
-                const std::uint32_t id = IdOf(event.peer);
-                if (id != 0 && peers.count(id) != 0 && event.packet->dataLength <= settings.maxPayloadBytes) {
-                    TransportEvent e = MakeEvent(TransportEventKind::Message, id, event.channelID);
-                    e.data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
-                    out.push_back(std::move(e));
-                }
-                enet_packet_destroy(event.packet);
-                break;
-            }
-            case ENET_EVENT_TYPE_DISCONNECT: {
-                const std::uint32_t id = IdOf(event.peer);
-                SetId(event.peer, 0);
-                waiting.erase(id);
-                if (id != 0 && peers.erase(id) != 0) out.push_back(MakeEvent(TransportEventKind::Disconnected, id));
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
-        }
     }
 };
 
@@ -181,117 +27,46 @@ Transport::Transport(TransportSettings settings) : impl_(std::make_unique<Impl>(
 
 Transport::~Transport() { Close(); }
 
-TransportResult Transport::Listen(std::uint16_t port, const std::string& address) {
-    ENetAddress bindTo{};
-    if (enet_address_set_host_ip(&bindTo, address.c_str()) != 0) return {false, "not an IPv4 address: " + address};
-    bindTo.port = port;
-    auto result = impl_->Open(&bindTo, impl_->settings.maxConnections);
-    impl_->server = result.ok;
-    // The library counts every peer of the address that is past its first connect
-    // datagram, handshakes under way included.
-    if (result && impl_->settings.maxConnectionsPerAddress > 0)
-        impl_->host->duplicatePeers = impl_->settings.maxConnectionsPerAddress;
-    return result;
+TransportResult Transport::Listen(std::uint16_t port, const std::string& address, TransportKind kind) {
+    if (auto opened = impl_->Open(kind); !opened) return opened;
+    return impl_->link->Listen(port, address);
 }
 
-TransportResult Transport::Connect(const std::string& address, std::uint16_t port) {
-    ENetAddress to{};
-    if (!InitialiseLibrary()) return {false, "the datagram library could not be initialised"};
-    if (enet_address_set_host(&to, address.c_str()) != 0) return {false, "unknown host: " + address};
-    to.port = port;
-    auto result = impl_->Open(nullptr, 1);
-    if (!result) return result;
-    ENetPeer* peer = enet_host_connect(impl_->host, &to, impl_->settings.channels.size(), 0);
-    if (!peer) {
-        Close();
-        return {false, "no connection could be started"};
-    }
-    result.connection = impl_->Adopt(peer);
-    return result;
+TransportResult Transport::Connect(const std::string& address, std::uint16_t port, TransportKind kind) {
+    if (auto opened = impl_->Open(kind); !opened) return opened;
+    return impl_->link->Connect(address, port);
 }
 
-bool Transport::IsOpen() const { return impl_->host != nullptr; }
+bool Transport::IsOpen() const { return impl_->link && impl_->link->IsOpen(); }
 
-std::uint16_t Transport::Port() const {
-    if (!impl_->host || !impl_->server) return 0;
-    ENetAddress bound{};
-    if (enet_socket_get_address(impl_->host->socket, &bound) != 0) return 0;
-    return bound.port;
-}
+TransportKind Transport::Kind() const { return impl_->kind; }
 
-std::size_t Transport::ConnectionCount() const {
-    std::size_t up = 0;
-    for (const auto& [id, peer] : impl_->peers) up += peer->state == ENET_PEER_STATE_CONNECTED ? 1 : 0;
-    return up;
-}
+std::uint16_t Transport::Port() const { return IsOpen() ? impl_->link->Port() : 0; }
+
+std::size_t Transport::ConnectionCount() const { return IsOpen() ? impl_->link->ConnectionCount() : 0; }
 
 std::size_t Transport::MaxPayloadBytes() const { return impl_->settings.maxPayloadBytes; }
 
 bool Transport::CanSend(std::uint32_t connection, std::uint8_t channel, std::size_t bytes) const {
-    const auto it = impl_->peers.find(connection);
-    // The peer's channels are those both ends declared (the fewer of the two).
-    return it != impl_->peers.end() && it->second->state == ENET_PEER_STATE_CONNECTED &&
-           channel < impl_->settings.channels.size() && channel < it->second->channelCount &&
-           bytes <= impl_->settings.maxPayloadBytes;
+    return IsOpen() && impl_->link->CanSend(connection, channel, bytes);
 }
 
 bool Transport::Send(std::uint32_t connection, std::uint8_t channel, std::span<const std::uint8_t> payload) {
-    if (!CanSend(connection, channel, payload.size())) return false;
-    const auto it = impl_->peers.find(connection);
-    ENetPacket* packet =
-        enet_packet_create(payload.data(), payload.size(), PacketFlags(impl_->settings.channels[channel]));
-    if (!packet) return false;
-    if (enet_peer_send(it->second, channel, packet) != 0) {
-        enet_packet_destroy(packet);
-        return false;
-    }
-    return true;
+    return IsOpen() && impl_->link->Send(connection, channel, payload);
 }
 
 void Transport::Disconnect(std::uint32_t connection, bool now) {
-    const auto it = impl_->peers.find(connection);
-    if (it == impl_->peers.end()) return;
-    if (!now) {
-        enet_peer_disconnect_later(it->second, 0);
-        return;
-    }
-    // The library reports no event for a disconnect made here at once.
-    SetId(it->second, 0);
-    enet_peer_disconnect_now(it->second, 0);
-    impl_->peers.erase(it);
-    impl_->waiting.erase(connection);
-    impl_->pending.push_back(MakeEvent(TransportEventKind::Disconnected, connection));
+    if (impl_->link) impl_->link->Disconnect(connection, now);
 }
 
 std::vector<TransportEvent> Transport::Service(std::uint32_t waitMs) {
-    std::vector<TransportEvent> out = std::move(impl_->pending);
-    impl_->pending.clear();
-    if (!impl_->host) return out;
-    ENetEvent event{};
-    int got = enet_host_service(impl_->host, &event, out.empty() ? waitMs : 0);
-    for (int handled = 0; got > 0 && handled < kMaxEventsPerService; ++handled) {
-        impl_->Handle(event, out);
-        got = enet_host_service(impl_->host, &event, 0);
-    }
-    if (got > 0) impl_->Handle(event, out);
-    impl_->DropStuck(out);
-    enet_host_flush(impl_->host);
-    return out;
+    // A link closed by itself (a client whose connection failed) may still hand out the
+    // events of its end.
+    return impl_->link ? impl_->link->Service(waitMs) : std::vector<TransportEvent>{};
 }
 
 void Transport::Close() {
-    if (!impl_->host) return;
-    for (auto& [id, peer] : impl_->peers) {
-        SetId(peer, 0);
-        enet_peer_disconnect_now(peer, 0);
-    }
-    impl_->peers.clear();
-    impl_->waiting.clear();
-    impl_->pending.clear();
-    enet_host_flush(impl_->host);
-    enet_host_destroy(impl_->host);
-    impl_->host = nullptr;
-    impl_->server = false;
+    if (impl_->link) impl_->link->Close();
 }
 
 }  // namespace engine::net

@@ -1,7 +1,10 @@
 #pragma once
-// The datagram transport under the multiplayer layer and the framework's datagram
-// sockets: one UDP host, as a server that accepts connections or as a client with one
-// connection, with numbered channels of a fixed kind each.
+// The transport under the multiplayer layer and the framework's datagram sockets: one
+// host, as a server that accepts connections or as a client with one connection, with
+// numbered channels of a fixed kind each. What carries it is chosen when the host opens
+// (TransportKind): UDP datagrams (ENet), or binary WebSocket messages over TCP
+// (WsTransport.hpp, where every channel is reliable and ordered); the events, ids and
+// limits below hold for both.
 //
 // Channel kinds: ReliableFragmented (delivered once, in order within the channel, split
 // into fragments when larger than one datagram), UnreliableFragmented (may be lost, never
@@ -22,6 +25,8 @@
 #include <vector>
 
 namespace engine::net {
+
+enum class TransportKind : std::uint8_t { Datagram, WebSocket };
 
 enum class ChannelKind : std::uint8_t { ReliableFragmented, UnreliableFragmented, ReliableSequenced };
 
@@ -72,13 +77,17 @@ public:
 
     // Binds a server host. Port 0 picks a free port (see Port()). Fails when the address
     // cannot be bound or the host is open already.
-    TransportResult Listen(std::uint16_t port, const std::string& address = "0.0.0.0");
+    TransportResult Listen(std::uint16_t port, const std::string& address = "0.0.0.0",
+                           TransportKind kind = TransportKind::Datagram);
     // Opens a client host and starts connecting to `address` (a name or an IPv4 text);
     // the Connected event, or Disconnected when the server does not answer in time,
     // follows from Service().
-    TransportResult Connect(const std::string& address, std::uint16_t port);
+    TransportResult Connect(const std::string& address, std::uint16_t port,
+                            TransportKind kind = TransportKind::Datagram);
 
     bool IsOpen() const;
+    // What the host was last opened as.
+    TransportKind Kind() const;
     // The bound port of a server host, 0 otherwise.
     std::uint16_t Port() const;
     // The connections that are up.

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
+#include "framework/hub/Kel.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/rooms/GameAccessMessage.hpp"
 
@@ -18,7 +19,8 @@ void GameClientPort::Connect(const std::string& address, std::int32_t port) {
         Logs::Error("The game server's port " + std::to_string(port) + " is not a port number");
         return;
     }
-    const auto result = client_.Connect(address, static_cast<std::uint16_t>(port));
+    const auto kind = Kel::Args().WebGl ? engine::net::TransportKind::WebSocket : engine::net::TransportKind::Datagram;
+    const auto result = client_.Connect(address, static_cast<std::uint16_t>(port), kind);
     if (!result) return Logs::Error("Cannot connect to the game server: " + result.error);
     active_ = true;
 }

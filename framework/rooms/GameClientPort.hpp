@@ -3,6 +3,7 @@
 // engine's multiplayer client, whose per-frame step it runs. With KeepAcrossLoads (a
 // client's main scene) it outlives scene loads, and a port of a later load of that scene
 // destroys its own object, so one connection serves the loading and the map scenes.
+// A process started with -kelWebgl connects over WebSocket, else over datagrams.
 // Main loop only.
 #include <cstdint>
 #include <string>

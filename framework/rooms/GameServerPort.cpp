@@ -90,17 +90,18 @@ void GameServerPort::Detach() {
 }
 
 bool GameServerPort::StartServer(std::int32_t port, bool webSocket) {
-    if (webSocket) Logs::Warn("The game port has no WebSocket transport: it listens for datagrams");
     if (port < 0 || port > 65535) {
         Logs::Error("The game port " + std::to_string(port) + " is not a port number");
         return false;
     }
     const std::string address = Kel::Args().ExtractValue(KelArgNames::ListenIp).value_or("0.0.0.0");
-    const auto result = server_->Listen(static_cast<std::uint16_t>(port), address);
+    const auto kind = webSocket ? engine::net::TransportKind::WebSocket : engine::net::TransportKind::Datagram;
+    const auto result = server_->Listen(static_cast<std::uint16_t>(port), address, kind);
     if (!result) {
         Logs::Error("The game port cannot listen on " + address + ":" + std::to_string(port) + ": " + result.error);
         return false;
     }
+    if (webSocket) Logs::Info("The game port serves WebSocket on " + address + ":" + std::to_string(port));
     ServerStarted.Invoke();
     return true;
 }

@@ -3,8 +3,8 @@
 // multiplayer server: connections accepted and closed, and their access messages (type
 // 3000, one text: the token; a malformed one closes its connection). It runs the server's
 // per-frame step itself unless the scene's network manager owns the server (UseServer).
-// There is no WebSocket transport for the game port: a request for one listens on the
-// datagram port with a warning. Main loop only.
+// StartServer's webSocket asks for the game port over WebSocket (binary messages over
+// TCP on the same port number) instead of datagrams. Main loop only.
 #include <cstdint>
 #include <map>
 #include <memory>

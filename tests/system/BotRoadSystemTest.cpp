@@ -9,6 +9,9 @@
 // server autosaves, and the map server is killed with SIGKILL in the middle of it. The
 // master spawns the Village again; the database file is whole, the potions and swords
 // exist once, and a bot plays the whole road again on the character it finds.
+//
+// Over WebSocket: a master whose spawner has -kelWebgl hands it to its map servers, which
+// serve their game ports over WebSocket; a bot with -kelWebgl plays the whole road on them.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +65,9 @@ protected:
         ::setenv("ZARVO_CONTENT_DIR", (fs::path(ZARVO_SOURCE_DIR) / "content").c_str(), 1);
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
         ::setenv("ZARVO_PERMISSION_KEYS", "bot-road-key=1", 1);
-        master_ = StartMasterWithSpawner(port_, {"-nographics"});
+        std::vector<std::string> extra{"-nographics"};
+        if (webSocket_) extra.push_back("-kelWebgl");
+        master_ = StartMasterWithSpawner(port_, extra);
     }
     void TearDown() override {
         if (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << master_->Output();
@@ -103,6 +108,21 @@ protected:
     // One value of the master's database file.
     std::string Query(const std::string& sql) { return QueryOne(root_ / "data" / "Database.sqlite", sql); }
 
+    // Whether the output holds the road's lines in order; fails with the first one missing.
+    static ::testing::AssertionResult PlayedTheRoad(const std::string& output, const std::string& name,
+                                                    const std::string& partner) {
+        std::size_t at = 0;
+        for (std::string line : kRoad) {
+            if (partner.empty() && line.find("PARTNER") != std::string::npos) continue;
+            if (const auto n = line.find("NAME"); n != std::string::npos) line.replace(n, 4, name);
+            if (const auto n = line.find("PARTNER"); n != std::string::npos) line.replace(n, 7, partner);
+            at = output.find(line, at);
+            if (at == std::string::npos) return ::testing::AssertionFailure() << "no line \"" << line << "\"\n" << output;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    bool webSocket_ = false;  // set before SetUp
     SpawnPortsLock lock_;
     fs::path root_;
     int port_ = 0;
@@ -121,13 +141,7 @@ TEST_F(BotRoadSystemTest, TwoNewPlayersTradeFightOnTheFieldAndComeBackSaved) {
         const int code = bots[i]->WaitForExit();
         const std::string& output = bots[i]->Output();
         if (std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << output;
-        std::size_t at = 0;
-        for (std::string line : kRoad) {
-            if (const auto n = line.find("NAME"); n != std::string::npos) line.replace(n, 4, names[i]);
-            if (const auto n = line.find("PARTNER"); n != std::string::npos) line.replace(n, 7, names[1 - i]);
-            at = output.find(line, at);
-            ASSERT_NE(at, std::string::npos) << "no line \"" << line << "\"\n" << output;
-        }
+        ASSERT_TRUE(PlayedTheRoad(output, names[i], names[1 - i]));
         EXPECT_EQ(code, 0) << output;
         std::smatch picked, traded, carried;
         ASSERT_TRUE(std::regex_search(output, picked, std::regex("picked up the loot, gold 0 -> (\\d+)")));
@@ -195,6 +209,26 @@ TEST_F(BotRoadSystemTest, AMapServerKilledDuringTradesAndSavesLeavesTheTradedIte
     EXPECT_NE(again.Output().find("bot: road finished"), std::string::npos) << again.Output();
     master_->Signal(SIGTERM);
     EXPECT_EQ(master_->WaitForExit(), 0);
+}
+
+class WebSocketRoadSystemTest : public BotRoadSystemTest {
+protected:
+    WebSocketRoadSystemTest() { webSocket_ = true; }
+};
+
+TEST_F(WebSocketRoadSystemTest, ABotPlaysTheRoadOnMapServersServingWebSocket) {
+    ASSERT_TRUE(master_->WaitForOutput("Village map spawn status: Finalized")) << master_->Output();
+    ASSERT_TRUE(master_->WaitForOutput("Field map spawn status: Finalized")) << master_->Output();
+    // Both spawned map servers were handed the flag.
+    ASSERT_TRUE(master_->WaitForOccurrences("The game port serves WebSocket", 2)) << master_->Output();
+    testsupport::ChildProcess bot({ZARVO_BINARY, "-batchmode", "-kelBot", "Wisp", "-kelWebgl", "-kelMasterPort",
+                                   std::to_string(port_)});
+    const int code = bot.WaitForExit();
+    ASSERT_TRUE(PlayedTheRoad(bot.Output(), "Wisp", ""));
+    EXPECT_EQ(code, 0) << bot.Output();
+    master_->Signal(SIGTERM);
+    EXPECT_EQ(master_->WaitForExit(), 0);
+    EXPECT_EQ(Query("SELECT name FROM character_map WHERE character = 'Wisp'"), "Village");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The multiplayer layer's server and client over real loopback UDP and over the host's
-// in-process link: connection events, messages by type both ways, the ready state,
+// The multiplayer layer's server and client over real loopback sockets, on either
+// transport (UDP datagrams, WebSocket over TCP), and over the host's in-process link: connection events, messages by type both ways, the ready state,
 // malformed payloads and failing handlers.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkServer.hpp"
 #include "engine/net/Transport.hpp"
+#include "tests/engine/net/TransportKinds.hpp"
 
 namespace engine::net {
 namespace {
@@ -33,13 +34,13 @@ bool Until(const std::function<void()>& step, const std::function<bool()>& done)
     return true;
 }
 
-struct Layer : ::testing::Test {
+struct Layer : ::testing::TestWithParam<TransportKind> {
     std::vector<std::string> log;  // first, so that it outlives the ends' last events
     NetworkServer server;
     NetworkClient client;
 
     void SetUp() override {
-        ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
+        ASSERT_TRUE(server.Listen(0, "127.0.0.1", GetParam()));
         server.Connected.Subscribe([this](NetworkConnection& c) { log.push_back("server+" + std::to_string(c.Id())); });
         server.Ready.Subscribe([this](NetworkConnection& c) { log.push_back("ready" + std::to_string(c.Id())); });
         server.Disconnected.Subscribe(
@@ -52,6 +53,7 @@ struct Layer : ::testing::Test {
         });
     }
 
+    TransportResult Connect() { return client.Connect("127.0.0.1", server.Port(), GetParam()); }
     void Step() {
         server.Update(1);
         client.Update(1);
@@ -69,11 +71,11 @@ struct Layer : ::testing::Test {
     }
 };
 
-TEST_F(Layer, MessagesReachTheirHandlersBothWaysAndReadyIsTold) {
+TEST_P(Layer, MessagesReachTheirHandlersBothWaysAndReadyIsTold) {
     std::vector<Bytes> pongs;
     client.Handlers().Register(
         kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) { pongs.emplace_back(p.begin(), p.end()); });
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(Connect());
     ASSERT_TRUE(Until([&] { return client.IsConnected() && server.Connections().size() == 1; }));
 
     EXPECT_EQ(server.SendToReady(kPong, Bytes{1}), 0u) << "not ready yet";
@@ -92,10 +94,10 @@ TEST_F(Layer, MessagesReachTheirHandlersBothWaysAndReadyIsTold) {
     EXPECT_TRUE(server.Connections().empty());
 }
 
-TEST_F(Layer, AMalformedPayloadEndsOnlyItsConnection) {
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+TEST_P(Layer, AMalformedPayloadEndsOnlyItsConnection) {
+    ASSERT_TRUE(Connect());
     Transport raw;
-    const auto rawConnection = raw.Connect("127.0.0.1", server.Port()).connection;
+    const auto rawConnection = raw.Connect("127.0.0.1", server.Port(), GetParam()).connection;
     bool rawUp = false, rawDown = false;
     auto stepRaw = [&] {
         for (const auto& e : raw.Service(1)) {
@@ -116,12 +118,12 @@ TEST_F(Layer, AMalformedPayloadEndsOnlyItsConnection) {
     EXPECT_EQ(server.Connections().size(), 1u);
 }
 
-TEST_F(Layer, UnhandledTypesAndFailingHandlersLeaveTheNextMessageHandled) {
+TEST_P(Layer, UnhandledTypesAndFailingHandlersLeaveTheNextMessageHandled) {
     int handled = 0;
     server.Handlers().Register(
         7, [](NetworkConnection&, std::span<const std::uint8_t>) { throw std::runtime_error("broken handler"); });
     server.Handlers().Register(8, [&](NetworkConnection&, std::span<const std::uint8_t>) { ++handled; });
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(Connect());
     ASSERT_TRUE(Until([&] { return client.IsConnected(); }));
     client.Connection()->Send(999, Bytes{});
     client.Connection()->Send(7, Bytes{});
@@ -130,14 +132,14 @@ TEST_F(Layer, UnhandledTypesAndFailingHandlersLeaveTheNextMessageHandled) {
     EXPECT_EQ(server.Connections().size(), 1u);
 }
 
-TEST_F(Layer, AFramesMessagesArriveWholeAndInOrderAlsoWhenTheConnectionIsEndedAfterThem) {
+TEST_P(Layer, AFramesMessagesArriveWholeAndInOrderAlsoWhenTheConnectionIsEndedAfterThem) {
     // Many small messages, one above a datagram, more small ones; then the server ends the
     // connection: the client gets every message in order before its end, and the server
     // counts what it sent.
     std::vector<Bytes> got;
     client.Handlers().Register(
         kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) { got.emplace_back(p.begin(), p.end()); });
-    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(Connect());
     ASSERT_TRUE(Until([&] { return client.IsConnected() && server.Connections().size() == 1; }));
     NetworkConnection& to = *server.Connections().begin()->second;
     std::vector<Bytes> sent;
@@ -154,7 +156,7 @@ TEST_F(Layer, AFramesMessagesArriveWholeAndInOrderAlsoWhenTheConnectionIsEndedAf
     EXPECT_EQ(got, sent);
 }
 
-TEST_F(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
+TEST_P(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
     std::vector<Bytes> pongs;
     client.Handlers().Register(
         kPong, [&](NetworkConnection&, std::span<const std::uint8_t> p) { pongs.emplace_back(p.begin(), p.end()); });
@@ -176,6 +178,8 @@ TEST_F(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
     EXPECT_EQ(Of("client"), (std::vector<std::string>{"client+", "client-"}));
     EXPECT_TRUE(Has("ready0"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, Layer, AllTransportKinds(), TransportKindName);
 
 TEST(NetworkServerTest, ConnectionsWaitingForAdmissionAreBoundedApartFromTheAdmitted) {
     struct Case {

@@ -1,5 +1,7 @@
-// The datagram transport over real loopback UDP: connection events on both ends, both
-// channel kinds, fragmented payloads, refused sends and both ways of disconnecting.
+// The transport over real loopback sockets, on both kinds (UDP datagrams, WebSocket over
+// TCP): connection events on both ends, every channel, large payloads, refused sends,
+// both ways of disconnecting and the limits; then what only one kind does (ENet's stuck
+// reliable payloads, WebSocket keep-alives and silent peers).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,6 +14,10 @@
 #include <vector>
 
 #include "engine/net/Transport.hpp"
+#include "engine/net/WsTransport.hpp"
+#include "engine/ws/WsClient.hpp"
+#include "engine/ws/WsServer.hpp"
+#include "tests/engine/net/TransportKinds.hpp"
 
 namespace engine::net {
 namespace {
@@ -25,8 +31,9 @@ struct Pair {
     std::vector<TransportEvent> serverEvents;
     std::vector<TransportEvent> clientEvents;
     std::uint32_t clientId = 0;
+    TransportKind kind;
 
-    explicit Pair(TransportSettings settings = {}) : server(settings), client(settings) {}
+    explicit Pair(TransportKind k, TransportSettings settings = {}) : server(settings), client(settings), kind(k) {}
 
     // Services both hosts until `done` holds; fails after a generous bound of real time,
     // which only a broken transport reaches.
@@ -47,8 +54,8 @@ struct Pair {
     }
 
     bool Connect() {
-        if (!server.Listen(0, "127.0.0.1")) return false;
-        const auto result = client.Connect("127.0.0.1", server.Port());
+        if (!server.Listen(0, "127.0.0.1", kind)) return false;
+        const auto result = client.Connect("127.0.0.1", server.Port(), kind);
         if (!result) return false;
         clientId = result.connection;
         return Until([&] {
@@ -60,8 +67,10 @@ struct Pair {
     std::uint32_t ServerSideId() const { return serverEvents.front().connection; }
 };
 
-TEST(TransportTest, ConnectsAndCarriesPayloadsBothWaysOnEveryChannel) {
-    Pair pair;
+class BothTransports : public ::testing::TestWithParam<TransportKind> {};
+
+TEST_P(BothTransports, ConnectsAndCarriesPayloadsBothWaysOnEveryChannel) {
+    Pair pair(GetParam());
     ASSERT_TRUE(pair.Connect());
     EXPECT_EQ(pair.clientEvents.front().connection, pair.clientId);
     EXPECT_EQ(pair.serverEvents.front().address, "127.0.0.1");
@@ -80,25 +89,29 @@ TEST(TransportTest, ConnectsAndCarriesPayloadsBothWaysOnEveryChannel) {
     EXPECT_EQ(pair.serverEvents[1].channel, 0);
     EXPECT_EQ(pair.serverEvents[2].data, big);
     EXPECT_EQ(pair.clientEvents[1].data, Bytes{9});
-    EXPECT_EQ(pair.clientEvents[1].channel, 1);
+    // WebSocket carries every channel on its one stream and does not say which.
+    EXPECT_EQ(pair.clientEvents[1].channel, GetParam() == TransportKind::WebSocket ? 0 : 1);
 }
 
-TEST(TransportTest, RefusesWhatCannotBeSent) {
+TEST_P(BothTransports, RefusesWhatCannotBeSent) {
     TransportSettings settings;
     settings.maxPayloadBytes = 1000;
-    Pair pair(settings);
+    Pair pair(GetParam(), settings);
     ASSERT_TRUE(pair.Connect());
     EXPECT_FALSE(pair.client.Send(pair.clientId, 0, Bytes(1001, 0))) << "above the payload limit";
     EXPECT_TRUE(pair.client.Send(pair.clientId, 0, Bytes(1000, 0)));
     EXPECT_FALSE(pair.client.Send(pair.clientId, 2, Bytes{1})) << "no such channel";
     EXPECT_FALSE(pair.client.Send(pair.clientId + 1, 0, Bytes{1})) << "no such connection";
+    if (GetParam() == TransportKind::WebSocket) {
+        EXPECT_FALSE(pair.client.Send(pair.clientId, 0, Bytes{})) << "an empty message is the keep-alive";
+    }
     Transport closed;
     EXPECT_FALSE(closed.Send(1, 0, Bytes{1}));
     EXPECT_TRUE(closed.Service().empty());
 }
 
-TEST(TransportTest, ADisconnectAfterTheQueueDeliversItFirst) {
-    Pair pair;
+TEST_P(BothTransports, ADisconnectAfterTheQueueDeliversItFirst) {
+    Pair pair(GetParam());
     ASSERT_TRUE(pair.Connect());
     ASSERT_TRUE(pair.server.Send(pair.ServerSideId(), 0, Bytes{7}));
     pair.server.Disconnect(pair.ServerSideId());
@@ -111,8 +124,8 @@ TEST(TransportTest, ADisconnectAfterTheQueueDeliversItFirst) {
     EXPECT_EQ(pair.server.ConnectionCount(), 0u);
 }
 
-TEST(TransportTest, ADisconnectAtOnceIsReportedOnceOnBothEnds) {
-    Pair pair;
+TEST_P(BothTransports, ADisconnectAtOnceIsReportedOnceOnBothEnds) {
+    Pair pair(GetParam());
     ASSERT_TRUE(pair.Connect());
     pair.client.Disconnect(pair.clientId, true);
     pair.client.Disconnect(pair.clientId, true);  // a second time is ignored
@@ -125,13 +138,13 @@ TEST(TransportTest, ADisconnectAtOnceIsReportedOnceOnBothEnds) {
     EXPECT_EQ(Pair::Count(pair.clientEvents, TransportEventKind::Disconnected), 1u);
 }
 
-TEST(TransportTest, ConnectionIdsAreNeverReused) {
-    Pair pair;
+TEST_P(BothTransports, ConnectionIdsAreNeverReused) {
+    Pair pair(GetParam());
     ASSERT_TRUE(pair.Connect());
     const std::uint32_t first = pair.ServerSideId();
     pair.client.Close();
     Transport second;
-    ASSERT_TRUE(second.Connect("127.0.0.1", pair.server.Port()));
+    ASSERT_TRUE(second.Connect("127.0.0.1", pair.server.Port(), GetParam()));
     std::vector<TransportEvent> secondEvents;
     ASSERT_TRUE(pair.Until([&] {
         for (auto& e : second.Service(1)) secondEvents.push_back(std::move(e));
@@ -140,17 +153,17 @@ TEST(TransportTest, ConnectionIdsAreNeverReused) {
     EXPECT_NE(pair.serverEvents.back().connection, first);
 }
 
-TEST(TransportTest, OneAddressHoldsNoMoreThanItsConnections) {
+TEST_P(BothTransports, OneAddressHoldsNoMoreThanItsConnections) {
     TransportSettings settings;
     settings.maxConnectionsPerAddress = 2;
     settings.timeoutMs = 300;
-    Pair pair(settings);
+    Pair pair(GetParam(), settings);
     ASSERT_TRUE(pair.Connect());
     std::vector<std::unique_ptr<Transport>> more;
     std::vector<TransportEvent> moreEvents;
     const auto connectOne = [&] {
         more.push_back(std::make_unique<Transport>(settings));
-        return more.back()->Connect("127.0.0.1", pair.server.Port()).ok;
+        return more.back()->Connect("127.0.0.1", pair.server.Port(), GetParam()).ok;
     };
     const auto serviceMore = [&] {
         for (auto& t : more)
@@ -161,7 +174,8 @@ TEST(TransportTest, OneAddressHoldsNoMoreThanItsConnections) {
         serviceMore();
         return Pair::Count(pair.serverEvents, TransportEventKind::Connected) == 2;
     }));
-    // The third from the address is never answered: its attempt times out.
+    // The third from the address is refused: a datagram attempt is never answered and
+    // times out, a WebSocket one is closed before its upgrade.
     ASSERT_TRUE(connectOne());
     ASSERT_TRUE(pair.Until([&] {
         serviceMore();
@@ -290,18 +304,160 @@ TEST(TransportTest, APeerThatAcknowledgesNothingNewIsDroppedWithinTheTimeOut) {
     EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
-TEST(TransportTest, AHostOpensOnceAndNeedsAChannel) {
+TEST_P(BothTransports, AHostOpensOnceAndNeedsAChannel) {
+    const TransportKind kind = GetParam();
     Transport host;
-    ASSERT_TRUE(host.Listen(0, "127.0.0.1"));
+    ASSERT_TRUE(host.Listen(0, "127.0.0.1", kind));
+    EXPECT_EQ(host.Kind(), kind);
     EXPECT_NE(host.Port(), 0);
-    EXPECT_FALSE(host.Listen(0, "127.0.0.1"));
-    EXPECT_FALSE(host.Connect("127.0.0.1", 1));
+    EXPECT_FALSE(host.Listen(0, "127.0.0.1", kind));
+    EXPECT_FALSE(host.Connect("127.0.0.1", 1, kind));
     host.Close();
     EXPECT_FALSE(host.IsOpen());
+    ASSERT_TRUE(host.Listen(0, "127.0.0.1", kind)) << "open again after Close";
+    host.Close();
     TransportSettings noChannels;
     noChannels.channels.clear();
-    EXPECT_FALSE(Transport(noChannels).Listen(0, "127.0.0.1"));
-    EXPECT_FALSE(Transport().Listen(0, "not an address"));
+    EXPECT_FALSE(Transport(noChannels).Listen(0, "127.0.0.1", kind));
+    EXPECT_FALSE(Transport().Listen(0, "not an address", kind));
+}
+
+TEST_P(BothTransports, AServerHoldsNoMoreThanItsConnections) {
+    TransportSettings settings;
+    settings.maxConnections = 1;
+    settings.timeoutMs = 300;
+    Pair pair(GetParam(), settings);
+    ASSERT_TRUE(pair.Connect());
+    Transport another(settings);
+    ASSERT_TRUE(another.Connect("127.0.0.1", pair.server.Port(), GetParam()));
+    std::vector<TransportEvent> anotherEvents;
+    ASSERT_TRUE(pair.Until([&] {
+        for (auto& e : another.Service(1)) anotherEvents.push_back(std::move(e));
+        return Pair::Count(anotherEvents, TransportEventKind::Disconnected) == 1;
+    }));
+    EXPECT_EQ(Pair::Count(pair.serverEvents, TransportEventKind::Connected), 1u) << "the second is never reported";
+    EXPECT_EQ(pair.server.ConnectionCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, BothTransports, AllTransportKinds(), TransportKindName);
+
+// A manual clock for the WebSocket transport's keep-alives and time-outs.
+struct ManualClock {
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    WsTransport::Clock Get() {
+        return [this] { return now; };
+    }
+};
+
+// Services `transport` until `done` holds, within a generous bound of real time.
+bool ServiceUntil(TransportBackend& transport, std::vector<TransportEvent>& events, const std::function<bool()>& done,
+                  const std::function<void()>& also = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        for (auto& e : transport.Service(1)) events.push_back(std::move(e));
+        if (also) also();
+    }
+    return true;
+}
+
+TEST(WsTransportTest, AnIdleEndSendsKeepAlivesAndASilentPeerIsEndedAfterTheTimeOut) {
+    TransportSettings settings;
+    settings.timeoutMs = 1000;
+    ManualClock clock;
+    WsTransport server(settings, clock.Get());
+    ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
+    // A raw WebSocket peer that never sends anything itself.
+    ws::WsClient peer;
+    peer.Connect("127.0.0.1", server.Port(), WsTransport::kServicePath);
+    std::vector<TransportEvent> events;
+    std::vector<ws::WsEvent> peerEvents;
+    const auto drainPeer = [&] {
+        for (auto& e : peer.Drain()) peerEvents.push_back(std::move(e));
+    };
+    ASSERT_TRUE(ServiceUntil(server, events, [&] { return Pair::Count(events, TransportEventKind::Connected) == 1; }));
+    const std::uint32_t id = events.front().connection;
+    ASSERT_TRUE(server.Send(id, 0, Bytes{4}));
+
+    // A quarter of the time-out without sending: the server sends an empty message.
+    clock.now += std::chrono::milliseconds(settings.timeoutMs / WsTransport::kKeepAliveFraction);
+    ASSERT_TRUE(ServiceUntil(server, events, [&] { return peerEvents.size() >= 3; }, drainPeer));
+    EXPECT_EQ(peerEvents[1].data, Bytes{4});
+    EXPECT_EQ(peerEvents[2].kind, ws::WsEventKind::Message);
+    EXPECT_TRUE(peerEvents[2].data.empty()) << "the keep-alive";
+
+    // Nothing heard for the whole time-out: the peer is ended, once.
+    clock.now += std::chrono::milliseconds(settings.timeoutMs);
+    ASSERT_TRUE(
+        ServiceUntil(server, events, [&] { return Pair::Count(events, TransportEventKind::Disconnected) == 1; }));
+    EXPECT_EQ(events.back().connection, id);
+    EXPECT_EQ(server.ConnectionCount(), 0u);
+    ASSERT_TRUE(ServiceUntil(
+        server, events, [&] { return !peerEvents.empty() && peerEvents.back().kind == ws::WsEventKind::Closed; },
+        drainPeer));
+    for (int i = 0; i < 5; ++i) server.Service(1);
+    EXPECT_EQ(Pair::Count(events, TransportEventKind::Disconnected), 1u);
+}
+
+TEST(WsTransportTest, AnIdleClientSendsKeepAlivesAndEndsASilentServer) {
+    TransportSettings settings;
+    settings.timeoutMs = 1000;
+    ManualClock clock;
+    // A raw WebSocket server that never sends anything itself.
+    ws::WsServer peer;
+    ASSERT_TRUE(peer.Listen(0, WsTransport::kServicePath, "127.0.0.1"));
+    WsTransport client(settings, clock.Get());
+    const auto connection = client.Connect("127.0.0.1", peer.Port());
+    ASSERT_TRUE(connection);
+    std::vector<TransportEvent> events;
+    std::vector<ws::WsEvent> peerEvents;
+    const auto drainPeer = [&] {
+        for (auto& e : peer.Drain()) peerEvents.push_back(std::move(e));
+    };
+    ASSERT_TRUE(ServiceUntil(
+        client, events, [&] { return !events.empty() && !peerEvents.empty(); }, drainPeer));
+    EXPECT_EQ(events.front().kind, TransportEventKind::Connected);
+    clock.now += std::chrono::milliseconds(settings.timeoutMs / WsTransport::kKeepAliveFraction);
+    ASSERT_TRUE(ServiceUntil(client, events, [&] { return peerEvents.size() >= 2; }, drainPeer));
+    EXPECT_EQ(peerEvents[1].kind, ws::WsEventKind::Message);
+    EXPECT_TRUE(peerEvents[1].data.empty()) << "the keep-alive";
+    clock.now += std::chrono::milliseconds(settings.timeoutMs);
+    ASSERT_TRUE(ServiceUntil(client, events, [&] { return events.size() == 2; }));
+    EXPECT_EQ(events[1].kind, TransportEventKind::Disconnected);
+    EXPECT_EQ(events[1].connection, connection.connection);
+}
+
+TEST(WsTransportTest, APairThatTalksStaysOpenPastTheTimeOut) {
+    TransportSettings settings;
+    settings.timeoutMs = 1000;
+    ManualClock clock;
+    WsTransport server(settings, clock.Get()), client(settings, clock.Get());
+    ASSERT_TRUE(server.Listen(0, "127.0.0.1"));
+    const auto connection = client.Connect("127.0.0.1", server.Port());
+    ASSERT_TRUE(connection);
+    std::vector<TransportEvent> serverEvents, clientEvents;
+    const auto serviceClient = [&] {
+        for (auto& e : client.Service(1)) clientEvents.push_back(std::move(e));
+    };
+    ASSERT_TRUE(ServiceUntil(
+        server, serverEvents,
+        [&] { return !serverEvents.empty() && Pair::Count(clientEvents, TransportEventKind::Connected) == 1; },
+        serviceClient));
+    // Twice the time-out in steps of a fifth of it, a payload each way in every step.
+    for (std::uint8_t step = 1; step <= 10; ++step) {
+        clock.now += std::chrono::milliseconds(settings.timeoutMs / 5);
+        ASSERT_TRUE(client.Send(connection.connection, 0, Bytes{step}));
+        ASSERT_TRUE(server.Send(serverEvents.front().connection, 1, Bytes{step}));
+        ASSERT_TRUE(ServiceUntil(
+            server, serverEvents,
+            [&] {
+                return Pair::Count(serverEvents, TransportEventKind::Message) == step &&
+                       Pair::Count(clientEvents, TransportEventKind::Message) == step;
+            },
+            serviceClient));
+    }
+    EXPECT_EQ(Pair::Count(serverEvents, TransportEventKind::Disconnected), 0u);
+    EXPECT_EQ(Pair::Count(clientEvents, TransportEventKind::Disconnected), 0u);
 }
 
 }  // namespace
