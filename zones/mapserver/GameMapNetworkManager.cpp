@@ -22,6 +22,7 @@
 #include "framework/rooms/VantricRoomConnector.hpp"
 #include "player/PlayerServices.hpp"
 #include "replication/Chat.hpp"
+#include "replication/PlayerRemotes.hpp"
 #include "world/content/GameConfig.hpp"
 #include "world/services/WorldNetwork.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
@@ -59,8 +60,11 @@ bool Guard(const std::string& what, F&& f) {
     return false;
 }
 
+// Both ends: the server runs the commands, the client the calls (the player's targeted
+// calls among them: party and guild records, enhancement results).
 void RegisterRemotes() {
     RegisterWorldRemotes();
+    RegisterPlayerRemotes();
     RegisterChatRemotes();
     RegisterMapRoomRemotes();
     engine::net::Register(standin::kCmdMoveTo);

@@ -26,6 +26,7 @@
 #include "framework/messages/IIncommingMessage.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/messages/NetMessage.hpp"
+#include "replication/PlayerRemotes.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "zones/mapserver/TeleportRequestPacket.hpp"
@@ -169,6 +170,7 @@ protected:
     GameMapNetworkManager* manager = nullptr;
     std::vector<std::unique_ptr<Client>> clients;
     std::uint32_t last = 0;
+    engine::net::NetworkClient hostClient;  // outlives the manager, which TearDown removes
 };
 
 TEST_F(GameMapNetworkManagerTest, PlayersAreOwnedByTheirConnectionAndOneEach) {
@@ -181,6 +183,20 @@ TEST_F(GameMapNetworkManagerTest, PlayersAreOwnedByTheirConnectionAndOneEach) {
     ASSERT_TRUE(Until([&] { return clients[0]->spawns.size() == 2 && clients[1]->spawns.size() == 2; }));
     for (std::size_t i = 0; i < 2; ++i)
         for (const auto& [id, owned] : clients[i]->spawns) EXPECT_EQ(owned, (id == annId) == (i == 0)) << i << id;
+}
+
+TEST_F(GameMapNetworkManagerTest, AClientRunsEveryCallOfThePlayersTable) {
+    // A call whose hash the client does not know is dropped without a word: the client's
+    // start registers the whole table, as the server's does.
+    engine::net::RemoteRegistry::Get().Clear();
+    manager->StartClient(hostClient);
+    int calls = 0;
+    player_wire::ForEachRemote([&](const auto& remote) {
+        const bool command = remote.kind == engine::net::RemoteKind::Command;
+        calls += !command;
+        EXPECT_NE(engine::net::RemoteRegistry::Get().Find(command, remote.hash), nullptr) << remote.name;
+    });
+    EXPECT_GT(calls, 5);
 }
 
 TEST_F(GameMapNetworkManagerTest, ADisconnectSavesOfflineAndRemovesThePlayerEvenWhenTheSaveFails) {
