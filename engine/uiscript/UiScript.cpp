@@ -183,9 +183,9 @@ bool ParseLine(const std::vector<std::string>& w, UiScriptStep& step, std::strin
     if (verb == "until") {
         step.kind = Kind::Until;
         // "until not TARGET": until it is no longer shown.
-        const std::size_t at = w.size() > 2 && w[1] == "not" ? 2 : 1;
+        std::size_t at = w.size() > 2 && w[1] == "not" ? 2 : 1;
         step.gone = at == 2;
-        if (w.size() < at + 1 || w.size() > at + 2) {
+        if (w.size() < at + 1) {
             error = "wrong number of words for 'until'";
             return false;
         }
@@ -195,6 +195,23 @@ bool ParseLine(const std::vector<std::string>& w, UiScriptStep& step, std::strin
             step.text = w[at];
         if (step.text.empty() && step.target.empty()) {
             error = "expected a text or @NAME";
+            return false;
+        }
+        // "@NAME shows TEXT" and "@NAME on": a condition on the named object.
+        if (!step.target.empty() && at + 1 < w.size() && (w[at + 1] == "shows" || w[at + 1] == "on")) {
+            if (w[at + 1] == "on") {
+                step.clickable = true;
+                at += 1;
+            } else if (at + 2 < w.size() && !w[at + 2].empty()) {
+                step.text = w[at + 2];
+                at += 2;
+            } else {
+                error = "expected a text after 'shows'";
+                return false;
+            }
+        }
+        if (w.size() > at + 2) {
+            error = "wrong number of words for 'until'";
             return false;
         }
         step.seconds = kDefaultUntilSeconds;
@@ -263,14 +280,21 @@ std::optional<Vector2> WorldPoint(const GameObject& o) {
     return p;
 }
 
+// The shown widget objects `target` names.
+std::vector<RectTransform*> ShownWidgets(const std::string& target) {
+    std::vector<RectTransform*> found;
+    for (RectTransform* rt : SceneManager::FindObjectsOfType<RectTransform>())
+        if (Names(rt->Owner(), target) && Shown(rt->Owner())) found.push_back(rt);
+    return found;
+}
+
 // Where `target` is on the screen: the centre of the shown widget object it names, else
 // the screen point of the world object it names; none when neither is shown.
 std::optional<Vector2> TargetPoint(const std::string& target) {
-    for (RectTransform* rt : SceneManager::FindObjectsOfType<RectTransform>())
-        if (Names(rt->Owner(), target) && Shown(rt->Owner())) {
-            const RectF r = rt->ScreenRect();
-            return Vector2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-        }
+    if (const auto widgets = ShownWidgets(target); !widgets.empty()) {
+        const RectF r = widgets.front()->ScreenRect();
+        return Vector2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    }
     for (Renderer* r : SceneManager::FindObjectsOfType<Renderer>()) {
         GameObject* o = &r->Owner();
         while (o && !Names(*o, target)) o = o->Parent();
@@ -317,10 +341,37 @@ std::string DescribeShown() {
     return out.str();
 }
 
-bool TextShown(const std::string& text) {
-    for (Label* label : SceneManager::FindObjectsOfType<Label>())
-        if (label->Enabled() && Shown(label->Owner()) && ShownText(*label).find(text) != std::string::npos) return true;
+bool TextShown(const std::string& text, const GameObject* below = nullptr) {
+    for (Label* label : SceneManager::FindObjectsOfType<Label>()) {
+        if (!label->Enabled() || !Shown(label->Owner()) || ShownText(*label).find(text) == std::string::npos) continue;
+        if (!below) return true;
+        for (const GameObject* o = &label->Owner(); o; o = o->Parent())
+            if (o == below) return true;
+    }
     return false;
+}
+
+// Whether an until step's condition holds this frame.
+bool UntilHolds(const UiScriptStep& step) {
+    if (step.target.empty()) return TextShown(step.text);
+    if (!step.clickable && step.text.empty()) return TargetPoint(step.target).has_value();
+    for (RectTransform* rt : ShownWidgets(step.target)) {
+        if (step.clickable) {
+            const auto* button = rt->Owner().GetComponent<engine::Button>();
+            if (button && button->Enabled() && button->interactable) return true;
+        } else if (TextShown(step.text, &rt->Owner())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How an until step names what it waits for.
+std::string UntilWhat(const UiScriptStep& step) {
+    if (step.target.empty()) return "'" + step.text + "'";
+    if (step.clickable) return "'@" + step.target + "' clickable";
+    if (!step.text.empty()) return "'@" + step.target + "' showing '" + step.text + "'";
+    return "'@" + step.target + "'";
 }
 
 struct Player {
@@ -430,16 +481,14 @@ bool Run(const UiScriptStep& step) {
             Shoot(step);
             return true;
         case Kind::Until: {
-            const bool seen = step.target.empty() ? TextShown(step.text) : TargetPoint(step.target).has_value();
-            if (seen != step.gone) {
+            if (UntilHolds(step) != step.gone) {
                 p.untilDeadline = -1;
                 return true;
             }
             if (p.untilDeadline < 0) p.untilDeadline = now + step.seconds;
             if (now >= p.untilDeadline) {
                 p.untilDeadline = -1;
-                Fail(step, "'" + (step.target.empty() ? step.text : "@" + step.target) +
-                               (step.gone ? "' still shown after " : "' not shown within ") +
+                Fail(step, UntilWhat(step) + (step.gone ? " still shown after " : " not shown within ") +
                                std::to_string(step.seconds) + " s");
                 return true;
             }

@@ -31,7 +31,10 @@
 //   until TARGET [SECONDS]  hold until a shown widget's text contains TARGET, or (with
 //                         @NAME) until the object NAME is shown; fails after SECONDS
 //                         (10 by default)
-//   until not TARGET [SECONDS]  hold until TARGET is no longer shown
+//   until @NAME shows "TEXT" [SECONDS]  hold until a shown object NAME has a shown
+//                         label, on it or below it, whose text contains TEXT
+//   until @NAME on [SECONDS]  hold until a shown object NAME is a button that takes clicks
+//   until not ...         the same forms, holding until they no longer hold
 //   quit                  ends the application
 // POINT is "X Y" in window pixels (origin top left, y down) or "@NAME": the centre of the
 // shown widget object NAME, else the screen point of the world object NAME (one with an
@@ -63,8 +66,9 @@ struct UiScriptStep {
     Vector2 point;        // Move, Click without a target
     std::string target;   // Move, Click, Until: an object name (after '@'), else empty
     int button = 0;       // Down, Up, Click
-    std::string text;     // Text, Shot (the name), Until (the text)
-    bool gone = false;    // Until: until the target is no longer shown
+    std::string text;     // Text, Shot (the name), Until (the text, below `target` when set)
+    bool gone = false;    // Until: until the condition no longer holds
+    bool clickable = false;  // Until: the target is a button that takes clicks
 };
 
 class UiScript {

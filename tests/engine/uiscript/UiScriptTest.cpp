@@ -60,6 +60,10 @@ TEST(UiScriptFormat, StepsParse) {
         {"until @Panel 2.5", Kind::Until, 2.5, 0, Key::Unknown, {}, "Panel", 0, ""},
         {"until not @Panel 3", Kind::Until, 3, 0, Key::Unknown, {}, "Panel", 0, ""},
         {"until not", Kind::Until, 10, 0, Key::Unknown, {}, "", 0, "not"},
+        {R"(until @Status shows "[확정됨]" 4)", Kind::Until, 4, 0, Key::Unknown, {}, "Status", 0, "[확정됨]"},
+        {R"(until not @Status shows on)", Kind::Until, 10, 0, Key::Unknown, {}, "Status", 0, "on"},
+        {"until @Lock on 2", Kind::Until, 2, 0, Key::Unknown, {}, "Lock", 0, ""},
+        {"until not @Lock on", Kind::Until, 10, 0, Key::Unknown, {}, "Lock", 0, ""},
         {"quit", Kind::Quit, 0, 0, Key::Unknown, {}, "", 0, ""},
     };
     for (const auto& c : cases) {
@@ -78,6 +82,10 @@ TEST(UiScriptFormat, StepsParse) {
         EXPECT_EQ(s.button, c.button) << c.line;
         EXPECT_EQ(s.text, c.text) << c.line;
         EXPECT_EQ(s.gone, std::string_view(c.line).starts_with("until not ")) << c.line;
+        EXPECT_EQ(s.clickable, std::string_view(c.line).starts_with("until") &&
+                                   std::string_view(c.line).find(" on") != std::string_view::npos &&
+                                   std::string_view(c.line).find("shows") == std::string_view::npos)
+            << c.line;
         EXPECT_EQ(s.line, 1);
     }
 }
@@ -100,6 +108,9 @@ TEST(UiScriptFormat, BadLinesNameTheirLine) {
         {"shot ..", "line 1: a shot name is letters, digits, '-', '_' and '.'"},
         {"until @Panel soon", "line 1: expected seconds"},
         {"until not @Panel 1 2", "line 1: wrong number of words for 'until'"},
+        {"until @Panel shows", "line 1: expected a text after 'shows'"},
+        {"until @Panel on 1 2", "line 1: wrong number of words for 'until'"},
+        {"until @Panel shows ready soon", "line 1: expected seconds"},
         {"quit now", "line 1: wrong number of words for 'quit'"},
     };
     for (const auto& [line, expected] : cases) {
@@ -280,6 +291,27 @@ TEST_F(UiScriptWindowTest, UntilWaitsForWhatIsShownAndFailsAfterItsTime) {
     EXPECT_FALSE(std::filesystem::exists(shots.Path() / "never.png"));
     EXPECT_TRUE(UiScript::Failed());
     EXPECT_TRUE(Logged("UI script line 4: '@Missing' not shown within")) << "the failing line is named";
+}
+
+TEST_F(UiScriptWindowTest, UntilWaitsForATextBelowAnObjectAndForAButtonThatTakesClicks) {
+    BuildForm();
+    auto* ok = SceneManager::FindObject("Ok")->GetComponent<engine::Button>();
+    ok->interactable = false;
+    field->SetTextWithoutNotify("ready");  // shown, but not below Ok
+    Play("until @Ok shows \"ready\" 2\nshot text\nuntil @Ok on 2\nshot on\nuntil not @Ok on 2\nquit\n");
+    Frames(10, 0.05);
+    EXPECT_FALSE(std::filesystem::exists(shots.Path() / "text.png")) << "the text elsewhere does not count";
+    GameObject::Create("OkCaption", &ok->Owner()).AddComponent<Label>().text = "ready now";
+    Frames(4, 0.05);
+    EXPECT_TRUE(std::filesystem::exists(shots.Path() / "text.png"));
+    Frames(10, 0.05);
+    EXPECT_FALSE(std::filesystem::exists(shots.Path() / "on.png")) << "the button takes no clicks yet";
+    ok->interactable = true;
+    Frames(4, 0.05);
+    EXPECT_TRUE(std::filesystem::exists(shots.Path() / "on.png"));
+    RunUntilQuit();
+    EXPECT_TRUE(UiScript::Failed()) << "the button still takes clicks";
+    EXPECT_TRUE(Logged("UI script line 5: '@Ok' clickable still shown after")) << "the failing line is named";
 }
 
 TEST_F(UiScriptWindowTest, ClickOnAnObjectNotShownFails) {
