@@ -75,10 +75,15 @@ def shade(colour, factor):
     return [round(min(1.0, c * factor), 3) for c in colour]
 
 
+def tint(colour):
+    """A button's colours around its normal [r, g, b] colour (a button's colours are opaque:
+    without them a button paints its image white)."""
+    return {"type": "Button", "fields": {"normalColor": colour, "highlightedColor": shade(colour, 1.2),
+                                         "pressedColor": shade(colour, 0.75), "disabledColor": [0.3, 0.31, 0.34]}}
+
+
 def button(name, x, y, w, h, text="", size=18, colour=BUTTON):
-    tint = {"normalColor": colour, "highlightedColor": shade(colour, 1.2), "pressedColor": shade(colour, 0.75),
-            "disabledColor": [0.3, 0.31, 0.34]}
-    return obj(name, [rect(x, y, w, h), image(colour), {"type": "Button", "fields": tint}],
+    return obj(name, [rect(x, y, w, h), image(colour), tint(colour)],
                [caption(name + "Caption", text, size)])
 
 
@@ -336,7 +341,7 @@ def skills():
 def loot_slot():
     """A row of the loot window: icon, name, amount badge and its take button."""
     o = obj("UILootSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [280, 44]}}, image(TITLE),
-                           {"type": "Button"}, {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
+                           tint(TITLE), {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
             [obj("Icon", [rect(2, 2, 40, 40), image([1, 1, 1, 0], raycast=False)]),
              overlay("AmountOverlay", 20, 26, 22, 16, [0, 0, 0, 0.6]),
              label("ItemName", 48, 0, 228, 44, "", 16, 3)])
@@ -378,7 +383,8 @@ GRADE_MATERIAL_SPRITES = ["items/철광석", "items/마력의 결정"]
 def equipment():
     content = obj("EquipmentContent", [rect(10, 40, 240, 240),
                                        {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 4}}])
-    panel = window("EquipmentPanel", 180, 120, 260, 300, "장비", [content])
+    # The equipment, its detail and the inventory side by side: items are dragged between them.
+    panel = window("EquipmentPanel", 110, 120, 260, 300, "장비", [content])
     stats = obj("EquipmentStatLines", [rect(10, 100, 300, 80),
                                        {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])
     kanghwa = obj("EquipmentKanghwaPanel", [rect(10, 276, 145, 96), image([0.12, 0.13, 0.18])],
@@ -405,7 +411,7 @@ def equipment():
               "listItem_content": "EquipmentStatLines"}
     for i in range(1, 5):
         fields["text_opt%d" % i] = "EquipmentOpt%d" % i
-    detail = obj("EquipmentDetailPanel", [rect(450, 100, 320, 380), image(PANEL),
+    detail = obj("EquipmentDetailPanel", [rect(378, 100, 320, 380), image(PANEL),
                                           {"type": "EquipmentDetailInfo", "fields": fields}],
                  [obj("EquipmentItemImage", [rect(10, 10, 56, 56), image([1, 1, 1, 0])]),
                   label("EquipmentItemName", 76, 8, 200, 26, "", 18, 3),
@@ -549,7 +555,7 @@ def party_hud_member_slot():
               "healthDistanceImage": "HudMemberHealthDistance", "manaSlider": "HudMemberMana",
               "manaDistanceImage": "HudMemberManaDistance"}
     return obj("UIPartyHUDMemberSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [200, 44]}},
-                                        image([0.08, 0.09, 0.13, 0.7]), {"type": "Button", "fields": {}},
+                                        image(PANEL), tint(PANEL),
                                         {"type": "UIPartyHUDMemberSlot", "fields": fields}],
                [obj("HudMemberIcon", [rect(2, 2, 40, 40), image([1, 1, 1, 0], raycast=False)]),
                 obj("HudMemberMaster", [rect(32, 0, 10, 10), image([0.95, 0.8, 0.2], raycast=False)]),
@@ -695,7 +701,8 @@ def crafting():
     result = obj("CraftingResult", [rect(160, 130, 64, 64), image([0.16, 0.18, 0.24]),
                                     {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
                  [obj("CraftingResultIcon", [stretch(4), image([1, 1, 1, 0], raycast=False)])])
-    panel = window("CraftingPanel", 440, 140, 380, 280, "제작",
+    # Beside the inventory, whose slots are dragged in.
+    panel = window("CraftingPanel", 300, 140, 380, 280, "제작",
                    [content, label("CraftingArrow", 160, 104, 64, 24, "▼", 18), result,
                     button("CraftingButton", 130, 214, 120, 44, "제작", 18)])
     yield holder("Crafting", "UICrafting", {"panel": "CraftingPanel", "hotKey": "C",
