@@ -1,0 +1,302 @@
+// Two people playing together through the real processes: the master with its spawner
+// and both map servers, as ./run.sh starts them, and two real clients in windows on one
+// display, each driven by its own UI script. The scripts meet by waiting for what the
+// other's action shows.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "tests/system/MasterClient.hpp"
+#include "tests/system/SpawningMaster.hpp"
+#include "tests/system/Translations.hpp"
+#include "tests/system/WindowClient.hpp"
+#include "zones/GameOpCodes.hpp"
+
+namespace systemtest {
+namespace {
+
+constexpr const char* kPassword = "secret99";
+
+struct Person {
+    std::string account, character;
+};
+const Person kA{"garam01", "가람빛"};
+const Person kB{"narae02", "나래솔"};
+
+// From the title through the log-in to the character list, then into the Village.
+std::string Enter(const Person& p) {
+    return std::string(R"(
+until "버전 1.0" 60
+until "Connected" 30
+until @QuickAuthUi/LoginButton 30
+click @QuickAuthUi/LoginButton
+until @LoginUi 10
+click @LoginUi/Username
+text ")") + p.account + R"("
+click @LoginUi/Password
+text ")" + kPassword + R"("
+click @LoginUi/Button
+until @SelectionContent/SelectButton 30
+click @SelectionContent/SelectButton
+until @LoadingText 30
+until "Village" 60
+move 20 700
+frames 10
+)";
+}
+
+// The exit status of a client that may be silent for a while (waiting for the other).
+int Finish(testsupport::ChildProcess& client) {
+    int status = -1;
+    for (int i = 0; i < 10 && status == -1; ++i) status = client.WaitForExit();
+    return status;
+}
+
+bool Shows(const std::string& shown, const std::string& line) { return shown.find(line + "\n") != std::string::npos; }
+
+class TwoPlayersSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE(lock_.Held());
+        root_ = MakeTempFolder("zarvo-two");
+        ASSERT_FALSE(root_.empty());
+        ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
+        versionPort_ = FreePort();
+        master_ = StartMasterWithSpawner(masterPort_, {"-kelVersionPort", std::to_string(versionPort_)});
+        ASSERT_TRUE(master_->WaitForOutput("Spawner successfully created")) << master_->Output();
+        ASSERT_TRUE(master_->WaitForOccurrences("map spawn status: Finalized", 2)) << master_->Output();
+    }
+    void TearDown() override {
+        master_.reset();
+        std::error_code ec;
+        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    }
+    std::vector<std::string> ClientArgs() const {
+        return {"-kelMasterPort", std::to_string(masterPort_), "-kelVersionUrl",
+                "http://127.0.0.1:" + std::to_string(versionPort_) + "/mmo/zarvo.txt"};
+    }
+    std::filesystem::path DatabaseFile() const { return root_ / "data" / "Database.sqlite"; }
+    std::string Query(const std::string& sql) const { return QueryOne(DatabaseFile(), sql); }
+
+    // The account and its Warrior, made through the master as the screens would.
+    void Create(const Person& p) {
+        MasterClient client;
+        ASSERT_TRUE(client.Connect(masterPort_));
+        ASSERT_FALSE(client.Register(p.account, kPassword, p.account + "@example.test"));
+        ASSERT_TRUE(client.LogIn(p.account, kPassword).account);
+        const Answer made = client.Request(zarvo::GameOpCodes::PlayerCreateCharacter,
+                                           zarvo::EncodeGameBody(zarvo::CharacterCreatePacket{"Warrior", p.character}));
+        ASSERT_EQ(made.status, zarvo::ResponseStatus::Success) << made.text;
+    }
+    void Exec(const std::string& sql) const {
+        auto db = engine::sql::Connection::Open(DatabaseFile());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->Exec(sql)) << sql;
+    }
+
+    SpawnPortsLock lock_;
+    std::filesystem::path root_;
+    int masterPort_ = 0;
+    int versionPort_ = 0;
+    std::unique_ptr<testsupport::ChildProcess> master_;
+};
+
+// A drag of the slot FROM onto the slot TO, as a person does it with the mouse.
+std::string Drag(const std::string& from, const std::string& to) {
+    return "move @" + from + "\ndown\nmove @" + to + "\nup\n";
+}
+
+TEST_F(TwoPlayersSystemTest, TwoPlayersMeetTradeAndUseThePanels) {
+    Create(kA);
+    Create(kB);
+    ASSERT_FALSE(HasFailure());
+    // What the actions need beyond a new Warrior's sword and two potions, written before
+    // either enters: gold for both, and for B a stone to enhance with and the sample
+    // recipe's ingredients, each in a slot of its own.
+    Exec("UPDATE characters SET gold = 1000 WHERE name IN ('" + kA.character + "', '" + kB.character + "')");
+    const auto put = [&](const Person& p, int slot, const char* item, int amount) {
+        Exec("INSERT OR REPLACE INTO character_inventory (character, slot, name, amount, petHealth, petLevel, "
+             "petExperience) VALUES ('" + p.character + "', " + std::to_string(slot) + ", '" + item + "', " +
+             std::to_string(amount) + ", 0, 1, 0)");
+    };
+    put(kB, 3, "강화석", 1);
+    put(kB, 4, "철광석", 1);
+    put(kB, 5, "철광석", 1);
+    put(kB, 6, "마력의 결정", 1);
+
+    // A targets B (clicks pass through the own character), invites it into a party, then
+    // asks it to trade and offers a healing potion and 50 gold.
+    const std::string a = Enter(kA) + "until @" + kB.character + R"( 60
+frames 10
+click @)" + kB.character + R"(
+until @TargetPanel shows ")" + kB.character + R"("
+until @PartyInviteButton on
+click @PartyInviteButton
+until @PartyHudPanel 30
+click @partyShortcut
+until @PartyPanel
+frames 2
+shot a-party
+click @PartyPanelClose
+until not @PartyPanel
+until @TradeButton on 10
+click @TradeButton
+until @TradingPanel 30
+until @InventoryContent/2
+)" + Drag("InventoryContent/2", "TradeMyContent/0") + R"(
+click @TradeMyGold
+text "50"
+frames 5
+click @TradeLock
+until @TradeOtherStatus shows "[수락됨]" 30
+until @TradeAccept on
+frames 2
+shot a-trade
+click @TradeAccept
+until not @TradingPanel 30
+frames 5
+shot a-after-trade
+wait 3
+quit
+)";
+    // B accepts both, locks and accepts first; then equips its sword by drag and drop,
+    // enhances it once and crafts the sample recipe.
+    const std::string b = Enter(kB) + R"(
+until @PartyInvitePanel 60
+frames 2
+shot b-party-invite
+click @PartyInviteAccept
+wait 3
+shot b-accepted
+until @PartyHudPanel 10
+until @TradeRequestPanel 30
+frames 2
+shot b-trade-request
+click @TradeRequestAccept
+until @TradingPanel 10
+until @TradeOtherStatus shows "[확정됨]" 30
+until @TradeOtherGold shows "50"
+click @TradeLock
+until @TradeAccept on
+click @TradeAccept
+until not @TradingPanel 30
+frames 5
+shot b-after-trade
+click @equipmentShortcut
+until @EquipmentPanel
+until @InventoryContent/0
+)" + Drag("InventoryContent/0", "EquipmentContent/0") + R"(
+until @EquipmentContent/0/KanghwaOverlay 10
+click @EquipmentContent/0
+until @EquipmentDetailPanel
+until @EquipmentKanghwaButton on
+frames 2
+shot b-equipment
+click @EquipmentKanghwaButton
+until @PopupPanel 10
+frames 2
+shot b-kanghwa
+click @PopupClose
+click @EquipmentDetailClose
+click @EquipmentPanelClose
+until not @EquipmentPanel
+click @craftingShortcut
+until @CraftingPanel
+)" + Drag("InventoryContent/4", "CraftingIngredients/0") + Drag("InventoryContent/5", "CraftingIngredients/1") +
+                            Drag("InventoryContent/6", "CraftingIngredients/2") + R"(
+until @CraftingButton on 10
+frames 2
+shot b-crafting
+click @CraftingButton
+until not @CraftingButton on 10
+frames 5
+shot b-crafted
+wait 3
+quit
+)";
+    WindowClient ca(a, ClientArgs());
+    WindowClient cb(b, ClientArgs());
+    // Both clients and the master are read at once: a pipe left unread would stall its
+    // writer. The master's reader waits for both characters' saves as they leave.
+    int exitA = -1, exitB = -1;
+    bool bothSaved = false;
+    {
+        std::jthread readA([&] { exitA = Finish(ca.Process()); });
+        std::jthread readB([&] { exitB = Finish(cb.Process()); });
+        std::jthread readMaster([&] {
+            for (int i = 0; i < 10 && !bothSaved; ++i)
+                bothSaved = master_->WaitForOutput("saved:" + kA.character) &&
+                            master_->WaitForOutput("saved:" + kB.character);
+        });
+    }
+    EXPECT_EQ(exitA, 0) << ca.Output();
+    EXPECT_EQ(exitB, 0) << cb.Output();
+    EXPECT_TRUE(bothSaved) << master_->Output();
+    master_->Signal(SIGTERM);
+    EXPECT_EQ(master_->WaitForExit(), 0);
+    if (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << master_->Output();
+
+    // The party as both saw it: B's request pop-up names A, A's window lists both.
+    EXPECT_TRUE(Shows(cb.Shown("b-party-invite"), "InGameHUD/PartyInvite/PartyInvitePanel/PartyInviteName\tlabel\t" +
+                                                      kA.character));
+    const std::string party = ca.Shown("a-party");
+    EXPECT_TRUE(Shows(party, "InGameHUD/Party/PartyPanel/PartyCurrent\tlabel\t2")) << party;
+    EXPECT_TRUE(Shows(party, "InGameHUD/PartyHUD/PartyHudPanel/UIPartyHUDMemberSlot/HudMemberName\tlabel\t" + kB.character)) << party;
+    // The trade: B saw A's locked offer of 50 gold; A saw B's acceptance.
+    const std::string trade = ca.Shown("a-trade");
+    EXPECT_TRUE(Shows(trade, "InGameHUD/Trading/TradingPanel/TradeOtherStatus\tlabel\t[수락됨]")) << trade;
+    EXPECT_TRUE(Shows(trade, "InGameHUD/Trading/TradingPanel/TradeMyStatus\tlabel\t[확정됨]")) << trade;
+    EXPECT_TRUE(Shows(trade, "InGameHUD/Trading/TradingPanel/TradeMyGold\tinput\t50")) << trade;
+    EXPECT_TRUE(Shows(cb.Shown("b-after-trade"), "InGameHUD/Inventory/InventoryWindows/InventoryPanel/InventoryGold\tlabel\t1,050"));
+    // The enhancement's answer: success, or (one time in twenty) the sword in the trash.
+    const std::string kanghwa = cb.Shown("b-kanghwa");
+    const bool enhanced = Shows(kanghwa, "InGameHUD/Popup/PopupPanel/PopupMessage\tlabel\t" + Korean("KANGWHA_SUCCESS"));
+    EXPECT_TRUE(enhanced || Shows(kanghwa, "InGameHUD/Popup/PopupPanel/PopupMessage\tlabel\t" + Korean("KANGWHA_FAIL")))
+        << kanghwa;
+    EXPECT_TRUE(Shows(cb.Shown("b-equipment"),
+                      "InGameHUD/Equipment/EquipmentWindows/EquipmentDetailPanel/EquipmentKanghwaPanel/"
+                      "EquipmentReqGold\tlabel\t100"));
+    EXPECT_TRUE(Shows(cb.Shown("b-crafting"), "InGameHUD/Crafting/CraftingPanel/CraftingButton\tbutton\ton"));
+
+    // The database holds every result.
+    const auto gold = [&](const Person& p) { return Query("SELECT gold FROM characters WHERE name = '" + p.character + "'"); };
+    const auto slot = [&](const char* table, const Person& p, int i) {
+        return Query(std::string("SELECT name || ' x' || amount || ' +' || kanghwa FROM ") + table +
+                     " WHERE amount > 0 AND character = '" + p.character + "' AND slot = " + std::to_string(i));
+    };
+    EXPECT_EQ(gold(kA), "950") << "50 gold went to B";
+    EXPECT_EQ(gold(kB), "950") << "50 gold came from A, the enhancement cost 100";
+    EXPECT_EQ(slot("character_inventory", kA, 2), "(none)") << "the traded potion";
+    EXPECT_EQ(slot("character_inventory", kB, 7), "체력 물약 x1 +0") << "the potion from A, in B's first free slot";
+    EXPECT_EQ(slot("character_inventory", kB, 0), "강화석 x1 +0") << "the crafted stone, where the sword was";
+    for (int i : {3, 4, 5, 6}) EXPECT_EQ(slot("character_inventory", kB, i), "(none)") << "spent: slot " << i;
+    EXPECT_EQ(slot("character_equipment", kB, 0), enhanced ? "전사의 장검 x1 +1" : "(none)");
+    EXPECT_EQ(Query("SELECT name FROM character_inventory WHERE amount > 0 AND character = '" + kA.character +
+                    "' AND slot = 0"),
+              "전사의 장검") << "A kept its sword";
+
+    // Nothing made, nothing lost: over both characters, gold fell by the enhancement's
+    // 100 alone, the potions moved, and the stone spent was made again from the ore and
+    // the crystal.
+    EXPECT_EQ(Query("SELECT SUM(gold) FROM characters WHERE name IN ('" + kA.character + "', '" + kB.character + "')"),
+              "1900");
+    const auto total = [&](const char* item) {
+        return Query(std::string("SELECT COALESCE(SUM(amount), 0) FROM (SELECT name, amount, character FROM "
+                                 "character_inventory UNION ALL SELECT name, amount, character FROM "
+                                 "character_equipment) WHERE name = '") +
+                     item + "' AND character IN ('" + kA.character + "', '" + kB.character + "')");
+    };
+    EXPECT_EQ(total("체력 물약"), "4");
+    EXPECT_EQ(total("강화석"), "1");
+    EXPECT_EQ(total("철광석"), "0");
+    EXPECT_EQ(total("마력의 결정"), "0");
+    EXPECT_EQ(total("전사의 장검"), enhanced ? "2" : "1") << "a failed enhancement leaves the sword in the trash";
+}
+
+}  // namespace
+}  // namespace systemtest
