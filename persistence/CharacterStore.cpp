@@ -65,4 +65,14 @@ void CharacterStore::SaveTogether(std::vector<CharacterData> characters, bool on
         std::move(done));
 }
 
+void CharacterStore::StoreGrantRecorded(const std::string& transactionId, Callback<bool> done) {
+    worker_->Run<bool>([transactionId] { return Database::StoreGrantRecorded(transactionId); }, std::move(done));
+}
+
+void CharacterStore::SaveWithStoreGrant(CharacterData character, Database::StoreGrant grant, Callback<bool> done) {
+    worker_->Run<bool>([character = std::move(character), grant = std::move(grant)] {
+        return Database::CharacterSaveWithStoreGrant(character, grant);
+    }, std::move(done));
+}
+
 }  // namespace zarvo

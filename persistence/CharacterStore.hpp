@@ -18,6 +18,7 @@
 
 #include "framework/master/accounts/StoreResult.hpp"
 #include "persistence/CharacterData.hpp"
+#include "persistence/Database.hpp"
 #include "persistence/DatabaseWorker.hpp"
 
 namespace zarvo {
@@ -49,6 +50,11 @@ public:
     void SaveMany(std::vector<CharacterData> characters, bool online, Callback<std::vector<std::string>> done);
     // All or none, in one transaction (Database::CharacterSaveTogether).
     void SaveTogether(std::vector<CharacterData> characters, bool online, Callback<bool> done);
+
+    // Database::StoreGrantRecorded.
+    void StoreGrantRecorded(const std::string& transactionId, Callback<bool> done);
+    // Database::CharacterSaveWithStoreGrant: true when both were written.
+    void SaveWithStoreGrant(CharacterData character, Database::StoreGrant grant, Callback<bool> done);
 
     const std::shared_ptr<DatabaseWorker>& Worker() const { return worker_; }
 

@@ -85,11 +85,19 @@ constexpr const char* kAddOnSchema[] = {
     "CREATE TABLE IF NOT EXISTS email_confirmation_codes(email TEXT NOT NULL PRIMARY KEY, code TEXT)",
 };
 
+// Version 2: the store purchases granted, one row per store transaction (its id the key,
+// so a transaction is granted once), written in the transaction that saves the grant.
+constexpr const char* kStoreGrantSchema[] = {
+    "CREATE TABLE IF NOT EXISTS store_grants("
+    "transaction_id TEXT NOT NULL PRIMARY KEY, product TEXT NOT NULL, account TEXT NOT NULL, "
+    "character TEXT NOT NULL, purchased INTEGER NOT NULL, granted TEXT NOT NULL)",
+};
+
 // The schema version the file keeps in PRAGMA user_version. kMigrations[v] takes a file
 // from version v to v + 1: a new file and one written before versions were kept (0) get
 // the template's tables, which leave existing tables and rows as they are.
-constexpr std::int64_t kSchemaVersion = 1;
-constexpr std::span<const char* const> kMigrations[] = {kTemplateSchema};
+constexpr std::int64_t kSchemaVersion = 2;
+constexpr std::span<const char* const> kMigrations[] = {kTemplateSchema, kStoreGrantSchema};
 static_assert(std::size(kMigrations) == kSchemaVersion, "one migration per version");
 
 // User names and e-mail addresses are unique without regard to letter case. SQLite's

@@ -19,7 +19,8 @@
 // raise that same error until the file is opened anew (OpenAt).
 //
 // The queries are grouped by topic: characters (DatabaseCharacters.cpp), accounts (DatabaseAccounts.cpp), codes
-// (DatabaseCodes.cpp), guilds (DatabaseGuilds.cpp), coin orders (DatabaseCoinOrders.cpp).
+// (DatabaseCodes.cpp), guilds (DatabaseGuilds.cpp), coin orders (DatabaseCoinOrders.cpp), store grants
+// (DatabaseStoreGrants.cpp).
 #include "framework/master/accounts/StoreError.hpp"
 #include "persistence/CharacterData.hpp"
 #include "persistence/DbValue.hpp"
@@ -180,6 +181,24 @@ public:
     // the character's row; the caller then raises the coins it holds in memory. Orders of
     // 0 coins or less stay unprocessed for whoever wrote them.
     static std::vector<std::int64_t> GrabCharacterOrders(const std::string& characterName);
+
+    // --- Store grants (DatabaseStoreGrants.cpp) ---
+
+    // One store transaction that a map server granted.
+    struct StoreGrant {
+        std::string transactionId;
+        std::string productId;
+        std::string account;
+        std::string character;
+        std::int64_t purchaseTime = 0;  // the receipt's, Unix seconds
+    };
+    // Whether the store transaction was granted before.
+    static bool StoreGrantRecorded(const std::string& transactionId);
+    // The character (saved online, with the grant in it) and the grant's row in one
+    // transaction: both or neither. A transaction granted before raises StoreError
+    // (UniqueViolation) and writes nothing; a character soft-deleted meanwhile writes
+    // nothing and answers false.
+    static bool CharacterSaveWithStoreGrant(const CharacterData& character, const StoreGrant& grant);
 
     // The single-server account check: true for the right password of an account that is
     // not banned; an unknown name is created with that password and accepted. Empty or

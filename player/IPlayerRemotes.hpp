@@ -3,6 +3,10 @@
 // client call to every observer and the targeted calls to the player's own client. The
 // replication layer implements it with the player's wire table; without one installed
 // nothing is sent. Main loop only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "world/items/Item.hpp"
 #include "world/social/Guild.hpp"
 #include "world/social/Party.hpp"
@@ -23,6 +27,8 @@ public:
     virtual void TargetJinwhaResult(Player& player, bool bResult) = 0;
     virtual void TargetDropItem(Player& player) = 0;
     virtual void TargetCatchDropItem(Player& player) = 0;
+    virtual void TargetStorePurchaseResult(Player& player, const std::string& transactionId, std::int32_t outcome,
+                                           const std::vector<std::int32_t>& granted) = 0;
 };
 
 }  // namespace zarvo

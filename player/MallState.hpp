@@ -1,8 +1,14 @@
 #pragma once
 // What the player's item mall grants, coins and coupons keep between commands, beside the Player's own
-// fields; owned by that action group, empty until the group needs it.
+// fields; owned by that action group.
+#include <string>
+
 namespace zarvo {
 
-struct MallState {};
+struct MallState {
+    // The store transaction whose grant is under way (checked and saved off the main loop),
+    // empty when none: one at a time per player.
+    std::string granting;
+};
 
 }  // namespace zarvo

@@ -324,6 +324,12 @@ void Player::SendTargetDropItem() {
 void Player::SendTargetCatchDropItem() {
     WithRemotes("TargetCatchDropItem", [&](IPlayerRemotes& r) { r.TargetCatchDropItem(*this); });
 }
+void Player::SendTargetStorePurchaseResult(const std::string& transactionId, StoreGrantOutcome outcome,
+                                           const std::vector<std::int32_t>& granted) {
+    WithRemotes("TargetStorePurchaseResult", [&](IPlayerRemotes& r) {
+        r.TargetStorePurchaseResult(*this, transactionId, static_cast<std::int32_t>(outcome), granted);
+    });
+}
 
 // ---- lifecycle ---------------------------------------------------------------------------
 

@@ -39,6 +39,7 @@
 #include "player/InventoryState.hpp"
 #include "player/ItemMallCategory.hpp"
 #include "player/LootState.hpp"
+#include "player/MallProducts.hpp"
 #include "player/MallState.hpp"
 #include "player/MovementState.hpp"
 #include "player/PartyState.hpp"
@@ -327,6 +328,8 @@ public:
     // Mall (PlayerMall.cpp).
     void CmdItemmallBuyItem(std::int32_t nItem, std::int32_t amount);
     void CmdItemMallBuyGold(std::int32_t amount);
+    // A store purchase, granted once against its verified receipt (PlayerMall.cpp).
+    void CmdRedeemStorePurchase(std::string productId, std::string transactionId, std::string receipt);
 
     // ---- The client call and the targeted calls (client bodies) ----
     void RpcUsedItem(Item item);                                     // PlayerInventory.cpp
@@ -338,6 +341,8 @@ public:
     void TargetJinwhaResult(Connection* connection, bool bResult);   // PlayerEnhancement.cpp
     void TargetDropItem(Connection* connection);                     // PlayerLoot.cpp
     void TargetCatchDropItem(Connection* connection);                // PlayerLoot.cpp
+    void TargetStorePurchaseResult(Connection* connection, std::string transactionId, std::int32_t outcome,
+                                   std::vector<std::int32_t> granted);  // PlayerMall.cpp
 
     // The server's senders of those calls (through PlayerServices; logged when none is
     // installed or this is no server).
@@ -350,6 +355,8 @@ public:
     void SendTargetJinwhaResult(bool bResult);
     void SendTargetDropItem();
     void SendTargetCatchDropItem();
+    void SendTargetStorePurchaseResult(const std::string& transactionId, StoreGrantOutcome outcome,
+                                       const std::vector<std::int32_t>& granted = {});
 
     // ---- Attributes, experience and player killing (PlayerAttributes.cpp) ----
     // Derived stats, recomputed from the level tables, buffs, attributes and the equipped

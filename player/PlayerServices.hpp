@@ -11,6 +11,8 @@
 #include "player/IPlayerItemViews.hpp"
 #include "player/IPlayerRemotes.hpp"
 #include "player/IPlayerUi.hpp"
+#include "player/IStoreGrants.hpp"
+#include "player/IStorePurchases.hpp"
 #include "player/ITradeSaves.hpp"
 #include "world/IStartPositions.hpp"
 
@@ -24,9 +26,11 @@ struct PlayerServices {
     ICoinOrders* coinOrders = nullptr;
     IGuildStore* guilds = nullptr;
     ITradeSaves* tradeSaves = nullptr;  // a completed trade's save
+    IStoreGrants* storeGrants = nullptr;  // store purchases granted once each
     const IStartPositions* startPositions = nullptr;  // the start positions of this map
     IPlayerCommands* commands = nullptr;              // client side
     IPlayerItemViews* itemViews = nullptr;            // client side
+    IStorePurchases* storePurchases = nullptr;        // client side: the mall
 
     // This process's services.
     static PlayerServices& Current();

@@ -42,9 +42,9 @@ std::string EncodingNames(std::index_sequence<I...>) {
 
 }  // namespace
 
-const std::array<WireEntry, 84>& Table() {
-    static const std::array<std::string, 84> arguments = [] {
-        std::array<std::string, 84> a{};
+const std::array<WireEntry, 86>& Table() {
+    static const std::array<std::string, 86> arguments = [] {
+        std::array<std::string, 86> a{};
         std::size_t i = 0;
         ForEachRemote([&](const auto& r) {
             using Travelling = typename std::decay_t<decltype(r)>::Travelling;
@@ -52,8 +52,8 @@ const std::array<WireEntry, 84>& Table() {
         });
         return a;
     }();
-    static const std::array<WireEntry, 84> table = [] {
-        std::array<WireEntry, 84> t{};
+    static const std::array<WireEntry, 86> table = [] {
+        std::array<WireEntry, 86> t{};
         std::size_t i = 0;
         ForEachRemote([&](const auto& r) {
             t[i] = {r.kind, r.hash, r.name, r.channel, r.delivery, arguments[i]};
@@ -113,5 +113,9 @@ void LayerPlayerRemotes::TargetJinwhaResult(Player& player, bool bResult) {
 }
 void LayerPlayerRemotes::TargetDropItem(Player& player) { ToOwner(kTargetDropItem, player); }
 void LayerPlayerRemotes::TargetCatchDropItem(Player& player) { ToOwner(kTargetCatchDropItem, player); }
+void LayerPlayerRemotes::TargetStorePurchaseResult(Player& player, const std::string& transactionId,
+                                                   std::int32_t outcome, const std::vector<std::int32_t>& granted) {
+    ToOwner(kTargetStorePurchaseResult, player, transactionId, outcome, granted);
+}
 
 }  // namespace zarvo

@@ -3,8 +3,9 @@
 // Player class, one declaration each (hash, name, channel); the senders, readers and
 // registration follow from these lines and the methods' signatures (see
 // engine/net/RemoteCalls.hpp). Commands come first in the class's registration order,
-// then RpcUsedItem, then the eight targeted calls; the three lists and the class name
-// follow in RegisterPlayerRemotes.
+// then RpcUsedItem, then the targeted calls; the three lists and the class name
+// follow in RegisterPlayerRemotes. The store purchase's command and its answer are this
+// system's own, declared on channel 0 (a purchase must not be lost).
 //
 // The protocol declares channel 0 (reliable) for movement, targeting, skill use, respawn,
 // the coupon and the unlock, and channel 1 for the rest. The sender's rule is the last
@@ -108,6 +109,8 @@ inline constexpr Remote<&Player::CmdUseInventoryHealthPotion> kCmdUseInventoryHe
 inline constexpr Remote<&Player::CmdUseInventoryManaPotion> kCmdUseInventoryManaPotion{RemoteKind::Command, 0xa63bd4d0, "CmdUseInventoryManaPotion", 1, Delivery::Reliable};
 inline constexpr Remote<&Player::CmdItemmallBuyItem> kCmdItemmallBuyItem{RemoteKind::Command, 0xf4473391, "CmdItemmallBuyItem", 1, Delivery::Reliable};
 inline constexpr Remote<&Player::CmdItemMallBuyGold> kCmdItemMallBuyGold{RemoteKind::Command, 0x57afe0be, "CmdItemMallBuyGold", 1, Delivery::Reliable};
+// This system's own (the stable text hash of "Player::" and the name).
+inline constexpr Remote<&Player::CmdRedeemStorePurchase> kCmdRedeemStorePurchase{RemoteKind::Command, 0x09ebb264, "CmdRedeemStorePurchase", 0};
 
 inline constexpr Remote<&Player::RpcUsedItem> kRpcUsedItem{RemoteKind::ClientCall, 0x57aea8a7, "RpcUsedItem", 1, Delivery::Reliable};
 
@@ -119,6 +122,8 @@ inline constexpr Remote<&Player::TargetKangwhaResult> kTargetKangwhaResult{Remot
 inline constexpr Remote<&Player::TargetJinwhaResult> kTargetJinwhaResult{RemoteKind::TargetCall, 0x4c562aae, "TargetJinwhaResult", 1, Delivery::Reliable};
 inline constexpr Remote<&Player::TargetDropItem> kTargetDropItem{RemoteKind::TargetCall, 0x2c8fcf92, "TargetDropItem", 1, Delivery::Reliable};
 inline constexpr Remote<&Player::TargetCatchDropItem> kTargetCatchDropItem{RemoteKind::TargetCall, 0xcc03cb8d, "TargetCatchDropItem", 1, Delivery::Reliable};
+// This system's own, as its command above.
+inline constexpr Remote<&Player::TargetStorePurchaseResult> kTargetStorePurchaseResult{RemoteKind::TargetCall, 0x285f3e36, "TargetStorePurchaseResult", 0};
 // clang-format on
 
 // The lists the class declares, in registration order.
@@ -144,8 +149,9 @@ struct WireEntry {
     std::string_view arguments;
     constexpr std::uint8_t SendChannel() const { return engine::net::SendingChannel(channel, delivery); }
 };
-// The 75 commands, RpcUsedItem and the eight targeted calls, in registration order.
-const std::array<WireEntry, 84>& Table();
+// The 76 commands, RpcUsedItem and the nine targeted calls, in registration order.
+inline constexpr std::size_t kCommandCount = 76;
+const std::array<WireEntry, 86>& Table();
 
 // Every declaration of the table, in registration order, as one pack: `f` is called with
 // each typed Remote (so its argument types are known where it is called).
@@ -171,9 +177,11 @@ void ForEachRemote(F&& f) {
         kCmdPartySetExperienceShare, kCmdPartySetGoldShare, kCmdPetSetAutoAttack, kCmdPetSetDefendOwner,
         kCmdPetUnsummon, kCmdNpcRevivePet, kCmdMapTeleport, kCmdSetTarget,
         kCmdClearTarget, kCmdDecreseKanghwaStone, kCmdDecreseInventoryMaterial, kCmdUseInventoryHealthPotion,
-        kCmdUseInventoryManaPotion, kCmdItemmallBuyItem, kCmdItemMallBuyGold, kRpcUsedItem,
+        kCmdUseInventoryManaPotion, kCmdItemmallBuyItem, kCmdItemMallBuyGold, kCmdRedeemStorePurchase,
+        kRpcUsedItem,
         kTargetGuildSync, kTargetPartySync, kTargetWarpEffect, kTargetItemBuyResult,
-        kTargetKangwhaResult, kTargetJinwhaResult, kTargetDropItem, kTargetCatchDropItem));
+        kTargetKangwhaResult, kTargetJinwhaResult, kTargetDropItem, kTargetCatchDropItem,
+        kTargetStorePurchaseResult));
     // clang-format on
 }
 
@@ -200,6 +208,8 @@ public:
     void TargetJinwhaResult(Player& player, bool bResult) override;
     void TargetDropItem(Player& player) override;
     void TargetCatchDropItem(Player& player) override;
+    void TargetStorePurchaseResult(Player& player, const std::string& transactionId, std::int32_t outcome,
+                                   const std::vector<std::int32_t>& granted) override;
 };
 
 }  // namespace zarvo

@@ -18,6 +18,7 @@
 #include "player/PlayerServices.hpp"
 #include "replication/Chat.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "zones/MallGrants.hpp"
 #include "zones/MapPlayers.hpp"
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
@@ -133,6 +134,8 @@ void MapPlayerSide::Awake() {
     current.guilds = &services_->guilds;
     current.startPositions = &services_->starts;
     current.tradeSaves = players_.get();
+    grants_ = std::make_unique<MallGrants>(store_);
+    current.storeGrants = grants_.get();
     Chat::SetGroups(&services_->groups);
     manager->UsePlayers(players_.get());
     installed_ = true;
@@ -150,6 +153,7 @@ void MapPlayerSide::OnDestroy() {
     if (current.guilds == &services_->guilds) current.guilds = nullptr;
     if (current.startPositions == &services_->starts) current.startPositions = nullptr;
     if (current.tradeSaves == players_.get()) current.tradeSaves = nullptr;
+    if (current.storeGrants == grants_.get()) current.storeGrants = nullptr;
     Chat::SetGroups(nullptr);
     if (ownWorker_) ownWorker_->Stop();  // what was submitted is committed first
 }

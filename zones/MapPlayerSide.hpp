@@ -12,6 +12,7 @@
 //   coin orders     CoinOrderStore; guilds DatabaseGuildStore
 //   start positions the scene's NetworkStartPositions
 //   trade saves     the MapPlayers (both partners of a trade saved together)
+//   store grants    MallGrants (store purchases granted once each, against their receipts)
 // and the chat's party and guild members (the members present on this server). At its
 // destruction the manager goes back to the stand-in and the services are cleared.
 // Main loop only; the scene's network manager must be created before it.
@@ -23,6 +24,7 @@ namespace zarvo {
 
 class CharacterStore;
 class DatabaseWorker;
+class MallGrants;
 class MapPlayers;
 
 class MapPlayerSide : public engine::Component {
@@ -42,6 +44,7 @@ private:
     std::shared_ptr<CharacterStore> store_;
     std::unique_ptr<MapPlayers> players_;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<MallGrants> grants_;
     bool installed_ = false;
 };
 

@@ -43,8 +43,8 @@ TEST_F(DatabaseTest, FirstUseCreatesTheFileWithEveryTableInOrderAndTheIndexes) {
     EXPECT_EQ(TableNames(), (std::vector<std::string>{
                                 "characters", "character_inventory", "character_equipment", "character_skills",
                                 "character_buffs", "character_quests", "character_orders", "guild_info", "accounts",
-                                "character_map", "account_info", "password_reset_codes", "email_confirmation_codes"}));
-    // The schema's fourteen entries: thirteen tables and the guild index; the other two
+                                "store_grants", "character_map", "account_info", "password_reset_codes", "email_confirmation_codes"}));
+    // The schema's fifteen entries: fourteen tables and the guild index; the other two
     // indexes keep names and e-mail addresses unique without regard to letter case.
     for (const char* index : {"character_by_guild", "account_by_lower_name", "account_info_by_lower_email"}) {
         EXPECT_EQ(Count("SELECT Count(*) FROM sqlite_schema WHERE type='index' AND name=@name", {{"@name", index}}), 1)
@@ -120,7 +120,7 @@ std::int64_t FileVersion(const std::filesystem::path& file) {
 
 TEST_F(DatabaseTest, SchemaVersionIsKeptInTheFileAndAVersionZeroFileIsMigrated) {
     Database::ExecuteScalar("SELECT 1");
-    EXPECT_EQ(FileVersion(File()), 1);
+    EXPECT_EQ(FileVersion(File()), 2);
     EXPECT_EQ(CountLines("migrated"), 0);  // a new file is made, not migrated
 
     Database::ResetForTests();
@@ -134,8 +134,21 @@ TEST_F(DatabaseTest, SchemaVersionIsKeptInTheFileAndAVersionZeroFileIsMigrated) 
     Database::OpenAt(File());
     EXPECT_EQ(Database::ExecuteScalar("SELECT notice FROM guild_info").AsText(), "안녕");
     EXPECT_EQ(Count("SELECT Count(*) FROM characters"), 0);
-    EXPECT_EQ(FileVersion(File()), 1);
-    EXPECT_EQ(CountLines("[Info | Database] schema version 0 migrated to 1"), 1);
+    EXPECT_EQ(Count("SELECT Count(*) FROM store_grants"), 0);
+    EXPECT_EQ(FileVersion(File()), 2);
+    EXPECT_EQ(CountLines("[Info | Database] schema version 0 migrated to 2"), 1);
+
+    // A file of version 1 gets the store grants' table and keeps its rows.
+    Database::ResetForTests();
+    {
+        auto old = engine::sql::Connection::Open(File());
+        ASSERT_TRUE(old);
+        ASSERT_TRUE(old->Exec("DROP TABLE store_grants; PRAGMA user_version = 1;"));
+    }
+    Database::OpenAt(File());
+    EXPECT_EQ(Count("SELECT Count(*) FROM store_grants"), 0);
+    EXPECT_EQ(Database::ExecuteScalar("SELECT notice FROM guild_info").AsText(), "안녕");
+    EXPECT_EQ(CountLines("[Info | Database] schema version 1 migrated to 2"), 1);
 }
 
 TEST_F(DatabaseTest, AFailingMigrationLeavesTheFileAsItWas) {
@@ -159,19 +172,19 @@ TEST_F(DatabaseTest, AFileOfANewerSchemaIsRefused) {
     {
         auto newer = engine::sql::Connection::Open(File());
         ASSERT_TRUE(newer);
-        ASSERT_TRUE(newer->Exec("PRAGMA user_version = 2"));
+        ASSERT_TRUE(newer->Exec("PRAGMA user_version = 3"));
     }
     try {
         Database::ExecuteScalar("SELECT 1");
         ADD_FAILURE() << "opened a file of a newer schema";
     } catch (const StoreError& error) {
-        EXPECT_NE(std::string(error.what()).find("schema version 2, newer than this program's 1"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("schema version 3, newer than this program's 2"), std::string::npos)
             << error.what();
     }
     EXPECT_EQ(CountLines("[Error | Database] cannot open database " + File().string() +
-                         ": the file has schema version 2, newer than this program's 1"),
+                         ": the file has schema version 3, newer than this program's 2"),
               1);
-    EXPECT_EQ(FileVersion(File()), 2);
+    EXPECT_EQ(FileVersion(File()), 3);
 }
 
 TEST_F(DatabaseTest, AnOlderFileWithNamesDifferingInCaseStaysUsable) {

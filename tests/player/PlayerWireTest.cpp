@@ -129,7 +129,9 @@ TEST_F(PlayerWireTest, TheTableHoldsEveryCallOnceInRegistrationOrder) {
     std::set<std::string_view> reliable;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const WireEntry& e = table[i];
-        const auto kind = i < 75 ? RemoteKind::Command : i == 75 ? RemoteKind::ClientCall : RemoteKind::TargetCall;
+        const auto kind = i < kCommandCount    ? RemoteKind::Command
+                          : i == kCommandCount ? RemoteKind::ClientCall
+                                               : RemoteKind::TargetCall;
         EXPECT_EQ(e.kind, kind) << e.name;
         EXPECT_TRUE(hashes.insert(e.hash).second) << e.name;
         if (e.channel == 0) reliable.insert(e.name);
@@ -139,11 +141,13 @@ TEST_F(PlayerWireTest, TheTableHoldsEveryCallOnceInRegistrationOrder) {
     }
     EXPECT_EQ(table.front().name, "CmdRespawn");
     EXPECT_EQ(table[74].name, "CmdItemMallBuyGold");
-    EXPECT_EQ(table[75].name, "RpcUsedItem");
-    EXPECT_EQ(table.back().name, "TargetCatchDropItem");
+    EXPECT_EQ(table[75].name, "CmdRedeemStorePurchase");
+    EXPECT_EQ(table[76].name, "RpcUsedItem");
+    EXPECT_EQ(table.back().name, "TargetStorePurchaseResult");
     EXPECT_EQ(reliable,
               (std::set<std::string_view>{"CmdRespawn", "CmdNavigateDestination", "CmdNavigateVelocity", "CmdUseSkill",
-                                          "CmdEnterCoupon", "CmdUnlockItem", "CmdSetTarget", "CmdClearTarget"}));
+                                          "CmdEnterCoupon", "CmdUnlockItem", "CmdSetTarget", "CmdClearTarget",
+                                          "CmdRedeemStorePurchase", "TargetStorePurchaseResult"}));
     EXPECT_EQ(kLists[0].hash, 0x8714df6bu);
     EXPECT_EQ(kLists[1].hash, 0x4dbb9f14u);
     EXPECT_EQ(kLists[2].hash, 0xeb02b765u);
