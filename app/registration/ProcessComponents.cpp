@@ -1,6 +1,7 @@
 #include "app/registration/ProcessComponents.hpp"
 
 #include "presentation/RegisterPresentationComponents.hpp"
+#include "samples/RegisterSamplesComponents.hpp"
 #include "screens/RegisterScreensComponents.hpp"
 #include "ui/RegisterUiComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -11,6 +12,7 @@ void RegisterProcessComponents() {
     RegisterServerComponents();
     RegisterPresentationComponents();
     RegisterScreensComponents();
+    RegisterSamplesComponents();
     InstallPresentation();
     RegisterUiComponents();
     InstallUi();

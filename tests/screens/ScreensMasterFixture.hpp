@@ -61,6 +61,7 @@ protected:
         mailer = &engine::GameObject::Create("Mailer").AddComponent<KeptMail>();
         host = &MakeHost();
         authModule = &engine::GameObject::Create("Auth", &host->Owner()).AddComponent<AuthModule>();
+        AddModules();
         ASSERT_TRUE(host->StartServer(5000));
         database->Add("kim", "secret1", "kim@example.com");
         Open();
@@ -73,6 +74,8 @@ protected:
         ScreenServices::Reset();
     }
 
+    // More modules under the host, before it starts.
+    virtual void AddModules() {}
     // Opens the client's connection (again, after a log-out reconnected it) to the host.
     // The host hears of the end of the previous connection first.
     void Open() {
