@@ -3,9 +3,10 @@
 
 InGameHUD is the canvas of the map scenes: bars, buffs, cast bar, potions, attack button,
 character sheet, target, pet, respawn, shortcut row, minimap frame, teleport list, the
-map-name label, the chat window, the popup, the confirm dialog and the log console. InGameJoystick is the
+map-name label, the popup, the confirm dialog and the log console. InGameJoystick is the
 touch joystick's canvas. Both are kept across scene loads by their handler components, and servers started with
--kelDestroyUi drop them (KelUiDestroyer).
+-kelDestroyUi drop them (KelUiDestroyer). ChatWindow (the map server's chat) and MasterChatWindow (the master's
+channels) are the chat windows that each map scene holds one of, under the HUD.
 It also draws the skills' icons (content/sprites/<image>.png for each skill template's
 image, as the buff slots show them). Run it from anywhere; the output is deterministic.
 """
@@ -681,18 +682,23 @@ def quests():
                  window("NpcQuestsPanel", 440, 100, 400, 360, "퀘스트", [npc_content]))
 
 
-def chat():
+def chat(component):
+    """A map scene's chat window, on a canvas of its own under the HUD's: each scene brings its
+    own (its history starts empty), holding the map server's path (UIChat) or the master's
+    (UIChat_AddOn)."""
     line = obj("ChatLineTemplate", [{"type": "RectTransform", "fields": {"sizeDelta": [400, 20]}},
                                     {"type": "Label", "fields": {"text": "", "fontSize": 15, "alignment": 3}}],
                active=False)
     content = obj("ChatContent", [stretch(4), {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 2}}], [line])
     panel = obj("ChatPanel", [rect(640, 440, 410, 200), image([0.05, 0.06, 0.09, 0.6])],
-                [obj("ChatScroll", [rect(0, 0, 410, 160)], [content]),
+                [obj("ChatScroll", [rect(0, 0, 410, 160), {"type": "RectMask"}], [content]),
                  text_input("ChatInput", 4, 164, 320, 32), button("ChatSend", 328, 164, 78, 32, "전송", 16)],
                 active=False)
-    yield holder("Chat", "UIChat", {"panel": "ChatPanel", "messageInput": "ChatInput", "sendButton": "ChatSend",
-                                    "content": "ChatContent", "scrollRect": "ChatScroll",
-                                    "textTemplate": "ChatLineTemplate"}, panel)
+    window = holder("Chat", component, {"panel": "ChatPanel", "messageInput": "ChatInput", "sendButton": "ChatSend",
+                                        "content": "ChatContent", "scrollRect": "ChatScroll",
+                                        "textTemplate": "ChatLineTemplate"}, panel)
+    return obj("ChatCanvas", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 4}},
+                              {"type": "KelUiDestroyer"}], [window])
 
 
 def crafting():
@@ -729,8 +735,7 @@ def popups():
 
 def hud():
     children = []
-    # The chat window first, so every other window draws over it and takes the clicks.
-    for part in (chat, bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
+    for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
                  trading, equipment, party, guild, quests, skills, loot,
                  crafting, popups):
         children.extend(part())
@@ -831,6 +836,8 @@ if __name__ == "__main__":
     skill_icons()
     write("InGameHUD", hud())
     write("InGameJoystick", joystick())
+    write("ChatWindow", chat("UIChat"))
+    write("MasterChatWindow", chat("UIChat_AddOn"))
     for kind in SLOT_KINDS:
         write(kind, SLOT_BUILDERS.get(kind, slot)(kind))
     write("UIItemInfoLine", item_info_line())

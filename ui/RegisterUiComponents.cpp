@@ -13,6 +13,7 @@
 #include "framework/logging/Logs.hpp"
 #include "player/PlayerServices.hpp"
 #include "ui/chat/UIChat.hpp"
+#include "ui/chat/UIChat_AddOn.hpp"
 #include "ui/hud/UIAttack.hpp"
 #include "ui/hud/UIBuffs.hpp"
 #include "ui/hud/UICastBar.hpp"
@@ -61,6 +62,18 @@ engine::ComponentRegistry::Builder<T> Panel(const char* name) {
         UIPanel::KeyFromName(key, t.hotKey);
     });
     return b;
+}
+
+// A chat window: its input, send button, the history's parts and bound.
+template <class T>
+void ChatWindow(const char* name) {
+    Panel<T>(name)
+        .Field("messageInput", &T::messageInput)
+        .Field("sendButton", &T::sendButton)
+        .Field("content", &T::content)
+        .Field("scrollRect", &T::scrollRect)
+        .Field("textTemplate", &T::textTemplate)
+        .Field("keepHistory", &T::keepHistory);
 }
 
 // A request pop-up: its root, the asker's name and the two answers.
@@ -231,13 +244,8 @@ void RegisterSocial() {
         .Field("image", &UIPlayerTradingSlot::image)
         .Field("amountOverlay", &UIPlayerTradingSlot::amountOverlay)
         .Field("amountText", &UIPlayerTradingSlot::amountText);
-    Panel<UIChat>("UIChat")
-        .Field("messageInput", &UIChat::messageInput)
-        .Field("sendButton", &UIChat::sendButton)
-        .Field("content", &UIChat::content)
-        .Field("scrollRect", &UIChat::scrollRect)
-        .Field("textTemplate", &UIChat::textTemplate)
-        .Field("keepHistory", &UIChat::keepHistory);
+    ChatWindow<UIChat>("UIChat");
+    ChatWindow<UIChat_AddOn>("UIChat_AddOn");
     Panel<UIParty>("UIParty")
         .Field("currentCapacityText", &UIParty::currentCapacityText)
         .Field("maximumCapacityText", &UIParty::maximumCapacityText)

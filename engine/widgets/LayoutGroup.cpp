@@ -14,7 +14,7 @@ void LayoutGroup::Refresh() {
     for (std::size_t i = 0; i < Owner().ChildCount(); ++i) {
         GameObject& child = Owner().Child(i);
         auto* rect = child.GetComponent<RectTransform>();
-        if (!child.ActiveSelf() || !rect) continue;
+        if (!child.ActiveSelf() || child.IsDestroyed() || !rect) continue;
         if (wrapAfter > 0 && inLine == wrapAfter) {
             if (row)
                 at = {padding.x, at.y + lineExtent + spacing};

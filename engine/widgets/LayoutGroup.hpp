@@ -1,5 +1,6 @@
 #pragma once
-// Places the active children of its object one after another, in sibling order, from the
+// Places the active children of its object (those destroyed this frame left out, so they
+// leave no gap) one after another, in sibling order, from the
 // top-left corner inside `padding`: along a row (Horizontal) or a column (Vertical), each
 // child keeping its own size (sizeDelta) with `spacing` between them. With `wrapAfter`
 // above 0 a row (or column) holds at most that many children and the next ones start a

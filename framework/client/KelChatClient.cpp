@@ -9,15 +9,6 @@ namespace {
 
 bool IsUp(const std::shared_ptr<IClientSocket>& connection) { return connection && connection->IsConnected(); }
 
-ChatMessagePacket Packet(std::uint8_t type, std::string receiver, std::string sender, std::string message) {
-    ChatMessagePacket packet;
-    packet.Type = type;
-    packet.Receiver = std::move(receiver);
-    packet.Sender = std::move(sender);
-    packet.Message = std::move(message);
-    return packet;
-}
-
 }  // namespace
 
 KelChatClient::KelChatClient(std::shared_ptr<IClientSocket> connection)
@@ -111,15 +102,15 @@ void KelChatClient::SendMessage(const ChatMessagePacket& packet, SuccessCallback
 
 void KelChatClient::SendToDefaultChannel(const std::string& nickname, const std::string& message,
                                          SuccessCallback callback) {
-    SendMessage(Packet(ChatMessagePacket::ChannelMessage, "", nickname, message), std::move(callback));
+    SendMessage(ChatMessagePacket::Of(ChatMessagePacket::ChannelMessage, "", nickname, message), std::move(callback));
 }
 void KelChatClient::SendChannelMessage(const std::string& channel, const std::string& message,
                                        SuccessCallback callback) {
-    SendMessage(Packet(ChatMessagePacket::ChannelMessage, channel, "", message), std::move(callback));
+    SendMessage(ChatMessagePacket::Of(ChatMessagePacket::ChannelMessage, channel, "", message), std::move(callback));
 }
 void KelChatClient::SendPrivateMessage(const std::string& receiver, const std::string& message,
                                        SuccessCallback callback) {
-    SendMessage(Packet(ChatMessagePacket::PrivateMessage, receiver, "", message), std::move(callback));
+    SendMessage(ChatMessagePacket::Of(ChatMessagePacket::PrivateMessage, receiver, "", message), std::move(callback));
 }
 
 }  // namespace zarvo

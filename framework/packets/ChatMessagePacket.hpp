@@ -19,6 +19,15 @@ public:
     std::string Sender;
     std::string Message;
 
+    static ChatMessagePacket Of(std::uint8_t type, std::string receiver, std::string sender, std::string message) {
+        ChatMessagePacket packet;
+        packet.Type = type;
+        packet.Receiver = std::move(receiver);
+        packet.Sender = std::move(sender);
+        packet.Message = std::move(message);
+        return packet;
+    }
+
     template <class Stream>
     void Serialize(Stream& s) {
         s.Byte(Type);

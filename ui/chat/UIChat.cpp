@@ -6,6 +6,8 @@
 #include "engine/widgets/EventSystem.hpp"
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
+#include "engine/widgets/LayoutGroup.hpp"
+#include "engine/widgets/RectTransform.hpp"
 #include "engine/widgets/WidgetCopy.hpp"
 #include "player/Player.hpp"
 #include "replication/Chat.hpp"
@@ -41,11 +43,40 @@ void UIChat::AddMessage(const MessageInfo& message) {
         label->text = message.content;
         label->color = message.color;
     }
+    AutoScroll();
+}
+
+void UIChat::AutoScroll() {
+    if (!content) return;
+    if (auto* layout = content->GetComponent<engine::LayoutGroup>()) layout->Refresh();
+    auto* rect = content->GetComponent<engine::RectTransform>();
+    auto* view = scrollRect ? scrollRect->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect || !view || content->Parent() != scrollRect) return;
+    // The lines' extent: the lowest bottom edge of those that stay.
+    float extent = 0;
+    for (std::size_t i = 0; i < content->ChildCount(); ++i) {
+        const engine::GameObject& line = content->Child(i);
+        const auto* lineRect = line.GetComponent<engine::RectTransform>();
+        if (!line.ActiveSelf() || line.IsDestroyed() || !lineRect) continue;
+        extent = std::max(extent, lineRect->Layout({}).y + lineRect->sizeDelta.y);
+    }
+    // The content keeps its left inset, width and the same inset at the top and the bottom.
+    const engine::RectF viewRect = view->CanvasRect();
+    const engine::RectF viewArea{0, 0, viewRect.w, viewRect.h};
+    const engine::RectF area = rect->Layout(viewArea);
+    const float inset = std::max(0.0f, area.x);
+    const float shown = std::max(0.0f, viewArea.h - 2 * inset);
+    rect->SetTopLeft({area.x, inset - std::max(0.0f, extent - shown)}, {area.w, std::max(extent, shown)});
 }
 
 bool UIChat::ActivationDown() const {
     return std::any_of(activationKeys.begin(), activationKeys.end(),
                        [](engine::Key key) { return engine::Input::GetKeyDown(key); });
+}
+
+bool UIChat::ActivationUp() const {
+    return std::any_of(activationKeys.begin(), activationKeys.end(),
+                       [](engine::Key key) { return engine::Input::GetKeyUp(key); });
 }
 
 void UIChat::Bind(Chat& chat) {
@@ -66,13 +97,18 @@ void UIChat::Submit(Chat& chat, const std::string& text) {
     UIUtils::DeselectCarefully();
 }
 
-void UIChat::Refresh(Player& player) {
+Chat* UIChat::Prepare(Player& player) {
     SetShown(true);
     Chat* chat = player.Owner().GetComponent<Chat>();
-    if (!chat) return;
+    if (!chat) return nullptr;
     if (chat != bound_) Bind(*chat);
-    if (!messageInput) return;
-    messageInput->characterLimit = chat->maxLength;
+    if (messageInput) messageInput->characterLimit = chat->maxLength;
+    return chat;
+}
+
+void UIChat::Refresh(Player& player) {
+    Chat* chat = Prepare(player);
+    if (!chat || !messageInput) return;
     if (ActivationDown() && !eatActivation && !messageInput->IsFocused())
         engine::EventSystem::SetSelected(messageInput);
     eatActivation = false;

@@ -11,7 +11,10 @@
 //     USE_WHISPER (translated) come first.
 // AddMessage copies `textTemplate` under `content` with the line's text and colour; when
 // `content` holds keepHistory lines or more, the oldest half (n / 2) goes first (destroyed
-// at the end of the frame), so 100 lines and one more leave 51. Main loop only.
+// at the end of the frame), so 100 lines and one more leave 51. Then AutoScroll lays the
+// lines out at once and moves `content` inside `scrollRect` (the clipped view) so that the
+// newest line sits at the view's bottom; while the lines fit, they start at the top.
+// Main loop only.
 #include <memory>
 #include <vector>
 
@@ -40,6 +43,8 @@ public:
     bool eatActivation = false;
 
     void AddMessage(const MessageInfo& message);
+    // Lays the lines out now and scrolls the history to its bottom.
+    void AutoScroll();
     // The lines under `content`, those about to be destroyed left out.
     std::size_t LineCount() const;
 
@@ -48,8 +53,13 @@ protected:
     void WithoutPlayer() override { SetShown(false); }
     bool RefreshesWhileHidden() const override { return true; }
 
-private:
+    // Shows the panel, binds to the player's chat and sets the input's limit; the chat, or
+    // null when the player has none.
+    Chat* Prepare(Player& player);
     bool ActivationDown() const;
+    bool ActivationUp() const;
+
+private:
     void Bind(Chat& chat);
     // Submits the text through the chat and leaves the reply prefix in the input.
     void Submit(Chat& chat, const std::string& text);

@@ -49,15 +49,6 @@ struct ScriptedMaster {
     std::vector<std::pair<std::int16_t, Bytes>> received;
 };
 
-ChatMessagePacket Packet(std::uint8_t type, std::string receiver, std::string sender, std::string message) {
-    ChatMessagePacket packet;
-    packet.Type = type;
-    packet.Receiver = std::move(receiver);
-    packet.Sender = std::move(sender);
-    packet.Message = std::move(message);
-    return packet;
-}
-
 struct Result {
     bool called = false;
     bool ok = false;
@@ -112,9 +103,9 @@ TEST_F(ClientTest, ChatSendersBuildTheirPackets) {
         sent.push_back(packet);
     }
     ASSERT_EQ(sent.size(), 3u);
-    EXPECT_EQ(sent[0], Packet(ChatMessagePacket::ChannelMessage, "", "player1", "hi"));
-    EXPECT_EQ(sent[1], Packet(ChatMessagePacket::PrivateMessage, "Bob", "", "psst"));
-    EXPECT_EQ(sent[2], Packet(ChatMessagePacket::ChannelMessage, "Global", "", "all"));
+    EXPECT_EQ(sent[0], ChatMessagePacket::Of(ChatMessagePacket::ChannelMessage, "", "player1", "hi"));
+    EXPECT_EQ(sent[1], ChatMessagePacket::Of(ChatMessagePacket::PrivateMessage, "Bob", "", "psst"));
+    EXPECT_EQ(sent[2], ChatMessagePacket::Of(ChatMessagePacket::ChannelMessage, "Global", "", "all"));
 }
 
 TEST_F(ClientTest, ChatAnswersReachTheCallbacks) {
@@ -158,7 +149,7 @@ TEST_F(ClientTest, ChatPushesRaiseEvents) {
     master.Push(KelOpCodes::UserJoinedChannel, ser::ToBytes(std::vector<std::string>{"Global", "Kim"}));
     master.Push(KelOpCodes::UserJoinedChannel, ser::ToBytes(std::vector<std::string>{"only one"}));
     master.Push(KelOpCodes::UserJoinedChannel, Bytes{0, 0, 0, 9});
-    const ChatMessagePacket packet = Packet(ChatMessagePacket::PrivateMessage, "", "Kim", "안녕");
+    const ChatMessagePacket packet = ChatMessagePacket::Of(ChatMessagePacket::PrivateMessage, "", "Kim", "안녕");
     master.Push(KelOpCodes::ChatMessage, packet.ToBytes());
     EXPECT_EQ(joins, (std::vector<std::string>{"Global|Kim"}));
     ASSERT_EQ(messages.size(), 1u);

@@ -3,11 +3,8 @@
 // escaped in their colours, and the history halved at its bound.
 #include <gtest/gtest.h>
 
-#include "replication/Chat.hpp"
-#include "tests/support/ClientWorldStandIns.hpp"
-#include "tests/ui/UiTestSupport.hpp"
+#include "tests/ui/chat/ChatWindowFixture.hpp"
 #include "ui/chat/UIChat.hpp"
-#include "world/services/WorldNetwork.hpp"
 
 namespace uitest {
 namespace {
@@ -15,36 +12,10 @@ namespace {
 using namespace zarvo;
 using engine::GameObject;
 
-class ChatWindowTest : public UiTest {
+class ChatWindowTest : public ChatWindowFixture<UIChat> {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        WorldNetwork::Install(&network);
-        auto& holder = GameObject::Create("Chat", &canvas->Owner());
-        window = &holder.AddComponent<UIChat>();
-        window->panel = &Widget("ChatPanel", {0, 400}, {420, 200}, &holder);
-        window->content = &Widget("ChatContent", {0, 0}, {420, 160}, window->panel);
-        window->textTemplate = &GameObject::Create("Line", window->panel);
-        window->textTemplate->AddComponent<engine::RectTransform>();
-        window->textTemplate->AddComponent<engine::Label>();
-        window->textTemplate->SetActive(false);
-        window->messageInput = &InputAt("ChatInput", {0, 620});
-        window->sendButton = &ButtonAt("ChatSend", {300, 620});
-        window->panel->SetActive(false);
-        player = &MakeLocalPlayer("Hero");
-        chat = &player->Owner().AddComponent<Chat>();
-        Frame();
-    }
-    void TearDown() override {
-        WorldNetwork::Install(nullptr);
-        UiTest::TearDown();
-    }
     engine::Label& Line(std::size_t i) const { return *window->content->Child(i).GetComponent<engine::Label>(); }
 
-    test::ClientWorldNetwork network;
-    UIChat* window = nullptr;
-    Player* player = nullptr;
-    Chat* chat = nullptr;
 };
 
 TEST_F(ChatWindowTest, ShowsWithAPlayerAndStartsWithTheNotices) {
