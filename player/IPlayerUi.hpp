@@ -1,7 +1,9 @@
 #pragma once
-// What the player's client-side bodies need of the client's panels: the message popup and
-// whether a text field has the keyboard focus. The client UI implements it; without one
-// the popup text is logged. Main loop only.
+// What the player's client-side bodies need of the client's panels: the message popup,
+// whether a text field has the keyboard focus, the NPC dialogue and the choices that slot
+// drops make in the NPC shop and pet revive panels. The client UI implements it; without
+// one the popup text is logged and the rest does nothing. Main loop only.
+#include <cstdint>
 #include <string>
 
 namespace zarvo {
@@ -14,6 +16,10 @@ public:
     virtual bool AnyInputActive() const = 0;
     // Opens the NPC dialogue panel for the local player's target; without one, nothing.
     virtual void ShowNpcDialogue() {}
+    // The NPC shop's sell slot: the inventory index (-1 = empty) and the amount its field shows.
+    virtual void SetNpcSellIndex(std::int32_t /*inventoryIndex*/, std::int32_t /*amount*/) {}
+    // The pet revive panel's item slot: the inventory index (-1 = empty).
+    virtual void SetPetReviveIndex(std::int32_t /*inventoryIndex*/) {}
 };
 
 }  // namespace zarvo

@@ -36,8 +36,8 @@ void Command(std::string_view what, F&& send) {
 }
 
 template <class F>
-void View(F&& change) {
-    if (IPlayerItemViews* views = PlayerServices::Current().itemViews) change(*views);
+void Panels(F&& change) {
+    if (IPlayerUi* ui = PlayerServices::Current().ui) change(*ui);
 }
 
 void SetSkillbar(Player& p, std::int32_t entry, std::string reference) {
@@ -92,7 +92,7 @@ void SkillbarToSkillbar(Player& p, std::int32_t from, std::int32_t to) {
 void InventoryToNpcSell(Player& p, std::int32_t from, std::int32_t) {
     const ItemSlot* slot = Filled(p.inventory(), from);
     if (slot && slot->item.sellable() && !PlayerItems::PetOut(slot->item))
-        View([&](IPlayerItemViews& v) { v.SetNpcSellIndex(from, slot->amount); });
+        Panels([&](IPlayerUi& ui) { ui.SetNpcSellIndex(from, slot->amount); });
 }
 void InventoryToTrading(Player& p, std::int32_t from, std::int32_t to) {
     const ItemSlot* slot = Filled(p.inventory(), from);
@@ -112,7 +112,7 @@ void CraftingToCrafting(Player& p, std::int32_t from, std::int32_t to) {
 void InventoryToPetRevive(Player& p, std::int32_t from, std::int32_t) {
     const ItemSlot* slot = Filled(p.inventory(), from);
     if (slot && dynamic_cast<const PetItem*>(slot->item.data()))
-        View([&](IPlayerItemViews& v) { v.SetPetReviveIndex(from); });
+        Panels([&](IPlayerUi& ui) { ui.SetPetReviveIndex(from); });
 }
 
 void ClearSkillbar(Player& p, std::int32_t index) { SlotDragAndDrop::Clear_SkillbarSlot(p, index); }
@@ -120,13 +120,13 @@ void ClearTrading(Player& p, std::int32_t index) {
     Command("CmdTradeOfferItemClear", [&](IPlayerCommands& c) { c.CmdTradeOfferItemClear(p, index); });
 }
 void ClearNpcSell(Player&, std::int32_t) {
-    View([](IPlayerItemViews& v) { v.SetNpcSellIndex(-1, 0); });
+    Panels([](IPlayerUi& ui) { ui.SetNpcSellIndex(-1, 0); });
 }
 void ClearCrafting(Player& p, std::int32_t index) {
     if (At(p.craftingIndices, index)) p.craftingIndices[static_cast<std::size_t>(index)] = -1;
 }
 void ClearPetRevive(Player&, std::int32_t) {
-    View([](IPlayerItemViews& v) { v.SetPetReviveIndex(-1); });
+    Panels([](IPlayerUi& ui) { ui.SetPetReviveIndex(-1); });
 }
 
 constexpr std::array<SlotDragAndDrop::DropReceiver, 14> kDrops{{

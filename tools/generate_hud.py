@@ -3,7 +3,8 @@
 
 InGameHUD is the canvas of the map scenes: bars, buffs, cast bar, potions, attack button,
 character sheet, target, pet, respawn, shortcut row, minimap frame, teleport list, the
-map-name label, the popup, the confirm dialog and the log console. InGameJoystick is the
+map-name label, the item, social, quest and crafting panels, the NPC dialogue, shop and pet revival, the popup,
+the confirm dialog and the log console. InGameJoystick is the
 touch joystick's canvas. Both are kept across scene loads by their handler components, and servers started with
 -kelDestroyUi drop them (KelUiDestroyer). ChatWindow (the map server's chat) and MasterChatWindow (the master's
 channels) are the chat windows that each map scene holds one of, under the HUD.
@@ -435,6 +436,40 @@ def item_info_line():
                [obj("Caption", [stretch(), {"type": "Label", "fields": {"fontSize": 15, "alignment": 3}}])])
 
 
+def item_detail(prefix, x, y, price_caption, buttons, button_fields):
+    """The detail view of one item (UIInventoryDetailItemInfo): icon, name, price, the
+    equipment's level, enhancement, evolution, stat lines and options, or the amount."""
+    info = obj(prefix + "ItemInfo", [rect(10, 130, 260, 110)],
+               [label(prefix + "ReqLevel", 0, 0, 260, 20, "", 15, 3),
+                label(prefix + "Kanghwa", 0, 20, 130, 20, "", 15, 3),
+                label(prefix + "Jinhwa", 130, 20, 130, 20, "", 15, 3),
+                obj(prefix + "StatLines", [rect(0, 42, 260, 68),
+                                           {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])])
+    options = obj(prefix + "OptionInfo", [rect(10, 244, 260, 84)],
+                  [label(prefix + "Opt%d" % i, 0, (i - 1) * 21, 260, 20, "", 15, 3) for i in range(1, 5)])
+    amount = obj(prefix + "AmountInfo", [rect(10, 130, 260, 24)],
+                 [label(prefix + "AmountCaption", 0, 0, 60, 24, "수량", 16, 3),
+                  label(prefix + "Amount", 60, 0, 200, 24, "", 16, 3)])
+    fields = {"ItemInfoObj": prefix + "ItemInfo", "OptionInfoObj": prefix + "OptionInfo",
+              "amountObj": prefix + "AmountInfo", "closeBtn": prefix + "DetailClose",
+              "text_name": prefix + "ItemName", "text_sellPrice": prefix + "SellPrice",
+              "text_amount": prefix + "Amount", "text_nJinhwa": prefix + "Jinhwa",
+              "text_reqLevel": prefix + "ReqLevel", "text_kanghwa": prefix + "Kanghwa",
+              "item_image": prefix + "ItemImage", "detail_slotTemplate": "UIItemInfoLine",
+              "listItem_content": prefix + "StatLines"}
+    fields.update(button_fields)
+    for i in range(1, 5):
+        fields["text_opt%d" % i] = prefix + "Opt%d" % i
+    return obj(prefix + "DetailPanel", [rect(x, y, 280, 380), image(PANEL),
+                                        {"type": "UIInventoryDetailItemInfo", "fields": fields}],
+               [obj(prefix + "ItemImage", [rect(10, 10, 56, 56), image([1, 1, 1, 0])]),
+                label(prefix + "ItemName", 76, 10, 160, 28, "", 18, 3),
+                button(prefix + "DetailClose", 244, 4, 32, 28, "X"),
+                label(prefix + "SellPriceCaption", 76, 40, 60, 24, price_caption, 15, 3),
+                label(prefix + "SellPrice", 136, 40, 130, 24, "", 15, 3),
+                info, options, amount] + buttons, active=False)
+
+
 def inventory():
     content = obj("InventoryContent", [rect(10, 40, 360, 300),
                                        {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 6}}])
@@ -445,38 +480,12 @@ def inventory():
     panel = window("InventoryPanel", 700, 120, 380, 420, "가방",
                    [content, trash, label("InventoryGoldCaption", 80, 366, 60, 24, "골드", 16, 3),
                     label("InventoryGold", 140, 366, 220, 24, "", 18, 5)])
-    info = obj("InventoryItemInfo", [rect(10, 130, 260, 110)],
-               [label("InventoryReqLevel", 0, 0, 260, 20, "", 15, 3),
-                label("InventoryKanghwa", 0, 20, 130, 20, "", 15, 3),
-                label("InventoryJinhwa", 130, 20, 130, 20, "", 15, 3),
-                obj("InventoryStatLines", [rect(0, 42, 260, 68),
-                                           {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])])
-    options = obj("InventoryOptionInfo", [rect(10, 244, 260, 84)],
-                  [label("InventoryOpt%d" % i, 0, (i - 1) * 21, 260, 20, "", 15, 3) for i in range(1, 5)])
-    amount = obj("InventoryAmountInfo", [rect(10, 130, 260, 24)],
-                 [label("InventoryAmountCaption", 0, 0, 60, 24, "수량", 16, 3),
-                  label("InventoryAmount", 60, 0, 200, 24, "", 16, 3)])
-    detail_fields = {"ItemInfoObj": "InventoryItemInfo", "OptionInfoObj": "InventoryOptionInfo",
-                     "amountObj": "InventoryAmountInfo", "closeBtn": "InventoryDetailClose",
-                     "equipmentBtn": "InventoryEquipButton", "sellBtn": "InventorySellButton",
-                     "dropBtn": "InventoryDropButton", "text_name": "InventoryItemName",
-                     "text_sellPrice": "InventorySellPrice", "text_amount": "InventoryAmount",
-                     "text_nJinhwa": "InventoryJinhwa", "text_reqLevel": "InventoryReqLevel",
-                     "text_kanghwa": "InventoryKanghwa", "item_image": "InventoryItemImage",
-                     "detail_slotTemplate": "UIItemInfoLine", "listItem_content": "InventoryStatLines"}
-    for i in range(1, 5):
-        detail_fields["text_opt%d" % i] = "InventoryOpt%d" % i
-    detail = obj("InventoryDetailPanel", [rect(420, 120, 280, 380), image(PANEL),
-                                          {"type": "UIInventoryDetailItemInfo", "fields": detail_fields}],
-                 [obj("InventoryItemImage", [rect(10, 10, 56, 56), image([1, 1, 1, 0])]),
-                  label("InventoryItemName", 76, 10, 160, 28, "", 18, 3),
-                  button("InventoryDetailClose", 244, 4, 32, 28, "X"),
-                  label("InventorySellPriceCaption", 76, 40, 60, 24, "판매가", 15, 3),
-                  label("InventorySellPrice", 136, 40, 130, 24, "", 15, 3),
-                  info, options, amount,
-                  button("InventoryEquipButton", 10, 336, 84, 36, "장착", 16),
-                  button("InventorySellButton", 98, 336, 84, 36, "판매", 16),
-                  button("InventoryDropButton", 186, 336, 84, 36, "버리기", 16)], active=False)
+    detail = item_detail("Inventory", 420, 120, "판매가",
+                         [button("InventoryEquipButton", 10, 336, 84, 36, "장착", 16),
+                          button("InventorySellButton", 98, 336, 84, 36, "판매", 16),
+                          button("InventoryDropButton", 186, 336, 84, 36, "버리기", 16)],
+                         {"equipmentBtn": "InventoryEquipButton", "sellBtn": "InventorySellButton",
+                          "dropBtn": "InventoryDropButton"})
     yield holder("Inventory", "UIInventory", {"panel": "InventoryPanel", "hotKey": "I",
                                               "slotTemplate": "InventorySlot", "content": "InventoryContent",
                                               "goldText": "InventoryGold", "trash": "TrashSlot",
@@ -719,6 +728,76 @@ def crafting():
                  panel)
 
 
+def npc_trading_slot():
+    """A good of the NPC shop: its icon; a click selects it."""
+    o = obj("UINpcTradingSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [56, 56]}}, image(TITLE),
+                                 {"type": "Button"},
+                                 {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
+            [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)])])
+    o["components"].append({"type": "UINpcTradingSlot", "fields": {
+        "tooltip": "UINpcTradingSlot", "button": "UINpcTradingSlot", "image": "Icon"}})
+    return o
+
+
+def placed_slot(kind, x, y, dropable=True):
+    """A drag-and-drop slot of the HUD itself (not a list copy) with its icon."""
+    o = slot(kind)
+    o["components"][0] = rect(x, y, 56, 56)
+    if not dropable:
+        o["components"][3]["fields"]["dropable"] = False
+    o["children"] = [obj(kind + "Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)])]
+    return o
+
+
+def npc():
+    """The NPC dialogue with a button per service, the shop and the pet revival."""
+    services = [("NpcTradingButton", "상점"), ("NpcTeleportButton", ""), ("NpcQuestsButton", "퀘스트"),
+                ("NpcGuildButton", "길드 관리"), ("NpcPetReviveButton", "펫 부활")]
+    dialogue = window("NpcDialoguePanel", 440, 120, 400, 400, "대화",
+                      [obj("NpcWelcome", [rect(10, 40, 380, 100), {"type": "Label", "fields": {
+                          "text": "", "fontSize": 17, "alignment": 0, "wrap": True}}])] +
+                      [button(name, 60, 150 + i * 48, 280, 40, text, 17) for i, (name, text) in enumerate(services)])
+    yield holder("NpcDialogue", "UINpcDialogue",
+                 {"panel": "NpcDialoguePanel", "welcomeText": "NpcWelcome", "tradingButton": "NpcTradingButton",
+                  "teleportButton": "NpcTeleportButton", "questsButton": "NpcQuestsButton",
+                  "guildButton": "NpcGuildButton", "petReviveButton": "NpcPetReviveButton",
+                  "npcTradingPanel": "NpcTradingPanel", "npcQuestPanel": "NpcQuestsPanel",
+                  "npcGuildPanel": "NpcGuildPanel", "npcPetRevivePanel": "NpcPetRevivePanel",
+                  "inventoryPanel": "InventoryPanel"}, dialogue)
+
+    def trade_row(prefix, slot_object, y, caption):
+        return [label(prefix + "Caption", 10, y, 56, 56, caption, 16, 3), slot_object,
+                text_input(prefix + "Amount", 136, y, 100, 26, "1"),
+                label(prefix + "Costs", 136, y + 30, 100, 26, "0", 15, 3),
+                button(prefix + "Button", 250, y + 8, 120, 40, caption, 16)]
+
+    goods = obj("NpcTradingContent", [rect(10, 40, 360, 184),
+                                      {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 6}}])
+    shop = window("NpcTradingPanel", 20, 120, 380, 370, "상점",
+                  [goods] + trade_row("NpcBuy", placed_slot("NpcBuySlot", 70, 232, dropable=False), 232, "구매") +
+                  trade_row("NpcSell", placed_slot("NpcSellSlot", 70, 300), 300, "판매"))
+    detail = item_detail("NpcTrading", 410, 120, "구매가",
+                         [button("NpcTradingEquipButton", 10, 336, 84, 36, "장착", 16)],
+                         {"equipmentBtn": "NpcTradingEquipButton"})
+    yield holder("NpcTrading", "UINpcTrading",
+                 {"panel": "NpcTradingPanel", "slotTemplate": "UINpcTradingSlot", "content": "NpcTradingContent",
+                  "buySlot": "NpcBuySlot", "buySlotImage": "NpcBuySlotIcon", "buyAmountInput": "NpcBuyAmount",
+                  "buyCostsText": "NpcBuyCosts", "buyButton": "NpcBuyButton", "sellSlot": "NpcSellSlot",
+                  "sellSlotImage": "NpcSellSlotIcon", "sellAmountInput": "NpcSellAmount",
+                  "sellCostsText": "NpcSellCosts", "sellButton": "NpcSellButton",
+                  "detailInfoPanel": "NpcTradingDetailPanel"},
+                 obj("NpcTradingWindows", [rect(0, 0, 0, 0)], [shop, detail]))
+
+    revive = window("NpcPetRevivePanel", 20, 120, 380, 200, "펫 부활",
+                    [placed_slot("NpcPetReviveSlot", 20, 50),
+                     label("NpcPetReviveCostsCaption", 90, 50, 100, 26, "부활 비용", 16, 3),
+                     label("NpcPetReviveCosts", 190, 50, 170, 26, "0", 16, 3),
+                     button("NpcReviveButton", 130, 130, 120, 44, "부활", 17)])
+    yield holder("NpcPetRevive", "UINpcPetRevive",
+                 {"panel": "NpcPetRevivePanel", "itemSlot": "NpcPetReviveSlot", "itemSlotImage": "NpcPetReviveSlotIcon",
+                  "costsText": "NpcPetReviveCosts", "reviveButton": "NpcReviveButton"}, revive)
+
+
 def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
@@ -737,7 +816,7 @@ def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
                  trading, equipment, party, guild, quests, skills, loot,
-                 crafting, popups):
+                 crafting, npc, popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},
@@ -847,3 +926,4 @@ if __name__ == "__main__":
     write("UIGuildMemberSlot", guild_member_slot())
     write("UIQuestSlot", quest_slot())
     write("UINpcQuestSlot", npc_quest_slot())
+    write("UINpcTradingSlot", npc_trading_slot())

@@ -12,6 +12,7 @@
 #include "engine/widgets/Toggle.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/PlayerServices.hpp"
+#include "ui/ClientPlayerUi.hpp"
 #include "ui/chat/UIChat.hpp"
 #include "ui/chat/UIChat_AddOn.hpp"
 #include "ui/hud/UIAttack.hpp"
@@ -25,7 +26,6 @@
 #include "ui/items/UIInventory.hpp"
 #include "ui/items/UILoot.hpp"
 #include "ui/items/UISkills.hpp"
-#include "ui/kit/ClientPlayerUi.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIKeepInScreen.hpp"
 #include "ui/kit/UIPopup.hpp"
@@ -34,6 +34,9 @@
 #include "ui/kit/UITextCopyName.hpp"
 #include "ui/kit/UIWindow.hpp"
 #include "ui/npc/UICrafting.hpp"
+#include "ui/npc/UINpcDialogue.hpp"
+#include "ui/npc/UINpcPetRevive.hpp"
+#include "ui/npc/UINpcTrading.hpp"
 #include "ui/npc/UIQuests.hpp"
 #include "ui/overlay/GUIConsole.hpp"
 #include "ui/overlay/InGameCanvas.hpp"
@@ -371,6 +374,42 @@ void RegisterNpc() {
         .Field("tooltip", &UICraftingIngredientSlot::tooltip)
         .Field("dragAndDropable", &UICraftingIngredientSlot::dragAndDropable)
         .Field("image", &UICraftingIngredientSlot::image);
+    Panel<UINpcDialogue>("UINpcDialogue")
+        .Field("welcomeText", &UINpcDialogue::welcomeText)
+        .Field("tradingButton", &UINpcDialogue::tradingButton)
+        .Field("teleportButton", &UINpcDialogue::teleportButton)
+        .Field("questsButton", &UINpcDialogue::questsButton)
+        .Field("guildButton", &UINpcDialogue::guildButton)
+        .Field("petReviveButton", &UINpcDialogue::petReviveButton)
+        .Field("npcTradingPanel", &UINpcDialogue::npcTradingPanel)
+        .Field("npcQuestPanel", &UINpcDialogue::npcQuestPanel)
+        .Field("npcGuildPanel", &UINpcDialogue::npcGuildPanel)
+        .Field("npcPetRevivePanel", &UINpcDialogue::npcPetRevivePanel)
+        .Field("inventoryPanel", &UINpcDialogue::inventoryPanel);
+    engine::MethodRegistry::Register<UINpcDialogue>().Method("Show", &UINpcDialogue::Show);
+    Panel<UINpcTrading>("UINpcTrading")
+        .Field("slotTemplate", &UINpcTrading::slotTemplate)
+        .Field("content", &UINpcTrading::content)
+        .Field("buySlot", &UINpcTrading::buySlot)
+        .Field("buySlotImage", &UINpcTrading::buySlotImage)
+        .Field("buyAmountInput", &UINpcTrading::buyAmountInput)
+        .Field("buyCostsText", &UINpcTrading::buyCostsText)
+        .Field("buyButton", &UINpcTrading::buyButton)
+        .Field("sellSlot", &UINpcTrading::sellSlot)
+        .Field("sellSlotImage", &UINpcTrading::sellSlotImage)
+        .Field("sellAmountInput", &UINpcTrading::sellAmountInput)
+        .Field("sellCostsText", &UINpcTrading::sellCostsText)
+        .Field("sellButton", &UINpcTrading::sellButton)
+        .Field("detailInfoPanel", &UINpcTrading::detailInfoPanel);
+    engine::ComponentRegistry::Register<UINpcTradingSlot>("UINpcTradingSlot")
+        .Field("tooltip", &UINpcTradingSlot::tooltip)
+        .Field("button", &UINpcTradingSlot::button)
+        .Field("image", &UINpcTradingSlot::image);
+    Panel<UINpcPetRevive>("UINpcPetRevive")
+        .Field("itemSlot", &UINpcPetRevive::itemSlot)
+        .Field("itemSlotImage", &UINpcPetRevive::itemSlotImage)
+        .Field("costsText", &UINpcPetRevive::costsText)
+        .Field("reviveButton", &UINpcPetRevive::reviveButton);
 }
 
 void RegisterSkills() {

@@ -8,8 +8,8 @@
 #include "engine/input/Input.hpp"
 #include "player/SlotDragAndDrop.hpp"
 #include "replication/LayerPlayerCommands.hpp"
-#include "tests/player/RecordingCommands.hpp"
 #include "tests/player/ItemTestSupport.hpp"
+#include "tests/player/RecordingCommands.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -18,12 +18,20 @@ using namespace player_wire;
 
 class RecordingViews final : public IPlayerItemViews {
 public:
-    std::int32_t sellIndex = -1, sellAmount = 0, reviveIndex = -1;
     std::vector<std::string> sprites;  // "<location> <first sprite or none>"
 
     void SetEquipmentSprites(Player&, const std::string& location, const std::vector<std::string>* s) override {
         sprites.push_back(location + " " + (s && !s->empty() ? s->front() : "none"));
     }
+};
+
+// The NPC panels' slot choices.
+class RecordingPanels final : public IPlayerUi {
+public:
+    std::int32_t sellIndex = -1, sellAmount = 0, reviveIndex = -1;
+
+    void ShowPopup(const std::string&) override {}
+    bool AnyInputActive() const override { return false; }
     void SetNpcSellIndex(std::int32_t index, std::int32_t amount) override {
         sellIndex = index;
         sellAmount = amount;
@@ -37,6 +45,7 @@ protected:
         PlayerWithItems::SetUp();
         PlayerServices::Current().commands = &recorded;
         PlayerServices::Current().itemViews = &views;
+        PlayerServices::Current().ui = &panels;
         engine::Input::Reset();
     }
     void TearDown() override {
@@ -54,6 +63,7 @@ protected:
 
     RecordingCommands recorded;
     RecordingViews views;
+    RecordingPanels panels;
 };
 
 TEST_F(SlotDragAndDropTest, EachDropSendsItsCommand) {
@@ -150,19 +160,19 @@ TEST_F(SlotDragAndDropTest, SkillbarCraftingAndPanelSlotsChangeOnTheClient) {
     EXPECT_EQ(local.craftingIndices, (std::vector<std::int32_t>{0, -1, -1, -1, -1, -1}));
 
     drop("OnDragAndDrop_InventorySlot_NpcSellSlot", 1, 0);  // not sellable
-    EXPECT_EQ(views.sellIndex, -1);
+    EXPECT_EQ(panels.sellIndex, -1);
     drop("OnDragAndDrop_InventorySlot_NpcSellSlot", 0, 0);
-    EXPECT_EQ(views.sellIndex, 0);
-    EXPECT_EQ(views.sellAmount, 7);
+    EXPECT_EQ(panels.sellIndex, 0);
+    EXPECT_EQ(panels.sellAmount, 7);
     clear("OnDragAndClear_NpcSellSlot", 0);
-    EXPECT_EQ(views.sellIndex, -1);
+    EXPECT_EQ(panels.sellIndex, -1);
 
     drop("OnDragAndDrop_InventorySlot_NpcPetReviveSlot", 0, 0);  // no pet item
-    EXPECT_EQ(views.reviveIndex, -1);
+    EXPECT_EQ(panels.reviveIndex, -1);
     drop("OnDragAndDrop_InventorySlot_NpcPetReviveSlot", 2, 0);
-    EXPECT_EQ(views.reviveIndex, 2);
+    EXPECT_EQ(panels.reviveIndex, 2);
     clear("OnDragAndClear_NpcPetReviveSlot", 0);
-    EXPECT_EQ(views.reviveIndex, -1);
+    EXPECT_EQ(panels.reviveIndex, -1);
     ServerSide();
 }
 

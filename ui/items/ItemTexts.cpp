@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/widgets/Image.hpp"
+#include "ui/kit/UIShowToolTip.hpp"
 #include "ui/kit/UIText.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/items/EquipmentItem.hpp"
@@ -70,6 +71,15 @@ void ItemTexts::ShowIcon(engine::Image* image, const ItemSlot* slot) {
     const ScriptableItem* data = slot ? slot->item.data() : nullptr;
     image->color = data ? engine::Color::White() : engine::Color(1, 1, 1, 0);
     UIUtils::SetSprite(image, data ? UIUtils::IconPath(data->image) : std::string());
+}
+
+void ItemTexts::ShowInSlot(UIShowToolTip* tooltip, engine::Image* image, const ScriptableItem* data, std::string tip) {
+    if (tooltip) {
+        if (tooltip->Enabled() != (data != nullptr)) tooltip->SetEnabled(data != nullptr);
+        tooltip->text = data ? std::move(tip) : std::string();
+    }
+    if (image) image->color = data ? engine::Color::White() : engine::Color::Clear();
+    UIUtils::SetSprite(image, data ? UIUtils::IconPath(data->image) : "");
 }
 
 void ItemTexts::ShowLines(const std::vector<std::string>& lines, const std::string& lineTemplate,

@@ -26,6 +26,8 @@ class Image;
 
 namespace zarvo {
 
+class UIShowToolTip;
+
 class ItemTexts {
 public:
     static std::string GetItemNameWithOption(const std::string& name, std::int32_t jinhwa);
@@ -39,6 +41,9 @@ public:
 
     // The image shows the slot's item icon in white, or nothing, fully transparent, for none.
     static void ShowIcon(engine::Image* image, const ItemSlot* slot);
+    // A slot showing an item of that template (or nothing, for none): the icon as ShowIcon,
+    // the tooltip holder switched on with `tip`, or off and emptied.
+    static void ShowInSlot(UIShowToolTip* tooltip, engine::Image* image, const ScriptableItem* data, std::string tip);
 
     ItemTexts() = delete;
 };

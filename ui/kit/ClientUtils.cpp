@@ -4,6 +4,7 @@
 
 #include "engine/widgets/EventSystem.hpp"
 #include "player/Player.hpp"
+#include "world/creatures/Npc.hpp"
 #include "world/services/WorldNetwork.hpp"
 
 namespace zarvo {
@@ -30,6 +31,13 @@ Player* ClientUtils::ClientLocalPlayer() {
 }
 
 void ClientUtils::SetLocalPlayerLookup(std::function<Player*()> lookup) { Lookup() = std::move(lookup); }
+
+Npc* ClientUtils::NearNpc(Player& player) {
+    Entity* target = player.target();
+    if (!target || target->Kind() != EntityKind::Npc) return nullptr;
+    if (Entity::ClosestDistance(player, *target) > player.interactionRange) return nullptr;
+    return static_cast<Npc*>(target);
+}
 
 bool ClientUtils::AnyKeyDown(std::initializer_list<engine::Key> keys) { return Any(keys, engine::Input::GetKeyDown); }
 bool ClientUtils::AnyKeyUp(std::initializer_list<engine::Key> keys) { return Any(keys, engine::Input::GetKeyUp); }

@@ -1,7 +1,7 @@
 #pragma once
-// The client's helpers around input and the local player: the local player lookup, key
-// tests over a list of keys, the universal zoom (wheel or pinch) and whether the pointer
-// is over the interface. Main loop only.
+// The client's helpers around input and the local player: the local player lookup, the
+// NPC the player may talk to, key tests over a list of keys, the universal zoom (wheel or pinch) and whether the
+// pointer is over the interface. Main loop only.
 #include <functional>
 #include <initializer_list>
 
@@ -9,6 +9,7 @@
 
 namespace zarvo {
 
+class Npc;
 class Player;
 
 class ClientUtils {
@@ -18,6 +19,10 @@ public:
     static Player* ClientLocalPlayer();
     // Replaces the lookup (tests, tools that play without a network); none restores it.
     static void SetLocalPlayerLookup(std::function<Player*()> lookup);
+    // The player's target when it is an NPC whose collider lies within the player's
+    // interaction range of the player's collider (Entity::ClosestDistance), else none. The
+    // NPC panels stay open only while there is one.
+    static Npc* NearNpc(Player& player);
 
     static bool AnyKeyDown(std::initializer_list<engine::Key> keys);
     static bool AnyKeyUp(std::initializer_list<engine::Key> keys);

@@ -4,6 +4,7 @@
 #include "engine/widgets/Image.hpp"
 #include "player/Player.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "ui/items/ItemTexts.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIShowToolTip.hpp"
@@ -14,20 +15,6 @@
 #include "world/quests/ScriptableRecipe.hpp"
 
 namespace zarvo {
-namespace {
-
-// Shows an item (or nothing): tooltip holder, image.
-void ShowItem(UIShowToolTip* tooltip, engine::Image* image, const ScriptableItem* data, std::string tip) {
-    if (tooltip) {
-        if (tooltip->Enabled() != (data != nullptr)) tooltip->SetEnabled(data != nullptr);
-        tooltip->text = data ? std::move(tip) : std::string();
-    }
-    if (image) image->color = data ? engine::Color::White() : engine::Color::Clear();
-    UIUtils::SetSprite(image, data ? UIUtils::IconPath(data->image) : "");
-}
-
-}  // namespace
-
 void UICrafting::Refresh(Player& player) {
     auto& chosen = player.craftingIndices;
     const auto& inventory = player.inventory();
@@ -48,7 +35,8 @@ void UICrafting::Refresh(Player& player) {
         if (i >= count) continue;
         auto* view = ingredientContent->Child(i).GetComponent<UICraftingIngredientSlot>();
         if (!view) continue;
-        ShowItem(view->tooltip, view->image, slot ? slot->item.data() : nullptr, slot ? slot->ToolTip() : "");
+        ItemTexts::ShowInSlot(view->tooltip, view->image, slot ? slot->item.data() : nullptr,
+                              slot ? slot->ToolTip() : "");
         if (view->dragAndDropable) {
             view->dragAndDropable->Owner().SetName(std::to_string(i));
             view->dragAndDropable->dragable = slot != nullptr;
@@ -57,7 +45,7 @@ void UICrafting::Refresh(Player& player) {
 
     const ScriptableRecipe* recipe = valid.empty() ? nullptr : ScriptableRecipe::FirstCraftableWith(items);
     const ScriptableItem* result = recipe ? recipe->Result() : nullptr;
-    ShowItem(resultSlotToolTip, resultSlotImage, result, result ? Item(*result).ToolTip() : "");
+    ItemTexts::ShowInSlot(resultSlotToolTip, resultSlotImage, result, result ? Item(*result).ToolTip() : "");
     if (craftButton) {
         Inventory room;
         room.Assign(inventory);

@@ -55,13 +55,12 @@ void UIQuestStatus::Refresh(Player& player) {
 }
 
 void UINpcQuests::Refresh(Player& player) {
-    Entity* target = player.target();
-    if (!target || target->Kind() != EntityKind::Npc ||
-        Entity::ClosestDistance(player, *target) > player.interactionRange) {
+    const Npc* near = ClientUtils::NearNpc(player);
+    if (!near) {
         SetShown(false);
         return;
     }
-    const Npc& npc = static_cast<const Npc&>(*target);
+    const Npc& npc = *near;
     const std::vector<std::string> visible = npc.QuestsVisibleFor(player);
     const std::size_t count = content ? UIUtils::BalanceInstances(slotTemplate, visible.size(), *content) : 0;
     for (std::size_t i = 0; i < count && i < visible.size(); ++i) {

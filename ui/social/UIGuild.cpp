@@ -90,9 +90,7 @@ void UIGuildInvite::Accept() const { PanelCommands::SendLocal(player_wire::kCmdG
 void UIGuildInvite::Decline() const { PanelCommands::SendLocal(player_wire::kCmdGuildInviteDecline); }
 
 void UINpcGuildManagement::Refresh(Player& player) {
-    Entity* target = player.target();
-    if (!target || target->Kind() != EntityKind::Npc ||
-        Entity::ClosestDistance(player, *target) > player.interactionRange) {
+    if (!ClientUtils::NearNpc(player)) {
         SetShown(false);
         return;
     }
