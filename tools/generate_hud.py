@@ -204,7 +204,7 @@ SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스�
 SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "TeleportPanel",
                     "inventory": "InventoryPanel", "equipment": "EquipmentPanel", "party": "PartyPanel",
                     "guild": "GuildPanel", "quests": "QuestsPanel",
-                    "skills": "SkillsPanel", "crafting": "CraftingPanel"}
+                    "skills": "SkillsPanel", "crafting": "CraftingPanel", "itemMall": "ItemMallPanel"}
 
 
 def shortcuts():
@@ -796,6 +796,22 @@ def npc():
     yield holder("NpcPetRevive", "UINpcPetRevive",
                  {"panel": "NpcPetRevivePanel", "itemSlot": "NpcPetReviveSlot", "itemSlotImage": "NpcPetReviveSlotIcon",
                   "costsText": "NpcPetReviveCosts", "reviveButton": "NpcReviveButton"}, revive)
+# The item mall's product buttons, in the store's catalogue order: product id and caption.
+MALL_PRODUCTS = [("zarvo_low_equip4", "하급 장비 상자"), ("zarvo_mid_equip4", "중급 장비 상자"),
+                 ("zarvo_gold_10000", "골드 10,000"), ("zarvo_gold_52000", "골드 52,000"),
+                 ("zarvo_gold_1000000", "골드 1,000,000"), ("zarvo_kanghwa_20", "강화석 20개"),
+                 ("zarvo_kanghwa_100", "강화석 100개"), ("zarvo_teleport_100", "순간이동 주문서 100장")]
+
+
+def mall():
+    buttons = []
+    for i, (product, text) in enumerate(MALL_PRODUCTS):
+        b = button("MallProduct%d" % i, 12 + (i % 2) * 204, 44 + (i // 2) * 56, 196, 48, text, 16)
+        b["components"].append({"type": "UIIAPProduct", "fields": {"m_ProductID": product}})
+        buttons.append(b)
+    panel = window("ItemMallPanel", 420, 150, 420, 280, "상점", buttons)
+    yield obj("ItemMall", [{"type": "InAppPurchaser", "fields": {"uiproductids": [b["name"] for b in buttons]}},
+                           {"type": "UIItemMall", "fields": {"panel": "ItemMallPanel"}}], [panel])
 
 
 def popups():
@@ -816,7 +832,7 @@ def hud():
     children = []
     for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
                  trading, equipment, party, guild, quests, skills, loot,
-                 crafting, npc, popups):
+                 crafting, npc, mall, popups):
         children.extend(part())
     return obj("InGameHUD", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 5}},
                              {"type": "InGameUIHandler", "fields": {"inGameUICanvas": "InGameHUD"}},

@@ -33,6 +33,9 @@
 #include "ui/kit/UIShowToolTip.hpp"
 #include "ui/kit/UITextCopyName.hpp"
 #include "ui/kit/UIWindow.hpp"
+#include "ui/mall/InAppPurchaser.hpp"
+#include "ui/mall/UIIAPProduct.hpp"
+#include "ui/mall/UIItemMall.hpp"
 #include "ui/npc/UICrafting.hpp"
 #include "ui/npc/UINpcDialogue.hpp"
 #include "ui/npc/UINpcPetRevive.hpp"
@@ -474,8 +477,16 @@ void RegisterOverlay() {
 
 }  // namespace
 
+void RegisterMall() {
+    engine::ComponentRegistry::Register<InAppPurchaser>("InAppPurchaser")
+        .Field("uiproductids", &InAppPurchaser::uiproductids);
+    engine::ComponentRegistry::Register<UIIAPProduct>("UIIAPProduct").Field("m_ProductID", &UIIAPProduct::m_ProductID);
+    Panel<UIItemMall>("UIItemMall");
+}
+
 void RegisterUiComponents() {
     RegisterHud();
+    RegisterMall();
     RegisterPanels();
     RegisterItems();
     RegisterSocial();
