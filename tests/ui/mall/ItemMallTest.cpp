@@ -13,7 +13,7 @@
 #include "tests/engine/sql/TempFolder.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/ui/UiTestSupport.hpp"
-#include "ui/kit/ClientPlayerUi.hpp"
+#include "ui/ClientPlayerUi.hpp"
 #include "ui/kit/UIPopup.hpp"
 #include "ui/mall/InAppPurchaser.hpp"
 #include "ui/mall/UIIAPProduct.hpp"
