@@ -7,13 +7,17 @@ own windows drawn with the HUD's helpers:
   SampleMaster the master of the samples: the framework's document store and its accounts, chat, rooms,
                spawners, lobbies and matchmaker modules, with a spawner when started with -kelStartSpawner
   SampleChat   the chat window on the master's chat channels, shown once logged in
+  SampleSelect the scene selector: the command line, else its four buttons, pick one of
+  SampleClient (connect by hand, log in), SampleMasterAndSpawner (start a master, then a spawner),
+  SampleSpawner (register a spawner with a running master) and SampleGameRoom
+  SampleStarters the three starter panels in one window: connect, start a master, register a spawner
 Run it from anywhere; the output is deterministic.
 """
 import copy
 import json
 import os
 
-from generate_hud import BUTTON, PANEL, button, image, label, obj, stretch, text_input
+from generate_hud import BUTTON, PANEL, TITLE, button, image, label, obj, rect, stretch, text_input
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SCENES = os.path.join(CONTENT, "scenes")
@@ -92,6 +96,100 @@ def master_scene():
     return {"objects": [from_main("GameConfig"), from_main("ConnectionToMaster"), master, spawner]}
 
 
+def field(name, x, y, w, text):
+    """A text field with its caption on the left."""
+    return [label(name + "Caption", x, y, 150, 36, name, 16, 3), text_input(name, x + 150, y, w - 150, 36, text)]
+
+
+def connector_panel(x, y):
+    return obj("ClientConnector", [rect(x, y, 380, 250), image(TITLE), {"type": "BasicsClientConnector"}],
+               [label("ClientConnectorTitle", 16, 8, 348, 32, "Connect to a master", 20, 3)]
+               + field("Ip", 16, 50, 348, "127.0.0.1") + field("Port", 16, 94, 348, "5000")
+               + [label("StatusText", 16, 140, 348, 32, "", 18, 3, [0.6, 0.85, 0.6]),
+                  button("ConnectBtn", 16, 190, 348, 44, "Connect", 20)])
+
+
+def master_starter_panel(x, y):
+    return obj("MasterStarter", [rect(x, y, 380, 250), image(TITLE), {"type": "BasicsKelStarterUi"}],
+               [label("MasterStarterTitle", 16, 8, 348, 32, "Start a master", 20, 3)]
+               + field("Port", 16, 50, 348, "5000")
+               + [button("StartMasterButton", 16, 190, 348, 44, "Start master", 20)])
+
+
+def spawner_starter_panel(x, y):
+    return obj("SpawnerStarter", [rect(x, y, 380, 250), image(TITLE), {"type": "BasicsSpawnerStarterUi"}],
+               [label("SpawnerStarterTitle", 16, 8, 348, 32, "Register a spawner", 20, 3)]
+               + field("MachineIp", 16, 50, 348, "127.0.0.1") + field("ExecutablePath", 16, 94, 348, "")
+               + [button("RegisterSpawnerBtn", 16, 190, 348, 44, "Register spawner", 20)])
+
+
+def plain_canvas(title, children):
+    """The screens' canvas without the account windows (and so without their connection badge)."""
+    kit = from_main("KelUi", "ScreensCanvas")
+    kit["components"][1]["fields"].pop("ConnectionStatus")
+    canvas = from_main("ScreensCanvas")
+    canvas["children"] = ([from_main("ScreensBackground", "ScreensCanvas"), label("SampleTitle", 20, 16, 800, 40,
+                                                                                  title, 26, 3)]
+                          + children + [kit])
+    return canvas
+
+
+def sample_master():
+    return master_scene()["objects"][2]
+
+
+def sample_spawner():
+    return master_scene()["objects"][3]
+
+
+def starters_scene():
+    """The three starter panels side by side, with the master host and the spawner they start."""
+    panels = [connector_panel(20, 120), master_starter_panel(450, 120), spawner_starter_panel(880, 120)]
+    return {"objects": [from_main("GameConfig"), sample_master(), sample_spawner(),
+                        plain_canvas("Starter panels", panels)]}
+
+
+SELECTION = [("ClientScene", "SampleClient", "Client"), ("MasterAndSpawnerScene", "SampleMasterAndSpawner",
+                                                         "Master and spawner"),
+             ("SpawnerScene", "SampleSpawner", "Spawner"), ("GameScene", "SampleGameRoom", "Game server")]
+
+
+def select_scene():
+    fields = {reference: scene for reference, scene, _ in SELECTION}
+    buttons = [button(reference + "Button", 440, 160 + 90 * i, 400, 64, caption, 24)
+               for i, (reference, _, caption) in enumerate(SELECTION)]
+    selector = obj("SceneSelector", [stretch(), {"type": "DemoSelectScene", "fields": fields}], buttons)
+    return {"objects": [from_main("GameConfig"), plain_canvas("Choose a sample scene", [selector])]}
+
+
+def start_button(name, x, y, caption):
+    return button(name, x, y, 400, 64, caption, 24)
+
+
+def master_and_spawner_scene():
+    script = obj("SceneScript", [stretch(), {"type": "DemoMasterSpawnerScene"}],
+                 [start_button("StartMasterBtn", 440, 200, "Start master"),
+                  start_button("StartSpawnerBtn", 440, 290, "Start spawner")])
+    return {"objects": [from_main("GameConfig"), from_main("ConnectionToMaster"), sample_master(), sample_spawner(),
+                        plain_canvas("Master and spawner", [script])]}
+
+
+def spawner_scene():
+    script = obj("SceneScript", [stretch(), {"type": "DemoSpawnerScene"}],
+                 [start_button("StartSpawnerButton", 440, 200, "Start spawner")])
+    return {"objects": [from_main("GameConfig"), from_main("ConnectionToMaster"), sample_spawner(),
+                        plain_canvas("Spawner", [script, connector_panel(20, 320)])]}
+
+
+def client_main_scene():
+    """Connect by hand, log in; the logged-in line shows once logged in."""
+    logged_in = label("LoggedInText", 20, 660, 600, 40, "Logged in", 22, 3, [0.6, 0.85, 0.6])
+    logged_in["active"] = False
+    script = obj("SceneScript", [{"type": "DemoMainScene", "fields": {"EnableObjectsOnLogIn": ["LoggedInText"]}}])
+    canvas = screens_canvas("Sample client", [connector_panel(20, 120), logged_in], [])
+    return {"objects": [from_main("GameConfig"), script, canvas]}
+
+
 def chat_window():
     """ChatUi at the bottom left: the lines over a see-through background, the input row below them,
     the size, background and visibility buttons above."""
@@ -127,4 +225,9 @@ def write(name, scene):
 
 if __name__ == "__main__":
     write("SampleMaster", master_scene())
+    write("SampleSelect", select_scene())
+    write("SampleStarters", starters_scene())
+    write("SampleMasterAndSpawner", master_and_spawner_scene())
+    write("SampleSpawner", spawner_scene())
+    write("SampleClient", client_main_scene())
     write("SampleChat", client_scene("Chat window sample", [chat_window()], ["ChatUi"]))

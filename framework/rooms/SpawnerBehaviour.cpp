@@ -45,6 +45,8 @@ void SpawnerBehaviour::OnConnectedToMaster() { StartSpawner(); }
 void SpawnerBehaviour::StartSpawner() {
     if (started_) return;
     started_ = true;
+    // Started by hand (a starter panel) without -kelStartSpawner: the hub's connection.
+    if (!connection_) connection_ = Kel::Connection();
     // Once started the spawner outlives the scene, with its children.
     if (Owner().Parent()) Owner().SetParent(nullptr);
     engine::SceneManager::DontDestroyOnLoad(Owner());

@@ -66,5 +66,46 @@ quit
     EXPECT_LE(off, AllowedDifference(shot));
 }
 
+// The selector without any argument of its rules waits for a choice among its buttons.
+TEST_F(SampleScenesSystemTest, TheSelectorOffersItsFourScenes) {
+    const auto client = Run("SampleSelect", "move 10 710\nframes 5\nshot sample-select\nquit\n");
+    const std::string shown = client->Shown("sample-select");
+    for (const char* line : {"ClientSceneButton\tbutton\ton", "MasterAndSpawnerSceneButton\tbutton\ton",
+                             "SpawnerSceneButton\tbutton\ton", "GameSceneButton\tbutton\ton"})
+        EXPECT_TRUE(Holds(shown, std::string("ScreensCanvas/SceneSelector/") + line)) << shown;
+    const auto shot = client->Shot("sample-select");
+    const int off = DifferingPixels(shot, "sample-select");
+    EXPECT_GE(off, 0) << "no reference image";
+    EXPECT_LE(off, AllowedDifference(shot));
+}
+
+// The three starter panels in one process: start a master on a typed port, connect to it,
+// register this process's spawner with it; each button goes once its work is done.
+TEST_F(SampleScenesSystemTest, TheStarterPanelsStartAMasterConnectAndRegisterASpawner) {
+    const std::string port = std::to_string(FreePort());
+    const std::string clear = "key press End\nkey press Backspace\nkey press Backspace\nkey press Backspace\n"
+                              "key press Backspace\n";
+    ::setenv("ZARVO_PERMISSION_KEYS", "sample-key=1", 1);
+    const auto client = Run("SampleStarters", "move 10 710\nframes 3\nclick @MasterStarter/Port\n" + clear +
+                                                  "text \"" + port + "\"\nclick @StartMasterButton\n"
+                                                  "until not @StartMasterButton 10\nclick @ClientConnector/Port\n" +
+                                                  clear + "text \"" + port + "\"\nclick @ConnectBtn\n"
+                                                  "until \"Connected\" 10\nclick @RegisterSpawnerBtn\n"
+                                                  "until not @RegisterSpawnerBtn 10\nmove 10 710\nframes 30\n"
+                                                  "shot sample-starters\nquit\n");
+    ::unsetenv("ZARVO_PERMISSION_KEYS");
+    EXPECT_NE(client->Output().find("Started on port: " + port), std::string::npos) << client->Output();
+    EXPECT_NE(client->Output().find("Spawner successfully created. Id: 0"), std::string::npos) << client->Output();
+    const std::string shown = client->Shown("sample-starters");
+    EXPECT_TRUE(Holds(shown, "ScreensCanvas/ClientConnector/StatusText\tlabel\tConnected")) << shown;
+    for (const char* gone : {"ConnectBtn", "StartMasterButton", "RegisterSpawnerBtn"})
+        EXPECT_EQ(shown.find(gone), std::string::npos) << gone;
+    // The typed ports differ from run to run.
+    const auto shot = client->Shot("sample-starters");
+    const int off = DifferingPixels(shot, "sample-starters", {{186, 214, 198, 36}, {616, 170, 198, 36}});
+    EXPECT_GE(off, 0) << "no reference image";
+    EXPECT_LE(off, AllowedDifference(shot));
+}
+
 }  // namespace
 }  // namespace systemtest
