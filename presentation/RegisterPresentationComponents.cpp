@@ -41,6 +41,7 @@
 #include "presentation/sprites/OrderInLayer_Moving.hpp"
 #include "presentation/sprites/SubAnimation.hpp"
 #include "presentation/sprites/TextMeshUtilities.hpp"
+#include "presentation/views/EquipmentSprites.hpp"
 #include "presentation/views/WorldObjectView.hpp"
 #include "world/navigation/NavMeshAgent2D.hpp"
 
@@ -271,6 +272,7 @@ void InstallPresentation() {
     engine::AudioSystem::Install(true);
     engine::EventSystem::Install();
     CullingService::Install();
+    EquipmentSprites::Install();
 }
 
 }  // namespace zarvo

@@ -4,7 +4,8 @@
 namespace zarvo {
 
 void RegisterPresentationComponents();
-// Opens the window and the sound device unless the process is headless.
+// Opens the window and the sound device and draws worn equipment, unless the process is
+// headless.
 void InstallPresentation();
 
 }  // namespace zarvo

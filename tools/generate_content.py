@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Generates the sample world's sprites, animations, tiles, tilemaps and sound clips.
 
+The worn equipment's atlases (content/sprites/equipment/) are drawn from the item
+templates: one per template, a frame for each frame of every class that may wear it.
+
 Everything is drawn or synthesised here (no outside assets): run it from anywhere and it
 rewrites the files under content/sprites, content/animations, content/tilemaps and
 content/sounds. The output
@@ -437,6 +440,88 @@ def class_icons():
     write_sheet("icons", [(name, WALKERS[name.lower()]("down", "idle", 0)) for name in PLAYER_CLASSES])
 
 
+# The colour of each piece of worn equipment, by its template's file name.
+EQUIPMENT_COLOURS = {
+    "WarriorSword": (205, 210, 220, 255), "RareSword": (120, 170, 255, 255), "KnightSword": (235, 200, 90, 255),
+    "ArcherBow": (150, 100, 50, 255), "MagicBow": (170, 90, 200, 255), "MagicianStaff": (140, 95, 55, 255),
+    "UniqueStaff": (235, 170, 60, 255), "IronArmor": (150, 155, 165, 255), "LegendArmor": (230, 180, 50, 255),
+    "LeatherHelmet": (120, 80, 45, 255), "LeatherPants": (105, 70, 40, 255), "LeatherGlove": (130, 85, 50, 255),
+    "LeatherBoots": (90, 60, 35, 255), "LeatherBelt": (80, 50, 30, 255), "SilverRing": (225, 225, 235, 255),
+    "SilverEarring": (225, 225, 235, 255), "SilverNecklace": (225, 225, 235, 255),
+}
+
+
+def worn(category, colour, facing, pose, step):
+    """One frame of a worn item over the humanoid of the same facing, pose and step: the
+    places follow humanoid() (its bob, stepping legs and weapon hand)."""
+    img = canvas(32, 32)
+    lift = [0, 2, 0, -2][step % 4] if pose == "walk" else 0
+    bob = 1 if pose == "idle" and step % 2 else 0
+    fx, fy = FACING[facing]
+    hx, hy = 16 + fx * 7 + (5 if facing in ("up", "down") else 0), 18 + fy * 5 + bob
+    reach = 8 if pose == "attack" and step % 2 == 0 else 4
+    tip = (hx + fx * (reach + 6) + (0 if fx else 2), hy + fy * (reach + 6) - (0 if fy else (reach + 6) // 2))
+    dark = tuple(c // 2 for c in colour[:3]) + (255,)
+    if category == "WeaponSword":
+        line(img, hx, hy, *tip, colour, 2)
+        line(img, hx - 2, hy - 1, hx + 2, hy + 1, dark, 1)  # the guard
+    elif category == "WeaponBow":
+        line(img, hx, hy - 6, hx + (fx or 1) * 3, hy, colour, 2)
+        line(img, hx + (fx or 1) * 3, hy, hx, hy + 6, colour, 2)
+        line(img, hx, hy - 6, hx, hy + 6, (235, 235, 235, 255), 1)  # the string
+    elif category == "WeaponStaff":
+        line(img, hx, hy + 6, hx, hy - 10, colour, 2)
+        disc(img, hx + 1, hy - 11, 2.5, 2.5, (120, 200, 255, 255))
+    elif category == "Helmat":
+        disc(img, 16, 6 + bob, 6.5, 3.5, colour, 30)
+    elif category == "Armor":
+        disc(img, 16, 18 + bob, 6.5, 5.5, colour, 40)
+    elif category == "Pants":
+        line(img, 13, 23 + bob, 13, 28 - max(0, lift), colour, 2)
+        line(img, 18, 23 + bob, 18, 28 - max(0, -lift), colour, 2)
+    elif category == "Boots":
+        line(img, 12, 29 - max(0, lift), 15, 29 - max(0, lift), colour, 2)
+        line(img, 17, 29 - max(0, -lift), 20, 29 - max(0, -lift), colour, 2)
+    elif category == "Glove":
+        disc(img, hx + 0.5, hy + 0.5, 2, 2, colour)
+    elif category == "Belt":
+        line(img, 10, 22 + bob, 22, 22 + bob, colour, 1)
+    elif category == "Necklace":
+        for x in (13, 15, 17, 19):
+            img[14 + bob][x] = colour
+    elif category == "Earring":
+        for x in (10, 22):
+            img[11 + bob][x] = colour
+    elif category == "Ring":
+        img[min(31, hy + 1)][min(31, hx + 1)] = colour
+    return img
+
+
+def equipment_sprites():
+    """The frames of worn equipment: per equipment template, one atlas named by its
+    sprite entry ("equipment/WarriorSword" is sprites/equipment/WarriorSword.json) with a
+    frame for every frame of each class that may wear it, named like that class's frame
+    (the character's SubAnimation picks the one of its current frame's name)."""
+    folder = os.path.join(ROOT, "templates", "items")
+    for file in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, file), encoding="utf-8") as f:
+            item = json.load(f)
+        if item.get("type") != "EquipmentItem":
+            continue
+        stem = file[:-len(".json")]
+        colour = EQUIPMENT_COLOURS.get(stem, (200, 200, 200, 255))
+        wearers = [item["owner"]] if item.get("owner") in PLAYER_CLASSES else list(PLAYER_CLASSES)
+        frames = []
+        for wearer in wearers:
+            kind = wearer.lower()
+            for facing in DIRECTIONS:
+                for pose, count in POSES.items():
+                    frames += [("%s_%s_%s_%d" % (kind, pose, facing, i), worn(item["category"], colour, facing, pose, i))
+                               for i in range(count)]
+        for entry in item.get("sprites", []):
+            write_sheet(entry, frames)
+
+
 def field_map():
     rng = random.Random(11)
     w, h = 48, 36
@@ -577,6 +662,7 @@ if __name__ == "__main__":
     demo_slime()
     creatures()
     class_icons()
+    equipment_sprites()
     field_map()
     map_grounds()
     sounds()

@@ -184,7 +184,7 @@ TEST_F(SlotDragAndDropTest, AnEquipmentChangeRefreshesItsSpritesAndTheValues) {
     local.OnEquipmentChanged(SyncListOp::Set, 0);
     local.OnEquipmentChanged(SyncListOp::Set, 1);  // no location: values only
     ServerSide();
-    EXPECT_EQ(views.sprites, (std::vector<std::string>{"WeaponSprite equipment/WarriorSword_0"}));
+    EXPECT_EQ(views.sprites, (std::vector<std::string>{"WeaponSprite equipment/WarriorSword"}));
     EXPECT_EQ(recorded.sent, (std::vector<std::string>{"CmdSetKanhwaDamage", "CmdSetKanhwaDamage"}));
 }
 

@@ -28,7 +28,7 @@
 #include "presentation/views/WorldObjectView.hpp"
 #include "replication/NetworkName.hpp"
 #include "replication/RegisterReplicationComponents.hpp"
-#include "tests/presentation/PresentationTestSupport.hpp"
+#include "tests/presentation/views/ClientWorldTest.hpp"
 #include "tests/support/ClientWorldStandIns.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "world/creatures/FloatingText.hpp"
@@ -44,29 +44,10 @@ namespace {
 using namespace zarvo;
 using engine::Vector2;
 
-using test::ClientWorldNetwork;
 using test::SettableAgent;
 
-class WorldViewTest : public PresentationTest {
+class WorldViewTest : public ClientWorldTest {
 protected:
-    void SetUp() override {
-        PresentationTest::SetUp();
-        static const bool registered = [] {
-            engine::RegisterComponentTypes();
-            RegisterWorldComponents();
-            RegisterCreatureComponents();
-            RegisterPlayerComponents();
-            RegisterReplicationComponents();
-            RegisterPresentationComponents();
-            return true;
-        }();
-        (void)registered;
-        WorldNetwork::Install(&network);
-    }
-    void TearDown() override {
-        PresentationTest::TearDown();
-        WorldNetwork::Install(nullptr);
-    }
     // A creature of kind T with a sprite, an animator declaring nothing and the view.
     template <class T>
     T& Creature(const char* name, Vector2 at = {}) {
@@ -83,7 +64,6 @@ protected:
         return *c.Owner().GetComponent<engine::Animator>();
     }
 
-    ClientWorldNetwork network;
     SettableAgent* agent = nullptr;
 };
 
