@@ -179,6 +179,7 @@ struct Shared {
 struct Tally {
     int registered = 0;
     int logIns = 0;
+    int allLogIns = 0;  // also those outside the measured window: the master's whole run
     int failures = 0;
     std::vector<double> cycleMillis;    // connect to log-in answer
     std::vector<double> requestMillis;  // log-in request to its answer
@@ -292,6 +293,7 @@ private:
                 return Fail(tally, "malformed account");
             }
             if (account.Username != username_) return Fail(tally, "wrong account " + account.Username);
+            ++tally.allLogIns;
             // Counted when the whole cycle lies in the measured window.
             if (cycleStart_ >= shared_.windowStart && now <= shared_.windowEnd) {
                 ++tally.logIns;
@@ -329,6 +331,7 @@ inline void RunBots(std::vector<Bot*> bots, Shared& shared, std::mutex& tallyMut
     std::lock_guard lock(tallyMutex);
     total.registered += mine.registered;
     total.logIns += mine.logIns;
+    total.allLogIns += mine.allLogIns;
     total.failures += mine.failures;
     total.cycleMillis.insert(total.cycleMillis.end(), mine.cycleMillis.begin(), mine.cycleMillis.end());
     total.requestMillis.insert(total.requestMillis.end(), mine.requestMillis.begin(), mine.requestMillis.end());

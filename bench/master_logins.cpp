@@ -5,7 +5,9 @@
 // every bot an account of its own (one registration each), then lets the bots loop for
 // the measured time: connect, key exchange (32001), log-in (32024) with the bot's
 // account, disconnect. The bots are plain WebSocket clients on a few threads of this
-// process that build and parse the framework's frames themselves; they share one RSA
+// process that build and parse the framework's frames themselves, their sockets spread
+// over as many io threads (one io thread for all of them runs short of a core well before
+// the master does, so one process could not load it); they share one RSA
 // key pair, made once (key generation is slow, and the master makes a key text per
 // connection anyway). After the registrations the master is restarted on the same data
 // folder, so that its frame record covers the log-in window alone; at the end it is
@@ -18,12 +20,17 @@
 //
 // The master's crypto per log-in (the key exchange's RSA encryption and envelope key,
 // the password check) is timed on one core in the same run; the bound is master cores
-// divided by that cost, and the result line gives achieved ÷ bound. The master and the
+// divided by that cost, and the result line gives achieved ÷ bound. The master's CPU time
+// per log-in over its whole log-in run follows, with crypto ÷ that: the share of the
+// bound it reaches once every core it is given is its own (on a shared host the achieved
+// rate falls below it while other processes take those cores). The master and the
 // bots run on the given core sets (a list such as "0-3" or "0,2,4"; empty: anywhere).
 //
 // Run (Release build):
 //   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j8 --target zarvo bench_master_logins
 //   ./build/bench_master_logins [clients=64] [seconds=5] [bot threads=4] [master cores] [bot cores]
+// Loading the master takes about rate × 0.3 s clients, e.g. 3072 clients on 8 bot threads
+// for 4 master cores: ./build/bench_master_logins 3072 5 8 0-3 4-13
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -203,6 +210,8 @@ int main(int argc, char** argv) {
                 masterCores.empty() ? "any" : masterCores.c_str(), clients, threads,
                 botCores.empty() ? "any" : botCores.c_str(), seconds);
 
+    // Each bot thread's sockets on an io thread of their own.
+    engine::ws::WsClient::SetIoThreads(threads);
     std::vector<std::unique_ptr<Bot>> bots;
     for (int i = 0; i < clients; ++i) bots.push_back(std::make_unique<Bot>(i, shared));
     std::mutex tallyMutex;
@@ -284,8 +293,16 @@ int main(int argc, char** argv) {
     } else {
         std::printf("master: exit code %d, no frame record in its output\n", exitCode);
     }
-    std::printf("master CPU: user %.2f s, system %.2f s\n",
-                static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6,
-                static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6);
+    const double userSeconds = static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+    const double systemSeconds = static_cast<double>(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+    std::printf("master CPU: user %.2f s, system %.2f s\n", userSeconds, systemSeconds);
+    // What the master spent per log-in over its whole log-in run (start-up and the idle
+    // moments included, so a little high): crypto / that is the share of the bound the
+    // master could reach with every core busy, whatever else runs on the machine.
+    if (registered && total.allLogIns > 0) {
+        const double perLogIn = (userSeconds + systemSeconds) / total.allLogIns;
+        std::printf("master CPU per log-in %.3f ms (%d log-ins in its run); crypto / that = %.2f\n",
+                    perLogIn * 1000.0, total.allLogIns, perLogIn > 0 ? cryptoCost / perLogIn : 0.0);
+    }
     return registered && exitCode == 0 ? 0 : 1;
 }

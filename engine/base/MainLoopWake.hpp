@@ -20,9 +20,29 @@ public:
 
     // Main loop. Sleeps until `deadline` or a signal, whichever comes first, and consumes
     // the signal. True when woken by a signal (also one given before the call). After a
-    // wait that a signal ended, the next one spins for a few tens of microseconds before
-    // it sleeps, so that a steady stream of signals costs no wake-ups.
+    // wait that a signal ended, the next one spins for up to kSpin before it sleeps, so
+    // that a steady stream of signals costs no wake-ups, as long as the spins pay (Spin).
     static bool WaitUntil(TimePoint deadline);
+
+    static constexpr std::chrono::microseconds kSpin{50};
+
+    // When the spin runs. A spin that catches its signal saves both threads a wake-up; one
+    // that does not has burnt up to kSpin of a core that the signalling threads (or the
+    // workers) could have used, which on a process given few cores is what it lacks most.
+    // So after a spin that caught nothing the next busy wait sleeps at once, and spinning
+    // resumes once a sleep was ended by a signal within kSpin (a spin would have caught it).
+    class Spin {
+    public:
+        // Whether a wait after a busy frame spins first.
+        bool Wanted() const { return pays_; }
+        // The spin ended: with its signal, or at its end without one.
+        void Spun(bool caught) { pays_ = caught; }
+        // A sleep without a spin was ended by a signal after `slept`.
+        void WokenAfter(std::chrono::steady_clock::duration slept) { pays_ = pays_ || slept <= kSpin; }
+
+    private:
+        bool pays_ = true;
+    };
 
     // Drops a pending signal without waiting. For tests.
     static void Clear() noexcept;

@@ -7,11 +7,13 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/base/Guarded.hpp"
 #include "engine/base/LogConsole.hpp"
@@ -22,47 +24,60 @@ namespace {
 
 using namespace detail;
 
-// The io thread shared by every client of the process. Clients hold it by shared
-// pointer: it starts with the first and ends with the last, so no client outlives it.
+// The io threads shared by every client of the process (SetIoThreads of them, one by
+// default). Clients hold them by shared pointer: they start with the first client and end
+// with the last, so no client outlives them.
 class SharedIo {
 public:
+    static std::atomic<int>& Wanted() {
+        static std::atomic<int> wanted{1};
+        return wanted;
+    }
+
     static std::shared_ptr<SharedIo> Acquire() {
         static std::mutex mutex;
         static std::weak_ptr<SharedIo> current;
         std::lock_guard lock(mutex);
         if (auto io = current.lock()) return io;
-        auto io = std::make_shared<SharedIo>();
+        auto io = std::make_shared<SharedIo>(std::max(1, Wanted().load()));
         current = io;
         return io;
     }
 
-    SharedIo() : work_(io_.get_executor()) {
-        thread_ = std::thread([this] {
-            // A handler that throws must not end the process or the other clients.
-            while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
-                            "WebSocket client: io thread", [this] { io_.run(); })) {}
-        });
+    explicit SharedIo(int threads) {
+        for (int i = 0; i < threads; ++i) lanes_.push_back(std::make_unique<Lane>());
     }
 
     ~SharedIo() {
-        // run() returns once the connections still closing have finished.
-        work_.reset();
-        if (thread_.get_id() == std::this_thread::get_id()) {
-            thread_.detach();
-        } else {
-            thread_.join();
+        // Each run() returns once the connections still closing on it have finished.
+        for (auto& lane : lanes_) lane->work.reset();
+        for (auto& lane : lanes_) {
+            if (lane->thread.get_id() == std::this_thread::get_id()) {
+                lane->thread.detach();
+            } else {
+                lane->thread.join();
+            }
         }
     }
 
     SharedIo(const SharedIo&) = delete;
     SharedIo& operator=(const SharedIo&) = delete;
 
-    asio::io_context& Context() { return io_; }
+    // The io context of a new client: the threads in turn.
+    asio::io_context& Next() { return lanes_[next_.fetch_add(1) % lanes_.size()]->io; }
 
 private:
-    asio::io_context io_{1};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
-    std::thread thread_;
+    struct Lane {
+        asio::io_context io{1};
+        std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{io.get_executor()};
+        std::thread thread{[this] {
+            // A handler that throws must not end the process or the other clients.
+            while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
+                            "WebSocket client: io thread", [this] { io.run(); })) {}
+        }};
+    };
+    std::vector<std::unique_ptr<Lane>> lanes_;
+    std::atomic<std::size_t> next_{0};
 };
 
 // The state a client shares with its sessions. Only events of the current attempt get
@@ -172,9 +187,12 @@ private:
 struct WsClient::Impl {
     WsClientSettings settings;
     std::shared_ptr<SharedIo> io;  // declared first: destroyed after the session
+    asio::io_context* context = nullptr;  // this client's io thread, one of io's
     std::shared_ptr<ClientCore> core = std::make_shared<ClientCore>();
     std::shared_ptr<ClientSession> session;  // the current attempt; guarded by core->mutex
 };
+
+void WsClient::SetIoThreads(int threads) { SharedIo::Wanted().store(std::max(1, threads)); }
 
 WsClient::WsClient(WsClientSettings settings) : impl_(std::make_unique<Impl>()) { impl_->settings = settings; }
 
@@ -186,7 +204,10 @@ WsClient::~WsClient() {
 std::uint64_t WsClient::Connect(const std::string& host, std::uint16_t port, const std::string& path,
                                 std::chrono::milliseconds timeout) {
     Impl& impl = *impl_;
-    if (!impl.io) impl.io = SharedIo::Acquire();
+    if (!impl.io) {
+        impl.io = SharedIo::Acquire();
+        impl.context = &impl.io->Next();
+    }
     const SessionLimits limits{impl.settings.maxMessageBytes, impl.settings.maxQueuedBytes, impl.settings.closeTimeout};
     std::shared_ptr<ClientSession> session;
     std::uint64_t attempt = 0;
@@ -199,10 +220,10 @@ std::uint64_t WsClient::Connect(const std::string& host, std::uint16_t port, con
         impl.core->status.store(WsClientStatus::Connecting);
         if (impl.session) impl.session->RequestClose(kCloseNormal, {});
         session =
-            std::make_shared<ClientSession>(impl.io->Context(), impl.core, attempt, limits, host, port, path, timeout);
+            std::make_shared<ClientSession>(*impl.context, impl.core, attempt, limits, host, port, path, timeout);
         impl.session = session;
     }
-    asio::post(impl.io->Context(), [session] { session->Start(); });
+    asio::post(*impl.context, [session] { session->Start(); });
     return attempt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A WebSocket client connection, driven by one io thread that every client of the
-// process shares (started with the first client that connects, ended with the last
-// client object).
+// A WebSocket client connection, driven by an io thread that the clients of the process
+// share: one by default, or a few (SetIoThreads) that the clients take in turn (started
+// with the first client that connects, ended with the last client object).
 //
 // Connect starts an attempt: resolve, connect and the opening handshake, all within
 // the given time-out. Each attempt has a number; its events carry it as their id. An
@@ -43,6 +43,11 @@ class WsClient {
 public:
     explicit WsClient(WsClientSettings settings = {});
     ~WsClient();
+
+    // The io threads the process's clients share from the next time they start (when no
+    // client object holds them): at least 1. A process that drives many connections at
+    // once (a load generator) spreads them over several; a game client needs one.
+    static void SetIoThreads(int threads);
     WsClient(const WsClient&) = delete;
     WsClient& operator=(const WsClient&) = delete;
 

@@ -24,6 +24,7 @@ struct KelArgNames {
     static constexpr char ListenIp[] = "-kelListenIp";
     static constexpr char SpawnPortsFrom[] = "-kelSpawnPortsFrom";
     static constexpr char SpawnPortsTo[] = "-kelSpawnPortsTo";
+    static constexpr char HashThreads[] = "-kelHashThreads";
     static constexpr char LogLevel[] = "-logLevel";
     static constexpr char LogFile[] = "-logFile";
 };

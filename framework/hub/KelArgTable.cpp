@@ -42,6 +42,7 @@ constexpr ArgSpec kArguments[] = {
     {N::SpawnCode, K::Text, "", "set by the spawner: the one-time code (normally in ZARVO_SPAWN_CODE)"},
     {N::LobbyId, K::Integer, "-1", "set for a lobby's game server: the lobby's id"},
     {N::DbConnectionString, K::Text, "", "the master's database connection string"},
+    {N::HashThreads, K::Count, "0", "the master's threads for password hashes and key exchanges (0: one per usable core)"},
     {N::WebGl, K::Flag, "", "the game port over WebSocket (TCP, path /w) instead of UDP: map servers serve it, spawners hand it to theirs, clients and bots connect over it"},
     {"-wsMaxConnectionsPerAddress", K::Count, "64", "WebSocket connections one address may hold (0: no limit)"},
     {"-wsIoThreads", K::Count, "0", "WebSocket io threads (0: half the usable cores)"},

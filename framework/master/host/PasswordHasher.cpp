@@ -1,11 +1,23 @@
 #include "framework/master/host/PasswordHasher.hpp"
 
+#include <algorithm>
+
+#include "engine/app/Application.hpp"
+#include "framework/hub/KelArgNames.hpp"
+#include "framework/hub/KelArgTable.hpp"
 #include "framework/loop/STimer.hpp"
 #include "framework/security/PasswordHash.hpp"
 
 namespace zarvo {
 
-PasswordHasher::PasswordHasher(int threads) : WorkerPool(&STimer::ExecuteOnMainThread, threads) {}
+PasswordHasher::PasswordHasher(int threads)
+    : WorkerPool(&STimer::ExecuteOnMainThread, threads > 0 ? threads : DefaultThreads()) {}
+
+int PasswordHasher::ThreadsFromCommandLine(int fallback) {
+    const auto text = engine::Application::ArgumentValue(KelArgNames::HashThreads);
+    const auto count = text ? KelArgTable::ParseCount(*text) : std::nullopt;
+    return count && *count > 0 ? static_cast<int>(std::min<long long>(*count, 1024)) : fallback;
+}
 
 PasswordHasher::PasswordHasher(Manual manual) : WorkerPool(&STimer::ExecuteOnMainThread, manual) {}
 

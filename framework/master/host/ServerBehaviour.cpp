@@ -328,7 +328,10 @@ void ServerBehaviour::OnApplicationQuit() {
 }
 
 const std::shared_ptr<PasswordHasher>& ServerBehaviour::Hasher() {
-    if (!hasher_) hasher_ = std::make_shared<PasswordHasher>(PasswordHashThreads);
+    if (!hasher_)
+        hasher_ = std::make_shared<PasswordHasher>(PasswordHashThreads > 0
+                                                       ? PasswordHashThreads
+                                                       : PasswordHasher::ThreadsFromCommandLine(0));
     return hasher_;
 }
 

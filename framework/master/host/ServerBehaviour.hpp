@@ -64,8 +64,8 @@ public:
     std::vector<PermissionEntry> Permissions;
     // The text of every error answer of the dispatcher.
     std::string InternalServerErrorMessage = "Internal Server Error";
-    // Worker threads for password hashes and envelope keys; 0 takes the hardware threads
-    // less one, at least 1. Read when the pool is first needed.
+    // Worker threads for password hashes and envelope keys; 0 takes -kelHashThreads, else
+    // one per usable core (PasswordHasher). Read when the pool is first needed.
     int PasswordHashThreads = 0;
 
     // ---- Events ----

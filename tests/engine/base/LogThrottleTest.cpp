@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,30 @@ TEST(MainLoopWakeTest, ASignalEndsTheWaitAtOnceAndIsConsumedByIt) {
     std::thread other([] { MainLoopWake::Signal(); });
     EXPECT_TRUE(MainLoopWake::WaitUntil(std::chrono::steady_clock::now() + 60s));
     other.join();
+}
+
+TEST(MainLoopWakeTest, TheSpinBeforeASleepRunsWhileSpinsCatchTheirSignal) {
+    using namespace std::chrono_literals;
+    // Each step: what the last busy wait did, and whether the next one spins.
+    struct Step {
+        const char* what;
+        std::function<void(MainLoopWake::Spin&)> happened;
+        bool spinsNext;
+    };
+    const std::vector<Step> steps = {
+        {"a spin that caught its signal", [](auto& s) { s.Spun(true); }, true},
+        {"a spin in vain", [](auto& s) { s.Spun(false); }, false},
+        {"a sleep signalled late", [](auto& s) { s.WokenAfter(MainLoopWake::kSpin + 1us); }, false},
+        {"a sleep signalled within a spin", [](auto& s) { s.WokenAfter(MainLoopWake::kSpin); }, true},
+        {"caught again", [](auto& s) { s.Spun(true); }, true},
+        {"a late sleep while spins pay", [](auto& s) { s.WokenAfter(10ms); }, true},
+    };
+    MainLoopWake::Spin spin;
+    EXPECT_TRUE(spin.Wanted()) << "spins at first";
+    for (const auto& step : steps) {
+        step.happened(spin);
+        EXPECT_EQ(spin.Wanted(), step.spinsNext) << "after " << step.what;
+    }
 }
 
 }  // namespace

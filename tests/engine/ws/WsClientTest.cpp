@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,38 @@ TEST_F(WsClientTest, NewConnectClosesTheOpenConnectionAndDropsItsEvents) {
     EXPECT_TRUE(OnlyAttempt(log, second));
     EXPECT_EQ(log.Count(WsEventKind::Message), 0u);
     EXPECT_EQ(client.Status(), WsClientStatus::Open);
+}
+
+TEST_F(WsClientTest, ClientsSpreadOverSeveralIoThreadsEachGetTheirOwnEchoes) {
+    // Taken by the clients started from here on; the process's other tests keep one.
+    WsClient::SetIoThreads(3);
+    struct Reset {
+        ~Reset() { WsClient::SetIoThreads(1); }
+    } reset;
+    std::vector<std::unique_ptr<WsClient>> clients;
+    std::vector<EventLog> logs(7);
+    Pump pump(&server);
+    for (auto& log : logs) {
+        clients.push_back(std::make_unique<WsClient>());
+        pump.Add(*clients.back(), log);
+        clients.back()->Connect("127.0.0.1", server.Port());
+    }
+    const auto all = [&](WsEventKind kind) {
+        for (const auto& log : logs)
+            if (log.Count(kind) != 1) return false;
+        return true;
+    };
+    ASSERT_TRUE(pump.Until([&] { return all(WsEventKind::Opened); }));
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        ASSERT_TRUE(clients[i]->Send({static_cast<std::uint8_t>(i)}));
+    ASSERT_TRUE(pump.Until([&] { return all(WsEventKind::Message); }));
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        for (const auto& e : logs[i].events) {
+            if (e.kind == WsEventKind::Message) {
+                EXPECT_EQ(e.data, Bytes{static_cast<std::uint8_t>(i)});
+            }
+        }
+    }
 }
 
 TEST_F(WsClientTest, CloseWhileConnectingEndsTheAttempt) {
