@@ -28,8 +28,6 @@
 namespace zarvo {
 namespace {
 
-constexpr const char* kIconAtlas = "sprites/icons.json";
-
 // The master's text, "Unknown error" without one, in the error dialog and an error line.
 template <std::int16_t Code>
 void Failed(const char* what, const GameAnswer<Code>& answer) {
@@ -83,17 +81,7 @@ void UICharacterSelection_AddOn::Show() {
 }
 
 engine::SpriteRef UICharacterSelection_AddOn::ClassIcon(const std::string& className) {
-    const std::string icon = TemplatePlayerClasses::ClassIcon(className);
-    if (icon.empty()) return nullptr;
-    if (engine::Resources::Locate(kIconAtlas)) return engine::SpriteLibrary::Find(kIconAtlas, icon);
-    // Without an icon atlas: the front-facing idle frame of the class's own sprite sheet.
-    std::string lower = icon;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::string sheet = "sprites/" + lower + ".json";
-    if (!engine::Resources::Locate(sheet)) return nullptr;
-    if (auto frame = engine::SpriteLibrary::Find(sheet, lower + "_idle_down_0")) return frame;
-    const auto& all = engine::SpriteLibrary::Load(sheet);
-    return all.empty() ? nullptr : all.front();
+    return UIUtils::ClassIcon(TemplatePlayerClasses::ClassIcon(className));
 }
 
 void UICharacterSelection_AddOn::Update() {

@@ -1,5 +1,6 @@
 #include "ui/kit/UIUtils.hpp"
 
+#include <cctype>
 #include <utility>
 
 #include "engine/base/EngineLog.hpp"
@@ -7,6 +8,7 @@
 #include "engine/core/SceneReader.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Sprite.hpp"
+#include "engine/resources/Resources.hpp"
 #include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/EventSystem.hpp"
 #include "engine/widgets/Image.hpp"
@@ -118,6 +120,19 @@ engine::Label* UIUtils::FirstLabel(engine::GameObject* object) {
 
 std::string UIUtils::IconPath(const std::string& image) {
     return image.empty() ? std::string() : "sprites/" + image + ".png";
+}
+
+engine::SpriteRef UIUtils::ClassIcon(const std::string& icon) {
+    static constexpr const char* kIconAtlas = "sprites/icons.json";
+    if (icon.empty()) return nullptr;
+    if (engine::Resources::Locate(kIconAtlas)) return engine::SpriteLibrary::Find(kIconAtlas, icon);
+    std::string lower = icon;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string sheet = "sprites/" + lower + ".json";
+    if (!engine::Resources::Locate(sheet)) return nullptr;
+    if (auto frame = engine::SpriteLibrary::Find(sheet, lower + "_idle_down_0")) return frame;
+    const auto& all = engine::SpriteLibrary::Load(sheet);
+    return all.empty() ? nullptr : all.front();
 }
 
 void UIUtils::SetSprite(engine::Image* image, const std::string& resourcePath) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Vector2.hpp"
+#include "engine/render/Sprite.hpp"
 
 namespace engine {
 class GameObject;
@@ -56,6 +57,10 @@ public:
     // The picture of a template's image ("skills/Fireball" is sprites/skills/Fireball.png);
     // "" for none.
     static std::string IconPath(const std::string& image);
+    // The sprite of a class icon name (a player template's "classIcon"): its entry of the
+    // icon atlas sprites/icons.json, else, without that atlas, the front idle frame of the
+    // class's own sheet (sprites/<lowercase name>.json); none for "" or when neither has it.
+    static engine::SpriteRef ClassIcon(const std::string& icon);
 
     UIUtils() = delete;
 };

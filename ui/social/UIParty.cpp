@@ -33,6 +33,14 @@ void ShowImage(engine::Image* image, bool shown) {
     if (image) UIUtils::SetShown(&image->Owner(), shown);
 }
 
+// The member's class icon of the icon atlas in opaque white; nothing, fully transparent,
+// for a class without one.
+void ShowClassIcon(engine::Image* image, const std::string& icon) {
+    if (!image) return;
+    image->sprite = UIUtils::ClassIcon(icon);
+    image->color = image->sprite ? engine::Color::White() : engine::Color::Clear();
+}
+
 // The row's action for the local player: none, or its caption and what it sends.
 void BindAction(engine::Button* button, std::size_t row, const std::string& member, const Player& player) {
     if (!button) return;
@@ -101,7 +109,7 @@ void UIParty::Refresh(Player& player) {
         UIUtils::SetText(slot->nameText, members[i]);
         ShowImage(slot->masterIndicatorImage, i == 0);
         if (const Player* member = Present(members[i])) {
-            UIUtils::SetSprite(slot->icon, UIUtils::IconPath(member->classIcon));
+            ShowClassIcon(slot->icon, member->classIcon);
             UIUtils::SetText(slot->levelText, std::to_string(member->level()));
             UIUtils::SetText(slot->guildText, member->guildName());
             UIUtils::SetSlider(slot->healthSlider, member->HealthPercent());
@@ -132,7 +140,7 @@ void UIPartyHUD::Refresh(Player& player) {
         float distance = std::numeric_limits<float>::infinity();
         float range = player.VisRange();
         if (Player* member = Present(name)) {
-            UIUtils::SetSprite(slot->icon, UIUtils::IconPath(member->classIcon));
+            ShowClassIcon(slot->icon, member->classIcon);
             UIUtils::SetSlider(slot->healthSlider, member->HealthPercent());
             UIUtils::SetSlider(slot->manaSlider, member->ManaPercent());
             if (slot->backgroundButton)

@@ -165,6 +165,32 @@ TEST_F(PartyPanelsTest, HudListsTheOthersFadedByDistanceAndTargetsOnClick) {
     ASSERT_EQ(CommandNames(), std::vector<std::string>{"CmdSetTarget"});
 }
 
+TEST_F(PartyPanelsTest, ClassIconsComeFromTheIconAtlas) {
+    for (const char* icon : {"Warrior", "Archer", "Magician"}) {
+        const engine::SpriteRef sprite = UIUtils::ClassIcon(icon);
+        ASSERT_NE(sprite, nullptr) << icon;
+        EXPECT_EQ(sprite->name, icon);
+        EXPECT_TRUE(sprite->imageFile.ends_with("sprites/icons.png")) << sprite->imageFile;
+    }
+    EXPECT_EQ(UIUtils::ClassIcon(""), nullptr);
+    EXPECT_EQ(UIUtils::ClassIcon("Nobody"), nullptr);
+
+    alice->classIcon = "Magician";
+    bob->classIcon = "Archer";
+    SetParty({"Alice", "Bob"});
+    Frame();
+    ASSERT_EQ(window->memberContent->ChildCount(), 2u);
+    for (const auto& [row, icon] : {std::pair{0, "Magician"}, {1, "Archer"}}) {
+        const engine::Image* image = Row(row).icon;
+        ASSERT_NE(image->sprite, nullptr) << icon;
+        EXPECT_EQ(image->sprite->name, icon);
+        EXPECT_FLOAT_EQ(image->color.a, 1) << icon;
+    }
+    ASSERT_EQ(hud->memberContent->ChildCount(), 1u);
+    ASSERT_NE(HudRow(0).icon->sprite, nullptr);
+    EXPECT_EQ(HudRow(0).icon->sprite->name, "Archer");
+}
+
 TEST_F(PartyPanelsTest, InvitePopupShowsTheInviter) {
     auto& holder = GameObject::Create("Invite", &canvas->Owner());
     auto& invite = holder.AddComponent<UIPartyInvite>();
