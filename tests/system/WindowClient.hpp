@@ -24,15 +24,18 @@ inline bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
 class WindowClient {
 public:
-    // Starts the client with `script`; `args` follow the script's own arguments.
-    WindowClient(const std::string& script, const std::vector<std::string>& args)
+    // Starts the client with `script`; `args` follow the script's own arguments. Its data
+    // folder is a fresh one of its own unless `dataFolder` names one (a client that starts
+    // again on the same device).
+    WindowClient(const std::string& script, const std::vector<std::string>& args,
+                 const std::filesystem::path& dataFolder = {})
         : folder_(MakeTempFolder("zarvo-client")) {
         EXPECT_FALSE(folder_.empty()) << "cannot make a folder";
         std::ofstream(folder_ / "play.script", std::ios::binary) << script;
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-        ::setenv("ZARVO_DATA_DIR", (folder_ / "data").c_str(), 1);
+        ::setenv("ZARVO_DATA_DIR", (dataFolder.empty() ? folder_ / "data" : dataFolder).c_str(), 1);
         std::vector<std::string> all{ZARVO_BINARY, "-kelUiScript", (folder_ / "play.script").string(), "-kelShots",
                                      (folder_ / "shots").string()};
         all.insert(all.end(), args.begin(), args.end());

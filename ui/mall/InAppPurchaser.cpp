@@ -3,6 +3,7 @@
 #include "engine/base/Paths.hpp"
 #include "engine/core/GameObject.hpp"
 #include "framework/hub/Kel.hpp"
+#include "framework/hub/KelArgs.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/MallProducts.hpp"
@@ -90,6 +91,9 @@ void InAppPurchaser::OnPurchaseFailed(const Product& product, PurchaseFailureRea
 }
 
 void InAppPurchaser::Update() {
+    // The store lives on the phone: a map server (whose scene holds the same HUD) has none,
+    // and never the store's signing key.
+    if (Kel::Args().LoadScene) return;
     InitializePurchasing();
     store_->Poll();
 }

@@ -25,7 +25,8 @@
 //   restore           "RestorePurchases FAIL. Not initialized." or, on this platform,
 //                     "RestorePurchases FAIL. Not supported on this platform. Current = " +
 //                     the platform (pending purchases come back at each start instead).
-// The store is polled each frame (its answers arrive on later frames). Main loop only.
+// The store is polled each frame (its answers arrive on later frames). A map server
+// (-kelLoadScene), whose scenes hold the same HUD, starts no store. Main loop only.
 #include <filesystem>
 #include <functional>
 #include <memory>
