@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -113,6 +114,7 @@ public:
     std::int32_t maxLevel = 1;
     LevelBasedLong _experienceMax{10, 10};
     std::string indicatorTemplate;  // object template of the target and destination marker
+    // The marker object, or null; cleared when the marker goes with the target it sits on.
     engine::GameObject* indicator = nullptr;
     std::int32_t inventorySize = 30;
     std::vector<std::string> defaultItems;  // item templates of a new character
@@ -584,6 +586,10 @@ protected:
     void OnDeath() override;
 
 private:
+    friend class MarkerLink;
+    // Lets the marker tell a living player that it went.
+    std::shared_ptr<char> markerWatch_ = std::make_shared<char>(0);
+
     std::string UpdateServer_IDLE();
     std::string UpdateServer_MOVING();
     std::string UpdateServer_CASTING();

@@ -290,6 +290,22 @@ void Player::TestAttack() {
 
 // ---- the marker -----------------------------------------------------------------------------
 
+// On the marker: when it is destroyed (also with the target it sits on, which may leave
+// the player's view), the player, while it lives, forgets it.
+class MarkerLink final : public engine::Component {
+public:
+    MarkerLink(Player& player) : player_(&player), alive_(player.markerWatch_) {}
+
+protected:
+    void OnDestroy() override {
+        if (!alive_.expired() && player_->indicator == &Owner()) player_->indicator = nullptr;
+    }
+
+private:
+    Player* player_;
+    std::weak_ptr<char> alive_;
+};
+
 namespace {
 
 // The marker, made from the template when there is none.
@@ -299,7 +315,11 @@ engine::GameObject* Marker(Player& p) {
     if (p.indicatorTemplate.empty()) return nullptr;
     std::string error;
     p.indicator = engine::SceneReader::Instantiate(p.indicatorTemplate, p.Owner().Position(), error);
-    if (!p.indicator) Logs::Warn(error);
+    if (!p.indicator) {
+        Logs::Warn(error);
+        return nullptr;
+    }
+    p.indicator->AddComponent<MarkerLink>(p);
     return p.indicator;
 }
 

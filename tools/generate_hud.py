@@ -699,7 +699,8 @@ def chat(component):
                                     {"type": "Label", "fields": {"text": "", "fontSize": 15, "alignment": 3}}],
                active=False)
     content = obj("ChatContent", [stretch(4), {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 2}}], [line])
-    panel = obj("ChatPanel", [rect(640, 440, 410, 200), image([0.05, 0.06, 0.09, 0.6])],
+    # Above the shortcut row, which would cover the input.
+    panel = obj("ChatPanel", [rect(640, 384, 410, 200), image([0.05, 0.06, 0.09, 0.6])],
                 [obj("ChatScroll", [rect(0, 0, 410, 160), {"type": "RectMask"}], [content]),
                  text_input("ChatInput", 4, 164, 320, 32), button("ChatSend", 328, 164, 78, 32, "전송", 16)],
                 active=False)

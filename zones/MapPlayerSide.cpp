@@ -64,14 +64,13 @@ public:
     }
 };
 
-// The present players of these names, the player itself left out.
-std::vector<engine::GameObject*> Present(const engine::GameObject& self, const std::vector<std::string>& names) {
+// The present players of these names, in their order. The sender of a party or guild line
+// is a member and so hears its own line.
+std::vector<engine::GameObject*> Present(const std::vector<std::string>& names) {
     std::vector<engine::GameObject*> objects;
     auto& online = Player::onlinePlayers();
-    for (const std::string& name : names) {
-        const auto it = online.find(name);
-        if (it != online.end() && &it->second->Owner() != &self) objects.push_back(&it->second->Owner());
-    }
+    for (const std::string& name : names)
+        if (const auto it = online.find(name); it != online.end()) objects.push_back(&it->second->Owner());
     return objects;
 }
 
@@ -80,14 +79,14 @@ public:
     std::vector<engine::GameObject*> PartyMembers(const engine::GameObject& object) const override {
         const Player* player = object.GetComponent<Player>();
         if (!player || !player->party.members) return {};
-        return Present(object, *player->party.members);
+        return Present(*player->party.members);
     }
     std::vector<engine::GameObject*> GuildMembers(const engine::GameObject& object) const override {
         const Player* player = object.GetComponent<Player>();
         if (!player || !player->guild.members) return {};
         std::vector<std::string> names;
         for (const GuildMember& member : *player->guild.members) names.push_back(member.name);
-        return Present(object, names);
+        return Present(names);
     }
 };
 

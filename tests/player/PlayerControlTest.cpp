@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RegisterClientComponents.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/physics2d/BoxCollider2D.hpp"
@@ -285,6 +286,22 @@ TEST_F(PlayerControlTest, ClicksSelectFirstAndActOnTheSecondClick) {
     Frames(1);
     EXPECT_EQ(ClickAt({-4, 0}), Commands{}) << "within reach the dialogue opens";
     EXPECT_EQ(ui.dialogues, 1);
+}
+
+TEST_F(PlayerControlTest, TheMarkerGoesWithATargetThatLeaves) {
+    engine::RegisterClientComponents();  // the marker's sprite and animator
+    player->indicatorTemplate = "Indicator";
+    Monster& slime = AddMonster({3, 0});
+    Frames(1);
+    ClickAt({3, 0});
+    ASSERT_NE(player->indicator, nullptr);
+    EXPECT_EQ(player->indicator->Parent(), &slime.Owner());
+    engine::Destroy(slime.Owner());  // out of view: the marker goes with it
+    Frames(1);
+    EXPECT_EQ(player->indicator, nullptr);
+    EXPECT_EQ(Tap(Key::D), (Commands{"CmdClearTarget", "CmdNavigateVelocity 1 0"}));
+    ClickAt({0, 3});
+    EXPECT_NE(player->indicator, nullptr) << "a new marker for the destination";
 }
 
 TEST_F(PlayerControlTest, TheWheelAndAPinchZoomTheCamera) {
