@@ -7,11 +7,15 @@
 
 #include "engine/core/SceneReader.hpp"
 #include "engine/prefs/Prefs.hpp"
+#include "player/PlayerServices.hpp"
+#include "tests/player/RecordingCommands.hpp"
 #include "tests/ui/UiTestSupport.hpp"
 #include "ui/items/UISkills.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/Extensions.hpp"
+#include "world/creatures/Monster.hpp"
+#include "world/skills/BuffSkill.hpp"
 #include "world/skills/ScriptableSkill.hpp"
 
 namespace uitest {
@@ -149,6 +153,56 @@ TEST_F(SkillsPanelTest, SkillbarItemsShowTheirStackAndUseOnTheirKey) {
     SetLocal(nullptr);
     Frame();
     EXPECT_FALSE(Named("SkillbarPanel").ActiveSelf()) << "no player, no skillbar";
+}
+
+// "공속" in the skill's name and in a running buff's name: the skill waits for the buff.
+TEST_F(SkillsPanelTest, AnAttackSpeedSkillWaitsWhileAnAttackSpeedBuffRuns) {
+    constexpr const char* kHaste = "공속 강화";
+    player->SkillsAdd(Learned("Normal 사격", 1));
+    player->SkillsAdd(Learned(kHaste, 1));
+    const auto* haste = dynamic_cast<const BuffSkill*>(ScriptableSkill::dict().Find(kHaste));
+    const auto* shield = dynamic_cast<const BuffSkill*>(ScriptableSkill::dict().Find("수호의 방패"));
+    ASSERT_TRUE(haste && shield);
+    const double now = Entity::NetworkNow();
+    struct Case {
+        const char* what;
+        std::vector<Buff> buffs;
+        std::int32_t skill;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"no buff", {}, 1, false},
+        {"its buff runs", {Buff(*haste, 1, now)}, 1, true},
+        {"its buff ran out", {Buff(*haste, 1, now - 1000)}, 1, false},
+        {"another buff runs", {Buff(*shield, 1, now)}, 1, false},
+        {"another skill", {Buff(*haste, 1, now)}, 0, false},
+        {"no such skill", {Buff(*haste, 1, now)}, 7, false},
+    };
+    for (const Case& c : cases) {
+        player->BuffsClear();
+        for (const Buff& b : c.buffs) player->BuffsAdd(b);
+        EXPECT_EQ(UISkillbar::AlreadyUsingAttackSpeedSkill(*player, c.skill), c.waits) << c.what;
+    }
+
+    // On the skillbar: its key casts only once the buff is gone.
+    test::RecordingCommands recorded;
+    PlayerServices::Current().commands = &recorded;
+    player->setMana(player->manaMax());
+    ASSERT_GE(player->mana(), player->skills()[1].manaCosts());
+    auto& slime = GameObject::Create("Slime").AddComponent<Monster>();
+    slime.Owner().SetPosition({1, 0, 0});
+    player->setTarget(&slime);
+    player->skillbar[0].reference = kHaste;
+    player->BuffsClear();
+    player->BuffsAdd(Buff(*haste, 1, Entity::NetworkNow()));
+    Frame();
+    Key(player->skillbar[0].hotKey);
+    Click(BarSlot(0).button->Owner());
+    EXPECT_TRUE(recorded.sent.empty());
+    player->BuffsClear();
+    Key(player->skillbar[0].hotKey);
+    EXPECT_EQ(recorded.sent, std::vector<std::string>{"CmdUseSkill 1"});
+    PlayerServices::Current().commands = nullptr;
 }
 
 TEST_F(SkillsPanelTest, AnEntryIsEmptiedOnlyAfterMissingForMoreThanOneUpdate) {
