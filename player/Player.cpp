@@ -122,12 +122,14 @@ struct PlayerSyncTable {
         {"_experience", P::kExperienceBit, SyncType::Long, &Experience, &Experience},
         {"skillExperience", P::kSkillExperienceBit, SyncType::Long, &SkillExperience, &SkillExperience},
         {"trash", P::kTrashBit, SyncType::Record, &Trash, &Trash},
-        {"equipment", P::kEquipmentBit, SyncType::List, &Equipment, &Equipment},
-        {"quests", P::kQuestsBit, SyncType::List, &Quests, &Quests},
+        {"equipment", P::kEquipmentBit, SyncType::List, &Equipment, &Equipment, SyncAudience::Observers,
+         P::kEquipmentHash},
+        {"quests", P::kQuestsBit, SyncType::List, &Quests, &Quests, SyncAudience::Owner, P::kQuestsHash},
         {"tradeRequestFrom", P::kTradeRequestFromBit, SyncType::Text, &TradeRequestFrom, &TradeRequestFrom},
         {"tradeStatus", P::kTradeStatusBit, SyncType::Int, &TradeStatus_, &TradeStatus_},
         {"tradeOfferGold", P::kTradeOfferGoldBit, SyncType::Long, &TradeOfferGold, &TradeOfferGold},
-        {"tradeOfferItems", P::kTradeOfferItemsBit, SyncType::List, &TradeOfferItems, &TradeOfferItems},
+        {"tradeOfferItems", P::kTradeOfferItemsBit, SyncType::List, &TradeOfferItems, &TradeOfferItems,
+         SyncAudience::Observers, P::kTradeOfferItemsHash},
         {"coins", P::kCoinsBit, SyncType::Long, &Coins, &Coins},
         {"guildName", P::kGuildNameBit, SyncType::Text, &GuildName, &GuildName},
         {"guildInviteFrom", P::kGuildInviteFromBit, SyncType::Text, &GuildInviteFrom, &GuildInviteFrom},
@@ -138,6 +140,10 @@ struct PlayerSyncTable {
         {"_nextTarget", P::kNextTargetBit, SyncType::Reference, &NextTarget, &NextTarget},
     }};
 };
+
+// Quests are read by their owner only (the quest panels); equipment is drawn and the trade
+// offer shown to the partner, so those stay with every observer.
+static_assert(OwnerOnlyFieldsAreLists(PlayerSyncTable::kFields));
 
 std::span<const SyncField<Player>> Player::SyncFields() { return PlayerSyncTable::kFields; }
 
@@ -157,6 +163,11 @@ Player* Player::FindOnline(std::string_view name) {
     auto& players = onlinePlayers();
     const auto it = players.find(name);
     return it == players.end() ? nullptr : it->second;
+}
+
+const Entity* Player::inventoryReader() const {
+    if (state() != kTrading) return nullptr;
+    return dynamic_cast<const Player*>(target());
 }
 
 // ---- synchronised state -------------------------------------------------------------------

@@ -171,6 +171,9 @@ public:
     static std::map<std::string, Player*, std::less<>>& onlinePlayers();
     // The present player of that name, or none.
     static Player* FindOnline(std::string_view name);
+    // While trading, the partner (the target): its trade window shows the offered slots of
+    // this player's inventory.
+    const Entity* inventoryReader() const override;
 
     EntityKind Kind() const override { return EntityKind::Player; }
 

@@ -1,6 +1,7 @@
 #include "replication/LayerWorldNetwork.hpp"
 
 #include <string>
+#include <type_traits>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/net/ClientObjects.hpp"
@@ -24,26 +25,19 @@ constexpr std::uint16_t kListChangeMessage = 9;
 
 const NetworkIdentity* IdentityOf(const engine::GameObject& object) { return object.GetComponent<NetworkIdentity>(); }
 
-// The element at `index` of the creature's list of `hash` (an empty element when the op
-// carries none or the index is past the end); false for a hash that is no list of it.
-template <class R>
-void WriteElement(engine::NetworkWriter& w, const std::vector<R>& list, SyncListOp op, std::size_t index) {
-    const bool carries = op != SyncListOp::Clear && op != SyncListOp::RemoveAt && index < list.size();
-    const std::vector<std::uint8_t> bytes = engine::NetWrite(carries ? list[index] : R{});
-    for (std::uint8_t b : bytes) w.WriteByte(b);
-}
-
-bool WriteEntityElement(engine::NetworkWriter& w, const Entity& e, std::uint32_t hash, SyncListOp op,
-                        std::size_t index) {
+// Calls `f` with the creature's list of `hash` (a player has lists of its own); false for
+// a hash that is no list of it.
+template <class F>
+bool WithList(const Entity& e, std::uint32_t hash, F&& f) {
     switch (hash) {
         case Entity::kSkillsHash:
-            WriteElement(w, e.skills(), op, index);
+            f(e.skills());
             return true;
         case Entity::kBuffsHash:
-            WriteElement(w, e.buffs(), op, index);
+            f(e.buffs());
             return true;
         case Entity::kInventoryHash:
-            WriteElement(w, e.inventory(), op, index);
+            f(e.inventory());
             return true;
         default:
             break;
@@ -52,20 +46,68 @@ bool WriteEntityElement(engine::NetworkWriter& w, const Entity& e, std::uint32_t
     if (!player) return false;
     switch (hash) {
         case Player::kEquipmentHash:
-            WriteElement(w, player->equipment(), op, index);
+            f(player->equipment());
             return true;
         case Player::kQuestsHash:
-            WriteElement(w, player->quests(), op, index);
+            f(player->quests());
             return true;
-        case Player::kTradeOfferItemsHash: {
-            const auto& list = player->tradeOfferItems();
-            const bool carries = op != SyncListOp::Clear && op != SyncListOp::RemoveAt && index < list.size();
-            WritePackedInt(w, carries ? list[index] : 0);
+        case Player::kTradeOfferItemsHash:
+            f(player->tradeOfferItems());
             return true;
-        }
         default:
             return false;
     }
+}
+
+template <class R>
+void WriteElement(engine::NetworkWriter& w, const R& element) {
+    for (std::uint8_t b : engine::NetWrite(element)) w.WriteByte(b);
+}
+void WriteElement(engine::NetworkWriter& w, std::int32_t element) { WritePackedInt(w, element); }
+
+// A list change message of the creature: packed net id, packed hash, op, packed index, then
+// the element at `index` (an empty one when the op carries none or the index is past the
+// end); false for a hash that is no list of it.
+bool WriteListChange(engine::NetworkWriter& w, const NetworkIdentity& identity, const Entity& e, std::uint32_t hash,
+                     SyncListOp op, std::size_t index) {
+    w.WritePackedUInt32(identity.NetId());
+    w.WritePackedUInt32(hash);
+    w.WriteByte(static_cast<std::uint8_t>(op));
+    w.WritePackedUInt32(op == SyncListOp::Clear || op == SyncListOp::Remove ? 0 : static_cast<std::uint32_t>(index));
+    return WithList(e, hash, [&](const auto& list) {
+        using R = typename std::decay_t<decltype(list)>::value_type;
+        const bool carries = op != SyncListOp::Clear && op != SyncListOp::RemoveAt && index < list.size();
+        WriteElement(w, carries ? list[index] : R{});
+    });
+}
+
+// The table entry of the creature's list of `hash`, none for a hash that is no list of it.
+template <class F>
+bool WithListField(const Entity& e, std::uint32_t hash, F&& f) {
+    if (const SyncField<Entity>* field = FindSyncList(Entity::SyncFields(), hash)) {
+        f(*field, e);
+        return true;
+    }
+    const auto* player = dynamic_cast<const Player*>(&e);
+    const SyncField<Player>* field = player ? FindSyncList(Player::SyncFields(), hash) : nullptr;
+    if (field) f(*field, *player);
+    return field != nullptr;
+}
+
+// Whether the connection reads the creature's list of `hash` (its audience in the tables).
+bool ReadsList(const Entity& e, const NetworkIdentity& identity, std::uint32_t hash, std::uint32_t connection) {
+    bool reads = true;
+    WithListField(e, hash, [&](const auto& field, const auto& level) {
+        reads = ReadsSyncField(field, level, &identity, connection);
+    });
+    return reads;
+}
+
+// The channel of the creature's state component, which its list changes take.
+std::uint8_t ListChannel(const engine::Component& owner) {
+    if (const auto* state = owner.GetComponent<EntityState>()) return state->syncChannel;
+    if (const auto* playerState = owner.GetComponent<PlayerState>()) return playerState->syncChannel;
+    return 0;
 }
 
 // A client's creature applies a change of one of its lists (a player has lists of its own).
@@ -77,22 +119,11 @@ bool ApplyEntityListChange(Entity& e, std::uint32_t hash, SyncListOp op, std::si
 
 // The field name of a creature list, for the log.
 std::string ListName(std::uint32_t hash) {
-    switch (hash) {
-        case Entity::kSkillsHash:
-            return "skills";
-        case Entity::kBuffsHash:
-            return "buffs";
-        case Entity::kInventoryHash:
-            return "inventory";
-        case Player::kEquipmentHash:
-            return "equipment";
-        case Player::kQuestsHash:
-            return "quests";
-        case Player::kTradeOfferItemsHash:
-            return "tradeOfferItems";
-        default:
-            return std::to_string(hash);
-    }
+    for (const auto& field : Entity::SyncFields())
+        if (field.type == SyncType::List && field.listHash == hash) return std::string(field.name);
+    for (const auto& field : Player::SyncFields())
+        if (field.type == SyncType::List && field.listHash == hash) return std::string(field.name);
+    return std::to_string(hash);
 }
 
 }  // namespace
@@ -185,23 +216,36 @@ void LayerWorldNetwork::ListChanged(const engine::Component& owner, std::uint32_
     const auto* entity = dynamic_cast<const Entity*>(&owner);
     if (!sides.server || !identity || identity->NetId() == 0 || !entity) return;
     engine::NetworkWriter w;
-    w.WritePackedUInt32(identity->NetId());
-    w.WritePackedUInt32(listHash);
-    w.WriteByte(static_cast<std::uint8_t>(op));
-    w.WritePackedUInt32(op == SyncListOp::Clear || op == SyncListOp::Remove ? 0 : static_cast<std::uint32_t>(index));
-    if (!WriteEntityElement(w, *entity, listHash, op, index)) {
+    if (!WriteListChange(w, *identity, *entity, listHash, op, index)) {
         Logs::Error("List change of an unknown list " + std::to_string(listHash) + " on " + owner.Owner().Name());
         return;
     }
-    std::uint8_t channel = 0;
-    if (const auto* state = owner.GetComponent<EntityState>())
-        channel = state->syncChannel;
-    else if (const auto* playerState = owner.GetComponent<PlayerState>())
-        channel = playerState->syncChannel;
+    const std::uint8_t channel = ListChannel(owner);
     for (std::uint32_t observer : identity->Observers()) {
         engine::net::NetworkConnection* connection = sides.server->Find(observer);
-        if (connection && connection->IsReady()) connection->Send(kListChangeMessage, w.Bytes(), channel);
+        if (connection && connection->IsReady() && ReadsList(*entity, *identity, listHash, observer))
+            connection->Send(kListChangeMessage, w.Bytes(), channel);
     }
+}
+
+void SendWholeList(const engine::Component& owner, std::uint32_t listHash, std::uint32_t connection, bool whole) {
+    const NetworkSides& sides = NetworkSides::Current();
+    const NetworkIdentity* identity = IdentityOf(owner.Owner());
+    const auto* entity = dynamic_cast<const Entity*>(&owner);
+    if (!sides.server || !identity || identity->NetId() == 0 || !entity || !identity->Observers().count(connection))
+        return;
+    engine::net::NetworkConnection* to = sides.server->Find(connection);
+    if (!to || !to->IsReady()) return;
+    const std::uint8_t channel = ListChannel(owner);
+    const auto send = [&](SyncListOp op, std::size_t index) {
+        engine::NetworkWriter w;
+        if (WriteListChange(w, *identity, *entity, listHash, op, index)) to->Send(kListChangeMessage, w.Bytes(), channel);
+    };
+    send(SyncListOp::Clear, 0);
+    if (!whole) return;
+    std::size_t count = 0;
+    WithList(*entity, listHash, [&](const auto& list) { count = list.size(); });
+    for (std::size_t i = 0; i < count; ++i) send(SyncListOp::Add, i);
 }
 
 void ListenForWorldLists(engine::net::NetworkClient& client, engine::net::ClientObjects& objects) {

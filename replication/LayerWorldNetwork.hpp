@@ -6,7 +6,9 @@
 // encoded arguments, to every ready observer on the call's channel), and spawn and
 // destroy through the server's objects. Install it with WorldNetwork::Install while the
 // layer runs. The client calls of the world classes are registered by
-// RegisterWorldRemotes. Main loop only.
+// RegisterWorldRemotes. A list change goes to the observers that read the list (its audience
+// in the synchronised field tables: an owner-only list of a player to its owner and the
+// client it is shared with). Main loop only.
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +42,12 @@ public:
 };
 
 class Entity;
+
+// Gives one observing connection the whole of a creature's list (a clear, then each element
+// added) or takes it away (a clear), as list changes: how an owner-only list reaches a
+// client that reads it for a while (a trade partner). Nothing for a connection that does not
+// observe the creature.
+void SendWholeList(const engine::Component& owner, std::uint32_t listHash, std::uint32_t connection, bool whole);
 
 // Makes the client apply the list changes (type 9) of its creatures: a change whose
 // operation, list or index does not fit the client's list, or whose element does not read

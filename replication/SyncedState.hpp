@@ -5,7 +5,10 @@
 // mask is the world object's own mask, so the world's setters make it due and the layer's
 // schedule clears it.
 //
-//   first state   every level's WriteSyncFirstState, base first, no mask; reports true
+//   first state   every level's WriteSyncFirstState, base first, no mask; reports true.
+//                 An owner-only list (SyncAudience) is written whole for the connections
+//                 that read it and empty for the others; without a connection (OnSerialize)
+//                 as for an observer that does not own the object
 //   update        every level's WriteSyncUpdate with the whole mask; true when one level's
 //                 own bits were set
 //   client read   the mirror, through the same tables' readers. A first state's object
@@ -14,19 +17,49 @@
 //                 layer resolves references, just before the object starts, unless an update
 //                 set it meanwhile. Nothing else is read again, so the updates and list
 //                 changes that followed the spawn in that batch stay.
+//   sharing       an owner-only list that a field's sharedWith names another client for
+//                 reaches that client whole, as list changes (SendWholeList), when the name
+//                 changes, and is taken away (a clear) when it no longer names it. The name
+//                 is looked at whenever an update is written, so it must follow from
+//                 synchronised fields (whose change makes an update due).
 // Without its world component it writes and reads nothing. Main loop only.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <vector>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/net/NetworkBehaviour.hpp"
+#include "engine/net/NetworkIdentity.hpp"
+#include "replication/LayerWorldNetwork.hpp"
 #include "world/sync/SyncFields.hpp"
 
 namespace zarvo {
+
+// The owning connection of the object that an owner-only field is shared with, none when it
+// names none or that object has no owner.
+template <class Level>
+std::optional<std::uint32_t> SharedConnection(const SyncField<Level>& field, const Level& object) {
+    const engine::GameObject* other = field.sharedWith ? field.sharedWith(object) : nullptr;
+    const auto* identity = other ? other->GetComponent<engine::net::NetworkIdentity>() : nullptr;
+    return identity ? identity->OwnerConnection() : std::nullopt;
+}
+
+// Whether `receiver` reads the field of an object with that identity (see SyncAudience);
+// no receiver: a message for every observer.
+template <class Level>
+bool ReadsSyncField(const SyncField<Level>& field, const Level& object, const engine::net::NetworkIdentity* identity,
+                    std::optional<std::uint32_t> receiver) {
+    if (field.audience == SyncAudience::Observers) return true;
+    const std::optional<std::uint32_t> owner = identity ? identity->OwnerConnection() : std::nullopt;
+    if (!owner) return true;
+    if (!receiver) return false;
+    return *owner == *receiver || SharedConnection(field, object) == receiver;
+}
 
 template <class... Levels>
 class SyncedState : public engine::net::NetworkBehaviour {
@@ -39,13 +72,21 @@ public:
         Object* o = Bind();
         if (!o) return false;
         if (initialState) {
-            (WriteSyncFirstState<Levels>(*o, Levels::SyncFields(), writer), ...);
+            WriteFirstState(*o, writer, std::nullopt);
             return true;
         }
+        (ShareLists<Levels>(*o), ...);
         const std::uint32_t mask = DirtyMask();
         bool result = false;
         ((result = WriteSyncUpdate<Levels>(*o, Levels::SyncFields(), mask, writer) || result), ...);
         return result;
+    }
+
+    bool OnSerializeFirstState(engine::NetworkWriter& writer, std::uint32_t connection) override {
+        Object* o = Bind();
+        if (!o) return false;
+        WriteFirstState(*o, writer, connection);
+        return true;
     }
 
     void OnDeserialize(engine::NetworkReader& reader, bool initialState) override {
@@ -77,6 +118,37 @@ private:
             if (object_) BindDirtyMask(object_->syncMask().Storage());
         }
         return object_;
+    }
+
+    void WriteFirstState(const Object& o, engine::NetworkWriter& writer, std::optional<std::uint32_t> receiver) {
+        const engine::net::NetworkIdentity* identity = Identity();
+        (WriteSyncFirstState<Levels>(
+             o, Levels::SyncFields(), writer,
+             [&](const SyncField<Levels>& field) { return ReadsSyncField<Levels>(field, o, identity, receiver); }),
+         ...);
+    }
+
+    // Gives each shared owner-only list of the level to the client it is shared with now,
+    // and takes it from the one it was shared with before.
+    template <class Level>
+    void ShareLists(const Object& o) {
+        const engine::net::NetworkIdentity* identity = Identity();
+        if (!identity || !identity->OwnerConnection()) return;
+        for (const SyncField<Level>& field : Level::SyncFields()) {
+            if (field.audience != SyncAudience::Owner || !field.sharedWith) continue;
+            const std::optional<std::uint32_t> now = SharedConnection<Level>(field, o);
+            const auto it = sharedWith_.find(field.listHash);
+            const std::optional<std::uint32_t> before =
+                it == sharedWith_.end() ? std::nullopt : std::optional<std::uint32_t>(it->second);
+            if (now == before) continue;
+            if (before && before != identity->OwnerConnection()) SendWholeList(o, field.listHash, *before, false);
+            if (now && now != identity->OwnerConnection()) SendWholeList(o, field.listHash, *now, true);
+            if (now) {
+                sharedWith_[field.listHash] = *now;
+            } else {
+                sharedWith_.erase(field.listHash);
+            }
+        }
     }
 
     void ReadFirstState(Object& o) {
@@ -114,6 +186,7 @@ private:
     }
 
     Object* object_ = nullptr;
+    std::map<std::uint32_t, std::uint32_t> sharedWith_;  // list hash -> connection, on the server
     std::vector<std::uint8_t> firstState_;
     std::vector<std::function<void(Object&)>> unresolved_;  // until references resolve
 };

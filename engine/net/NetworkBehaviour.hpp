@@ -7,6 +7,10 @@
 //
 //   OnSerialize(writer, initial)   server: the first state (initial) or an update part;
 //                                  true when there is something to send
+//   OnSerializeFirstState(writer, connection)
+//                                  server: the first state as that connection receives it
+//                                  (a component may keep some fields to the object's
+//                                  owner); by default OnSerialize's first state
 //   OnDeserialize(reader, initial) client: the mirror of OnSerialize
 //   OnResolveReferences()          client: once, after the object's first state and those
 //                                  of the objects that arrived with it, before it starts
@@ -48,6 +52,10 @@ public:
         (void)writer;
         (void)initialState;
         return false;
+    }
+    virtual bool OnSerializeFirstState(engine::NetworkWriter& writer, std::uint32_t connection) {
+        (void)connection;
+        return OnSerialize(writer, true);
     }
     virtual void OnDeserialize(engine::NetworkReader& reader, bool initialState) {
         (void)reader;

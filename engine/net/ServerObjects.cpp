@@ -31,18 +31,18 @@ ServerObjects::~ServerObjects() {
     server_.Disconnected.Unsubscribe(goneToken_);
 }
 
-std::vector<std::uint8_t> ServerObjects::SpawnPayload(NetworkIdentity& identity, bool forOwner) {
+std::vector<std::uint8_t> ServerObjects::SpawnPayload(NetworkIdentity& identity, std::uint32_t connection) {
     engine::NetworkWriter writer;
     writer.WritePackedUInt32(identity.NetId());
     writer.WriteText(identity.assetId);
-    writer.WriteBool(forOwner);
+    writer.WriteBool(identity.owner_ && *identity.owner_ == connection);
     const Vector3 position = identity.Owner().Position();
     writer.WriteFloat(position.x);
     writer.WriteFloat(position.y);
     writer.WriteFloat(position.z);
     for (NetworkBehaviour* behaviour : identity.Behaviours()) {
         engine::NetworkWriter part;
-        behaviour->OnSerialize(part, true);
+        behaviour->OnSerializeFirstState(part, connection);
         if (part.Bytes().size() > 0xFFFF)
             throw engine::NetEncodingError("first state of " + behaviour->TypeName() + " above 65535 bytes");
         writer.WriteUInt16(static_cast<std::uint16_t>(part.Bytes().size()));
@@ -107,8 +107,7 @@ NetworkIdentity* ServerObjects::Find(std::uint32_t netId) const {
 
 void ServerObjects::AddObserver(NetworkIdentity& identity, NetworkConnection& connection) {
     if (identity.netId_ == 0 || !connection.IsReady() || !identity.observers_.insert(connection.Id()).second) return;
-    const bool owned = identity.owner_ && *identity.owner_ == connection.Id();
-    if (!connection.Send(ObjectMessage::Spawn, SpawnPayload(identity, owned)))
+    if (!connection.Send(ObjectMessage::Spawn, SpawnPayload(identity, connection.Id())))
         EngineLog::Error("Spawn message of " + identity.assetId + " could not be sent to connection " +
                          std::to_string(connection.Id()));
 }

@@ -17,7 +17,8 @@
 //
 // Messages (payloads after the frame header):
 //   10 Spawn    packed net id, asset id text, owner flag (1 byte), position (3 floats),
-//               then per networked component: u16 byte count and its first state
+//               then per networked component: u16 byte count and its first state (as that
+//               connection receives it, see NetworkBehaviour::OnSerializeFirstState)
 //   11 Destroy  packed net id
 //    8 State    packed net id, then the update parts
 // Main loop only. The objects must call Unspawn before they are destroyed.
@@ -85,8 +86,9 @@ public:
     // the state of every object whose components are due at `now` (seconds).
     void Update(double now);
 
-    // The first state message of an object (what a new observer receives).
-    static std::vector<std::uint8_t> SpawnPayload(NetworkIdentity& identity, bool forOwner);
+    // The first state message of an object as the connection receives it when it begins to
+    // observe (the owner flag set for the owning connection).
+    static std::vector<std::uint8_t> SpawnPayload(NetworkIdentity& identity, std::uint32_t connection);
 
 private:
     // What the per-frame schedule needs of each spawned object, found again only when its

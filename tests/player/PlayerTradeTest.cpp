@@ -270,5 +270,39 @@ TEST_F(PlayerTradeTest, CancelEndsTheTradeForBothAndClearsTheOffers) {
         << "the owner's copy follows";
 }
 
+TEST_F(PlayerTradeTest, ThePartnerReadsTheInventoryOnlyWhileTheTradeLasts) {
+    const std::size_t carol = AddTrader("Carol", 3, 0);  // sees both, trades with neither
+    Trade({{3, SampleItem(kPotion, 5)}}, {{0, SampleItem(kSword)}});
+    Step();  // the trade started: each inventory is shared with the partner
+    Settle();
+    EXPECT_EQ(CopyOf(b, a)->inventory(), P(a).inventory()) << "Bob's trade window reads Alice's slots";
+    EXPECT_EQ(CopyOf(a, b)->inventory(), P(b).inventory());
+    EXPECT_TRUE(CopyOf(carol, a)->inventory().empty());
+
+    // The offer the window draws, and a change of the partner's inventory while trading.
+    Send(a, kCmdTradeOfferItem, std::int32_t{3}, std::int32_t{0});
+    P(a).InventorySet(4, SampleItem(kJelly, 2));
+    Settle();
+    const Player* seen = CopyOf(b, a);
+    ASSERT_EQ(seen->tradeOfferItems()[0], 3);
+    EXPECT_EQ(seen->inventory()[3], SampleItem(kPotion, 5));
+    EXPECT_EQ(seen->inventory()[4], SampleItem(kJelly, 2));
+    EXPECT_TRUE(CopyOf(carol, a)->inventory().empty());
+
+    // The end of the trade takes it away again; the owner's own copy keeps it.
+    Send(b, kCmdTradeCancel);
+    Step();
+    Step();
+    Settle();
+    EXPECT_EQ(P(a).state(), Entity::kIdle);
+    EXPECT_TRUE(CopyOf(b, a)->inventory().empty());
+    EXPECT_TRUE(CopyOf(a, b)->inventory().empty());
+    EXPECT_EQ(CopyOf(a, a)->inventory(), P(a).inventory());
+    P(a).InventorySet(5, SampleItem(kJelly, 1));
+    Settle();
+    EXPECT_TRUE(CopyOf(b, a)->inventory().empty()) << "no change reaches the former partner";
+    EXPECT_FALSE(Logged("dropped"));
+}
+
 }  // namespace
 }  // namespace zarvo::test

@@ -354,5 +354,52 @@ TEST_F(PlayerWireTest, EquipmentChangesReachTheClientsAsListChanges) {
     EXPECT_FALSE(Logged("dropped"));
 }
 
+TEST_F(PlayerWireTest, QuestsAndTheInventoryReachTheOwnerAloneTheRestEveryObserver) {
+    const ItemSlot sword = SampleItem("전사의 장검");
+    Skill skill;
+    skill.hash = 77;
+    Quest quest;
+    quest.hash = 5;
+    const std::size_t alice = AddPlayer("Alice", "Warrior", [&](Player& p) {
+        p.InventoryAdd(sword);
+        p.InventoryAdd(ItemSlot());
+        p.QuestsAdd(quest);
+        p.EquipmentAdd(sword);
+        p.SkillsAdd(skill);
+    });
+    const std::size_t bob = AddPlayer("Bob");  // Alice arrives in Bob's first states
+    Settle();
+    const Player* own = CopyOf(alice, alice);
+    const Player* seen = CopyOf(bob, alice);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(seen, nullptr);
+    auto expectLists = [&](const char* when) {
+        EXPECT_EQ(own->inventory(), P(alice).inventory()) << when;
+        EXPECT_EQ(own->quests(), P(alice).quests()) << when;
+        EXPECT_TRUE(seen->inventory().empty()) << when;
+        EXPECT_TRUE(seen->quests().empty()) << when;
+        for (const Player* copy : {own, seen}) {
+            EXPECT_EQ(copy->equipment(), P(alice).equipment()) << when;
+            EXPECT_EQ(copy->skills(), P(alice).skills()) << when;
+        }
+    };
+    expectLists("first states");
+    ASSERT_EQ(own->inventory().size(), 2u);
+    ASSERT_EQ(own->quests().size(), 1u);
+
+    P(alice).InventorySet(1, SampleItem("체력 물약", 3));
+    P(alice).InventoryAdd(sword);
+    quest.killed = 2;
+    P(alice).QuestsSet(0, quest);
+    P(alice).QuestsAdd(Quest{});
+    P(alice).EquipmentSet(0, ItemSlot());
+    skill.level = 2;
+    P(alice).SkillsSet(0, skill);
+    Settle();
+    expectLists("list changes");
+    EXPECT_EQ(own->quests()[0].killed, 2);
+    EXPECT_FALSE(Logged("dropped"));
+}
+
 }  // namespace
 }  // namespace zarvo::test

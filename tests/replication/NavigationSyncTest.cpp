@@ -79,7 +79,7 @@ protected:
         return sync;
     }
     static Bytes SpawnPayloadOf(NetworkNavMeshAgent2D& sync) {
-        return engine::net::ServerObjects::SpawnPayload(*sync.Identity(), false);
+        return engine::net::ServerObjects::SpawnPayload(*sync.Identity(), 0);
     }
     // State messages received in the frames of `seconds`.
     std::size_t StatesDuring(double seconds) {

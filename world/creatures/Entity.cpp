@@ -88,6 +88,10 @@ struct EntitySyncTable {
     static void Gold(Entity& e, engine::NetworkReader& r) { e.gold_ = ReadPackedLong(r); }
     static void Pk(const Entity& e, engine::NetworkWriter& w) { WritePackedInt(w, e.pk_); }
     static void Pk(Entity& e, engine::NetworkReader& r) { e.pk_ = ReadPackedInt(r); }
+    static const engine::GameObject* InventoryReader(const Entity& e) {
+        const Entity* reader = e.inventoryReader();
+        return reader ? &reader->Owner() : nullptr;
+    }
 
     using F = SyncField<Entity>;
     static constexpr std::array<F, 12> kFields{{
@@ -97,14 +101,19 @@ struct EntitySyncTable {
         {"_health", Entity::kHealthBit, SyncType::Int, &Health, &Health},
         {"_mana", Entity::kManaBit, SyncType::Int, &Mana, &Mana},
         {"_golddrop", Entity::kGolddropBit, SyncType::Float, &Golddrop, &Golddrop},
-        {"skills", Entity::kSkillsBit, SyncType::List, &Skills, &Skills},
-        {"buffs", Entity::kBuffsBit, SyncType::List, &Buffs, &Buffs},
+        {"skills", Entity::kSkillsBit, SyncType::List, &Skills, &Skills, SyncAudience::Observers, Entity::kSkillsHash},
+        {"buffs", Entity::kBuffsBit, SyncType::List, &Buffs, &Buffs, SyncAudience::Observers, Entity::kBuffsHash},
         {"currentSkill", Entity::kCurrentSkillBit, SyncType::Int, &CurrentSkill, &CurrentSkill},
-        {"inventory", Entity::kInventoryBit, SyncType::List, &Inventory, &Inventory},
+        {"inventory", Entity::kInventoryBit, SyncType::List, &Inventory, &Inventory, SyncAudience::Owner,
+         Entity::kInventoryHash, &InventoryReader},
         {"_gold", Entity::kGoldBit, SyncType::Long, &Gold, &Gold},
         {"pk", Entity::kPkBit, SyncType::Int, &Pk, &Pk},
     }};
 };
+
+// A player's inventory is its own: only a trade partner reads it too (the trade window shows
+// the offered slots). A monster's is its loot, which every observer reads (it has no owner).
+static_assert(OwnerOnlyFieldsAreLists(EntitySyncTable::kFields));
 
 std::span<const SyncField<Entity>> Entity::SyncFields() { return EntitySyncTable::kFields; }
 

@@ -143,6 +143,9 @@ public:
     void BuffsRemoveAt(std::size_t index);
     void BuffsClear();
     const std::vector<ItemSlot>& inventory() const { return inventory_; }
+    // Server: the creature whose client reads this creature's owner-only inventory besides
+    // its owner's (a trade partner's); none by default.
+    virtual const Entity* inventoryReader() const { return nullptr; }
     void InventoryAdd(const ItemSlot& slot);
     void InventorySet(std::size_t index, const ItemSlot& slot);
     void InventoryClear();

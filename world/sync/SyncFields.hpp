@@ -9,6 +9,8 @@
 // An update of one class level: the whole mask (packed) before the level's first changed
 // field, or once at the level's end when none of its fields changed, then each changed
 // field. The mask is the component's whole mask, bits of other levels included.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -18,9 +20,22 @@
 #include "engine/net/NetworkReader.hpp"
 #include "engine/net/NetworkWriter.hpp"
 
+namespace engine {
+class GameObject;
+}
+
 namespace zarvo {
 
 enum class SyncType { Text, Reference, Int, Long, Float, Bool, Record, List };
+
+// Who reads a field. Observers: every observer of the object. Owner: on an object that a
+// client connection owns (a player), that client alone, and the owning client of the object
+// that the field's `sharedWith` names while it names one; any other observer reads the field
+// empty. On an object that no connection owns (monsters, drops) an owner-only field travels
+// to every observer like the rest. Only lists may be owner-only: a list travels in first
+// states and list changes, which are written for each receiver, while an update of the
+// other fields is one message for every observer.
+enum class SyncAudience : std::uint8_t { Observers, Owner };
 
 template <class C>
 struct SyncField {
@@ -33,7 +48,29 @@ struct SyncField {
     // that network id on this side, none when it has no such object; a whole list replaces
     // the list without change callbacks). Throws NetEncodingError on bytes that do not read.
     void (*read)(C&, engine::NetworkReader&);
+    SyncAudience audience = SyncAudience::Observers;
+    // A list's hash, which its list changes carry.
+    std::uint32_t listHash = 0;
+    // An owner-only field: the object whose owning client reads it as well for now, or none
+    // (server; it may depend on synchronised fields only, see SyncedState).
+    const engine::GameObject* (*sharedWith)(const C&) = nullptr;
 };
+
+// True when every owner-only field of the table is a list (checked where tables are made).
+template <class C, std::size_t N>
+constexpr bool OwnerOnlyFieldsAreLists(const std::array<SyncField<C>, N>& fields) {
+    for (const auto& field : fields)
+        if (field.audience == SyncAudience::Owner && field.type != SyncType::List) return false;
+    return true;
+}
+
+// The field of a table that holds the list of `hash`, none when no list has it.
+template <class C>
+const SyncField<C>* FindSyncList(std::span<const SyncField<C>> fields, std::uint32_t hash) {
+    for (const auto& field : fields)
+        if (field.type == SyncType::List && field.listHash == hash) return &field;
+    return nullptr;
+}
 
 // The dirty mask of one networked component (the whole class chain shares it).
 class SyncMask {
@@ -80,11 +117,24 @@ bool SetSyncValue(SyncMask& mask, T& stored, U&& value, std::uint32_t bit) {
     return true;
 }
 
-// The first state of one class level: every field in bit order, no mask.
+// The first state of one class level: every field in bit order, no mask. `reads(field)`
+// tells whether the receiver reads an owner-only field; one it does not read is written as
+// an empty list.
+template <class C, class Reads>
+void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, engine::NetworkWriter& out,
+                         Reads&& reads) {
+    for (const auto& field : fields) {
+        if (!field.write) continue;
+        if (field.audience == SyncAudience::Owner && !reads(field)) {
+            out.WriteUInt16(0);
+            continue;
+        }
+        field.write(object, out);
+    }
+}
 template <class C>
 void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, engine::NetworkWriter& out) {
-    for (const auto& field : fields)
-        if (field.write) field.write(object, out);
+    WriteSyncFirstState(object, fields, out, [](const SyncField<C>&) { return true; });
 }
 
 // The update of one class level; true when one of the level's own bits was set.
