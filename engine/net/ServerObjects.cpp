@@ -21,8 +21,13 @@ ServerObjects::ServerObjects(NetworkServer& server) : server_(server) {
         }
     });
     goneToken_ = server_.Disconnected.Subscribe([this](NetworkConnection& connection) {
-        for (const auto& [id, spawned] : objects_) spawned.identity->observers_.erase(connection.Id());
-        players_.erase(connection.Id());
+        const std::uint32_t gone = connection.Id();
+        for (const auto& [id, spawned] : objects_) spawned.identity->observers_.erase(gone);
+        players_.erase(gone);
+        std::erase_if(waiting_, [gone](const auto& entry) { return entry.second == gone; });
+        queues_.erase(gone);
+        waitingBy_.erase(gone);
+        spentBy_.erase(gone);
     });
 }
 
@@ -72,6 +77,11 @@ void ServerObjects::RebuildObservers(NetworkIdentity& identity, bool initialize)
     const std::set<std::uint32_t> old = identity.observers_;
     for (std::uint32_t id : old)
         if (wanted.count(id) == 0) RemoveObserver(identity, id);
+    std::vector<std::uint32_t> unwanted;
+    for (auto it = waiting_.lower_bound({identity.netId_, 0}); it != waiting_.end() && it->first == identity.netId_;
+         ++it)
+        if (wanted.count(it->second) == 0) unwanted.push_back(it->second);
+    for (std::uint32_t id : unwanted) EraseWaiting(identity.netId_, id);
     for (std::uint32_t id : wanted)
         if (NetworkConnection* connection = server_.Find(id)) AddObserver(identity, *connection);
 }
@@ -91,6 +101,7 @@ NetworkIdentity* ServerObjects::PlayerObject(std::uint32_t connection) const {
 
 void ServerObjects::Unspawn(NetworkIdentity& identity) {
     if (objects_.erase(identity.netId_) == 0) return;
+    ForgetWaiting(identity.netId_);
     std::erase_if(players_, [&](const auto& entry) { return entry.second == &identity; });
     engine::NetworkWriter writer;
     writer.WritePackedUInt32(identity.netId_);
@@ -106,14 +117,90 @@ NetworkIdentity* ServerObjects::Find(std::uint32_t netId) const {
 }
 
 void ServerObjects::AddObserver(NetworkIdentity& identity, NetworkConnection& connection) {
-    if (identity.netId_ == 0 || !connection.IsReady() || !identity.observers_.insert(connection.Id()).second) return;
-    if (!connection.Send(ObjectMessage::Spawn, SpawnPayload(identity, connection.Id())))
+    const std::uint32_t id = connection.Id();
+    if (identity.netId_ == 0 || !connection.IsReady() || identity.observers_.count(id) != 0 ||
+        waiting_.count({identity.netId_, id}) != 0)
+        return;
+    if (HoldsBack(identity, id)) {
+        waiting_.emplace(identity.netId_, id);
+        queues_[id].push_back(identity.netId_);
+        ++waitingBy_[id];
+        return;
+    }
+    SendSpawn(identity, connection);
+}
+
+bool ServerObjects::HoldsBack(const NetworkIdentity& identity, std::uint32_t connection) const {
+    if ((identity.owner_ && *identity.owner_ == connection) || !identity.GetComponent<NetworkProximityChecker>())
+        return false;
+    if (WaitingSpawns(connection) > 0) return true;
+    const auto spent = spentBy_.find(connection);
+    if (spawnBytesPerConnection > 0 && spent != spentBy_.end() && spent->second >= spawnBytesPerConnection)
+        return true;
+    return spawnBytesPerFrame > 0 && spent_ >= spawnBytesPerFrame;
+}
+
+void ServerObjects::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection) {
+    identity.observers_.insert(connection.Id());
+    const std::vector<std::uint8_t> payload = SpawnPayload(identity, connection.Id());
+    spentBy_[connection.Id()] += payload.size();
+    spent_ += payload.size();
+    if (!connection.Send(ObjectMessage::Spawn, payload))
         EngineLog::Error("Spawn message of " + identity.assetId + " could not be sent to connection " +
                          std::to_string(connection.Id()));
 }
 
+std::size_t ServerObjects::WaitingSpawns(std::uint32_t connection) const {
+    const auto it = waitingBy_.find(connection);
+    return it == waitingBy_.end() ? 0 : it->second;
+}
+
+void ServerObjects::EraseWaiting(std::uint32_t netId, std::uint32_t connection) {
+    if (waiting_.erase({netId, connection}) == 0) return;
+    if (--waitingBy_[connection] == 0) waitingBy_.erase(connection);
+}
+
+void ServerObjects::ForgetWaiting(std::uint32_t netId) {
+    std::vector<std::uint32_t> connections;
+    for (auto it = waiting_.lower_bound({netId, 0}); it != waiting_.end() && it->first == netId; ++it)
+        connections.push_back(it->second);
+    for (std::uint32_t connection : connections) EraseWaiting(netId, connection);
+}
+
+void ServerObjects::SendWaitingSpawns() {
+    if (queues_.empty()) return;
+    std::vector<std::uint32_t> order;
+    for (auto it = queues_.lower_bound(firstServed_); it != queues_.end(); ++it) order.push_back(it->first);
+    for (auto it = queues_.begin(); it != queues_.end() && it->first < firstServed_; ++it) order.push_back(it->first);
+    const auto allSpent = [this] { return spawnBytesPerFrame > 0 && spent_ >= spawnBytesPerFrame; };
+    for (std::uint32_t id : order) {
+        std::deque<std::uint32_t>& queue = queues_[id];
+        NetworkConnection* connection = server_.Find(id);
+        while (!queue.empty()) {
+            const std::uint32_t netId = queue.front();
+            if (waiting_.count({netId, id}) == 0) {  // left the view or unspawned meanwhile
+                queue.pop_front();
+                continue;
+            }
+            if (allSpent() || (spawnBytesPerConnection > 0 && spentBy_[id] >= spawnBytesPerConnection)) break;
+            queue.pop_front();
+            EraseWaiting(netId, id);
+            NetworkIdentity* identity = Find(netId);
+            if (identity && connection && connection->IsReady()) SendSpawn(*identity, *connection);
+        }
+        if (queue.empty()) queues_.erase(id);
+        if (allSpent()) {
+            firstServed_ = id;  // not served in full: first in the next frame
+            return;
+        }
+    }
+}
+
 void ServerObjects::RemoveObserver(NetworkIdentity& identity, std::uint32_t connection) {
-    if (identity.observers_.erase(connection) == 0) return;
+    if (identity.observers_.erase(connection) == 0) {
+        EraseWaiting(identity.netId_, connection);
+        return;
+    }
     engine::NetworkWriter writer;
     writer.WritePackedUInt32(identity.netId_);
     if (NetworkConnection* c = server_.Find(connection)) c->Send(ObjectMessage::Destroy, writer.Bytes());
@@ -139,6 +226,10 @@ ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, Spawned& spawn
 }
 
 void ServerObjects::Update(double now) {
+    // A new frame: the waiting spawns go first, within its budgets.
+    spentBy_.clear();
+    spent_ = 0;
+    SendWaitingSpawns();
     for (auto& [netId, spawned] : objects_) {
         const Parts& parts = PartsOf(netId, spawned, now);
         if (parts.checker && parts.checker->IsRebuildDue(now)) {

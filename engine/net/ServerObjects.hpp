@@ -9,7 +9,18 @@
 // instead of the rule: rebuilt at spawn and, from Update, every visUpdateInterval seconds
 // (connections that entered are shown the object, those that left get its destroy), and
 // asked about each connection that becomes ready. Each connection may have one player
-// object (SetPlayerObject), which the proximity rules measure from. Update runs
+// object (SetPlayerObject), which the proximity rules measure from.
+//
+// Arrivals are spread over frames: the spawns a connection receives in one frame (from one
+// Update to the next) stop at spawnBytesPerConnection bytes of spawn messages, and all
+// connections' at spawnBytesPerFrame; a spawn that begins below both goes whole, however
+// large. The rest wait in order, per connection, and go first in the next frames (from
+// Update, the connections served in turn), so none is lost; while a connection has some
+// waiting, its new spawns wait behind them. A waiting connection does not observe the object
+// yet (no state, calls or destroy reach it); an object that leaves its view, or is
+// unspawned, before its turn is simply not sent. Never held back: a connection's own objects
+// and objects without a proximity component (the scene's own objects, whose targeted calls
+// may follow at once). Update runs
 // the state schedule once per frame: for every channel on which one of an object's
 // components is due, one state message (type 8: packed network id, then every component's
 // update part in component order) goes to the object's ready observers when a due
@@ -22,11 +33,14 @@
 //   11 Destroy  packed net id
 //    8 State    packed net id, then the update parts
 // Main loop only. The objects must call Unspawn before they are destroyed.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/net/NetworkConnection.hpp"
@@ -57,6 +71,13 @@ public:
     ServerObjects& operator=(const ServerObjects&) = delete;
 
     void SetObserverRule(ObserverRule rule) { rule_ = std::move(rule); }
+
+    // Bytes of spawn messages per frame, to one connection and to all (0: no limit).
+    std::size_t spawnBytesPerConnection = 8 * 1024;
+    std::size_t spawnBytesPerFrame = 64 * 1024;
+    // Spawns waiting for their turn, to one connection and to all.
+    std::size_t WaitingSpawns(std::uint32_t connection) const;
+    std::size_t WaitingSpawns() const { return waiting_.size(); }
 
     NetworkServer& Server() const { return server_; }
 
@@ -104,6 +125,14 @@ private:
     };
     static Parts& PartsOf(std::uint32_t netId, Spawned& spawned, double now);
 
+    // Whether a spawn of the object to the connection waits for a later frame.
+    bool HoldsBack(const NetworkIdentity& identity, std::uint32_t connection) const;
+    void SendSpawn(NetworkIdentity& identity, NetworkConnection& connection);
+    // Sends waiting spawns within this frame's budgets, the connections in turn.
+    void SendWaitingSpawns();
+    void ForgetWaiting(std::uint32_t netId);
+    void EraseWaiting(std::uint32_t netId, std::uint32_t connection);
+
     NetworkServer& server_;
     ObserverRule rule_;
     std::map<std::uint32_t, Spawned> objects_;
@@ -112,6 +141,14 @@ private:
     std::vector<NetworkBehaviour*> sent_;
     std::map<std::uint32_t, NetworkIdentity*> players_;
     std::uint32_t nextId_ = 1;
+    // The spawns waiting, as (net id, connection), and each connection's in their order (an
+    // entry no longer in waiting_ is skipped).
+    std::set<std::pair<std::uint32_t, std::uint32_t>> waiting_;
+    std::map<std::uint32_t, std::deque<std::uint32_t>> queues_;
+    std::map<std::uint32_t, std::size_t> waitingBy_;  // entries of waiting_, per connection
+    std::map<std::uint32_t, std::size_t> spentBy_;  // spawn bytes this frame, per connection
+    std::size_t spent_ = 0;                         // and in all
+    std::uint32_t firstServed_ = 0;                 // the connection served first next frame
     engine::Event<NetworkConnection&>::Token readyToken_ = 0;
     engine::Event<NetworkConnection&>::Token goneToken_ = 0;
 };

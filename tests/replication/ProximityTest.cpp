@@ -3,6 +3,10 @@
 // force, and the component's wire parts. Start positions per class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "engine/core/GameObject.hpp"
 #include "engine/net/NetworkIdentity.hpp"
 #include "engine/physics2d/CircleCollider2D.hpp"
@@ -133,6 +137,62 @@ TEST_F(ProximityTest, HiddenByForceLeavesOnlyTheOwner) {
     own.forceHidden = true;
     Advance(1.25);
     EXPECT_EQ(Of(own), (Observers{a->id})) << "a player hidden by force is seen by its own client";
+}
+
+TEST_F(ProximityTest, ABurstOfArrivalsLandsOverFramesInOrderAndNoneIsLost) {
+    Player(*a, {0, 0, 0});
+    Player(*b, {1, 0, 0});
+    // Budgets of about nine monster spawns per connection and twelve in all per frame.
+    objects.spawnBytesPerConnection = 200;
+    objects.spawnBytesPerFrame = 300;
+    std::vector<NetworkProximityCheckerCustom*> burst;
+    for (int i = 0; i < 20; ++i) {
+        burst.push_back(&Monster({0.1f * static_cast<float>(i), 0, 0}));
+        Spawn(*burst.back());
+    }
+    const auto seen = [&](const Remote& r) {
+        std::size_t n = 0;
+        for (auto* m : burst)
+            if (Of(*m).count(r.id)) ++n;
+        return n;
+    };
+    EXPECT_GT(seen(*a), 0u);
+    EXPECT_LT(seen(*a) + seen(*b), 13u) << "the frame's budget holds the rest back";
+    EXPECT_EQ(objects.WaitingSpawns(), 40 - seen(*a) - seen(*b));
+    // Two that are still waiting leave before their turn: they are never sent.
+    const std::uint32_t goneA = burst[18]->Identity()->NetId(), goneB = burst[19]->Identity()->NetId();
+    for (int i : {18, 19}) {
+        objects.Unspawn(*burst[i]->Identity());
+        engine::Destroy(burst[i]->Owner());
+    }
+    burst.resize(18);
+
+    int frames = 0;
+    while (objects.WaitingSpawns() > 0 && frames < 10) {
+        const std::size_t before = seen(*a) + seen(*b);
+        Frame(0.25);
+        ++frames;
+        EXPECT_LE(seen(*a) + seen(*b) - before, 13u) << "frame " << frames;
+    }
+    EXPECT_GE(frames, 2) << "the burst lands over several frames";
+    EXPECT_EQ(seen(*a), 18u);
+    EXPECT_EQ(seen(*b), 18u);
+
+    // Each client got every monster once, in the order they were spawned, and nothing of the two.
+    for (Remote* r : {a, b}) {
+        ASSERT_TRUE(Until([&] { return r->received.spawns.size() == 2 + 18; }));
+        std::vector<std::uint32_t> ids;
+        for (const Bytes& spawn : r->received.spawns) {
+            engine::NetworkReader reader(spawn);
+            ids.push_back(reader.ReadPackedUInt32());
+        }
+        const std::vector<std::uint32_t> monsters(ids.begin() + 2, ids.end());
+        EXPECT_TRUE(std::is_sorted(monsters.begin(), monsters.end()));
+        EXPECT_EQ(std::set<std::uint32_t>(monsters.begin(), monsters.end()).size(), 18u);
+        for (std::uint32_t gone : {goneA, goneB})
+            EXPECT_EQ(std::count(ids.begin(), ids.end(), gone), 0) << "a spawn of one that left before its turn";
+        EXPECT_TRUE(r->received.destroys.empty());
+    }
 }
 
 class ProximityPartsTest : public enginetest::EngineTest {};
