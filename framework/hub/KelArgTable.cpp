@@ -62,6 +62,7 @@ constexpr EnvSpec kEnvironment[] = {
     {"XDG_DATA_HOME", "its parent folder when ZARVO_DATA_DIR is not set"},
     {"ZARVO_CONTENT_DIR", "the content folder (scenes, templates, tables)"},
     {"ZARVO_PERMISSION_KEYS", "the permission keys of servers, instead of the key file"},
+    {"ZARVO_STORE_PUBLIC_KEY", "the store's receipt key of map servers (Base64), instead of the key file"},
     {"ZARVO_SPAWN_CODE", "set by the spawner: the one-time spawn code"},
     {"ZARVO_DB_CONNECTION_STRING", "the MongoDB connection string"},
     {"ZARVO_DB_CONNECTION_STRING_FILE", "a file holding the MongoDB connection string"},

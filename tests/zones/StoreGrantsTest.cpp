@@ -12,6 +12,7 @@
 #include "engine/store/StoreKeys.hpp"
 #include "engine/store/StoreReceipt.hpp"
 #include "tests/zones/StoredMapFixture.hpp"
+#include "world/tables/csMagicItem.hpp"
 #include "world/tables/csOptionItem.hpp"
 #include "zones/MallGrants.hpp"
 
@@ -134,8 +135,13 @@ TEST_F(StoreGrantsTest, EachReceiptIsGrantedOnceAndAnyOtherChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.outcome < 0) {
-            // The old gold command, on the client's word alone.
-            Send(hero, kCmdItemMallBuyGold, 52000);
+            // The old gold command on the client's word alone, as a forged packet carries it
+            // (on net id 7: 09 00 05 00 FB BE E0 AF 57 07 F9 C2 30), for this player's id.
+            Bytes payload{0xFB, 0xBE, 0xE0, 0xAF, 0x57};
+            ASSERT_LE(NetId(P(hero)), 240u);
+            payload.push_back(static_cast<std::uint8_t>(NetId(P(hero))));
+            payload.insert(payload.end(), {0xF9, 0xC2, 0x30});
+            SendRaw(hero, payload, engine::net::kReliableChannel);
         } else {
             EXPECT_EQ(Redeem(c.product, c.transaction, c.receipt), std::vector<std::int32_t>{c.outcome});
         }
@@ -175,21 +181,58 @@ TEST_F(StoreGrantsTest, GoodsThatDoNotFitWaitAndTheSameReceiptIsGrantedOnceThere
     EXPECT_EQ(StoredCount(kStone), 20);
 }
 
-TEST_F(StoreGrantsTest, AnEquipmentPackGrantsThePiecesOfThePlayersClassWithRolledOptions) {
-    EXPECT_EQ(Redeem("zarvo_mid_equip4", "t-pack", Receipt("zarvo_mid_equip4", "t-pack")),
-              std::vector<std::int32_t>{kGranted});
-    std::vector<std::string> names;
-    for (std::int32_t hash : lastGranted) names.push_back(Item(*ScriptableItem::dict().Find(hash)).name());
-    EXPECT_EQ(names, (std::vector<std::string>{"전사의 장검", "철 갑옷"})) << "the warrior's pieces of the pool";
-    const CharacterData stored = *Database::CharacterLoad("Hero");
-    ASSERT_EQ(stored.inventory.size(), 2u);
-    for (const CharacterItem& piece : stored.inventory) {
-        EXPECT_EQ(piece.jinhwa, 2) << piece.name;
-        EXPECT_GT(piece.opt1, 0) << piece.name;
-        EXPECT_GT(piece.opt2, 0) << piece.name;
-        EXPECT_FALSE(csOptionItem::isSameType(piece.opt1, piece.opt2)) << piece.name;
+TEST_F(StoreGrantsTest, AnEquipmentPackGrantsThePiecesOfThePlayersClassWithRolledOptionsOrMagic) {
+    struct Case {
+        const char* what;
+        const char* product;
+        std::vector<std::string> pool;  // the pack's pool in GameConfig
+        std::vector<std::string> pieces;  // what the warrior gets
+        std::int32_t jinhwa;
+        int options;  // rolled, of different types
+        bool magic;
+    };
+    const Case cases[] = {
+        {"low, mixed classes", "zarvo_low_equip4", {"전사의 장검", "철 갑옷", "궁수의 활", "가죽 투구"},
+         {"전사의 장검", "철 갑옷", "가죽 투구"}, 1, 1, false},
+        {"mid", "zarvo_mid_equip4", {"전사의 장검", "궁수의 활", "마법사의 지팡이", "철 갑옷"},
+         {"전사의 장검", "철 갑옷"}, 2, 2, false},
+        {"low, a magic piece", "zarvo_low_equip4", {"레어 장검"}, {"레어 장검"}, 0, 0, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < P(hero).inventory().size(); ++i) P(hero).InventorySet(i, ItemSlot());
+        config->saleItem_lowEquip = config->saleItem_midEquip = c.pool;
+        const std::string transaction = "t-pack-" + std::to_string(++n);
+        EXPECT_EQ(Redeem(c.product, transaction, Receipt(c.product, transaction)),
+                  std::vector<std::int32_t>{kGranted});
+        std::vector<std::string> named;
+        for (std::int32_t hash : lastGranted) named.push_back(ScriptableItem::dict().Find(hash)->name);
+        EXPECT_EQ(named, c.pieces) << "the answer names the pieces for the popup";
+        const CharacterData stored = *Database::CharacterLoad("Hero");
+        std::vector<std::string> saved;
+        for (const CharacterItem& piece : stored.inventory) {
+            saved.push_back(piece.name);
+            EXPECT_EQ(piece.jinhwa, c.jinhwa) << piece.name;
+            EXPECT_EQ(piece.opt1 > 0, c.options >= 1) << piece.name;
+            EXPECT_EQ(piece.opt2 > 0, c.options >= 2) << piece.name;
+            if (c.options == 2) EXPECT_FALSE(csOptionItem::isSameType(piece.opt1, piece.opt2)) << piece.name;
+            EXPECT_EQ(piece.magic_id >= 0, c.magic) << piece.name;
+        }
+        EXPECT_EQ(saved, c.pieces) << "saved with the grant";
+        if (c.magic) {
+            // Its magic values are its magic row's.
+            const Item& granted = P(hero).inventory()[0].item;
+            ASSERT_TRUE(csMagicItem::GetData(granted.magic_id));
+            Item expected(*granted.data());
+            expected.magic_id = granted.magic_id;
+            expected.GetMagicValue();
+            expected.SetKanahwaDamage();
+            EXPECT_EQ(granted, expected);
+        }
     }
-    EXPECT_EQ(CallsOf(hero, kTargetCatchDropItem.hash).size(), 1u) << "the pickup sound";
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(CallsOf(hero, kTargetCatchDropItem.hash).size(), 3u) << "the pickup sound";
     EXPECT_TRUE(CallsOf(hero, kTargetItemBuyResult.hash).empty());
 }
 
