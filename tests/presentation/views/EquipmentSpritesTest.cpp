@@ -124,9 +124,10 @@ TEST_F(EquipmentSpritesTest, EveryEquipmentTemplateDressesEveryClassThatMayWearI
             if (!equipment->FitsClass(cls)) continue;
             std::string kind = cls;
             for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            for (const auto& body : engine::SpriteLibrary::Load("sprites/" + kind + ".json"))
-                if (body->name != kind + "_dead")
-                    EXPECT_TRUE(names.count(body->name)) << equipment->name << " has no " << body->name;
+            for (const auto& body : engine::SpriteLibrary::Load("sprites/" + kind + ".json")) {
+                if (body->name == kind + "_dead") continue;
+                EXPECT_TRUE(names.count(body->name)) << equipment->name << " has no " << body->name;
+            }
         }
     }
     for (const char* cls : kClasses) {
