@@ -1,8 +1,10 @@
 #include "ui/mall/UIItemMall.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/GameObject.hpp"
+#include "engine/time/Time.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerServices.hpp"
@@ -69,9 +71,11 @@ void UIItemMall::Refresh(Player& player) {
     const std::int32_t free = FreeSlots(player);
     for (Waiter& w : waiting_) {
         const bool roomNow = w.fullAtFree >= 0 && free > w.fullAtFree;
-        if (w.askedFor == id && !roomNow) continue;
+        const bool dueAgain = w.retryAt >= 0 && engine::Time::UnscaledTime() >= w.retryAt;
+        if (w.askedFor == id && !roomNow && !dueAgain) continue;
         w.askedFor = id;
         w.fullAtFree = -1;
+        w.retryAt = -1;
         inFlight_ = w.purchase.transactionId;
         PanelCommands::Send(player_wire::kCmdRedeemStorePurchase, player, w.purchase.productId,
                             w.purchase.transactionId, w.purchase.receipt);
@@ -103,7 +107,10 @@ void UIItemMall::OnStorePurchaseAnswered(const std::string& transactionId, Store
         case StoreGrantOutcome::InventoryFull:
             if (Player* player = ClientUtils::ClientLocalPlayer()) it->fullAtFree = FreeSlots(*player);
             return Tell("ITEMBUY_WAIT_FULL");
-        case StoreGrantOutcome::TryLater: return Tell("ITEMBUY_WAIT");
+        case StoreGrantOutcome::TryLater:
+            it->retryAt = engine::Time::UnscaledTime() + RetrySeconds;
+            if (!std::exchange(it->toldToWait, true)) Tell("ITEMBUY_WAIT");
+            return;
         case StoreGrantOutcome::Refused:
             Logs::Error("The map server refused the store purchase " + transactionId + " of " + it->purchase.productId +
                         ": it stays pending");

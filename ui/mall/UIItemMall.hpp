@@ -9,7 +9,10 @@
 //                             names its pieces (gold and stacks show TargetItemBuyResult's)
 //   inventory full            stays pending; the popup says so ("ITEMBUY_WAIT_FULL"), and
 //                             it is asked again when the inventory has more free slots
-//   not now, refused          stays pending ("ITEMBUY_WAIT", "ITEMBUY_REFUSED")
+//   not now                   stays pending and is asked again RetrySeconds later (the
+//                             player was busy, the server could not save); told once
+//                             ("ITEMBUY_WAIT")
+//   refused                   stays pending ("ITEMBUY_REFUSED")
 // Each waiting purchase is asked for once per local player: a new local player (the next
 // map, the next log-in) asks for all of them again, so purchases left pending at start-up
 // go through the same path before they are confirmed. Runs with or without its panel
@@ -28,6 +31,8 @@ class InAppPurchaser;
 
 class UIItemMall : public UIPanel, public IStorePurchases {
 public:
+    static constexpr double RetrySeconds = 5;  // of unscaled time
+
     ~UIItemMall() override;
 
     void BuyItem(const engine::store::StorePurchase& purchase);
@@ -47,6 +52,8 @@ private:
         engine::store::StorePurchase purchase;
         std::uint64_t askedFor = 0;     // the local player's object it was last asked for
         std::int32_t fullAtFree = -1;   // the free slots when it was answered "inventory full"
+        double retryAt = -1;            // when a "not now" is asked again, -1: not
+        bool toldToWait = false;
     };
     void Forget(const std::string& transactionId);
 

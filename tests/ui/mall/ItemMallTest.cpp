@@ -109,6 +109,17 @@ TEST_F(ItemMallTest, EachButtonBuysItsOwnProductAndTheServerIsAskedForItsGrantOn
     Frame();
     ASSERT_TRUE(purchaser->IsInitialized());
     EXPECT_TRUE(LoggedLine("OnInitialized : PASS"));
+    // The catalogue: eight consumables, each with its own id under both stores' names.
+    std::vector<std::string> ids;
+    for (const engine::store::Product& p : purchaser->Store()->All()) {
+        ids.push_back(p.definition.id);
+        EXPECT_EQ(p.definition.type, engine::store::ProductType::Consumable);
+        EXPECT_EQ(p.definition.storeSpecificIds,
+                  (std::map<std::string, std::string>{{"AppleAppStore", p.definition.id}, {"GooglePlay", p.definition.id}}));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"zarvo_low_equip4", "zarvo_mid_equip4", "zarvo_gold_10000",
+                                             "zarvo_gold_52000", "zarvo_gold_1000000", "zarvo_kanghwa_20",
+                                             "zarvo_kanghwa_100", "zarvo_teleport_100"}));
     EXPECT_TRUE(LoggedLine("Product button 7 names no product 'zarvo_gold_7': it is skipped"));
 
     Click(Named("itemMallShortcut"));
@@ -180,10 +191,21 @@ TEST_F(ItemMallTest, APurchaseStaysPendingUntilTheServerGrantsItAndThePlayerHear
         EXPECT_EQ(PopupText(), words.GetTransLang(w.popup));
         Click(Named("PopupClose"));
         Frames(4);
-        EXPECT_EQ(Redeems().size(), 1u) << "not asked again for the same player";
+        EXPECT_EQ(Redeems().size(), 1u) << "not asked again at once";
         EXPECT_EQ(purchaser->Store()->Pending().size(), 1u) << "still pending";
         EXPECT_EQ(mall->Waiting(), std::vector<std::string>{transaction});
     }
+    // Not now (the player was busy): asked again a few seconds later; told once (above).
+    commands.clear();
+    MakeLocalPlayer("Hero " + std::to_string(++entries));
+    Frame();
+    ASSERT_EQ(Redeems().size(), 1u);
+    Answer(transaction, StoreGrantOutcome::TryLater);
+    EXPECT_EQ(PopupText(), "") << "told once";
+    Frames(static_cast<int>(UIItemMall::RetrySeconds / 0.25) + 1);
+    ASSERT_EQ(Redeems().size(), 2u) << "asked again";
+    Answer(transaction, StoreGrantOutcome::TryLater);
+
     // Inventory full, then a slot frees: asked again at once.
     commands.clear();
     MakeLocalPlayer("Hero " + std::to_string(++entries));
