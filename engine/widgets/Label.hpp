@@ -1,7 +1,10 @@
 #pragma once
 // A text widget in the Korean font: wrapped at its rectangle's width when `wrap` is set,
 // aligned within the rectangle, optionally outlined or bold. Font size is in canvas units.
+// The content's texts carry rich-text markup (<b>, <i>, <color=...>, <size=...> and their
+// closing tags); a label draws the text without it (no inline styles are drawn).
 #include <string>
+#include <string_view>
 
 #include "engine/widgets/Widget.hpp"
 
@@ -21,6 +24,8 @@ public:
 
     Label() { raycastTarget = false; }
     TextStyle Style(float scale, float alpha, float widthPx) const;
+    // `text` without its rich-text tags; any other '<' stays.
+    static std::string WithoutMarkup(std::string_view text);
     void DrawWidget(const WidgetDraw& draw) override;
 };
 

@@ -174,6 +174,19 @@ TEST_F(WidgetsTest, ValuesSetWithoutNotifyRaiseNoEvent) {
     EXPECT_EQ(raised, 3);
 }
 
+TEST(LabelText, RichTextMarkupIsNotDrawn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<b>Normal 베기</b> 레벨 1", "Normal 베기 레벨 1"},
+        {"<b><i>Required Level: 6</i></b>", "Required Level: 6"},
+        {"\n<color=red>Not enough inventory space!</color>", "\nNot enough inventory space!"},
+        {"<color=#ff0000><size=12>x</size></color>", "x"},
+        {"a < b > c <bold>", "a < b > c <bold>"},  // not markup
+        {"<color=red", "<color=red"},              // unclosed: kept
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Label::WithoutMarkup(text), shown) << text;
+}
+
 TEST_F(WidgetsTest, InputFieldTakesComposedKoreanAndRemovesWholeCodePoints) {
     auto& field = Widget("Name", {10, 10}, {200, 30}).AddComponent<InputField>();
     field.characterLimit = 4;
