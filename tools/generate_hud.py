@@ -9,7 +9,7 @@ touch joystick's canvas. Both are kept across scene loads by their handler compo
 -kelDestroyUi drop them (KelUiDestroyer). ChatWindow (the map server's chat) and MasterChatWindow (the master's
 channels) are the chat windows that each map scene holds one of, under the HUD.
 It also draws the skills' icons (content/sprites/<image>.png for each skill template's
-image, as the buff slots show them). Run it from anywhere; the output is deterministic.
+image, as the buff slots show them) and the items' (the same for each item template). Run it from anywhere; the output is deterministic.
 """
 import glob
 import json
@@ -300,9 +300,12 @@ def cooldown(name):
 def skills_slot(kind):
     """A row of the skill window: icon (the drag source), description and three buttons."""
     o = slot(kind)
-    o["components"][0] = {"type": "RectTransform", "fields": {"sizeDelta": [460, 64]}}
+    # Four rows fill the window; a row holds the longest description (seven short lines).
+    o["components"][0] = {"type": "RectTransform", "fields": {"sizeDelta": [460, 102]}}
+    description = label("Description", 66, 2, 250, 98, "", 12, 0)
+    description["components"][1]["fields"]["wrap"] = True
     o["children"] = [obj("Icon", [rect(4, 4, 56, 56), image([0.4, 0.4, 0.45], raycast=False)], [cooldown("Cooldown")]),
-                     label("Description", 66, 2, 250, 60, "", 13, 3),
+                     description,
                      button("UseButton", 320, 4, 64, 26, "사용", 14),
                      button("UpgradeButton", 320, 34, 64, 26, "수련", 14),
                      button("RegisterButton", 388, 4, 68, 56, "사용등록", 14)]
@@ -418,9 +421,11 @@ def equipment():
                  [obj("EquipmentItemImage", [rect(10, 10, 56, 56), image([1, 1, 1, 0])]),
                   label("EquipmentItemName", 76, 8, 200, 26, "", 18, 3),
                   button("EquipmentDetailClose", 284, 4, 32, 28, "X"),
-                  label("EquipmentReqLevel", 76, 36, 80, 22, "", 15, 3),
-                  label("EquipmentKanghwa", 160, 36, 70, 22, "", 15, 3),
-                  label("EquipmentJinhwa", 234, 36, 70, 22, "", 15, 3),
+                  label("EquipmentReqLevelCaption", 76, 36, 40, 22, "레벨", 15, 3),
+                  label("EquipmentReqLevel", 116, 36, 40, 22, "", 15, 3),
+                  label("EquipmentKanghwa", 160, 36, 60, 22, "", 15, 3),
+                  label("EquipmentJinhwaCaption", 224, 36, 40, 22, "진화", 15, 3),
+                  label("EquipmentJinhwa", 264, 36, 40, 22, "", 15, 3),
                   stats] + [label("EquipmentOpt%d" % i, 10, 184 + (i - 1) * 22, 300, 22, "", 15, 3)
                             for i in range(1, 5)] + [kanghwa, jinhwa], active=False)
     yield holder("Equipment", "UIEquipment", {"panel": "EquipmentPanel", "hotKey": "E",
@@ -440,9 +445,11 @@ def item_detail(prefix, x, y, price_caption, buttons, button_fields):
     """The detail view of one item (UIInventoryDetailItemInfo): icon, name, price, the
     equipment's level, enhancement, evolution, stat lines and options, or the amount."""
     info = obj(prefix + "ItemInfo", [rect(10, 130, 260, 110)],
-               [label(prefix + "ReqLevel", 0, 0, 260, 20, "", 15, 3),
+               [label(prefix + "ReqLevelCaption", 0, 0, 50, 20, "레벨", 15, 3),
+                label(prefix + "ReqLevel", 50, 0, 210, 20, "", 15, 3),
                 label(prefix + "Kanghwa", 0, 20, 130, 20, "", 15, 3),
-                label(prefix + "Jinhwa", 130, 20, 130, 20, "", 15, 3),
+                label(prefix + "JinhwaCaption", 130, 20, 50, 20, "진화", 15, 3),
+                label(prefix + "Jinhwa", 180, 20, 80, 20, "", 15, 3),
                 obj(prefix + "StatLines", [rect(0, 42, 260, 68),
                                            {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])])
     options = obj(prefix + "OptionInfo", [rect(10, 244, 260, 84)],
@@ -593,12 +600,16 @@ def party():
                                       "slotTemplate": "UIPartyMemberSlot", "memberContent": "PartyMemberContent",
                                       "experienceShareToggle": "PartyExperienceShare",
                                       "goldShareToggle": "PartyGoldShare"}, panel)
+    yield request_popup("PartyInvite", "UIPartyInvite", "파티 초대")
+
+
+def party_hud():
+    """The HUD's list of the other party members, drawn under every window."""
     hud_list = obj("PartyHudPanel", [rect(10, 260, 200, 360),
                                      {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}], active=False)
     yield holder("PartyHUD", "UIPartyHUD", {"panel": "PartyHudPanel", "slotTemplate": "UIPartyHUDMemberSlot",
                                             "memberContent": "PartyHudPanel", "alphaCurve": PARTY_ALPHA_CURVE},
                  hud_list)
-    yield request_popup("PartyInvite", "UIPartyInvite", "파티 초대")
 
 
 def request_popup(prefix, component, caption):
@@ -831,7 +842,7 @@ def popups():
 
 def hud():
     children = []
-    for part in (bars, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
+    for part in (bars, party_hud, character_sheet, target_and_pet, shortcuts, minimap_and_teleport, inventory,
                  trading, equipment, party, guild, quests, skills, loot,
                  crafting, npc, mall, popups):
         children.extend(part())
@@ -928,8 +939,92 @@ def skill_icons():
         write_png(os.path.join(CONTENT, "sprites", skill["image"] + ".png"), size, pixel)
 
 
+# An item icon's colour by a word of its image name (first match), and its shape by its
+# template's type or equipment category.
+ITEM_COLOURS = [("Greater", (235, 120, 60)), ("Healing", (215, 50, 50)), ("Crystal", (160, 90, 220)),
+                ("Mana", (60, 110, 225)), ("Iron", (150, 155, 165)), ("Leather", (150, 100, 55)),
+                ("Silver", (205, 210, 220)), ("Legend", (235, 190, 60)), ("Unique", (225, 150, 60)),
+                ("Rare", (80, 150, 235)), ("Magic", (120, 200, 240)), ("Slime", (110, 200, 90)),
+                ("Wolf", (140, 140, 150)), ("Enhance", (110, 200, 220)), ("Pet", (190, 140, 80))]
+
+
+def item_shape(item):
+    kind, category = item.get("type", ""), item.get("category", "")
+    if kind == "PotionItem":
+        return "flask"
+    if category.startswith("Weapon"):
+        return {"WeaponBow": "bow", "WeaponStaff": "staff"}.get(category, "blade")
+    if category in ("Ring", "Earring", "Necklace"):
+        return "ring"
+    if category in ("Helmat", "Boots", "Glove", "Pants", "Belt"):
+        return category
+    if kind == "EquipmentItem":
+        return "plate"
+    if "Scroll" in kind or "Letter" in item.get("image", ""):
+        return "scroll"
+    return "gem"
+
+
+def inside(shape, x, y):
+    """Whether pixel (x, y) of a 32 x 32 icon belongs to the shape."""
+    cx, cy = x - 15.5, y - 15.5
+    u, v = (cx - cy) / 2, (cx + cy) / 2  # along and across the rising diagonal
+    if shape == "flask":
+        return (cx * cx + (cy - 5) ** 2 <= 100) or (abs(cx) <= 3.5 and -12 <= cy <= -4)
+    if shape == "blade":
+        return ((abs(v) <= 1.6 and -4 <= u <= 11) or (abs(u + 5) <= 1.1 and abs(v) <= 5) or
+                (abs(v) <= 1.1 and -10 <= u <= -6) or (u + 11) ** 2 + v * v <= 3)
+    if shape == "bow":
+        d = ((cx - 6) ** 2 + cy * cy) ** 0.5
+        return (11 <= d <= 14 and cx <= 4) or (abs(cx + 4.5) <= 1 and abs(cy) <= 11)
+    if shape == "staff":
+        return (abs(v) <= 1.3 and -11 <= u <= 7) or ((cx - 8) ** 2 + (cy + 8) ** 2 <= 20)
+    if shape == "ring":
+        d = (cx * cx + cy * cy) ** 0.5
+        return 7 <= d <= 11 or (cx * cx + (cy + 11) ** 2 <= 9)
+    if shape == "Helmat":
+        return cy <= 6 and cx * cx + (cy - 6) ** 2 <= 144 or (abs(cx) <= 13 and 5 <= cy <= 8)
+    if shape == "Boots":
+        return (abs(cx + 3) <= 5 and -11 <= cy <= 11) or (3 <= cy <= 11 and -8 <= cx <= 11)
+    if shape == "Glove":
+        return (abs(cx) <= 7 and -3 <= cy <= 11) or (-12 <= cy <= -3 and abs(cx) <= 7 and int(cx + 8) % 4 != 3)
+    if shape == "Pants":
+        return abs(cx) <= 10 and -11 <= cy <= 12 and not (abs(cx) <= 1.5 and cy > -4)
+    if shape == "Belt":
+        return (abs(cy) <= 4 and abs(cx) <= 14) and not (abs(cx) <= 2 and abs(cy) <= 1.5)
+    if shape == "plate":
+        return abs(cx) <= 11 - max(0, cy - 4) * 0.6 and -11 <= cy <= 12
+    if shape == "scroll":
+        return abs(cx) <= 10 and abs(cy) <= 12 and not (abs(cx) <= 7 and abs(cy) <= 9 and (y % 4) == 0)
+    return abs(cx) + abs(cy) <= 13  # gem
+
+
+def item_icons():
+    """A 32 x 32 icon per item template's image (content/sprites/<image>.png): its shape in
+    its colour, lit from the top left, with a dark outline."""
+    for path in sorted(glob.glob(os.path.join(CONTENT, "templates", "items", "*.json"))):
+        with open(path, encoding="utf-8") as f:
+            item = json.load(f)
+        image_name = item.get("image", "")
+        if not image_name:
+            continue
+        base = next((c for word, c in ITEM_COLOURS if word in image_name), (190, 190, 200))
+        shape = item_shape(item)
+
+        def pixel(x, y, base=base, shape=shape):
+            if inside(shape, x, y):
+                shade = 1.25 - 0.5 * (x + y) / 62
+                return tuple(max(0, min(255, int(c * shade))) for c in base) + (255,)
+            if any(inside(shape, x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                return (20, 20, 26, 255)
+            return (0, 0, 0, 0)
+
+        write_png(os.path.join(CONTENT, "sprites", image_name + ".png"), 32, pixel)
+
+
 if __name__ == "__main__":
     skill_icons()
+    item_icons()
     write("InGameHUD", hud())
     write("InGameJoystick", joystick())
     write("ChatWindow", chat("UIChat"))

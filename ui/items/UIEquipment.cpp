@@ -159,10 +159,13 @@ void UIEquipment::ShowDetail(Player& player, EquipmentDetailInfo& detail, const 
     Cost(detail.text_reqMaterial1_amount, g->req_nextgrade_mat1_amount, have1);
     Cost(detail.text_reqMaterial2_amount, g->req_nextgrade_mat2_amount, have2);
     bCanJinhwa = have1 >= g->req_nextgrade_mat1_amount && have2 >= g->req_nextgrade_mat2_amount;
+    // A listed material shows its item's own icon (the list names the materials' items).
     for (const std::string& path : sprList) {
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        if (name == g->req_nextgrade_mat1) UIUtils::SetSprite(detail.img_reqMaterial1, path);
-        if (name == g->req_nextgrade_mat2) UIUtils::SetSprite(detail.img_reqMaterial2, path);
+        const ScriptableItem* material = ScriptableItem::dict().Find(name);
+        const std::string icon = material ? UIUtils::IconPath(material->image) : std::string();
+        if (name == g->req_nextgrade_mat1) UIUtils::SetSprite(detail.img_reqMaterial1, icon);
+        if (name == g->req_nextgrade_mat2) UIUtils::SetSprite(detail.img_reqMaterial2, icon);
     }
     if (detail.jinhwaBtn) {
         detail.jinhwaBtn->interactable = item.jinhwa < MAX_JINHWA;

@@ -154,6 +154,8 @@ TEST_F(EquipmentPanelTest, SlotsAndDetailShowTheItem) {
     EXPECT_EQ(view->kanghwaText->text, "0");
     EXPECT_EQ(view->jinhwaText->text, "0");
     EXPECT_TRUE(Named("EquipmentJinhwaPanel").ActiveSelf());
+    for (const char* image : {"EquipmentMaterial1Image", "EquipmentMaterial2Image", "EquipmentItemImage"})
+        EXPECT_NE(Named(image).GetComponent<engine::Image>()->sprite, nullptr) << image << " shows the item's icon";
     const std::pair<std::size_t, std::string> categories[] = {{0, "Weapon"}, {1, "Helmat"}, {6, "Ringright"}};
     for (const auto& [i, word] : categories)
         EXPECT_EQ(Slot(i).GetComponent<UIEquipmentSlot>()->categoryText->text, word) << i;
