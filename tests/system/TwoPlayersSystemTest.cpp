@@ -106,6 +106,9 @@ protected:
     std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
+// The screenshot NAME, the pointer moved off the panels first (no highlight, no tooltip).
+std::string Shot(const std::string& name) { return "move 20 700\nframes 3\nshot " + name + "\n"; }
+
 // A drag of the slot FROM onto the slot TO, as a person does it with the mouse.
 std::string Drag(const std::string& from, const std::string& to) {
     return "move @" + from + "\ndown\nmove @" + to + "\nup\n";
@@ -140,8 +143,7 @@ click @PartyInviteButton
 until @PartyHudPanel 30
 click @partyShortcut
 until @PartyPanel
-frames 2
-shot a-party
+)" + Shot("a-party") + R"(
 click @PartyPanelClose
 until not @PartyPanel
 until @TradeButton on 10
@@ -155,28 +157,37 @@ frames 5
 click @TradeLock
 until @TradeOtherStatus shows "[수락됨]" 30
 until @TradeAccept on
-frames 2
-shot a-trade
+)" + Shot("a-trade") + R"(
 click @TradeAccept
 until not @TradingPanel 30
-frames 5
-shot a-after-trade
-wait 3
+)" + Shot("a-after-trade") + R"(
+click @InventoryContent/0
+until @InventoryDetailPanel
+)" + Shot("a-item-detail") + R"(
+click @InventoryDetailClose
+click @InventoryPanelClose
+until not @InventoryPanel
+click @skillsShortcut
+until @SkillsPanel
+)" + Shot("a-skills") + R"(
+click @SkillsPanelClose
+click @questsShortcut
+until @QuestsPanel
+)" + Shot("a-quests") + R"(
+click @QuestsPanelClose
+until not @QuestsPanel
+wait 1
 quit
 )";
     // B accepts both, locks and accepts first; then equips its sword by drag and drop,
     // enhances it once and crafts the sample recipe.
     const std::string b = Enter(kB) + R"(
 until @PartyInvitePanel 60
-frames 2
-shot b-party-invite
+)" + Shot("b-party-invite") + R"(
 click @PartyInviteAccept
-wait 3
-shot b-accepted
 until @PartyHudPanel 10
 until @TradeRequestPanel 30
-frames 2
-shot b-trade-request
+)" + Shot("b-trade-request") + R"(
 click @TradeRequestAccept
 until @TradingPanel 10
 until @TradeOtherStatus shows "[확정됨]" 30
@@ -185,8 +196,7 @@ click @TradeLock
 until @TradeAccept on
 click @TradeAccept
 until not @TradingPanel 30
-frames 5
-shot b-after-trade
+)" + Shot("b-after-trade") + R"(
 click @equipmentShortcut
 until @EquipmentPanel
 until @InventoryContent/0
@@ -195,8 +205,7 @@ until @EquipmentContent/0/KanghwaOverlay 10
 click @EquipmentContent/0
 until @EquipmentDetailPanel
 until @EquipmentKanghwaButton on
-frames 2
-shot b-equipment
+)" + Shot("b-equipment") + R"(
 click @EquipmentKanghwaButton
 until @PopupPanel 10
 frames 2
@@ -210,8 +219,7 @@ until @CraftingPanel
 )" + Drag("InventoryContent/4", "CraftingIngredients/0") + Drag("InventoryContent/5", "CraftingIngredients/1") +
                             Drag("InventoryContent/6", "CraftingIngredients/2") + R"(
 until @CraftingButton on 10
-frames 2
-shot b-crafting
+)" + Shot("b-crafting") + R"(
 click @CraftingButton
 until not @CraftingButton on 10
 frames 5
@@ -262,6 +270,34 @@ quit
                       "InGameHUD/Equipment/EquipmentWindows/EquipmentDetailPanel/EquipmentKanghwaPanel/"
                       "EquipmentReqGold\tlabel\t100"));
     EXPECT_TRUE(Shows(cb.Shown("b-crafting"), "InGameHUD/Crafting/CraftingPanel/CraftingButton\tbutton\ton"));
+
+    // Each panel against its reference image, over the panel's own area (the world
+    // around it lives its own life).
+    const engine::RectF kInventory{700, 120, 380, 420};
+    const struct {
+        const WindowClient& client;
+        const char* shot;
+        std::vector<engine::RectF> areas;
+    } panels[] = {
+        {ca, "a-party", {{440, 120, 380, 470}, {10, 260, 200, 44}}},  // window and HUD list
+        {cb, "b-party-invite", {{440, 200, 400, 140}}},
+        {cb, "b-trade-request", {{440, 200, 400, 140}}},
+        {ca, "a-trade", {{300, 120, 380, 420}, kInventory}},
+        {ca, "a-item-detail", {{420, 120, 280, 380}, kInventory}},
+        {cb, "b-equipment", {{110, 120, 260, 300}, {378, 100, 320, 380}, kInventory}},  // with the enhancement area
+        {cb, "b-crafting", {{300, 140, 380, 280}, kInventory}},
+        {ca, "a-skills", {{400, 100, 480, 500}}},
+        {ca, "a-quests", {{440, 100, 400, 460}}},
+    };
+    for (const auto& p : panels) {
+        const auto image = p.client.Shot(p.shot);
+        ASSERT_EQ(image.width, 1280) << p.shot;
+        float area = 0;
+        for (const auto& r : p.areas) area += r.w * r.h;
+        const int off = DifferingPixels(image, p.shot, {}, p.areas);
+        EXPECT_GE(off, 0) << "tests/system/reference/" << p.shot << ".png is missing";
+        EXPECT_LE(off, int(area / 500)) << p.shot << " differs from tests/system/reference/" << p.shot << ".png";
+    }
 
     // The database holds every result.
     const auto gold = [&](const Person& p) { return Query("SELECT gold FROM characters WHERE name = '" + p.character + "'"); };
