@@ -762,13 +762,16 @@ def placed_slot(kind, x, y, dropable=True):
 
 
 def npc():
-    """The NPC dialogue with a button per service, the shop and the pet revival."""
+    """The NPC dialogue with a button per service (the offered ones close ranks), the shop
+    and the pet revival."""
     services = [("NpcTradingButton", "상점"), ("NpcTeleportButton", ""), ("NpcQuestsButton", "퀘스트"),
                 ("NpcGuildButton", "길드 관리"), ("NpcPetReviveButton", "펫 부활")]
     dialogue = window("NpcDialoguePanel", 440, 120, 400, 400, "대화",
                       [obj("NpcWelcome", [rect(10, 40, 380, 100), {"type": "Label", "fields": {
                           "text": "", "fontSize": 17, "alignment": 0, "wrap": True}}])] +
-                      [button(name, 60, 150 + i * 48, 280, 40, text, 17) for i, (name, text) in enumerate(services)])
+                      [obj("NpcServices", [rect(60, 150, 280, 232),
+                                           {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 8}}],
+                           [button(name, 0, 0, 280, 40, text, 17) for name, text in services])])
     yield holder("NpcDialogue", "UINpcDialogue",
                  {"panel": "NpcDialoguePanel", "welcomeText": "NpcWelcome", "tradingButton": "NpcTradingButton",
                   "teleportButton": "NpcTeleportButton", "questsButton": "NpcQuestsButton",
