@@ -8,7 +8,12 @@
 #include "engine/widgets/LayoutGroup.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/rooms/SpawnerBehaviour.hpp"
+#include "engine/widgets/Dropdown.hpp"
+#include "engine/widgets/WidgetCopy.hpp"
 #include "samples/chat/ChatUi.hpp"
+#include "samples/games/CreateGameProgressUi.hpp"
+#include "samples/games/CreateGameUi.hpp"
+#include "samples/games/GamesListUi.hpp"
 #include "samples/starters/BasicsClientConnector.hpp"
 #include "samples/starters/BasicsKelStarterUi.hpp"
 #include "samples/starters/BasicsSpawnerStarterUi.hpp"
@@ -84,11 +89,73 @@ void RegisterStarters() {
     ComponentRegistry::Register<QuickGameServerScene>("QuickGameServerScene");
 }
 
+// The form's maps as three lists of one entry per map: names, scenes, preview sprites.
+template <std::string CreateGameUi::MapSelection::*Part>
+void SetMapParts(CreateGameUi& form, const std::vector<std::string>& values) {
+    if (form.Maps.size() < values.size()) form.Maps.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) form.Maps[i].*Part = values[i];
+}
+
+void RegisterGames() {
+    ComponentRegistry::Register<GamesListUi>("GamesListUi")
+        .Field("CreateRoomWindow", &GamesListUi::CreateRoomWindow)
+        .Field("GameJoinButton", &GamesListUi::GameJoinButton)
+        .Field("ItemTemplate", &GamesListUi::ItemTemplate)
+        .Field("LayoutGroup", &GamesListUi::LayoutGroup)
+        .Field("RefreshButton", &GamesListUi::RefreshButton)
+        .Field("CreateGameButton", &GamesListUi::CreateGameButton)
+        .Field("CloseButton", &GamesListUi::CloseButton);
+    ComponentRegistry::Register<GamesListUiItem>("GamesListUiItem")
+        .Field("UnknownMapName", &GamesListUiItem::UnknownMapName)
+        .Field("LockImage", &GamesListUiItem::LockImage)
+        .Field("Name", &GamesListUiItem::Name)
+        .Field("Online", &GamesListUiItem::Online)
+        .Field("MapName", &GamesListUiItem::MapName);
+    engine::WidgetCopy::Register<GamesListUiItem>(
+        [](const GamesListUiItem& from, GamesListUiItem& to, const engine::WidgetCopy::Remap& remap) {
+            to.ListView = from.ListView;
+            to.BgImage = remap(from.BgImage);
+            to.DefaultBgColor = from.DefaultBgColor;
+            to.HasDefaultBgColor = from.HasDefaultBgColor;
+            to.SelectedBgColor = from.SelectedBgColor;
+            to.Name = remap(from.Name);
+            to.Online = remap(from.Online);
+            to.MapName = remap(from.MapName);
+            to.LockImage = remap(from.LockImage);
+            to.RowButton = remap(from.RowButton);
+            to.UnknownMapName = from.UnknownMapName;
+        });
+    ComponentRegistry::Register<CreateGameUi>("CreateGameUi")
+        .Field("RoomName", &CreateGameUi::RoomName)
+        .Field("MinNameLength", &CreateGameUi::MinNameLength)
+        .Field("MaxNameLength", &CreateGameUi::MaxNameLength)
+        .Field("MaxPlayers", &CreateGameUi::MaxPlayers)
+        .Field("MaxPlayersLowerLimit", &CreateGameUi::MaxPlayersLowerLimit)
+        .Field("MaxPlayersUpperLimit", &CreateGameUi::MaxPlayersUpperLimit)
+        .Field("Map", &CreateGameUi::Map)
+        .Field("MapImage", &CreateGameUi::MapImage)
+        .Field<std::vector<std::string>>("MapNames", &SetMapParts<&CreateGameUi::MapSelection::Name>)
+        .Field<std::vector<std::string>>("MapScenes", &SetMapParts<&CreateGameUi::MapSelection::Scene>)
+        .Field<std::vector<std::string>>("MapSprites", &SetMapParts<&CreateGameUi::MapSelection::Sprite>)
+        .Field("ProgressUi", &CreateGameUi::ProgressUi)
+        .Field("RequireAuthentication", &CreateGameUi::RequireAuthentication)
+        .Field("SetAsLastSiblingOnEnable", &CreateGameUi::SetAsLastSiblingOnEnable);
+    ComponentRegistry::Register<CreateGameProgressUi>("CreateGameProgressUi")
+        .Field("AbortButton", &CreateGameProgressUi::AbortButton)
+        .Field("RotatingImage", &CreateGameProgressUi::RotatingImage)
+        .Field("StatusText", &CreateGameProgressUi::StatusText)
+        .Field("EnableAbortAfterSeconds", &CreateGameProgressUi::EnableAbortAfterSeconds)
+        .Field("ForceCloseAfterAbortRequestTimeout", &CreateGameProgressUi::ForceCloseAfterAbortRequestTimeout)
+        .Field("PleaseWaitText", &CreateGameProgressUi::PleaseWaitText)
+        .Field("SetAsLastSiblingOnEnable", &CreateGameProgressUi::SetAsLastSiblingOnEnable);
+}
+
 }  // namespace
 
 void RegisterSamplesComponents() {
     RegisterChat();
     RegisterStarters();
+    RegisterGames();
 }
 
 }  // namespace zarvo

@@ -11,13 +11,16 @@ own windows drawn with the HUD's helpers:
   SampleClient (connect by hand, log in), SampleMasterAndSpawner (start a master, then a spawner),
   SampleSpawner (register a spawner with a running master) and SampleGameRoom
   SampleStarters the three starter panels in one window: connect, start a master, register a spawner
+  SampleGames  the games list with the create-game form and its progress window, once logged in
+  SampleGameRoom the game server a create-game request spawns (its room reports "kel.roomId"), and the
+               client's side of it (the room connector takes the access there)
 Run it from anywhere; the output is deterministic.
 """
 import copy
 import json
 import os
 
-from generate_hud import BUTTON, PANEL, TITLE, button, image, label, obj, rect, stretch, text_input
+from generate_hud import BUTTON, PANEL, TITLE, button, image, label, obj, rect, stretch, text_input, write_png
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SCENES = os.path.join(CONTENT, "scenes")
@@ -190,6 +193,94 @@ def client_main_scene():
     return {"objects": [from_main("GameConfig"), script, canvas]}
 
 
+MAPS = [("Forest", "SampleGameRoom", "SampleMapForest", (70, 140, 80)),
+        ("Desert", "SampleGameRoom", "SampleMapDesert", (200, 170, 100))]
+
+
+def map_previews():
+    """A small striped picture per map: its colour, lighter towards the top."""
+    for _, _, sprite, base in MAPS:
+        def pixel(x, y, base=base):
+            shade = 0.7 + 0.3 * (1 - y / 63) + (0.08 if (x // 8 + y // 8) % 2 else 0)
+            return tuple(min(255, int(c * shade)) for c in base) + (255,)
+        write_png(os.path.join(CONTENT, "sprites", sprite + ".png"), 64, pixel)
+
+
+def dropdown(name, x, y, w, h, options):
+    return obj(name, [rect(x, y, w, h), image([0.04, 0.05, 0.08]),
+                      {"type": "Dropdown", "fields": {"options": options, "fontSize": 18}}])
+
+
+def games_row():
+    return obj("GamesListUiItem", [rect(0, 0, 768, 40), image([0.18, 0.21, 0.3]),
+                                   {"type": "Button", "fields": {"normalColor": [1, 1, 1],
+                                                                 "highlightedColor": [1, 1, 1],
+                                                                 "pressedColor": [0.9, 0.9, 0.9]}},
+                                   {"type": "GamesListUiItem"}],
+               [label("Name", 12, 0, 360, 40, "", 18, 3), label("Online", 380, 0, 120, 40, "", 18),
+                label("MapName", 510, 0, 200, 40, "", 18), obj("LockImage", [rect(730, 10, 20, 20),
+                                                                            image([0.9, 0.75, 0.3], False)])])
+
+
+def games_list_window():
+    header = [label("GamesHeaderName", 28, 50, 360, 30, "Name", 16, 3, [0.7, 0.75, 0.85]),
+              label("GamesHeaderOnline", 396, 50, 120, 30, "Players", 16, 4, [0.7, 0.75, 0.85]),
+              label("GamesHeaderMap", 526, 50, 200, 30, "Map", 16, 4, [0.7, 0.75, 0.85])]
+    rows = obj("LayoutGroup", [rect(16, 84, 768, 360), {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}],
+               [games_row()])
+    buttons = [button("RefreshButton", 16, 460, 180, 44, "Refresh", 20),
+               button("CreateGameButton", 212, 460, 180, 44, "Create game", 20),
+               button("GameJoinButton", 408, 460, 180, 44, "Join", 20),
+               button("CloseButton", 604, 460, 180, 44, "Close", 20)]
+    return obj("GamesListUi", [rect(240, 90, 800, 520), image(TITLE),
+                               {"type": "GamesListUi", "fields": {"CreateRoomWindow": "CreateGameUi"}}],
+               [label("GamesTitle", 16, 8, 600, 36, "Games", 22, 3)] + header + [rows] + buttons, active=False)
+
+
+def create_game_window():
+    fields = {"MapNames": [m[0] for m in MAPS], "MapScenes": [m[1] for m in MAPS],
+              "MapSprites": ["sprites/" + m[2] + ".png" for m in MAPS], "ProgressUi": "CreateGameProgressUi"}
+    return obj("CreateGameUi", [rect(340, 130, 600, 440), image([0.12, 0.14, 0.2]),
+                                {"type": "CreateGameUi", "fields": fields}],
+               [label("CreateGameTitle", 16, 8, 560, 36, "Create a game", 22, 3),
+                label("RoomNameCaption", 16, 60, 180, 40, "Name", 18, 3), text_input("RoomName", 200, 60, 380, 40),
+                label("MaxPlayersCaption", 16, 116, 180, 40, "Max players", 18, 3),
+                dropdown("MaxPlayers", 200, 116, 120, 40, [str(n) for n in range(2, 11)]),
+                label("MapCaption", 16, 172, 180, 40, "Map", 18, 3), dropdown("Map", 200, 172, 200, 40, []),
+                obj("MapImage", [rect(420, 172, 160, 160), {"type": "Image", "fields": {"raycastTarget": False}}]),
+                button("CreateButton", 16, 376, 270, 48, "Create", 20),
+                button("CloseButton", 314, 376, 270, 48, "Close", 20)], active=False)
+
+
+def progress_window():
+    return obj("CreateGameProgressUi", [rect(440, 250, 400, 220), image([0.12, 0.14, 0.2]),
+                                        {"type": "CreateGameProgressUi"}],
+               [obj("RotatingImage", [rect(176, 24, 48, 48), image([0.45, 0.6, 0.9], False)]),
+                label("StatusText", 16, 90, 368, 40, "", 18),
+                button("AbortButton", 100, 150, 200, 48, "Abort", 20)], active=False)
+
+
+def games_scene():
+    windows = [games_list_window(), create_game_window(), progress_window()]
+    connector = obj("RoomConnector", [{"type": "VantricRoomConnector",
+                                       "fields": {"AllowedScenes": GAME_SCENES, "DisconnectedScene": "SampleGames"}}])
+    scene = client_scene("Games list sample", windows, ["GamesListUi"])
+    scene["objects"] += [connector, obj("GameClient", [{"type": "GameClientPort"}])]
+    return scene
+
+
+def game_room_scene():
+    """The spawned game server's room and the client's connector and game port, in one scene."""
+    room = obj("Room", [{"type": "GameServerPort"}, {"type": "VantricServerStarter"},
+                        {"type": "VantricGameRoom", "fields": {"Name": "Sample room", "MaxPlayers": 10, "LogLevel": "Debug"}},
+                        {"type": "VantricGameTerminator"}])
+    connector = obj("RoomConnector", [{"type": "VantricRoomConnector",
+                                       "fields": {"AllowedScenes": ["SampleGames"], "DisconnectedScene": "SampleGames"}}])
+    canvas = plain_canvas("Sample game room", [label("RoomText", 20, 80, 800, 40, "In the game room", 22, 3)])
+    return {"objects": [from_main("ConnectionToMaster"), room, obj("GameClient", [{"type": "GameClientPort"}]),
+                        connector, canvas]}
+
+
 def chat_window():
     """ChatUi at the bottom left: the lines over a see-through background, the input row below them,
     the size, background and visibility buttons above."""
@@ -230,4 +321,7 @@ if __name__ == "__main__":
     write("SampleMasterAndSpawner", master_and_spawner_scene())
     write("SampleSpawner", spawner_scene())
     write("SampleClient", client_main_scene())
+    map_previews()
+    write("SampleGames", games_scene())
+    write("SampleGameRoom", game_room_scene())
     write("SampleChat", client_scene("Chat window sample", [chat_window()], ["ChatUi"]))

@@ -26,30 +26,6 @@ namespace {
 
 constexpr const char* kInternalError = "Internal Server Error";
 
-const char* StatusName(SpawnStatus status) {
-    switch (status) {
-        case SpawnStatus::Killed:
-            return "Killed";
-        case SpawnStatus::Aborted:
-            return "Aborted";
-        case SpawnStatus::Aborting:
-            return "Aborting";
-        case SpawnStatus::None:
-            return "None";
-        case SpawnStatus::InQueue:
-            return "InQueue";
-        case SpawnStatus::StartingProcess:
-            return "StartingProcess";
-        case SpawnStatus::WaitingForProcess:
-            return "WaitingForProcess";
-        case SpawnStatus::ProcessRegistered:
-            return "ProcessRegistered";
-        case SpawnStatus::Finalized:
-            return "Finalized";
-    }
-    return "Unknown";
-}
-
 }  // namespace
 
 GameModule::GameModule() : logger_(&LogManager::GetLogger("GameModule")) {
@@ -128,7 +104,7 @@ void GameModule::SpawnMap(const std::string& scene) {
     restarts_.Started(scene, engine::Time::UnscaledTime());
     const std::weak_ptr<void> alive = life_;
     task->WhenDone([this, alive, scene](SpawnTask& done) {
-        if (!alive.expired()) logger_->Info(scene + " map spawn status: " + StatusName(done.Status()));
+        if (!alive.expired()) logger_->Info(scene + " map spawn status: " + std::string(ToString(done.Status())));
     });
     // A map server whose process ended (also after it finished starting) is asked for again
     // after its back-off, unless it refused its content; an aborted spawn (its spawner

@@ -20,6 +20,7 @@
 #include "framework/hub/KelClient.hpp"
 #include "framework/packets/ChatMessagePacket.hpp"
 #include "replication/Chat.hpp"
+#include "samples/kit/TextFormat.hpp"
 #include "screens/kit/ScreenServices.hpp"
 
 namespace zarvo {
@@ -59,20 +60,11 @@ void ChatUi::UseClients(KelChatClient& chat, KelAuthClient& auth) {
     auth_ = &auth;
 }
 
-std::string ChatUi::Format(std::string text, const std::vector<std::string>& arguments) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string mark = "{" + std::to_string(i) + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + arguments[i].size()))
-            text.replace(at, mark.size(), arguments[i]);
-    }
-    return text;
-}
-
 std::string ChatUi::ColoredName(const std::string& name, engine::Color color) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", engine::Color::Byte(color.r), engine::Color::Byte(color.g),
                   engine::Color::Byte(color.b), engine::Color::Byte(color.a));
-    return Format("<color=#{0}>{1}</color>", {hex, name});
+    return FormatText("<color=#{0}>{1}</color>", {hex, name});
 }
 
 // ---- Creation ----
@@ -129,11 +121,11 @@ void ChatUi::Start() {
 // ---- Events ----
 
 void ChatUi::OnUserLeftChannel(const std::string& channel, const std::string& user) {
-    Push(Format("Player '{0}' left '{1}'", {Plain(user), Plain(channel)}), InfoColor);
+    Push(FormatText("Player '{0}' left '{1}'", {Plain(user), Plain(channel)}), InfoColor);
 }
 
 void ChatUi::OnUserJoinedChannel(const std::string& channel, const std::string& user) {
-    Push(Format("Player '{0}' joined '{1}'", {Plain(user), Plain(channel)}), InfoColor);
+    Push(FormatText("Player '{0}' joined '{1}'", {Plain(user), Plain(channel)}), InfoColor);
 }
 
 void ChatUi::OnMessageReceived(const ChatMessagePacket& message) {
@@ -148,7 +140,7 @@ void ChatUi::OnMessageReceived(const ChatMessagePacket& message) {
 void ChatUi::OnLoggedIn() {
     for (const std::string& channel : AutoJoinChannels) {
         chat_->JoinChannel(channel, Guarded([this, channel](bool successful, const std::optional<std::string>&) {
-                               if (successful) PushInfoMessage(Format(ChannelJoinedMessage, {Plain(channel)}));
+                               if (successful) PushInfoMessage(FormatText(ChannelJoinedMessage, {Plain(channel)}));
                            }));
     }
 }
@@ -156,15 +148,15 @@ void ChatUi::OnLoggedIn() {
 // ---- Lines ----
 
 void ChatUi::PushErrorMessage(const std::string& text) {
-    Push(Format("[Error]: {0}", {Plain(text)}), ErrorColor);
+    Push(FormatText("[Error]: {0}", {Plain(text)}), ErrorColor);
 }
 
 void ChatUi::PushPrivateConfirmation(const ChatMessagePacket& message) {
-    Push(Format("To [{0}]: {1}", {Plain(message.Receiver), Plain(message.Message)}), PrivateColor);
+    Push(FormatText("To [{0}]: {1}", {Plain(message.Receiver), Plain(message.Message)}), PrivateColor);
 }
 
 void ChatUi::PushPrivateMessage(const std::string& sender, const std::string& text) {
-    Push(Format("[{0}] whispers: {1}", {Plain(sender), Plain(text)}), PrivateColor);
+    Push(FormatText("[{0}] whispers: {1}", {Plain(sender), Plain(text)}), PrivateColor);
 }
 
 void ChatUi::PushInfoMessage(const std::string& text) { Push(text, InfoColor); }
@@ -178,9 +170,9 @@ void ChatUi::PushChannelMessage(const ChatMessagePacket& message) {
                     [&](const std::string& mask) { return lower.find(mask) != std::string::npos; }))
         receiver.clear();
     if (receiver.empty()) {
-        Push(Format("[{0}]: {1}", {Plain(message.Sender), Plain(message.Message)}), LocalColor);
+        Push(FormatText("[{0}]: {1}", {Plain(message.Sender), Plain(message.Message)}), LocalColor);
     } else {
-        Push(Format("[{0}] [{1}]: {2}",
+        Push(FormatText("[{0}] [{1}]: {2}",
                     {ColoredName(Plain(receiver), ChannelColor), Plain(message.Sender), Plain(message.Message)}),
              NormalColor);
     }
@@ -292,7 +284,7 @@ void ChatUi::HandleCommand(const std::string& text) {
             return PushErrorMessage("To join a channel, you need to provide a name: /join ChannelName");
         const std::string channel = words[1];
         chat_->JoinChannel(channel, ErrorLineOnFailure([this, channel] {
-                               PushInfoMessage(Format(ChannelJoinedMessage, {Plain(channel)}));
+                               PushInfoMessage(FormatText(ChannelJoinedMessage, {Plain(channel)}));
                            }));
     } else if (command == "/leave") {
         if (words.size() < 2)

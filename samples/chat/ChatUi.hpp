@@ -107,8 +107,6 @@ public:
 
     // "<color=#RRGGBBAA>name</color>" with the colour's bytes in upper-case hexadecimal.
     static std::string ColoredName(const std::string& name, engine::Color color);
-    // The text with every "{0}", "{1}" ... replaced by the argument of that index.
-    static std::string Format(std::string text, const std::vector<std::string>& arguments);
 
 protected:
     void Awake() override;

@@ -67,6 +67,8 @@ public:
         return process_->WaitForExit();
     }
     const std::string& Output() const { return process_->Output(); }
+    // Waits for the master's output (its children's included) to show `text`.
+    bool WaitForOutput(const std::string& text) { return process_->WaitForOutput(text); }
 
 private:
     bool ownsData_ = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/system/MasterProcess.hpp"
+#include "tests/system/SpawningMaster.hpp"
 #include "tests/system/WindowClient.hpp"
 
 namespace systemtest {
@@ -105,6 +106,54 @@ TEST_F(SampleScenesSystemTest, TheStarterPanelsStartAMasterConnectAndRegisterASp
     const int off = DifferingPixels(shot, "sample-starters", {{186, 214, 198, 36}, {616, 170, 198, 36}});
     EXPECT_GE(off, 0) << "no reference image";
     EXPECT_LE(off, AllowedDifference(shot));
+}
+
+// The games list with a game created from it: the samples' master with its own spawner
+// spawns the game server, whose room reports its id; the client follows the request and
+// takes the room's access into the game room's scene.
+TEST(SampleGamesSystemTest, AGameCreatedFromTheListIsReachedThroughItsAccess) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    SpawnPortsLock lock;
+    ASSERT_TRUE(lock.Held());
+    ::setenv("ZARVO_PERMISSION_KEYS", "sample-key=1", 1);
+    std::vector<std::string> args{"-kelLoadScene", "SampleMaster", "-kelStartSpawner"};
+    const auto ports = SpawnPortArguments();
+    args.insert(args.end(), ports.begin(), ports.end());
+    MasterProcess master(args);
+    ASSERT_TRUE(master.Started()) << master.Output();
+    ASSERT_TRUE(master.WaitForOutput("Spawner successfully created. Id: 0")) << master.Output();
+    WindowClient client(R"(until Connected 30
+frames 2
+click @GuestButton
+until @GamesListUi 15
+frames 5
+click @CreateGameButton
+frames 3
+click @RoomName
+text "My game"
+move 10 710
+frames 5
+shot sample-games
+click @CreateButton
+until "In the game room" 30
+frames 3
+shot sample-game-room
+quit
+)",
+                        {"-kelLoadScene", "SampleGames", "-kelMasterPort", std::to_string(master.Port())});
+    const int exit = client.Process().WaitForExit();
+    ::unsetenv("ZARVO_PERMISSION_KEYS");
+    ASSERT_EQ(exit, 0) << client.Output() << master.Output();
+    const std::string games = client.Shown("sample-games");
+    EXPECT_TRUE(Holds(games, "ScreensCanvas/CreateGameUi/RoomName\tinput\tMy game")) << games;
+    EXPECT_NE(games.find("CreateGameUi/MaxPlayers\t"), std::string::npos) << games;
+    const auto shot = client.Shot("sample-games");
+    const int off = DifferingPixels(shot, "sample-games");
+    EXPECT_GE(off, 0) << "no reference image";
+    EXPECT_LE(off, AllowedDifference(shot));
+    // The spawned game server registered its room and admitted the client with its token.
+    EXPECT_TRUE(master.WaitForOutput("Room Created successfully. Room ID: 0")) << master.Output();
+    EXPECT_TRUE(master.WaitForOutput("Got peer account info")) << master.Output();
 }
 
 }  // namespace
