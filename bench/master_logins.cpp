@@ -111,20 +111,28 @@ bool Pin(const std::string& cores, int& count) {
 }
 
 // The master's crypto for one log-in on this core, in seconds: the key exchange's RSA
-// encryption under the client's key and the envelope key, then the password check.
+// encryption under the client's key and the envelope key, then the password check. The
+// fastest of a few batches, so that another process taking the core for a moment does
+// not lower the bound.
 double MeasureCryptoCost(const std::string& publicKeyXml) {
     const std::string password = "bench pass 0";
     const std::string hash = zarvo::PasswordHash::CreateHash(password);
-    constexpr int kRounds = 40;
-    const auto start = Clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-        const auto key = engine::crypto::RsaKey::FromPublicXml(publicKeyXml);
-        const std::string keyText = "0123456789abcdef0123456789abcdef" + std::to_string(i);
-        if (!key || !key->Encrypt(zarvo::Utf16::EncodeLittleEndian(keyText))) return 0;
-        (void)zarvo::Envelope::DeriveKey(keyText);
-        if (!zarvo::PasswordHash::ValidatePassword(password, hash)) return 0;
+    constexpr int kBatches = 5;
+    constexpr int kRounds = 20;
+    double best = 0;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        const auto start = Clock::now();
+        for (int i = 0; i < kRounds; ++i) {
+            const auto key = engine::crypto::RsaKey::FromPublicXml(publicKeyXml);
+            const std::string keyText = "0123456789abcdef0123456789abcdef" + std::to_string(i);
+            if (!key || !key->Encrypt(zarvo::Utf16::EncodeLittleEndian(keyText))) return 0;
+            (void)zarvo::Envelope::DeriveKey(keyText);
+            if (!zarvo::PasswordHash::ValidatePassword(password, hash)) return 0;
+        }
+        const double cost = Seconds(Clock::now() - start) / kRounds;
+        if (batch == 0 || cost < best) best = cost;
     }
-    return Seconds(Clock::now() - start) / kRounds;
+    return best;
 }
 
 }  // namespace
