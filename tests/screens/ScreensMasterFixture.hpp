@@ -69,6 +69,8 @@ protected:
         ScreenServices::UsePrefs(&prefs);
     }
     void TearDown() override {
+        // A test's dialog listeners hold its locals: none may outlive it.
+        Kel::Events().Destroy();
         engine::EventSystem::Reset();
         HostTest::TearDown();
         ScreenServices::Reset();

@@ -18,6 +18,7 @@
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/RectTransform.hpp"
 #include "engine/widgets/Toggle.hpp"
+#include "framework/hub/Kel.hpp"
 #include "screens/RegisterScreensComponents.hpp"
 #include "screens/kit/DialogBoxUi.hpp"
 #include "screens/kit/LoadingUi.hpp"
@@ -104,6 +105,8 @@ protected:
         MakeCanvas();
     }
     void TearDown() override {
+        // A test's dialog listeners hold its locals: none may outlive it.
+        Kel::Events().Destroy();
         engine::EventSystem::Reset();
         EngineTest::TearDown();
         ScreenServices::Reset();

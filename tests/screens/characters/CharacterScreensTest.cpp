@@ -48,6 +48,7 @@ protected:
         BuildScreens();
     }
     void TearDown() override {
+        Kel::Events().Destroy();  // the dialog listener holds this fixture
         ZonesMasterFixture::TearDown();
         ScreenServices::Reset();
     }
