@@ -14,6 +14,12 @@ namespace {
 
 // Datagrams handled in one Service call at most, so that a flood cannot hold the frame.
 constexpr int kMaxEventsPerService = 4096;
+// How long Close waits at most for the ends asked for before to be acknowledged.
+constexpr enet_uint32 kCloseLingerMs = 500;
+
+bool Disconnecting(const ENetPeer* peer) {
+    return peer->state == ENET_PEER_STATE_DISCONNECT_LATER || peer->state == ENET_PEER_STATE_DISCONNECTING;
+}
 
 bool InitialiseLibrary() {
     static const bool ok = [] { return enet_initialize() == 0; }();
@@ -105,6 +111,25 @@ private:
     };
     std::unordered_map<std::uint32_t, Waiting> waiting;
     std::uint32_t nextWatch = 0;
+
+    // A disconnect asked for before (Disconnect without `now`) is only queued, behind
+    // what was queued for that connection: this services the host, for kCloseLingerMs
+    // at most, until the other ends have acknowledged those ends, so that they get the
+    // last payloads and then the end itself rather than learn of it at their time-out
+    // (a disconnect at once sends no notice for a connection that is disconnecting).
+    // What arrives meanwhile is dropped.
+    void Linger() {
+        const enet_uint32 until = enet_time_get() + kCloseLingerMs;
+        while (std::any_of(peers.begin(), peers.end(), [](const auto& p) { return Disconnecting(p.second); })) {
+            const enet_uint32 now = enet_time_get();
+            if (static_cast<std::int32_t>(until - now) <= 0) break;
+            ENetEvent event{};
+            if (enet_host_service(host, &event, std::min<enet_uint32>(until - now, 10)) > 0 &&
+                event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        }
+        enet_host_flush(host);
+    }
 
     // Ends at once the connections whose same reliable command waited past the time-out.
     void DropStuck(std::vector<TransportEvent>& out) {
@@ -283,6 +308,7 @@ std::vector<TransportEvent> DatagramTransport::Service(std::uint32_t waitMs) {
 
 void DatagramTransport::Close() {
     if (!host) return;
+    Linger();
     for (auto& [id, peer] : peers) {
         SetId(peer, 0);
         enet_peer_disconnect_now(peer, 0);

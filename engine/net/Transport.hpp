@@ -109,8 +109,10 @@ public:
     // datagram that arrived and returns the events, oldest first.
     std::vector<TransportEvent> Service(std::uint32_t waitMs = 0);
 
-    // Disconnects every connection at once, without events, and closes the host. Listen
-    // or Connect may be called again.
+    // Waits (half a second at most) until the disconnects asked for before are
+    // acknowledged, so that their connections get what was queued and then the end;
+    // then disconnects every other connection at once, without events, and closes the
+    // host. Listen or Connect may be called again.
     void Close();
 
 private:

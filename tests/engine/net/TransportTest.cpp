@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/net/Transport.hpp"
@@ -136,6 +137,38 @@ TEST_P(BothTransports, ADisconnectAtOnceIsReportedOnceOnBothEnds) {
     EXPECT_FALSE(pair.client.Send(pair.clientId, 0, Bytes{1}));
     for (int i = 0; i < 5; ++i) pair.client.Service(1);
     EXPECT_EQ(Pair::Count(pair.clientEvents, TransportEventKind::Disconnected), 1u);
+}
+
+// A client that quits disconnects and closes its host in the same frame: the other end
+// still hears the end at once (and gets what was queued before it), not after a time-out.
+TEST_P(BothTransports, ADisconnectRightBeforeTheHostClosesStillReachesTheOtherEnd) {
+    for (const bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "with a message queued" : "with nothing queued");
+        TransportSettings settings;
+        settings.timeoutMs = 60000;  // far beyond the bound below: only the notice ends it
+        Pair pair(GetParam(), settings);
+        ASSERT_TRUE(pair.Connect());
+        if (queued) {
+            ASSERT_TRUE(pair.client.Send(pair.clientId, 0, Bytes{4, 2}));
+        }
+        pair.client.Disconnect(pair.clientId);
+        // The client closes in its own process; here on a thread of its own that alone
+        // uses its host meanwhile, while this one services the server.
+        std::thread closing([&] { pair.client.Close(); });
+        const auto serverOnly = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (Pair::Count(pair.serverEvents, TransportEventKind::Disconnected) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) return false;
+                for (auto& e : pair.server.Service(1)) pair.serverEvents.push_back(std::move(e));
+            }
+            return true;
+        };
+        const bool ended = serverOnly();
+        closing.join();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(Pair::Count(pair.serverEvents, TransportEventKind::Message), queued ? 1u : 0u);
+        EXPECT_EQ(pair.server.ConnectionCount(), 0u);
+    }
 }
 
 TEST_P(BothTransports, ConnectionIdsAreNeverReused) {
