@@ -54,7 +54,7 @@ void ClientObjects::OnSpawn(std::span<const std::uint8_t> payload) {
         parts.push_back(payload.subspan(reader.Position(), length));
         for (std::uint16_t i = 0; i < length; ++i) reader.ReadByte();
     }
-    GameObject* object = factory_ ? factory_(assetId) : nullptr;
+    GameObject* object = factory_ ? factory_(assetId, position) : nullptr;
     if (!object) {
         EngineLog::Warn("No template for spawned asset " + assetId);
         return;

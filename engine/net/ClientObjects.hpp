@@ -3,8 +3,9 @@
 // spawn message (ServerObjects.hpp has the layouts), given their first state, updated by
 // state messages and destroyed by destroy messages.
 //
-// The factory makes the object of an asset id, with its networked components in the same
-// order as on the server; an unknown asset id, a component count or a part that does not
+// The factory makes the object of an asset id at the spawn's position (so that the
+// object's creation step sees where it is, as on the server), with its networked
+// components in the same order as on the server; an unknown asset id, a component count or a part that does not
 // match, or a state message that does not read exactly is logged and the message dropped
 // (a spawn that fails makes nothing). The references of objects spawned in one Update are
 // resolved once all of them exist (ResolveSpawned, called after the client's Update).
@@ -23,8 +24,8 @@ namespace engine::net {
 
 class ClientObjects {
 public:
-    // Makes the object of a template, none when there is no such template.
-    using Factory = std::function<GameObject*(const std::string& assetId)>;
+    // Makes the object of a template at a position, none when there is no such template.
+    using Factory = std::function<GameObject*(const std::string& assetId, const Vector3& position)>;
 
     ClientObjects(NetworkClient& client, Factory factory);
     ~ClientObjects();

@@ -32,9 +32,10 @@ protected:
         // which runs the calls it receives.
         holder = &engine::GameObject::Create("observer's copies");
         holder->SetActive(false);
-        copies = std::make_unique<engine::net::ClientObjects>(observer, [this](const std::string& assetId) {
-            return assetId == "Slime" ? &Slime(holder) : nullptr;  // the players are not watched
-        });
+        copies = std::make_unique<engine::net::ClientObjects>(
+            observer, [this](const std::string& assetId, const engine::Vector3&) {
+                return assetId == "Slime" ? &Slime(holder) : nullptr;  // the players are not watched
+            });
         engine::net::ListenForRemotes(nullptr, nullptr, &observer, copies.get());
         ASSERT_TRUE(observer.Connect("127.0.0.1", server.Port()));
         ASSERT_TRUE(Until([&] {

@@ -404,21 +404,22 @@ private:
         Client& c = *clients.back();
         c.holder = &engine::GameObject::Create("client copies " + std::to_string(clients.size()));
         c.holder->SetActive(false);
-        c.copies = std::make_unique<engine::net::ClientObjects>(c.client, [&c](const std::string& assetId) {
-            engine::GameObject* object = nullptr;
-            if (assetId == "Player") {
-                object = &engine::GameObject::Create(assetId, c.holder);
-                object->AddComponent<engine::net::NetworkIdentity>().assetId = assetId;
-                object->AddComponent<Player>();
-                object->AddComponent<PlayerState>();
-            } else {
-                // Creatures and drops as the object template of their asset id, where the
-                // test has registered what that template is made of; none otherwise.
-                std::string error;
-                object = engine::SceneReader::Instantiate(assetId, {}, error, c.holder);
-            }
-            return object;
-        });
+        c.copies = std::make_unique<engine::net::ClientObjects>(
+            c.client, [&c](const std::string& assetId, const engine::Vector3& at) {
+                engine::GameObject* object = nullptr;
+                if (assetId == "Player") {
+                    object = &engine::GameObject::Create(assetId, c.holder);
+                    object->AddComponent<engine::net::NetworkIdentity>().assetId = assetId;
+                    object->AddComponent<Player>();
+                    object->AddComponent<PlayerState>();
+                } else {
+                    // Creatures and drops as the object template of their asset id, where the
+                    // test has registered what that template is made of; none otherwise.
+                    std::string error;
+                    object = engine::SceneReader::Instantiate(assetId, at, error, c.holder);
+                }
+                return object;
+            });
         ListenForWorldLists(c.client, *c.copies);
         c.client.Handlers().Register(
             kFence, [&c](engine::net::NetworkConnection&, std::span<const std::uint8_t>) { ++c.fences; });

@@ -198,7 +198,7 @@ protected:
 
 TEST_F(ChatTest, TypedLinesTravelInTheirDeclaredBytes) {
     // The first client's copy of a fresh player object of network id 7.
-    engine::net::ClientObjects copies{remotes[0]->client, [](const std::string&) {
+    engine::net::ClientObjects copies{remotes[0]->client, [](const std::string&, const engine::Vector3&) {
                                           engine::GameObject& o = engine::GameObject::Create("copy");
                                           o.AddComponent<engine::net::NetworkIdentity>();
                                           o.AddComponent<Chat>();

@@ -89,8 +89,9 @@ protected:
     engine::net::NetworkServer server;
     engine::net::NetworkClient client;
     engine::net::ServerObjects objects{server};
-    engine::net::ClientObjects copies{
-        client, [](const std::string& assetId) -> GameObject* { return &MakeMonster(assetId + " (copy)").Owner(); }};
+    engine::net::ClientObjects copies{client, [](const std::string& assetId, const engine::Vector3&) -> GameObject* {
+                                          return &MakeMonster(assetId + " (copy)").Owner();
+                                      }};
 };
 
 TEST_F(WorldStateTest, UpdatePartsCarryTheMaskPerLevelThenTheChangedFieldsAndReadBackIntoACopy) {

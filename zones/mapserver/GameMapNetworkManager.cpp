@@ -153,7 +153,9 @@ void GameMapNetworkManager::StartClient(engine::net::NetworkClient& client) {
     RegisterRemotes();
     client_ = &client;
     clientObjects_ = std::make_unique<engine::net::ClientObjects>(
-        client, [this](const std::string& assetId) { return MakeClientObject(assetId); });
+        client, [this](const std::string& assetId, const engine::Vector3& position) {
+            return MakeClientObject(assetId, position);
+        });
     engine::net::ListenForRemotes(nullptr, nullptr, client_, clientObjects_.get());
     ListenForWorldLists(client, *clientObjects_);
     clientConnectedToken_ = client.Connected.Subscribe([this](NetworkConnection&) { client_->SetReady(); });
@@ -242,7 +244,8 @@ void GameMapNetworkManager::RegisterSpawnable(const std::string& objectTemplate)
 
 void GameMapNetworkManager::ClearSpawnables() { Spawnables().clear(); }
 
-engine::GameObject* GameMapNetworkManager::MakeClientObject(const std::string& assetId) {
+engine::GameObject* GameMapNetworkManager::MakeClientObject(const std::string& assetId,
+                                                            const engine::Vector3& position) {
     if (assetId.starts_with(kScenePrefix)) {
         const std::string_view name = std::string_view(assetId).substr(kScenePrefix.size());
         for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>(true))
@@ -255,7 +258,7 @@ engine::GameObject* GameMapNetworkManager::MakeClientObject(const std::string& a
         return nullptr;
     }
     std::string error;
-    engine::GameObject* object = engine::SceneReader::Instantiate(assetId, {}, error);
+    engine::GameObject* object = engine::SceneReader::Instantiate(assetId, position, error);
     if (!object) Logs::Warn("Cannot make spawned object " + assetId + ": " + error);
     return object;
 }

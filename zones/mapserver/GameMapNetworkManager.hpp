@@ -187,7 +187,7 @@ private:
     void RefusePlayer(std::uint32_t connection, std::string_view reason);
     void OnClientPlayerJoined(engine::net::NetworkConnection* connection, const std::string& username);
     void MakeReady(engine::net::NetworkConnection& connection);
-    engine::GameObject* MakeClientObject(const std::string& assetId);
+    engine::GameObject* MakeClientObject(const std::string& assetId, const engine::Vector3& position);
     void AutoSave();
     void SaveNextSlice();
 

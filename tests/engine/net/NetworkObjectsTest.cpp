@@ -111,8 +111,10 @@ protected:
     NetworkServer server;
     NetworkClient client;
     ServerObjects serverObjects{server};
-    ClientObjects clientObjects{client, [](const std::string& asset) -> GameObject* {
+    Vector3 madeAt{-1, -1, -1};  // where the factory was asked to make the last object
+    ClientObjects clientObjects{client, [this](const std::string& asset, const Vector3& at) -> GameObject* {
                                     if (asset != "counter" && asset != "pair") return nullptr;
+                                    madeAt = at;
                                     return &MakeObject(asset);
                                 }};
 };
@@ -133,6 +135,7 @@ TEST_F(NetworkObjectsTest, ASpawnCarriesTheFirstStateAndUpdatesCarryOnlyChanges)
     EXPECT_EQ(mirror->resolved, 1);
     EXPECT_TRUE(clientObjects.Find(id)->IsOwned());
     EXPECT_EQ(mirror->Owner().Position().x, 3);
+    EXPECT_EQ(madeAt, (Vector3{3, 0, 4})) << "made where the server placed it, so its creation step sees that";
     EXPECT_EQ(counter.DirtyMask(), 0x3u) << "a first state does not clear the mask";
 
     Send(1.0);
@@ -184,7 +187,7 @@ TEST_F(NetworkObjectsTest, DestroyAndUnknownTemplatesAndLateReadyClients) {
 
     // A client that becomes ready later is shown what exists then.
     NetworkClient late;
-    ClientObjects lateObjects{late, [](const std::string& asset) { return &MakeObject(asset); }};
+    ClientObjects lateObjects{late, [](const std::string& asset, const Vector3&) { return &MakeObject(asset); }};
     GameObject& second = MakeObject("counter");
     const std::uint32_t secondId = serverObjects.Spawn(*second.GetComponent<NetworkIdentity>());
     ASSERT_TRUE(late.Connect("127.0.0.1", server.Port()));

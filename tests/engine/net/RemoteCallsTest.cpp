@@ -101,7 +101,7 @@ protected:
     NetworkServer server;
     NetworkClient client;
     ServerObjects serverObjects{server};
-    ClientObjects clientObjects{client, [](const std::string&) { return &MakeHero(); }};
+    ClientObjects clientObjects{client, [](const std::string&, const Vector3&) { return &MakeHero(); }};
 };
 
 TEST_F(RemoteCallsTest, ACommandTravelsInItsDeclaredBytes) {
