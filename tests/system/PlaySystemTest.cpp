@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
 
 #include "tests/system/SpawningMaster.hpp"
 #include "tests/system/WindowClient.hpp"
@@ -17,10 +23,13 @@ namespace {
 constexpr const char* kUser = "hero42";
 constexpr const char* kPassword = "secret99";
 constexpr const char* kCharacter = "용사단";
+// What a slain Slime leaves on the ground here.
+constexpr const char* kDrop = "슬라임 젤리";
 
 // Title, registration, log-in, character creation and the character list; then the world:
-// the village, the walk through the portal to the field, a monster targeted, the panels
-// of the shortcut row and the hot key, and the quit confirmation, which ends the client.
+// the village, the walk through the portal to the field, a monster targeted and slain, the
+// walk onto what it dropped (a click on the drop's name: the ground there), the panels of
+// the shortcut row and the hot key, and the quit confirmation, which ends the client.
 const std::string kScript = std::string(R"(
 until "버전 1.0" 60
 frames 2
@@ -99,8 +108,18 @@ until @TargetPanel 10
 frames 2
 shot target
 click @Slime
-wait 3
-shot fight
+until not @TargetPanel 60
+until @DropMaterial 10
+wait 1.5
+shot slain
+click @DropMaterial/txtOveray
+until not @DropMaterial 10
+click @inventoryShortcut
+until @InventoryPanel 5
+frames 2
+shot looted
+click @InventoryPanelClose
+until not @InventoryPanel 5
 click @characterInfoShortcut
 until @CharacterInfoPanel 5
 frames 2
@@ -128,6 +147,12 @@ protected:
         ASSERT_TRUE(lock_.Held());
         root_ = MakeTempFolder("zarvo-play");
         ASSERT_FALSE(root_.empty());
+        // The content as it ships, except that a slain Slime always leaves its jelly (its
+        // drops are rolled): the play is the same on every run.
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(ZARVO_SOURCE_DIR) / "content", root_ / "content", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(MakeSlimeDropItsJelly(root_ / "content" / "templates" / "objects" / "Slime.json"));
+        ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
         ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
         versionPort_ = FreePort();
         master_ = StartMasterWithSpawner(masterPort_, {"-kelVersionPort", std::to_string(versionPort_)});
@@ -135,9 +160,31 @@ protected:
         ASSERT_TRUE(master_->WaitForOccurrences("map spawn status: Finalized", 2)) << master_->Output();
     }
     void TearDown() override {
+        ::unsetenv("ZARVO_CONTENT_DIR");
+        if (master_ && (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT"))) {
+            // Everything the servers said, to their end.
+            master_->Signal(SIGTERM);
+            master_->WaitForExit();
+            std::cout << master_->Output();
+        }
         master_.reset();
         std::error_code ec;
         if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    }
+    // The Slime template's drop table becomes the jelly alone, at certainty.
+    static void MakeSlimeDropItsJelly(const std::filesystem::path& file) {
+        std::string text;
+        {
+            std::ifstream in(file, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::size_t from = text.find(R"("dropChanceItems")");
+        const std::size_t to = text.find(R"("deathTime")", from);
+        ASSERT_NE(from, std::string::npos) << file;
+        ASSERT_NE(to, std::string::npos) << file;
+        text.replace(from, to - from,
+                     std::string(R"("dropChanceItems": [")") + kDrop + R"("], "dropChanceProbabilities": [1], )");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
     std::vector<std::string> ClientArgs() const {
         return {"-kelMasterPort", std::to_string(masterPort_), "-kelVersionUrl",
@@ -153,6 +200,12 @@ protected:
         const int off = DifferingPixels(image, reference);
         EXPECT_GE(off, 0) << "tests/system/reference/" << reference << ".png is missing";
         EXPECT_LE(off, AllowedDifference(image)) << shot << " differs from tests/system/reference/" << reference << ".png";
+    }
+    // A pixel of the experience bar's golden fill.
+    static bool Golden(const engine::Screenshot& shot, int x, int y) {
+        if (x >= shot.width || y >= shot.height) return false;
+        const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
+        return shot.rgba[i] > 180 && shot.rgba[i + 1] > 140 && shot.rgba[i + 2] < 90;
     }
     // A pixel of a bar's red fill.
     static bool Reddish(const engine::Screenshot& shot, int x, int y) {
@@ -187,6 +240,7 @@ protected:
 TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     WindowClient client(kScript, ClientArgs());
     ASSERT_EQ(client.Process().WaitForExit(), 0) << client.Output();
+    const auto quitAt = std::chrono::steady_clock::now();
     EXPECT_EQ(client.Output().find("UI script finished"), std::string::npos) << "the quit button ended the client";
     EXPECT_EQ(ErrorsBesideItemIcons(client.Output()), "") << client.Output();
 
@@ -250,30 +304,42 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     EXPECT_TRUE(Shows(target, "InGameHUD/Target/TargetPanel/TargetName\tlabel\tSlime")) << target;
     EXPECT_TRUE(Reddish(client.Shot("target"), 500, 48)) << "the target panel's health bar";
     // With the sword from the inventory equipped, clicking the targeted Slime walks the
-    // player into reach and the blows take its health bar down.
-    const std::string fight = client.Shown("fight");
-    EXPECT_TRUE(Shows(fight, "InGameHUD/Target/TargetPanel/TargetName\tlabel\tSlime")) << fight;
-    EXPECT_FALSE(Reddish(client.Shot("fight"), 820, 48)) << "the Slime lost health";
+    // player into reach, and the blows go on until it dies: the target panel goes, the
+    // experience bar fills, and what it dropped lies there under its name.
+    const std::string slain = client.Shown("slain");
+    EXPECT_EQ(slain.find("TargetPanel"), std::string::npos) << slain;
+    EXPECT_TRUE(Shows(slain, "InGameHUD/Experience/ExperiencePanel/ExperienceStatus\tlabel\tLv.2 (3.33%)")) << slain;
+    EXPECT_FALSE(Golden(hud, 20, 710)) << "no experience in the village";
+    EXPECT_TRUE(Golden(client.Shot("slain"), 20, 710)) << "the experience bar's fill";
+    EXPECT_NE(slain.find(std::string("DropMaterial/txtOveray\tworld\t") + kDrop + "\t"), std::string::npos) << slain;
 
     // The shortcut row's panels and the quit confirmation.
     const std::string info = client.Shown("info");
-    EXPECT_TRUE(Shows(info, "InGameHUD/CharacterInfo/CharacterInfoPanel/healthText\tlabel\t150")) << info;
-    EXPECT_TRUE(Shows(info, "InGameHUD/CharacterInfo/CharacterInfoPanel/manaText\tlabel\t40")) << info;
+    // (The kill took the character to level 2.)
+    EXPECT_TRUE(Shows(info, "InGameHUD/CharacterInfo/CharacterInfoPanel/healthText\tlabel\t170")) << info;
+    EXPECT_TRUE(Shows(info, "InGameHUD/CharacterInfo/CharacterInfoPanel/manaText\tlabel\t45")) << info;
     const std::string teleport = client.Shown("teleport");
     EXPECT_TRUE(Shows(teleport, "InGameHUD/Teleport/TeleportPanel/TeleportTitle\tlabel\tTeleport(0)")) << teleport;
     EXPECT_EQ(teleport.find("CharacterInfoPanel"), std::string::npos) << "T closed the character information";
     EXPECT_TRUE(Shows(client.Shown("quit"), "InGameHUD/Dialog/DialogPanel/DialogMessage\tlabel\t게임을 종료하시겠습니까?"));
 
-    // The master's database: the account, and the character saved on the field, offline.
-    // Each map server saves the character when the client leaves it: the village's at the
-    // portal, the field's at the quit. The master's orderly end then stops them.
-    EXPECT_TRUE(master_->WaitForOccurrences(std::string("saved:") + kCharacter, 2)) << master_->Output();
-    master_->Signal(SIGTERM);
-    EXPECT_EQ(master_->WaitForExit(), 0);
+    // The master's database. Each map server saves the character when the client leaves
+    // it: the village's at the portal, the field's at the quit, whose disconnect reaches
+    // it at once (not at the connection's time-out): the character is offline soon after.
+    const std::string online = std::string("SELECT online FROM characters WHERE name = '") + kCharacter + "'";
+    while (Query(online) != "" && std::chrono::steady_clock::now() < quitAt + std::chrono::seconds(3))
+        std::this_thread::yield();
+    EXPECT_EQ(Query(online), "") << "saved offline within 3 s of the quit";
+    // The account, and the character saved on the field with the drop it walked onto.
     EXPECT_EQ(Query(std::string("SELECT name FROM accounts WHERE name = '") + kUser + "'"), kUser);
     EXPECT_EQ(Query(std::string("SELECT account FROM characters WHERE name = '") + kCharacter + "'"), kUser);
     EXPECT_EQ(Query(std::string("SELECT name FROM character_map WHERE character = '") + kCharacter + "'"), "Field");
-    EXPECT_EQ(Query(std::string("SELECT online FROM characters WHERE name = '") + kCharacter + "'"), "");
+    EXPECT_EQ(Query(std::string("SELECT SUM(amount) FROM character_inventory WHERE character = '") + kCharacter +
+                    "' AND name = '" + kDrop + "'"),
+              "1");
+    // The master's orderly end stops the map servers.
+    master_->Signal(SIGTERM);
+    EXPECT_EQ(master_->WaitForExit(), 0);
 }
 
 }  // namespace
