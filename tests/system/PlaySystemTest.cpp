@@ -207,21 +207,25 @@ protected:
         const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
         return shot.rgba[i] > 180 && shot.rgba[i + 1] > 140 && shot.rgba[i + 2] < 90;
     }
+    // A pixel of the slime jelly's green.
+    static bool Greenish(const engine::Screenshot& shot, int x, int y) {
+        if (x >= shot.width || y >= shot.height) return false;
+        const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
+        return shot.rgba[i + 1] > 180 && shot.rgba[i] < 170 && shot.rgba[i + 2] < 190;
+    }
     // A pixel of a bar's red fill.
     static bool Reddish(const engine::Screenshot& shot, int x, int y) {
         if (x >= shot.width || y >= shot.height) return false;
         const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
         return shot.rgba[i] > 150 && shot.rgba[i + 1] < 90 && shot.rgba[i + 2] < 90;
     }
-    // The error lines of `output`, leaving out the item icons that the content lacks so far
-    // (the inventory shows them once the sword is equipped).
-    static std::string ErrorsBesideItemIcons(const std::string& output) {
+    // The error lines of `output`.
+    static std::string Errors(const std::string& output) {
         std::string errors;
         std::size_t at = 0;
         while ((at = output.find("[Error", at)) != std::string::npos) {
             const std::size_t end = std::min(output.find('\n', at), output.size());
-            const std::string line = output.substr(at, end - at);
-            if (line.find("resource 'sprites/items/") == std::string::npos) errors += line + "\n";
+            errors += output.substr(at, end - at) + "\n";
             at = end;
         }
         return errors;
@@ -242,7 +246,7 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     ASSERT_EQ(client.Process().WaitForExit(), 0) << client.Output();
     const auto quitAt = std::chrono::steady_clock::now();
     EXPECT_EQ(client.Output().find("UI script finished"), std::string::npos) << "the quit button ended the client";
-    EXPECT_EQ(ErrorsBesideItemIcons(client.Output()), "") << client.Output();
+    EXPECT_EQ(Errors(client.Output()), "") << client.Output();
 
     // The title, then the registration form filled in, its password hidden.
     ExpectLooksLike(client, "title", "title");
@@ -312,6 +316,10 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     EXPECT_FALSE(Golden(hud, 20, 710)) << "no experience in the village";
     EXPECT_TRUE(Golden(client.Shot("slain"), 20, 710)) << "the experience bar's fill";
     EXPECT_NE(slain.find(std::string("DropMaterial/txtOveray\tworld\t") + kDrop + "\t"), std::string::npos) << slain;
+    // Walking onto it picked it up: the inventory shows the jelly's icon in the first slot
+    // (the sword's, which left it for the equipment).
+    EXPECT_TRUE(Shows(client.Shown("looted"), "InGameHUD/Inventory/InventoryWindows/InventoryPanel/InventoryContent/0\tbutton\ton"));
+    EXPECT_TRUE(Greenish(client.Shot("looted"), 738, 193)) << "the jelly's icon";
 
     // The shortcut row's panels and the quit confirmation.
     const std::string info = client.Shown("info");
