@@ -141,18 +141,20 @@ void Player::UpdateAnimation() {
     animation.IsMoving = velocity.Magnitude() > 0;
     animation.Direction = DirectionFromVelocity(velocity, animation.Direction);
     animation.IsDead = state() == kDead;
-    for (const Skill& skill : skills()) {
-        if (skill.level <= 0 || skill.name().find("Normal Attack") == std::string::npos) continue;
-        if (const Entity* t = target()) {
-            const Vector2 own = Position2D(), other = t->Position2D();
-            if (std::abs(own.x - other.x) > std::abs(own.y - other.y))
-                animation.Direction = own.x >= other.x ? 2 : 4;
-            else
-                animation.Direction = own.y >= other.y ? 3 : 1;
-        }
-        animation.AttackSpeed = 1 / attackSpeed();
-        animation.IsAttacking = skill.CastTimeRemaining(NetworkNow()) > 0;
+    // The basic attack, once learned, is the first skill: the one the attack button, a
+    // click on a target and every follow-up attack cast, and whose cast time is the attack
+    // speed. (The content names it "Normal" and the weapon's word, never "Normal Attack".)
+    if (skills().empty() || skills()[0].level <= 0) return;
+    const Skill& attack = skills()[0];
+    if (const Entity* t = target()) {
+        const Vector2 own = Position2D(), other = t->Position2D();
+        if (std::abs(own.x - other.x) > std::abs(own.y - other.y))
+            animation.Direction = own.x >= other.x ? 2 : 4;
+        else
+            animation.Direction = own.y >= other.y ? 3 : 1;
     }
+    animation.AttackSpeed = 1 / attackSpeed();
+    animation.IsAttacking = attack.CastTimeRemaining(NetworkNow()) > 0;
 }
 
 // ---- clicks and taps on the world -----------------------------------------------------------

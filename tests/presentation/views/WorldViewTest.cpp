@@ -37,6 +37,8 @@
 #include "world/creatures/RegisterCreatureComponents.hpp"
 #include "world/drops/GroundDrop.hpp"
 #include "world/services/WorldNetwork.hpp"
+#include "world/skills/ScriptableSkill.hpp"
+#include "world/skills/Skill.hpp"
 
 namespace presentationtest {
 namespace {
@@ -97,6 +99,46 @@ TEST_F(WorldViewTest, APlayersAnimatorFollowsItsStateAndVelocity) {
         EXPECT_FALSE(a.GetBool("IsAttacking")) << c.what;
     }
     (void)target;
+}
+
+// The basic attack is the first skill (its name holds "Normal" and the weapon's word):
+// its cast alone sets "IsAttacking", and with it "AttackSpeed" and the facing of the target.
+TEST_F(WorldViewTest, APlayersFirstSkillIsTheBasicAttackOfItsAnimator) {
+    Player& p = Creature<Player>("Alice", {0, 0});
+    Monster& prey = Creature<Monster>("Slime", {-3, 1});
+    Frames(1);
+    const auto learned = [](std::string_view name, std::int32_t level) {
+        const ScriptableSkill* data = ScriptableSkill::dict().Find(name);
+        EXPECT_NE(data, nullptr) << name;
+        Skill skill(*data, 0);
+        skill.level = level;
+        return skill;
+    };
+    const auto cast = [&](std::size_t index) {
+        Skill skill = p.skills()[index];
+        skill.StartCast(Entity::NetworkNow());
+        p.SkillsSet(index, skill);
+    };
+    const engine::Animator& a = AnimatorOf(p);
+    p.SkillsAdd(learned("Normal 베기", 0));
+    p.SkillsAdd(learned("WhirlWind 회오리베기", 1));
+    p.setTarget(&prey);
+    cast(0);
+    Frames(1);
+    EXPECT_FALSE(a.GetBool("IsAttacking")) << "a basic attack not learned yet";
+
+    p.SkillsSet(0, learned("Normal 베기", 1));
+    cast(1);
+    Frames(1);
+    EXPECT_FALSE(a.GetBool("IsAttacking")) << "another skill's cast";
+    EXPECT_EQ(a.GetInteger("Direction"), 2) << "facing the target on the left";
+    cast(0);
+    Frames(1);
+    EXPECT_TRUE(a.GetBool("IsAttacking"));
+    EXPECT_GT(a.GetFloat("AttackSpeed"), 0);
+    EXPECT_FLOAT_EQ(a.GetFloat("AttackSpeed"), 1 / p.attackSpeed());
+    Frames(2);  // the cast's 0.6 s are over
+    EXPECT_FALSE(a.GetBool("IsAttacking"));
 }
 
 TEST_F(WorldViewTest, AMonstersAnimatorFacesItsTargetWhileCasting) {
