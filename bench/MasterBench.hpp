@@ -71,6 +71,7 @@ public:
     TempDataFolder(const TempDataFolder&) = delete;
     TempDataFolder& operator=(const TempDataFolder&) = delete;
     bool Made() const { return !path_.empty(); }
+    std::filesystem::path Path() const { return path_; }
 
 private:
     std::string path_;

@@ -2,15 +2,21 @@
 // servers as its children) and N headless bots started together, each a process of the
 // real executable playing its road (log in, enter, arm, walk, travel, fight, loot, travel
 // back, log out). Prints the completed roads per minute, the failures by the step that
-// stopped them, the slowest road, and each map server's bytes per client per second.
+// stopped them, the slowest road, each map server's bytes per client per second, and the
+// first lines of game connections the map servers refused or closed.
 //
 //   bench_road [N=50] [spread ms=100]
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -18,6 +24,7 @@
 #include "MasterBench.hpp"
 #include "engine/base/LoopbackPort.hpp"
 #include "engine/process/Process.hpp"
+#include "engine/resources/Resources.hpp"
 
 namespace {
 
@@ -45,11 +52,37 @@ bool WaitFor(engine::process::Process& child, std::string& output, const std::st
 
 }  // namespace
 
+// Every bot connects from this machine's one address: the map servers' limits per address
+// (game connections waiting for admission, access tokens confirmed per 10 s) are lifted in
+// a copy of the content (the scenes' own settings), as a deployment behind a proxy would
+// lift them.
+bool LiftLimitsPerAddress(const std::filesystem::path& into) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy(engine::Resources::ContentRoot(), into, fs::copy_options::recursive, ec);
+    if (ec) return std::fprintf(stderr, "copying the content: %s\n", ec.message().c_str()), false;
+    for (const char* scene : {"Village", "Field"}) {
+        const fs::path path = into / "scenes" / (std::string(scene) + ".json");
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& [after, lift] :
+             {std::pair{R"("gameRoom": "GameMapRoom")", R"(, "maxWaitingPerAddress": 0)"},
+              std::pair{R"("MaxPlayers": 0)", R"(, "TokenConfirmationsPerAddress": 1000000)"}}) {
+            const std::size_t at = text.find(after);
+            if (at == std::string::npos) return std::fprintf(stderr, "no %s in %s\n", after, scene), false;
+            text.insert(at + std::string_view(after).size(), lift);
+        }
+        std::ofstream(path, std::ios::trunc) << text;
+    }
+    ::setenv("ZARVO_CONTENT_DIR", into.c_str(), 1);
+    return true;
+}
+
 int main(int argc, char** argv) {
     const int count = bench::Arg(argc, argv, 1, 50);
     const int spreadMs = bench::Arg(argc, argv, 2, 100);
     masterbench::TempDataFolder data("zarvo-bench-road");
-    if (!data.Made()) return 1;
+    if (!data.Made() || !LiftLimitsPerAddress(data.Path() / "content")) return 1;
     const int port = engine::FreeLoopbackPort();
     auto master =
         engine::process::Process::Start(ZARVO_BINARY,
@@ -69,6 +102,7 @@ int main(int argc, char** argv) {
     // it never blocks on a pipe; the processes' frame records at their end are kept.
     std::atomic<bool> stop = false;
     std::vector<std::string> frameRecords;
+    std::vector<std::string> refusals;  // the map servers' lines of connections they refused or closed
     std::thread drain([&] {
         std::string sink;
         for (;;) {
@@ -77,6 +111,11 @@ int main(int argc, char** argv) {
                 if (const std::string line = sink.substr(0, end);
                     line.find("longest frame") != std::string::npos || line.find("B/s per client") != std::string::npos)
                     frameRecords.push_back(line);
+                else if (line.find("Refused a connection") != std::string::npos ||
+                         line.find("Too many access tokens") != std::string::npos ||
+                         line.find("not admitted in time") != std::string::npos ||
+                         line.find("no access token in time") != std::string::npos)
+                    refusals.push_back(line);
             if (status == engine::process::ReadStatus::Ended ||
                 (stop && status == engine::process::ReadStatus::TimedOut))
                 break;
@@ -132,5 +171,8 @@ int main(int argc, char** argv) {
     // The map servers' and the master's longest frames over the whole run (autosaves and
     // travels included), and what each map server sent its clients.
     for (const std::string& record : frameRecords) std::printf("  %s\n", record.c_str());
+    // Why the map servers refused or closed game connections (the first few lines).
+    if (!refusals.empty()) std::printf("  %zu lines of refused or closed game connections, the first:\n", refusals.size());
+    for (std::size_t i = 0; i < refusals.size() && i < 3; ++i) std::printf("  %s\n", refusals[i].c_str());
     return completed == count ? 0 : 2;
 }

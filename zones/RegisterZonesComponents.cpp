@@ -1,5 +1,6 @@
 #include "zones/RegisterZonesComponents.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,7 +80,11 @@ void RegisterZonesComponents() {
         .Field("Name", &GameMapRoom::Name)
         .Field("MaxPlayers", &GameMapRoom::MaxPlayers)
         .Field("MapName", &GameMapRoom::MapName)
-        .Field("QuitAppIfDisconnected", &GameMapRoom::QuitAppIfDisconnected);
+        .Field("QuitAppIfDisconnected", &GameMapRoom::QuitAppIfDisconnected)
+        .Field<std::int32_t>("TokenConfirmationsPerAddress",
+                             [](GameMapRoom& room, std::int32_t limit) {
+                                 room.TokenConfirmationsPerAddress.limit = std::max(1, limit);
+                             });
     engine::ComponentRegistry::Register<MapPlayerSide>("MapPlayerSide");
     engine::ComponentRegistry::Register<StandInMover>("StandInMover").Field("maxStep", &StandInMover::maxStep);
 }

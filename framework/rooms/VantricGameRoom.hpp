@@ -66,7 +66,8 @@ public:
     double AccessTimeoutSecs = 10.0;
     // Seconds a new connection has to present its access token.
     double TokenTimeoutSecs = 5.0;
-    // Token confirmations asked of the master per remote address.
+    // Token confirmations asked of the master per remote address (the map scenes' field
+    // TokenConfirmationsPerAddress sets the count per 10 s).
     Throttle::Rule TokenConfirmationsPerAddress{20, 10, 0};
     // Time of that bound and of the rate-limited lines; a steady clock when none is set
     // before the first connection.
