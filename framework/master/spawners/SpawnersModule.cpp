@@ -191,7 +191,12 @@ void SpawnersModule::HandleClientsSpawnRequest(const std::shared_ptr<IIncommingM
                 return message->Respond("You already have an active request", ResponseStatus::Failed);
         }
     }
-    auto task = Spawn(request.Options.value_or(StringDictionary{}), request.Region, "");
+    // A client names one of the configured scenes; without one the spawner would start its
+    // default scene, which no client asked for.
+    const StringDictionary options = request.Options.value_or(StringDictionary{});
+    if (!options.contains(KelDictKeys::SceneName))
+        return message->Respond("The request names no scene", ResponseStatus::Failed);
+    auto task = Spawn(options, request.Region, "");
     if (!task) return message->Respond("All the servers are busy. Try again later", ResponseStatus::Failed);
     task->Requester = peer;
     lastRequests_[peer->Id()] = task;

@@ -8,7 +8,7 @@
 //
 // Spawn properties never carry an executable ("kel.exePath" is dropped: the spawner takes
 // its executable from its own configuration), and "kel.sceneName" must name one of
-// AllowedScenes. A spawned process that presents a wrong code is disconnected; a task is
+// AllowedScenes (a client's request must name one). A spawned process that presents a wrong code is disconnected; a task is
 // registered by one peer only. A spawner that disconnects takes its spawners with it and
 // their tasks are aborted. Main loop only.
 #include <cstdint>

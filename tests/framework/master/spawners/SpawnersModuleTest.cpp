@@ -236,7 +236,7 @@ protected:
         kim = Player("Kim");
     }
     Client Player(const std::string& name) { return LoggedIn(*host, name); }
-    Answer Request(Client& client, StringDictionary options = {}) {
+    Answer Request(Client& client, StringDictionary options = {{"kel.sceneName", "Village"}}) {
         ClientsSpawnRequestPacket request;
         request.Options = std::move(options);
         return client.Request(KelOpCodes::ClientsSpawnRequest, request.ToBytes());
@@ -263,6 +263,7 @@ TEST_F(ClientSpawnTest, RequestRefusals) {
 
     Client lee = Player("Lee");
     EXPECT_EQ(Request(lee, {{"kel.sceneName", "Nowhere"}}).Text(), "All the servers are busy. Try again later");
+    EXPECT_EQ(Request(lee, {{"kel.exePath", "/bin/sh"}}).Text(), "The request names no scene");
 }
 
 TEST_F(ClientSpawnTest, AbortAndCompletionDataRefusals) {
@@ -372,7 +373,7 @@ TEST_F(ClientSpawnTest, ARequestKeepsItsConnectionFromStatusToData) {
 
     // A new request is aborted over its connection and hears its end.
     std::shared_ptr<SpawnRequestController> second;
-    client.RequestSpawn({}, "", [&](const auto& made, const auto&) { second = made; }, lee);
+    client.RequestSpawn({{"kel.sceneName", "Field"}}, "", [&](const auto& made, const auto&) { second = made; }, lee);
     lee->Pump();
     ASSERT_NE(second, nullptr);
     std::vector<SpawnStatus> ended;
