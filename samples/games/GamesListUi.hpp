@@ -4,7 +4,8 @@
 // join button works only with a row selected. Joining a room asks the rooms client for an
 // access (with the password a dialog asks for, when the room has one), which the rooms
 // client hands to the scene's room connector; joining a lobby hands the joined lobby to
-// the kit's lobby window. The list is asked for when the window is shown on an open
+// the kit's lobby window. The room password travels in the access request as it is, without
+// the envelope of the log-in: this is a sample, not the game's road. The list is asked for when the window is shown on an open
 // connection and when the connection comes up while it is shown. Parts unset in the scene
 // are found by child name. Main loop only.
 #include <memory>
