@@ -273,6 +273,7 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
                                         "UICharacterSelectionSlot/NameText\tlabel\t") +
                                 kCharacter))
         << list;
+    ExpectLooksLike(client, "selection", "character-selection");
 
     // The loading screen (its bar moves from run to run), then the village with the HUD.
     EXPECT_TRUE(Shows(client.Shown("loading"), "LoadingCanvas/LoadingText\tlabel\t로딩 중..."));
