@@ -73,9 +73,6 @@ struct Walker {
 
 int main(int argc, char** argv) {
     const double seconds = bench::Arg(argc, argv, 1, 60);
-    // The software renderer draws straight into the window, not through a second software
-    // copy in OpenGL (which doubles the work per pixel).
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     // No desktop services: a measured client has no session bus to talk to (and the bus
     // library's buffers would count as leaks in the sanitizer build).
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 0);

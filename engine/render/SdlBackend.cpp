@@ -221,6 +221,11 @@ struct SdlBackend::Impl {
 std::unique_ptr<SdlBackend> SdlBackend::Open(const std::string& title, int width, int height) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // The software renderer draws into the window's surface: present that straight, not
+    // through a second copy in OpenGL (a software one under Xvfb), which more than doubles
+    // the frame time. A value set in the environment still wins.
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && SDL_strcasecmp(driver, "software") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         EngineLog::Warn(std::string("Video not started: ") + SDL_GetError());
         return nullptr;

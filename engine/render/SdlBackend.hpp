@@ -1,6 +1,7 @@
 #pragma once
 // The window's back end: an SDL window and renderer (the driver SDL picks, or the one
-// named by SDL_RENDER_DRIVER, "software" in the screenshot tests), textures from the
+// named by SDL_RENDER_DRIVER, "software" in the screenshot tests, which then presents the
+// window's own framebuffer without OpenGL in between), textures from the
 // sprites' image files, text through SDL_ttf in the Korean font (wrap and outline),
 // events delivered to Input, Dear ImGui for the developer overlays. SDL stays in the .cpp.
 #include <memory>
