@@ -97,18 +97,6 @@ until not @ItemMallPanel 5
 )" + kSelectAndEnter + LookAndQuit("after-restart");
 }
 
-bool Shows(const std::string& shown, const std::string& line) { return shown.find(line + "\n") != std::string::npos; }
-
-// The error lines of `output`, leaving out the item icons that the content lacks so far.
-std::string ErrorsBesideItemIcons(const std::string& output) {
-    std::string errors;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("[Error") != std::string::npos && line.find("resource 'sprites/items/") == std::string::npos)
-            errors += line + "\n";
-    return errors;
-}
-
 class MallPlaySystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -197,7 +185,7 @@ TEST_F(MallPlaySystemTest, ABoughtStackIsGrantedOnceAndOutlivesAMapServerRestart
         ASSERT_GT(village, 0);
         ASSERT_EQ(::kill(village, SIGKILL), 0);
         ASSERT_EQ(client.Process().WaitForExit(), 0) << client.Output();
-        EXPECT_EQ(ErrorsBesideItemIcons(client.Output()), "") << client.Output();
+        EXPECT_EQ(ErrorLines(client.Output()), "") << client.Output();
 
         const std::string mall = client.Shown("mall");
         EXPECT_TRUE(Shows(mall, "InGameHUD/ItemMall/ItemMallPanel/MallProduct5\tbutton\ton")) << mall;

@@ -219,20 +219,6 @@ protected:
         const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
         return shot.rgba[i] > 150 && shot.rgba[i + 1] < 90 && shot.rgba[i + 2] < 90;
     }
-    // The error lines of `output`.
-    static std::string Errors(const std::string& output) {
-        std::string errors;
-        std::size_t at = 0;
-        while ((at = output.find("[Error", at)) != std::string::npos) {
-            const std::size_t end = std::min(output.find('\n', at), output.size());
-            errors += output.substr(at, end - at) + "\n";
-            at = end;
-        }
-        return errors;
-    }
-    static bool Shows(const std::string& shown, const std::string& line) {
-        return shown.find(line + "\n") != std::string::npos;
-    }
 
     SpawnPortsLock lock_;
     std::filesystem::path root_;
@@ -246,7 +232,7 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     ASSERT_EQ(client.Process().WaitForExit(), 0) << client.Output();
     const auto quitAt = std::chrono::steady_clock::now();
     EXPECT_EQ(client.Output().find("UI script finished"), std::string::npos) << "the quit button ended the client";
-    EXPECT_EQ(Errors(client.Output()), "") << client.Output();
+    EXPECT_EQ(ErrorLines(client.Output()), "") << client.Output();
 
     // The title, then the registration form filled in, its password hidden.
     ExpectLooksLike(client, "title", "title");

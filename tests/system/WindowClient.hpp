@@ -22,6 +22,20 @@ namespace systemtest {
 
 inline bool HasDisplay() { return std::getenv("DISPLAY") != nullptr; }
 
+// Whether a client's shown-text listing (a shot's .txt) holds `line` as a whole line.
+inline bool Shows(const std::string& shown, const std::string& line) {
+    return shown.find(line + "\n") != std::string::npos;
+}
+
+// The error lines of a process's output, one per line.
+inline std::string ErrorLines(const std::string& output) {
+    std::string errors;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("[Error") != std::string::npos) errors += line + "\n";
+    return errors;
+}
+
 class WindowClient {
 public:
     // Starts the client with `script`; `args` follow the script's own arguments. Its data
