@@ -5,6 +5,7 @@
 #include "replication/Chat.hpp"
 #include "replication/CorvinLimitWorkaround.hpp"
 #include "replication/NetworkName.hpp"
+#include "replication/NetworkNpcOffers.hpp"
 #include "replication/NetworkNavMeshAgent2D.hpp"
 #include "replication/NetworkProximityCheckerCustom.hpp"
 #include "replication/NetworkStartPositionForClass.hpp"
@@ -24,6 +25,7 @@ void RegisterReplicationComponents() {
     ComponentRegistry::Register<CorvinLimitWorkaround>("CorvinLimitWorkaround");
     ComponentRegistry::Register<NetworkTime>("NetworkTime");
     ComponentRegistry::Register<NetworkName>("NetworkName");
+    ComponentRegistry::Register<NetworkNpcOffers>("NetworkNpcOffers");
     ComponentRegistry::Register<NetworkProximityCheckerCustom>("NetworkProximityCheckerCustom")
         .Field("visRange", &Checker::visRange)
         .Field("visUpdateInterval", &Checker::visUpdateInterval)

@@ -1,12 +1,17 @@
 // The network clock and the name component over a map server's layer: their wire parts,
-// the clock's schedule and the offset a client takes from it.
+// the clock's schedule and the offset a client takes from it; and an NPC's offers, which
+// travel in its first state.
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/net/NetworkIdentity.hpp"
+#include "engine/net/NetworkReader.hpp"
+#include "engine/net/NetworkWriter.hpp"
 #include "replication/NetworkName.hpp"
+#include "replication/NetworkNpcOffers.hpp"
 #include "replication/NetworkTime.hpp"
 #include "tests/replication/ReplicationTestSupport.hpp"
+#include "world/creatures/Npc.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -104,6 +109,43 @@ TEST_F(ClockAndNameTest, TheNameTravelsInTheFirstStateAndInEveryUpdateOfItsObjec
     engine::NetworkReader reader(name.Bytes());
     mirror.OnDeserialize(reader, true);
     EXPECT_EQ(copy.Name(), "오크 전사");
+}
+
+TEST(NpcOffersTest, TheSceneSetOffersReachTheClientsCopyOfTheSharedTemplate) {
+    // The map's NPC, as its scene sets it, and a client's copy of the template.
+    GameObject& map = GameObject::Create("Guild Master");
+    Npc& sent = map.AddComponent<Npc>();
+    auto& offers = map.AddComponent<NetworkNpcOffers>();
+    sent.welcome = "길드를 만들거나 관리하려면 말을 걸게.";
+    sent.saleItems = {"펫 먹이"};
+    sent.quests = {"슬라임 사냥", "슬라임 젤리 모으기"};
+    sent.teleport_scene = "Field";
+    sent.teleport_position = {{0, 0, 0}, {2, -3, 0.5f}};
+    sent.offersGuildManagement = true;
+    sent.offersPetRevive = false;
+    GameObject& copy = GameObject::Create("Shopkeeper");
+    Npc& received = copy.AddComponent<Npc>();
+    received.saleItems = {"강화석", "체력 물약"};
+    received.offersGuildManagement = false;
+    received.offersPetRevive = true;
+
+    engine::NetworkWriter first;
+    ASSERT_TRUE(offers.OnSerialize(first, true));
+    engine::NetworkReader reader(first.Bytes());
+    copy.AddComponent<NetworkNpcOffers>().OnDeserialize(reader, true);
+    EXPECT_EQ(received.welcome, sent.welcome);
+    EXPECT_EQ(received.saleItems, sent.saleItems);
+    EXPECT_EQ(received.quests, sent.quests);
+    EXPECT_EQ(received.teleport_scene, "Field");
+    ASSERT_EQ(received.teleport_position.size(), 2u);
+    EXPECT_EQ(received.teleport_position[1].y, -3);
+    EXPECT_EQ(received.teleport_position[1].z, 0.5f);
+    EXPECT_TRUE(received.offersGuildManagement);
+    EXPECT_FALSE(received.offersPetRevive);
+
+    engine::NetworkWriter update;
+    EXPECT_FALSE(offers.OnSerialize(update, false)) << "the offers never change";
+    EXPECT_TRUE(update.Bytes().empty());
 }
 
 }  // namespace
