@@ -97,7 +97,10 @@ UIInventoryDetailItemInfo* UINpcTrading::Detail() const {
 void UINpcTrading::Refresh(Player& player) {
     const Npc* npc = ClientUtils::NearNpc(player);
     if (!npc) SetShown(false);
-    if (!npc || !IsShown()) return;
+    if (!npc || !IsShown()) {
+        UIUtils::SetShown(detailInfoPanel, false);  // the detail goes with its shop
+        return;
+    }
     RefreshGoods(player, *npc);
     RefreshDetail(*npc);
     RefreshBuy(player, *npc);

@@ -9,7 +9,8 @@
 //   detail     the selected good on `detailInfoPanel` (a UIInventoryDetailItemInfo): the
 //              template's name and buy price; equipment its stat lines, level, "0",
 //              "0강" and "옵션 없음" four times with a label-only "장착" button;
-//              anything else the amount "1". Its close button hides it.
+//              anything else the amount "1". Its close button hides it, and it hides
+//              whenever the shop does.
 //   buy slot   the good at `buyIndex` (-1 none): the amount typed is clamped to
 //              [1, maxStack] and written back without firing, the costs are buyPrice x
 //              amount in 64 bits, and buying needs the gold and room for that many new

@@ -266,6 +266,14 @@ TEST_F(NpcPanelsTest, TheDetailShowsANewItemOfTheGood) {
     EXPECT_EQ(TextOf("NpcTradingAmount"), "1");
     Click(Named("NpcTradingDetailClose"));
     EXPECT_FALSE(Shown("NpcTradingDetailPanel"));
+
+    // Closing the shop closes its detail too (it would cover the request pop-ups).
+    Click(goods.Child(1));
+    Frame();
+    ASSERT_TRUE(Shown("NpcTradingDetailPanel"));
+    Click(Named("NpcTradingPanelClose"));
+    Frame();
+    EXPECT_FALSE(Shown("NpcTradingDetailPanel"));
 }
 
 TEST_F(NpcPanelsTest, BuyAmountsClampToTheStackAndCostsNeedGoldAndRoom) {
