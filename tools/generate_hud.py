@@ -743,7 +743,7 @@ def crafting():
 def npc_trading_slot():
     """A good of the NPC shop: its icon; a click selects it."""
     o = obj("UINpcTradingSlot", [{"type": "RectTransform", "fields": {"sizeDelta": [56, 56]}}, image(TITLE),
-                                 {"type": "Button"},
+                                 tint(TITLE),
                                  {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
             [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)])])
     o["components"].append({"type": "UINpcTradingSlot", "fields": {
