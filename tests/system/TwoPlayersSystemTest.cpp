@@ -26,6 +26,7 @@ struct Person {
 };
 const Person kA{"garam01", "가람빛"};
 const Person kB{"narae02", "나래솔"};
+constexpr const char* kGuild = "새벽별";
 
 // From the title through the log-in to the character list, then into the Village.
 std::string Enter(const Person& p) {
@@ -109,6 +110,16 @@ protected:
 // The screenshot NAME, the pointer moved off the panels first (no highlight, no tooltip).
 std::string Shot(const std::string& name) { return "move 20 700\nframes 3\nshot " + name + "\n"; }
 
+// Walks to the NPC NAME the way a person does: a click targets it, a second click walks
+// into reach (the walk itself shows nothing to wait for).
+std::string Walk(const std::string& npc) {
+    return "click \"@" + npc + "\"\nuntil @TargetPanel shows \"" + npc + "\"\nclick \"@" + npc + "\"\nwait 4\n";
+}
+// ... and a click within reach opens its dialogue.
+std::string Talk(const std::string& npc) {
+    return Walk(npc) + "click \"@" + npc + "\"\nuntil @NpcDialoguePanel 10\n";
+}
+
 // A drag of the slot FROM onto the slot TO, as a person does it with the mouse.
 std::string Drag(const std::string& from, const std::string& to) {
     return "move @" + from + "\ndown\nmove @" + to + "\nup\n";
@@ -133,7 +144,9 @@ TEST_F(TwoPlayersSystemTest, TwoPlayersMeetTradeAndUseThePanels) {
     put(kB, 6, "마력의 결정", 1);
 
     // A targets B (clicks pass through the own character), invites it into a party, then
-    // asks it to trade and offers a healing potion and 50 gold.
+    // asks it to trade and offers a healing potion and 50 gold; looks at its panels; founds
+    // a guild at the Guild Master, invites B once B has come there too, and accepts the
+    // sample quest at the Elder.
     const std::string a = Enter(kA) + "until @" + kB.character + R"( 60
 frames 10
 click @)" + kB.character + R"(
@@ -171,6 +184,32 @@ click @skillsShortcut
 until @SkillsPanel
 )" + Shot("a-skills") + R"(
 click @SkillsPanelClose
+)" + Talk("Guild Master") + R"(
+)" + Shot("a-npc-dialogue") + R"(
+click @NpcGuildButton
+until @NpcGuildPanel
+click @NpcGuildName
+text ")" + kGuild + R"("
+until @NpcGuildCreate on
+click @NpcGuildCreate
+click @)" + kB.character + R"(
+until @TargetPanel shows ")" + kB.character + R"("
+click @guildShortcut
+until @GuildName shows ")" + kGuild + R"(" 10
+until @GuildInviteButton on 120
+click @GuildInviteButton
+until @GuildCurrent shows "2" 30
+)" + Shot("a-guild") + R"(
+click @GuildPanelClose
+)" + Talk("Elder") + R"(
+click @NpcQuestsButton
+until @NpcQuestsPanel
+until @NpcQuestAction on
+)" + Shot("a-npc-quests") + R"(
+click @NpcQuestAction
+until @QuestStatusText shows "슬라임 사냥" 10
+click @NpcQuestsPanelClose
+until not @NpcQuestsPanel
 click @questsShortcut
 until @QuestsPanel
 )" + Shot("a-quests") + R"(
@@ -180,7 +219,8 @@ wait 1
 quit
 )";
     // B accepts both, locks and accepts first; then equips its sword by drag and drop,
-    // enhances it once and crafts the sample recipe.
+    // enhances it once, crafts the sample recipe, buys a stone from the Shopkeeper and
+    // sells it back with the crafted one, and walks to the Guild Master to join A's guild.
     const std::string b = Enter(kB) + R"(
 until @PartyInvitePanel 60
 )" + Shot("b-party-invite") + R"(
@@ -222,9 +262,38 @@ until @CraftingButton on 10
 )" + Shot("b-crafting") + R"(
 click @CraftingButton
 until not @CraftingButton on 10
-frames 5
-shot b-crafted
-wait 3
+)" + Shot("b-crafted") + R"(
+click @CraftingPanelClose
+click @InventoryPanelClose
+until not @InventoryPanel
+)" + Talk("Shopkeeper") + R"(
+click @NpcTradingButton
+until @NpcTradingPanel
+until @NpcTradingContent/UINpcTradingSlot
+click @NpcTradingContent/UINpcTradingSlot
+until @NpcBuyButton on
+)" + Shot("b-npc-shop") + R"(
+click @NpcBuyButton
+until @InventoryContent/0/AmountOverlay 10
+)" + Drag("InventoryContent/0", "NpcSellSlot") + R"(
+until @NpcSellAmount shows "2"
+until @NpcSellCosts shows "50"
+until @NpcSellButton on
+click @NpcSellButton
+until not @InventoryContent/0/AmountOverlay 10
+)" + Shot("b-after-sale") + R"(
+click @NpcTradingPanelClose
+click @InventoryPanelClose
+until not @InventoryPanel
+)" + Walk("Guild Master") + R"(
+until @GuildInvitePanel 120
+)" + Shot("b-guild-invite") + R"(
+click @GuildInviteAccept
+until not @GuildInvitePanel
+click @guildShortcut
+until @GuildName shows ")" + kGuild + R"(" 10
+until @GuildCurrent shows "2" 10
+wait 2
 quit
 )";
     WindowClient ca(a, ClientArgs());
@@ -287,7 +356,12 @@ quit
         {cb, "b-equipment", {{110, 120, 260, 300}, {378, 100, 320, 380}, kInventory}},  // with the enhancement area
         {cb, "b-crafting", {{300, 140, 380, 280}, kInventory}},
         {ca, "a-skills", {{400, 100, 480, 500}}},
+        {ca, "a-npc-dialogue", {{440, 120, 400, 400}}},
+        {ca, "a-guild", {{400, 100, 460, 480}}},
+        {ca, "a-npc-quests", {{440, 100, 400, 360}}},
         {ca, "a-quests", {{440, 100, 400, 460}}},
+        {cb, "b-npc-shop", {{20, 120, 380, 370}, {410, 120, 280, 380}, kInventory}},  // goods, detail, bag
+        {cb, "b-guild-invite", {{440, 200, 400, 140}}},
     };
     for (const auto& p : panels) {
         const auto image = p.client.Shot(p.shot);
@@ -305,22 +379,28 @@ quit
         return Query(std::string("SELECT name || ' x' || amount || ' +' || kanghwa FROM ") + table +
                      " WHERE amount > 0 AND character = '" + p.character + "' AND slot = " + std::to_string(i));
     };
-    EXPECT_EQ(gold(kA), "950") << "50 gold went to B";
-    EXPECT_EQ(gold(kB), "950") << "50 gold came from A, the enhancement cost 100";
+    EXPECT_EQ(gold(kA), "850") << "50 gold went to B, the guild cost 100";
+    EXPECT_EQ(gold(kB), "900") << "50 from A; the enhancement cost 100, the stone bought 100, two sold 50";
+    for (const Person& p : {kA, kB})
+        EXPECT_EQ(Query("SELECT guild FROM characters WHERE name = '" + p.character + "'"), kGuild) << p.character;
+    EXPECT_EQ(Query(std::string("SELECT name FROM guild_info WHERE name = '") + kGuild + "'"), kGuild);
+    EXPECT_EQ(Query("SELECT name || ' ' || completed FROM character_quests WHERE character = '" + kA.character + "'"),
+              "슬라임 사냥 0") << "the sample quest, accepted";
     EXPECT_EQ(slot("character_inventory", kA, 2), "(none)") << "the traded potion";
     EXPECT_EQ(slot("character_inventory", kB, 7), "체력 물약 x1 +0") << "the potion from A, in B's first free slot";
-    EXPECT_EQ(slot("character_inventory", kB, 0), "강화석 x1 +0") << "the crafted stone, where the sword was";
+    EXPECT_EQ(slot("character_inventory", kB, 0), "(none)") << "the crafted stone and the bought one, sold";
     for (int i : {3, 4, 5, 6}) EXPECT_EQ(slot("character_inventory", kB, i), "(none)") << "spent: slot " << i;
     EXPECT_EQ(slot("character_equipment", kB, 0), enhanced ? "전사의 장검 x1 +1" : "(none)");
     EXPECT_EQ(Query("SELECT name FROM character_inventory WHERE amount > 0 AND character = '" + kA.character +
                     "' AND slot = 0"),
               "전사의 장검") << "A kept its sword";
 
-    // Nothing made, nothing lost: over both characters, gold fell by the enhancement's
-    // 100 alone, the potions moved, and the stone spent was made again from the ore and
-    // the crystal.
+    // Nothing made, nothing lost: over both characters, gold fell by the enhancement's and
+    // the guild's 100 each and the stone's 100, and rose by the 50 the shop paid for two
+    // stones; the potions moved, and the stone spent was made again from the ore and the
+    // crystal, then sold with the one bought (a dropped stack sells whole).
     EXPECT_EQ(Query("SELECT SUM(gold) FROM characters WHERE name IN ('" + kA.character + "', '" + kB.character + "')"),
-              "1900");
+              std::to_string(2000 - 100 - 100 - 100 + 50));
     const auto total = [&](const char* item) {
         return Query(std::string("SELECT COALESCE(SUM(amount), 0) FROM (SELECT name, amount, character FROM "
                                  "character_inventory UNION ALL SELECT name, amount, character FROM "
@@ -328,7 +408,7 @@ quit
                      item + "' AND character IN ('" + kA.character + "', '" + kB.character + "')");
     };
     EXPECT_EQ(total("체력 물약"), "4");
-    EXPECT_EQ(total("강화석"), "1");
+    EXPECT_EQ(total("강화석"), "0");
     EXPECT_EQ(total("철광석"), "0");
     EXPECT_EQ(total("마력의 결정"), "0");
     EXPECT_EQ(total("전사의 장검"), enhanced ? "2" : "1") << "a failed enhancement leaves the sword in the trash";
