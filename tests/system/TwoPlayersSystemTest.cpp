@@ -57,8 +57,6 @@ int Finish(testsupport::ChildProcess& client) {
     return status;
 }
 
-bool Shows(const std::string& shown, const std::string& line) { return shown.find(line + "\n") != std::string::npos; }
-
 class TwoPlayersSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
