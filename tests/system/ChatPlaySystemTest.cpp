@@ -15,10 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/system/MasterClient.hpp"
-#include "tests/system/SpawningMaster.hpp"
-#include "tests/system/WindowClient.hpp"
-#include "zones/GameOpCodes.hpp"
+#include "tests/system/PlayWorldFixture.hpp"
 
 namespace systemtest {
 namespace {
@@ -26,29 +23,12 @@ namespace {
 constexpr const char* kPassword = "secret99";
 constexpr const char* kGuild = "Oaks";
 
-struct Person {
-    std::string account, character;
-};
 const Person kA{"alder01", "Alder"};
 const Person kB{"birch02", "Birch"};
 
 // From the title through the log-in and the character list into the village.
 std::string Enter(const Person& p) {
-    return std::string(R"(
-until "버전 1.0" 60
-until "Connected" 30
-until @QuickAuthUi/LoginButton 30
-click @QuickAuthUi/LoginButton
-until @LoginUi 10
-click @LoginUi/Username
-text ")") + p.account + R"("
-click @LoginUi/Password
-text ")" + kPassword + R"("
-click @LoginUi/Button
-until @SelectionContent/SelectButton 30
-click @SelectionContent/SelectButton
-until @LoadingText 30
-until "Village" 60
+    return LogInAndEnter(p.account, kPassword) + R"(
 until "150 / 150" 60
 move 20 700
 frames 10
@@ -73,49 +53,9 @@ move 20 700
 frames 5
 )";
 
-int Finish(testsupport::ChildProcess& client) {
-    int status = -1;
-    for (int i = 0; i < 10 && status == -1; ++i) status = client.WaitForExit();
-    return status;
-}
-
-class ChatPlaySystemTest : public ::testing::Test {
+class ChatPlaySystemTest : public PlayWorldTest {
 protected:
-    void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(lock_.Held());
-        root_ = MakeTempFolder("zarvo-chat-play");
-        ASSERT_FALSE(root_.empty());
-        ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
-        versionPort_ = FreePort();
-        master_ = StartMasterWithSpawner(masterPort_, {"-kelVersionPort", std::to_string(versionPort_)});
-        ASSERT_TRUE(master_->WaitForOutput("Spawner successfully created")) << master_->Output();
-        ASSERT_TRUE(master_->WaitForOccurrences("map spawn status: Finalized", 2)) << master_->Output();
-    }
-    void TearDown() override {
-        master_.reset();
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    }
-    std::vector<std::string> ClientArgs() const {
-        return {"-kelMasterPort", std::to_string(masterPort_), "-kelVersionUrl",
-                "http://127.0.0.1:" + std::to_string(versionPort_) + "/mmo/zarvo.txt"};
-    }
-    // The account and its Warrior, made through the master as the screens would.
-    void Create(const Person& p) {
-        MasterClient client;
-        ASSERT_TRUE(client.Connect(masterPort_));
-        ASSERT_FALSE(client.Register(p.account, kPassword, p.account + "@example.test"));
-        ASSERT_TRUE(client.LogIn(p.account, kPassword).account);
-        const Answer made = client.Request(zarvo::GameOpCodes::PlayerCreateCharacter,
-                                           zarvo::EncodeGameBody(zarvo::CharacterCreatePacket{"Warrior", p.character}));
-        ASSERT_EQ(made.status, zarvo::ResponseStatus::Success) << made.text;
-    }
-    void Exec(const std::string& sql) const {
-        auto db = engine::sql::Connection::Open(root_ / "data" / "Database.sqlite");
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->Exec(sql)) << sql;
-    }
+    void Create(const Person& p) { PlayWorldTest::Create(p, kPassword); }
     // The chat lines the screenshot showed, in order.
     static std::vector<std::string> ChatLines(const WindowClient& client, const std::string& shot) {
         std::vector<std::string> lines;
@@ -128,12 +68,6 @@ protected:
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-
-    SpawnPortsLock lock_;
-    std::filesystem::path root_;
-    int masterPort_ = 0;
-    int versionPort_ = 0;
-    std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
 TEST_F(ChatPlaySystemTest, TwoPlayersChatThroughTheMapServerAndTheMaster) {

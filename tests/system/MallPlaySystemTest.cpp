@@ -18,10 +18,7 @@
 #include "engine/crypto/Base64.hpp"
 #include "engine/store/LocalStore.hpp"
 #include "engine/store/StoreKeys.hpp"
-#include "tests/system/MasterClient.hpp"
-#include "tests/system/SpawningMaster.hpp"
-#include "tests/system/WindowClient.hpp"
-#include "zones/GameOpCodes.hpp"
+#include "tests/system/PlayWorldFixture.hpp"
 
 namespace systemtest {
 namespace {
@@ -43,18 +40,7 @@ frames 10
 
 // From the title through the log-in into the Village.
 std::string Enter() {
-    return std::string(R"(
-until "버전 1.0" 60
-until "Connected" 30
-until @QuickAuthUi/LoginButton 30
-click @QuickAuthUi/LoginButton
-until @LoginUi 10
-click @LoginUi/Username
-text ")") + kAccount + R"("
-click @LoginUi/Password
-text ")" + kPassword + R"("
-click @LoginUi/Button
-)" + kSelectAndEnter;
+    return LogInAndEnter(kAccount, kPassword) + "move 20 700\nframes 10\n";
 }
 
 // The stones in the inventory, then out through the quit confirmation.
@@ -97,45 +83,24 @@ until not @ItemMallPanel 5
 )" + kSelectAndEnter + LookAndQuit("after-restart");
 }
 
-class MallPlaySystemTest : public ::testing::Test {
+class MallPlaySystemTest : public PlayWorldTest {
 protected:
     void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(lock_.Held());
-        root_ = MakeTempFolder("zarvo-mall");
-        ASSERT_FALSE(root_.empty());
-        // The store's key pair, as the stand-in writes it at its first start in the
-        // client's data folder; the servers get the public key as their setting.
+        PlayWorldTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        Create({kAccount, kCharacter}, kPassword);
+    }
+    // The store's key pair, as the stand-in writes it at its first start in the client's
+    // data folder; the servers get the public key as their setting.
+    void BeforeServersStart() override {
         std::string error;
         ASSERT_TRUE(engine::store::StoreKeys::LoadOrCreatePrivate(ClientData(), error)) << error;
         const auto key = engine::store::StoreKeys::LoadPublic(nullptr, ClientData(), error);
         ASSERT_TRUE(key) << error;
         ::setenv(engine::store::StoreKeys::EnvironmentVariable, engine::crypto::Base64::Encode(*key).c_str(), 1);
-        ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
-        versionPort_ = FreePort();
-        master_ = StartMasterWithSpawner(masterPort_, {"-kelVersionPort", std::to_string(versionPort_)});
-        ::unsetenv(engine::store::StoreKeys::EnvironmentVariable);
-        ASSERT_TRUE(master_->WaitForOutput("Spawner successfully created")) << master_->Output();
-        ASSERT_TRUE(master_->WaitForOccurrences("map spawn status: Finalized", 2)) << master_->Output();
-        MasterClient client;
-        ASSERT_TRUE(client.Connect(masterPort_));
-        ASSERT_FALSE(client.Register(kAccount, kPassword, std::string(kAccount) + "@example.test"));
-        ASSERT_TRUE(client.LogIn(kAccount, kPassword).account);
-        const Answer made = client.Request(zarvo::GameOpCodes::PlayerCreateCharacter,
-                                           zarvo::EncodeGameBody(zarvo::CharacterCreatePacket{"Warrior", kCharacter}));
-        ASSERT_EQ(made.status, zarvo::ResponseStatus::Success) << made.text;
     }
-    void TearDown() override {
-        master_.reset();
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    }
+    void AfterServersStarted() override { ::unsetenv(engine::store::StoreKeys::EnvironmentVariable); }
     std::filesystem::path ClientData() const { return root_ / "client-data"; }
-    std::vector<std::string> ClientArgs() const {
-        return {"-kelMasterPort", std::to_string(masterPort_), "-kelVersionUrl",
-                "http://127.0.0.1:" + std::to_string(versionPort_) + "/mmo/zarvo.txt"};
-    }
-    std::string Query(const std::string& sql) const { return QueryOne(root_ / "data" / "Database.sqlite", sql); }
     std::string Stones() const {
         return Query(std::string("SELECT COALESCE(SUM(amount), 0) FROM character_inventory WHERE character = '") +
                      kCharacter + "' AND name = '" + kStone + "'");
@@ -167,12 +132,6 @@ protected:
         }
         return false;
     }
-
-    SpawnPortsLock lock_;
-    std::filesystem::path root_;
-    int masterPort_ = 0;
-    int versionPort_ = 0;
-    std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
 TEST_F(MallPlaySystemTest, ABoughtStackIsGrantedOnceAndOutlivesAMapServerRestart) {

@@ -13,8 +13,7 @@
 #include <iterator>
 #include <thread>
 
-#include "tests/system/SpawningMaster.hpp"
-#include "tests/system/WindowClient.hpp"
+#include "tests/system/PlayWorldFixture.hpp"
 
 namespace systemtest {
 namespace {
@@ -140,36 +139,19 @@ click @DialogOk
 wait 30
 )";
 
-class PlaySystemTest : public ::testing::Test {
+class PlaySystemTest : public PlayWorldTest {
 protected:
-    void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(lock_.Held());
-        root_ = MakeTempFolder("zarvo-play");
-        ASSERT_FALSE(root_.empty());
-        // The content as it ships, except that a slain Slime always leaves its jelly (its
-        // drops are rolled): the play is the same on every run.
+    // The content as it ships, except that a slain Slime always leaves its jelly (its drops
+    // are rolled): the play is the same on every run.
+    void BeforeServersStart() override {
         namespace fs = std::filesystem;
         fs::copy(fs::path(ZARVO_SOURCE_DIR) / "content", root_ / "content", fs::copy_options::recursive);
         ASSERT_NO_FATAL_FAILURE(MakeSlimeDropItsJelly(root_ / "content" / "templates" / "objects" / "Slime.json"));
         ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
-        ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
-        versionPort_ = FreePort();
-        master_ = StartMasterWithSpawner(masterPort_, {"-kelVersionPort", std::to_string(versionPort_)});
-        ASSERT_TRUE(master_->WaitForOutput("Spawner successfully created")) << master_->Output();
-        ASSERT_TRUE(master_->WaitForOccurrences("map spawn status: Finalized", 2)) << master_->Output();
     }
     void TearDown() override {
         ::unsetenv("ZARVO_CONTENT_DIR");
-        if (master_ && (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT"))) {
-            // Everything the servers said, to their end.
-            master_->Signal(SIGTERM);
-            master_->WaitForExit();
-            std::cout << master_->Output();
-        }
-        master_.reset();
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+        PlayWorldTest::TearDown();
     }
     // The Slime template's drop table becomes the jelly alone, at certainty.
     static void MakeSlimeDropItsJelly(const std::filesystem::path& file) {
@@ -186,11 +168,6 @@ protected:
                      std::string(R"("dropChanceItems": [")") + kDrop + R"("], "dropChanceProbabilities": [1], )");
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
-    std::vector<std::string> ClientArgs() const {
-        return {"-kelMasterPort", std::to_string(masterPort_), "-kelVersionUrl",
-                "http://127.0.0.1:" + std::to_string(versionPort_) + "/mmo/zarvo.txt"};
-    }
-    std::string Query(const std::string& sql) const { return QueryOne(root_ / "data" / "Database.sqlite", sql); }
 
     // The screenshot `shot` matches the reference image `reference`.
     static void ExpectLooksLike(const WindowClient& client, const std::string& shot, const std::string& reference) {
@@ -220,11 +197,6 @@ protected:
         return shot.rgba[i] > 150 && shot.rgba[i + 1] < 90 && shot.rgba[i + 2] < 90;
     }
 
-    SpawnPortsLock lock_;
-    std::filesystem::path root_;
-    int masterPort_ = 0;
-    int versionPort_ = 0;
-    std::unique_ptr<testsupport::ChildProcess> master_;
 };
 
 TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
