@@ -10,99 +10,24 @@
 #include <string>
 #include <thread>
 
-#include "tests/system/MasterClient.hpp"
-#include "tests/system/SpawningMaster.hpp"
+#include "tests/system/PlayWorldFixture.hpp"
 #include "tests/system/Translations.hpp"
-#include "tests/system/WindowClient.hpp"
-#include "zones/GameOpCodes.hpp"
 
 namespace systemtest {
 namespace {
 
 constexpr const char* kPassword = "secret99";
 
-struct Person {
-    std::string account, character;
-};
 const Person kA{"garam01", "가람빛"};
 const Person kB{"narae02", "나래솔"};
 constexpr const char* kGuild = "새벽별";
 
 // From the title through the log-in to the character list, then into the Village.
-std::string Enter(const Person& p) {
-    return std::string(R"(
-until "버전 1.0" 60
-until "Connected" 30
-until @QuickAuthUi/LoginButton 30
-click @QuickAuthUi/LoginButton
-until @LoginUi 10
-click @LoginUi/Username
-text ")") + p.account + R"("
-click @LoginUi/Password
-text ")" + kPassword + R"("
-click @LoginUi/Button
-until @SelectionContent/SelectButton 30
-click @SelectionContent/SelectButton
-until @LoadingText 30
-until "Village" 60
-move 20 700
-frames 10
-)";
-}
+std::string Enter(const Person& p) { return LogInAndEnter(p.account, kPassword) + "move 20 700\nframes 10\n"; }
 
-// The exit status of a client that may be silent for a while (waiting for the other).
-int Finish(testsupport::ChildProcess& client) {
-    int status = -1;
-    for (int i = 0; i < 10 && status == -1; ++i) status = client.WaitForExit();
-    return status;
-}
-
-class TwoPlayersSystemTest : public ::testing::Test {
+class TwoPlayersSystemTest : public PlayWorldTest {
 protected:
-    void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(lock_.Held());
-        root_ = MakeTempFolder("zarvo-two");
-        ASSERT_FALSE(root_.empty());
-        ::setenv("ZARVO_DATA_DIR", (root_ / "data").c_str(), 1);
-        versionPort_ = FreePort();
-        master_ = StartMasterWithSpawner(masterPort_, {"-kelVersionPort", std::to_string(versionPort_)});
-        ASSERT_TRUE(master_->WaitForOutput("Spawner successfully created")) << master_->Output();
-        ASSERT_TRUE(master_->WaitForOccurrences("map spawn status: Finalized", 2)) << master_->Output();
-    }
-    void TearDown() override {
-        master_.reset();
-        std::error_code ec;
-        if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    }
-    std::vector<std::string> ClientArgs() const {
-        return {"-kelMasterPort", std::to_string(masterPort_), "-kelVersionUrl",
-                "http://127.0.0.1:" + std::to_string(versionPort_) + "/mmo/zarvo.txt"};
-    }
-    std::filesystem::path DatabaseFile() const { return root_ / "data" / "Database.sqlite"; }
-    std::string Query(const std::string& sql) const { return QueryOne(DatabaseFile(), sql); }
-
-    // The account and its Warrior, made through the master as the screens would.
-    void Create(const Person& p) {
-        MasterClient client;
-        ASSERT_TRUE(client.Connect(masterPort_));
-        ASSERT_FALSE(client.Register(p.account, kPassword, p.account + "@example.test"));
-        ASSERT_TRUE(client.LogIn(p.account, kPassword).account);
-        const Answer made = client.Request(zarvo::GameOpCodes::PlayerCreateCharacter,
-                                           zarvo::EncodeGameBody(zarvo::CharacterCreatePacket{"Warrior", p.character}));
-        ASSERT_EQ(made.status, zarvo::ResponseStatus::Success) << made.text;
-    }
-    void Exec(const std::string& sql) const {
-        auto db = engine::sql::Connection::Open(DatabaseFile());
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->Exec(sql)) << sql;
-    }
-
-    SpawnPortsLock lock_;
-    std::filesystem::path root_;
-    int masterPort_ = 0;
-    int versionPort_ = 0;
-    std::unique_ptr<testsupport::ChildProcess> master_;
+    void Create(const Person& p) { PlayWorldTest::Create(p, kPassword); }
 };
 
 // The screenshot NAME, the pointer moved off the panels first (no highlight, no tooltip).
