@@ -144,6 +144,48 @@ TEST_F(ScreenshotTest, SceneMatchesTheReferenceImage) {
     EXPECT_LE(off, allowed) << "differing pixels; the actual image is in the temp folder as zarvo-scene-actual.png";
 }
 
+TEST_F(ScreenshotTest, LabelDrawsAColouredRunInItsColourAndTheRestInTheLabels) {
+    ASSERT_FALSE(FontLocator::KoreanFont().empty()) << "NanumGothic is not installed";
+    auto& cam = GameObject::Create("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>().backgroundColor = Color::Black();
+    auto& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<Canvas>().referenceResolution = {320, 240};
+    auto& caption = GameObject::Create("Caption", &canvasObject);
+    caption.AddComponent<RectTransform>().SetTopLeft({10, 10}, {300, 60});
+    auto& label = caption.AddComponent<Label>();
+    label.text = "<color=red>XXX</color>XXX";
+    label.fontSize = 40;
+    label.alignment = Label::Align::Left;
+    label.color = Color(0, 1, 0);
+    Frames(1, 0.02);
+    Screenshot shot;
+    ASSERT_TRUE(Graphics::Capture(shot));
+    // Strong pixels by kind, in the left and right halves of the drawn text.
+    int red[2] = {0, 0}, green[2] = {0, 0}, other = 0;
+    int left = shot.width, right = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+            if (p[0] > 128 || p[1] > 128) left = std::min(left, x), right = std::max(right, x);
+        }
+    ASSERT_LT(left, right) << "no text drawn";
+    const int middle = (left + right) / 2;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint8_t* p = &shot.rgba[(static_cast<std::size_t>(y) * shot.width + x) * 4];
+            const bool isRed = p[0] > 128 && p[1] < 32 && p[2] < 32, isGreen = p[1] > 128 && p[0] < 32 && p[2] < 32;
+            red[x > middle] += isRed;
+            green[x > middle] += isGreen;
+            other += !isRed && !isGreen && (p[0] > 128 || p[1] > 128 || p[2] > 128);
+        }
+    EXPECT_GT(red[0], 100);
+    EXPECT_EQ(red[1], 0);
+    EXPECT_GT(green[1], 100);
+    EXPECT_EQ(green[0], 0);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(ScreenshotTest, DrawingOrderFollowsLayerThenOrderThenEnabling) {
     BuildScene();
     Frames(1, 0.02);

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/render/NullBackend.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/Dropdown.hpp"
@@ -185,6 +186,95 @@ TEST(LabelText, RichTextMarkupIsNotDrawn) {
         {"", ""},
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(Label::WithoutMarkup(text), shown) << text;
+}
+
+TEST(LabelText, MarkupSplitsIntoColouredAndBoldRuns) {
+    using Run = Label::Run;
+    const Color red{1, 0, 0}, white{1, 1, 1}, half{0x11 / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 0x80 / 255.0f};
+    const std::pair<const char*, std::vector<Run>> cases[] = {
+        {"plain", {{"plain", {}, false}}},
+        {"a<color=red>b</color>c", {{"a", {}, false}, {"b", red, false}, {"c", {}, false}}},
+        {"<color=#FF0000>x</color><color=#11223G>y", {{"x", red, false}, {"y", {}, false}}},
+        {"<color=#11223380>x</color>", {{"x", half, false}}},
+        {"<color=#fff>x</color>", {{"x", {}, false}}},  // three digits: no colour, tag removed
+        {"<color=white>a<b>b<color=nonsense>c</color></b></color>d",
+         {{"a", white, false}, {"bc", white, true}, {"d", {}, false}}},
+        {"<b>굵게</b> <i>기울임</i> <size=30>크게</size>", {{"굵게", {}, true}, {" 기울임 크게", {}, false}}},
+        {"</b></color>x<b>", {{"x", {}, false}}},  // unmatched closers are harmless
+        {"<color=red", {{"<color=red", {}, false}}},
+        {"<b></b>", {}},
+    };
+    for (const auto& [text, runs] : cases) EXPECT_EQ(Label::Runs(text), runs) << text;
+    const std::pair<const char*, Color> names[] = {
+        {"green", {0, 128 / 255.0f, 0}}, {"blue", {0, 0, 1}},      {"orange", {1, 165 / 255.0f, 0}},
+        {"yellow", {1, 1, 0}},           {"black", {0, 0, 0}},     {"grey", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f}},
+        {"gray", {128 / 255.0f, 128 / 255.0f, 128 / 255.0f}},       {"cyan", {0, 1, 1}},
+        {"magenta", {1, 0, 1}},
+    };
+    for (const auto& [name, colour] : names)
+        EXPECT_EQ(Label::Runs(std::string("<color=") + name + ">x").at(0).color, colour) << name;
+}
+
+// Records the texts drawn, measured as the null back end does.
+class TextRecorder final : public RenderBackend {
+public:
+    struct Drawn {
+        std::string text;
+        Vector2 at;
+        TextStyle style;
+    };
+    std::vector<Drawn> drawn;
+    const char* Name() const override { return "recorder"; }
+    void BeginFrame(Color) override {}
+    void DrawSprite(const Sprite&, const RectF&, Color, bool, bool, float) override {}
+    void FillRect(const RectF&, Color) override {}
+    void DrawGeometry(const Sprite*, const std::vector<UIVertex>&) override {}
+    void DrawLine(Vector2, Vector2, Color) override {}
+    void DrawText(std::string_view t, Vector2 at, const TextStyle& s) override { drawn.push_back({std::string(t), at, s}); }
+    Vector2 MeasureText(std::string_view t, const TextStyle& s) override { return measure.MeasureText(t, s); }
+    void SetClip(const RectF*) override {}
+    void Present() override {}
+
+private:
+    NullBackend measure;
+};
+
+TEST(LabelText, RunsWrapAtSpacesAndAlignAsOneBlock) {
+    Label label;
+    label.fontSize = 10;  // 5 pixels a code point
+    label.text = "<color=red>aa</color> bb<b>b</b> cc";
+    label.alignment = Label::Align::Right;
+    TextRecorder backend;
+    label.DrawWidget({backend, {100, 50, 40, 30}, 1, 1});  // 8 code points a line
+    // "aa bbb" (30 px) then "cc": the block is 30 by 20 px, at the right edge, centred down.
+    ASSERT_EQ(backend.drawn.size(), 4u);
+    const std::tuple<const char*, float, float, bool, bool> expected[] = {
+        {"aa", 110, 55, true, false}, {"bb", 125, 55, false, false}, {"b", 135, 55, false, true},
+        {"cc", 110, 65, false, false}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& [text, x, y, red, bold] = expected[i];
+        const auto& d = backend.drawn[i];
+        EXPECT_EQ(d.text, text);
+        EXPECT_EQ(d.at.x, x) << text;
+        EXPECT_EQ(d.at.y, y) << text;
+        EXPECT_EQ(d.style.color == Color::Red(), red) << text;
+        EXPECT_EQ(d.style.bold, bold) << text;
+        EXPECT_EQ(d.style.wrapWidth, 0) << text;
+    }
+
+    // Outlined: every outline first (glyphs clear), then the glyphs without outline, offset.
+    label.outline = 2;
+    label.text = "<b>a</b>b";
+    backend.drawn.clear();
+    label.DrawWidget({backend, {0, 0, 100, 30}, 1, 1});
+    ASSERT_EQ(backend.drawn.size(), 4u);
+    EXPECT_EQ(backend.drawn[0].style.color, Color::Clear());
+    EXPECT_EQ(backend.drawn[1].style.outline, 2);
+    EXPECT_EQ(backend.drawn[1].at.x - backend.drawn[0].at.x, 5);  // the next glyph's advance
+    EXPECT_EQ(backend.drawn[2].style.outline, 0);
+    EXPECT_EQ(backend.drawn[2].style.color, Color::White());
+    EXPECT_EQ(backend.drawn[2].at.x, backend.drawn[0].at.x + 2);
+    EXPECT_EQ(backend.drawn[2].at.y, backend.drawn[0].at.y + 2);
 }
 
 TEST_F(WidgetsTest, InputFieldTakesComposedKoreanAndRemovesWholeCodePoints) {
