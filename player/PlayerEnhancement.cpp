@@ -165,6 +165,8 @@ void Player::CmdJinhwa(std::int32_t nSelected, std::int32_t) {
 
 void Player::CmdSetKanhwaDamage() {
     for (std::size_t i = 0; i < equipment().size(); ++i) {
+        // An empty slot holds no template to read bonuses from.
+        if (equipment()[i].IsEmpty()) continue;
         ItemSlot slot = equipment()[i];
         slot.item.SetKanahwaDamage();
         EquipmentSet(i, slot);
