@@ -144,14 +144,7 @@ protected:
     // The content as it ships, except that a slain Slime always leaves its jelly (its drops
     // are rolled): the play is the same on every run.
     void BeforeServersStart() override {
-        namespace fs = std::filesystem;
-        fs::copy(fs::path(ZARVO_SOURCE_DIR) / "content", root_ / "content", fs::copy_options::recursive);
-        ASSERT_NO_FATAL_FAILURE(MakeSlimeDropItsJelly(root_ / "content" / "templates" / "objects" / "Slime.json"));
-        ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("ZARVO_CONTENT_DIR");
-        PlayWorldTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(MakeSlimeDropItsJelly(UseContentCopy() / "templates" / "objects" / "Slime.json"));
     }
     // The Slime template's drop table becomes the jelly alone, at certainty.
     static void MakeSlimeDropItsJelly(const std::filesystem::path& file) {

@@ -73,6 +73,7 @@ protected:
         ASSERT_TRUE(master_->WaitForOccurrences("map spawn status: Finalized", 2)) << master_->Output();
     }
     void TearDown() override {
+        ::unsetenv("ZARVO_CONTENT_DIR");
         if (master_ && (HasFailure() || std::getenv("ZARVO_SHOW_OUTPUT"))) {
             // Everything the servers said, to their end.
             master_->Signal(SIGTERM);
@@ -85,6 +86,14 @@ protected:
     }
     // Runs in the test's folder before the master starts (environment its servers read).
     virtual void BeforeServersStart() {}
+    // A copy of the shipped content in the test's folder, which the servers and clients
+    // started from now on read instead; a test changes only what it must make certain.
+    std::filesystem::path UseContentCopy() {
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(ZARVO_SOURCE_DIR) / "content", root_ / "content", fs::copy_options::recursive);
+        ::setenv("ZARVO_CONTENT_DIR", (root_ / "content").c_str(), 1);
+        return root_ / "content";
+    }
     // Runs once the master process is started, before it is waited for.
     virtual void AfterServersStarted() {}
 

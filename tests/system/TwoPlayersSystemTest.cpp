@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -28,6 +30,22 @@ std::string Enter(const Person& p) { return LogInAndEnter(p.account, kPassword) 
 class TwoPlayersSystemTest : public PlayWorldTest {
 protected:
     void Create(const Person& p) { PlayWorldTest::Create(p, kPassword); }
+    // The content as it ships, except that the first enhancement always succeeds (it
+    // succeeds 19 times in 20, and a failure takes the sword, and with it the detail
+    // window the script goes on to close).
+    void BeforeServersStart() override {
+        const std::filesystem::path table = UseContentCopy() / "csv" / "kanghwa.csv";
+        std::string text;
+        {
+            std::ifstream in(table, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const std::string first = "\n0,1,100,0.95,12";
+        const std::size_t at = text.find(first);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, first.size(), "\n0,1,100,1,12");
+        std::ofstream(table, std::ios::binary | std::ios::trunc) << text;
+    }
 };
 
 // The screenshot NAME, the pointer moved off the panels first (no highlight, no tooltip).
