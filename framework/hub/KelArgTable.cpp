@@ -55,6 +55,10 @@ constexpr ArgSpec kArguments[] = {
     {"-kelBotClass", K::Text, "", "the class of the bot's new character"},
     {"-kelBotTradeWith", K::Text, "", "the bot that this bot trades with"},
     {"-kelBotTrades", K::Text, "1", "how many times the two bots trade"},
+    {"-kelUiScript", K::Text, "", "the client replays this script of input steps and screenshots"},
+    {"-kelShots", K::Text, "the current folder", "where the script's screenshots are written"},
+    {"-kelVersionUrl", K::Text, "", "the version file the title checks instead of the title scene's (empty: no check)"},
+    {"-kelVersionPort", K::Integer, "0", "the master serves the version file on this loopback port (0: off)"},
 };
 
 constexpr EnvSpec kEnvironment[] = {
