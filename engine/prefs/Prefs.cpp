@@ -126,7 +126,9 @@ bool Prefs::Save() {
     // Texts set by the game may hold anything: invalid UTF-8 is replaced, never thrown on.
     const std::string text = json.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    const std::string temp = file_ + ".tmp";
+    // Map servers of one data folder save at the same exit: each writes its own temporary file,
+    // so one process's rename never takes (or misses) another's.
+    const std::string temp = file_ + "." + std::to_string(::getpid()) + ".tmp";
     auto fail = [&](const char* what) {
         EngineLog::Error("Preferences not saved to " + file_ + ": " + what + ": " + std::strerror(errno));
         ::unlink(temp.c_str());

@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/base/LogConsole.hpp"
 #include "engine/base/Paths.hpp"
@@ -42,7 +46,8 @@ TEST_F(PrefsTest, ValuesSurviveARestart) {
         prefs.DeleteKey("gone");
         ASSERT_TRUE(prefs.Save());
     }
-    EXPECT_FALSE(std::filesystem::exists(dataFolder + "/prefs.json.tmp"));
+    // Only the file itself is left: no temporary file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dataFolder), std::filesystem::directory_iterator()), 1);
 
     Prefs restarted(dataFolder);
     EXPECT_EQ(restarted.GetString("LastServer"), "마을 서버");
@@ -73,6 +78,28 @@ TEST_F(PrefsTest, AFailedSaveIsReported) {
     prefs.SetInt("Sound", 1);
     EXPECT_FALSE(prefs.Save());
     EXPECT_TRUE(prefs.Changed());
+}
+
+// Map servers sharing a data folder save at the same exit: neither save may fail.
+TEST_F(PrefsTest, TwoProcessesSavingTogetherBothSucceed) {
+    const std::string dataFolder = engine::Paths::PersistentDataPath();
+    const auto saveMany = [&](int value) {
+        Prefs prefs(dataFolder);
+        int failures = 0;
+        for (int i = 0; i < 200; ++i) {
+            prefs.SetInt("Sound", value + i);
+            if (!prefs.Save()) ++failures;
+        }
+        return failures;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(saveMany(1000) == 0 ? 0 : 1);
+    EXPECT_EQ(saveMany(0), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GE(Prefs(dataFolder).GetInt("Sound", -1), 0);
 }
 
 }  // namespace
