@@ -28,7 +28,7 @@
 #include "framework/rooms/VantricRoomConnector.hpp"
 #include "framework/wire/Dictionaries.hpp"
 #include "player/Player.hpp"
-#include "player/TeleportPortal.hpp"
+#include "player/travel/TeleportPortal.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "world/content/GameConfig.hpp"

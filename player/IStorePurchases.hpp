@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "player/MallProducts.hpp"
+#include "player/shop/MallProducts.hpp"
 
 namespace zarvo {
 

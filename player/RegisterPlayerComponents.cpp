@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "player/Player.hpp"
-#include "player/TeleportPortal.hpp"
-#include "player/transportManager.hpp"
+#include "player/travel/TeleportPortal.hpp"
+#include "player/travel/transportManager.hpp"
 #include "world/creatures/CreatureFields.hpp"
 #include "world/creatures/FloatingText.hpp"
 

@@ -27,7 +27,7 @@
 
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/core/SceneReader.hpp"
-#include "player/Trading.hpp"
+#include "player/social/Trading.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/framework/LogCapture.hpp"
 #include "tests/player/PlayerTestSupport.hpp"

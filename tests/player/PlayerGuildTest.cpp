@@ -9,7 +9,7 @@
 
 #include "persistence/Database.hpp"
 #include "persistence/DatabaseGuildStore.hpp"
-#include "player/Guilds.hpp"
+#include "player/social/Guilds.hpp"
 #include "tests/engine/sql/TempFolder.hpp"
 #include "tests/player/PlayerActionsFixture.hpp"
 #include "world/creatures/Npc.hpp"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "player/PlayerQuestJudge.hpp"
+#include "player/shop/PlayerQuestJudge.hpp"
 #include "tests/player/ItemTestSupport.hpp"
 #include "world/quests/ScriptableQuest.hpp"
 #include "world/services/SoundEffects.hpp"

@@ -9,7 +9,7 @@
 
 #include "engine/core/SceneManager.hpp"
 #include "engine/core/SceneReader.hpp"
-#include "player/Parties.hpp"
+#include "player/social/Parties.hpp"
 #include "tests/player/PlayerActionsFixture.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/drops/DropCoin.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "player/Parties.hpp"
+#include "player/social/Parties.hpp"
 #include "tests/player/PlayerActionsFixture.hpp"
 
 namespace zarvo::test {

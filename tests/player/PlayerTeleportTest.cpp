@@ -9,7 +9,7 @@
 
 #include "engine/RegisterComponentTypes.hpp"
 #include "engine/physics2d/BoxCollider2D.hpp"
-#include "player/transportManager.hpp"
+#include "player/travel/transportManager.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "world/RegisterWorldComponents.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/input/Input.hpp"
-#include "player/SlotDragAndDrop.hpp"
+#include "player/items/SlotDragAndDrop.hpp"
 #include "replication/LayerPlayerCommands.hpp"
 #include "tests/player/ItemTestSupport.hpp"
 #include "tests/player/RecordingCommands.hpp"

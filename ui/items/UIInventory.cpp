@@ -4,7 +4,7 @@
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Image.hpp"
 #include "player/Player.hpp"
-#include "player/PlayerItems.hpp"
+#include "player/items/PlayerItems.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "ui/items/GoldShadow.hpp"
 #include "ui/items/ItemTexts.hpp"

@@ -5,7 +5,7 @@
 #include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/Image.hpp"
 #include "engine/widgets/RectTransform.hpp"
-#include "player/SlotDragAndDrop.hpp"
+#include "player/items/SlotDragAndDrop.hpp"
 #include "ui/kit/ClientUtils.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/Extensions.hpp"

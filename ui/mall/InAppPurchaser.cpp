@@ -6,7 +6,7 @@
 #include "framework/hub/KelArgs.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "framework/logging/Logs.hpp"
-#include "player/MallProducts.hpp"
+#include "player/shop/MallProducts.hpp"
 #include "ui/mall/UIIAPProduct.hpp"
 
 namespace zarvo {

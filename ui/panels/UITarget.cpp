@@ -1,10 +1,10 @@
 #include "ui/panels/UITarget.hpp"
 
 #include "engine/widgets/Button.hpp"
-#include "player/Guilds.hpp"
-#include "player/Parties.hpp"
 #include "player/Player.hpp"
-#include "player/Trading.hpp"
+#include "player/social/Guilds.hpp"
+#include "player/social/Parties.hpp"
+#include "player/social/Trading.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIUtils.hpp"

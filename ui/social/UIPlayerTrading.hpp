@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/TradeStatus.hpp"
+#include "player/social/TradeStatus.hpp"
 #include "ui/kit/UIPanel.hpp"
 #include "ui/social/UIRequestPopup.hpp"
 

@@ -64,7 +64,7 @@
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkServer.hpp"
 #include "engine/net/ServerObjects.hpp"
-#include "player/PlayerQuestJudge.hpp"
+#include "player/shop/PlayerQuestJudge.hpp"
 #include "replication/LayerPlayerCommands.hpp"
 #include "replication/LayerWorldNetwork.hpp"
 #include "zones/mapserver/IMapPlayers.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/widgets/LayoutGroup.hpp"
-#include "player/SlotDragAndDrop.hpp"
+#include "player/items/SlotDragAndDrop.hpp"
 #include "tests/ui/UiTestSupport.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIShowToolTip.hpp"

@@ -8,9 +8,9 @@
 
 #include "engine/core/SceneReader.hpp"
 #include "engine/random/Random.hpp"
-#include "player/PlayerQuestJudge.hpp"
 #include "player/PlayerServices.hpp"
-#include "player/SlotDragAndDrop.hpp"
+#include "player/items/SlotDragAndDrop.hpp"
+#include "player/shop/PlayerQuestJudge.hpp"
 #include "presentation/RegisterPresentationComponents.hpp"
 #include "tests/ui/UiTestSupport.hpp"
 #include "ui/ClientPlayerUi.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/widgets/LayoutGroup.hpp"
-#include "player/PlayerQuestJudge.hpp"
+#include "player/shop/PlayerQuestJudge.hpp"
 #include "tests/ui/UiTestSupport.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "ui/npc/UIQuests.hpp"

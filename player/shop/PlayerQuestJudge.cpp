@@ -1,4 +1,4 @@
-#include "player/PlayerQuestJudge.hpp"
+#include "player/shop/PlayerQuestJudge.hpp"
 
 #include "player/Player.hpp"
 #include "world/quests/ScriptableQuest.hpp"

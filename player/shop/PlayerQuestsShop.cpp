@@ -10,7 +10,7 @@
 #include <string>
 
 #include "player/Player.hpp"
-#include "player/PlayerItems.hpp"
+#include "player/items/PlayerItems.hpp"
 #include "world/creatures/Npc.hpp"
 #include "world/items/ScriptableItem.hpp"
 #include "world/quests/ScriptableQuest.hpp"

@@ -9,8 +9,8 @@
 
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
-#include "player/PlayerItems.hpp"
 #include "player/PlayerServices.hpp"
+#include "player/items/PlayerItems.hpp"
 #include "world/items/EquipmentItem.hpp"
 #include "world/services/SoundEffects.hpp"
 #include "world/services/WorldRandom.hpp"

@@ -1,4 +1,4 @@
-#include "player/SlotDragAndDrop.hpp"
+#include "player/items/SlotDragAndDrop.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include "engine/input/Input.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
-#include "player/PlayerItems.hpp"
 #include "player/PlayerServices.hpp"
+#include "player/items/PlayerItems.hpp"
 #include "world/items/PetItem.hpp"
 
 namespace zarvo {

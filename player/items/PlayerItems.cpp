@@ -1,4 +1,4 @@
-#include "player/PlayerItems.hpp"
+#include "player/items/PlayerItems.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneReader.hpp"

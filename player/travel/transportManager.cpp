@@ -1,4 +1,4 @@
-#include "player/transportManager.hpp"
+#include "player/travel/transportManager.hpp"
 
 #include "engine/core/GameObject.hpp"
 #include "engine/physics2d/Collider2D.hpp"

@@ -1,4 +1,4 @@
-#include "player/TeleportPortal.hpp"
+#include "player/travel/TeleportPortal.hpp"
 
 #include "engine/physics2d/Collider2D.hpp"
 #include "player/Player.hpp"

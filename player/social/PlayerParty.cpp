@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/logging/Logs.hpp"
-#include "player/Parties.hpp"
 #include "player/Player.hpp"
+#include "player/social/Parties.hpp"
 
 namespace zarvo {
 namespace {

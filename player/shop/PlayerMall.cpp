@@ -32,17 +32,17 @@
 #include "engine/store/StoreReceipt.hpp"
 #include "framework/logging/LogText.hpp"
 #include "framework/logging/Logs.hpp"
-#include "player/InventoryEdit.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerServices.hpp"
+#include "player/items/InventoryEdit.hpp"
 #include "world/content/GameConfig.hpp"
 #include "world/items/EquipmentItem.hpp"
 #include "world/items/ScriptableItem.hpp"
+#include "world/services/WorldNetwork.hpp"
 #include "world/services/WorldRandom.hpp"
+#include "world/tables/csLanguageTrans.hpp"
 #include "world/tables/csMagicItem.hpp"
 #include "world/tables/csOptionItem.hpp"
-#include "world/services/WorldNetwork.hpp"
-#include "world/tables/csLanguageTrans.hpp"
 
 namespace zarvo {
 namespace {

@@ -14,9 +14,9 @@
 #include "engine/core/GameObject.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
-#include "player/PlayerItems.hpp"
 #include "player/PlayerServices.hpp"
-#include "player/Trading.hpp"
+#include "player/items/PlayerItems.hpp"
+#include "player/social/Trading.hpp"
 #include "world/items/ScriptableItem.hpp"
 
 namespace zarvo {

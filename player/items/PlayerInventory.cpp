@@ -5,8 +5,8 @@
 
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
-#include "player/PlayerItems.hpp"
 #include "player/PlayerServices.hpp"
+#include "player/items/PlayerItems.hpp"
 #include "world/items/EquipmentItem.hpp"
 #include "world/items/PotionItem.hpp"
 #include "world/items/UsableItem.hpp"

@@ -7,9 +7,9 @@
 
 #include "engine/base/Utf16.hpp"
 #include "framework/logging/Logs.hpp"
-#include "player/Guilds.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerServices.hpp"
+#include "player/social/Guilds.hpp"
 #include "world/creatures/Npc.hpp"
 
 namespace zarvo {
