@@ -21,6 +21,11 @@
 #include "samples/starters/DemoSelectScene.hpp"
 #include "samples/starters/DemoServerScenes.hpp"
 #include "samples/starters/QuickGameServerScene.hpp"
+#include "samples/worlddemo/WorldDemoLoadingScene.hpp"
+#include "samples/worlddemo/WorldDemoMainScene.hpp"
+#include "samples/worlddemo/WorldDemoModule.hpp"
+#include "samples/worlddemo/WorldDemoZoneRoom.hpp"
+#include "screens/account/AuthUiController.hpp"
 
 namespace zarvo {
 namespace {
@@ -150,12 +155,34 @@ void RegisterGames() {
         .Field("SetAsLastSiblingOnEnable", &CreateGameProgressUi::SetAsLastSiblingOnEnable);
 }
 
+void RegisterWorldDemo() {
+    using namespace worlddemo;
+    ComponentRegistry::Register<WorldDemoModule>("WorldDemoModule")
+        .Field("ZonesToSpawn", &WorldDemoModule::ZonesToSpawn);
+    ComponentRegistry::Register<WorldDemoZoneRoom>("WorldDemoZoneRoom")
+        .Field("ZoneId", &WorldDemoZoneRoom::ZoneId)
+        .Field("RegisterRoomTimeout", &WorldDemoZoneRoom::RegisterRoomTimeout)
+        .Field("Name", &WorldDemoZoneRoom::Name)
+        .Field("MaxPlayers", &WorldDemoZoneRoom::MaxPlayers)
+        .Field("QuitAppIfDisconnected", &WorldDemoZoneRoom::QuitAppIfDisconnected);
+    ComponentRegistry::Register<WorldDemoMainScene>("WorldDemoMainScene")
+        .Field<std::string>("LoadingScene",
+                            [](WorldDemoMainScene& scene, const std::string& name) { scene.LoadingScene = SceneField(name); })
+        .Field("AuthUi", &WorldDemoMainScene::AuthUi)
+        .Field("EnterWorldButton", &WorldDemoMainScene::EnterWorldButton);
+    ComponentRegistry::Register<WorldDemoLoadingScene>("WorldDemoLoadingScene")
+        .Field<std::string>("FailureScene", [](WorldDemoLoadingScene& scene, const std::string& name) {
+            scene.FailureScene = SceneField(name);
+        });
+}
+
 }  // namespace
 
 void RegisterSamplesComponents() {
     RegisterChat();
     RegisterStarters();
     RegisterGames();
+    RegisterWorldDemo();
 }
 
 }  // namespace zarvo

@@ -177,17 +177,7 @@ void GameModule::GetMapAccessAndResponse(const std::shared_ptr<IIncommingMessage
         RespondGame<GameOpCodes::EnterMapRequest>(*message, *access);
     };
     if (leaving == nullptr) return room->GetAccess(peer, std::move(answer));
-    // A travelling player is still present on the map it leaves: that room does not count as
-    // "another room" for this request (the room reads the test at once, before it asks).
-    RoomsModule* rooms = roomModule_;
-    room->SetElsewhereTest([rooms, leaving](std::int32_t peerId, const RegisteredRoom& self) {
-        for (const auto& [id, other] : rooms->GetAllRooms())
-            if (other.get() != &self && other.get() != leaving && other->HasPlayer(peerId)) return true;
-        return false;
-    });
-    room->GetAccess(peer, std::move(answer));
-    room->SetElsewhereTest(
-        [rooms](std::int32_t peerId, const RegisteredRoom& self) { return rooms->IsPlayerElsewhere(peerId, self); });
+    roomModule_->GetTravelAccess(room, peer, StringDictionary{}, *leaving, std::move(answer));
 }
 
 void GameModule::HandleEnterMapRequest(const std::shared_ptr<IIncommingMessage>& message, const std::string& name) {

@@ -61,7 +61,8 @@ void RoomController::HandleProvideRoomAccessCheck(KelRoomsServer& rooms,
     }
     RoomAccessProvider provider = controller->accessProvider_;
     if (!provider)
-        provider = [controller](const UsernameAndPeerIdPacket& requester, RoomAccessProviderCallback giveAccess) {
+        provider = [controller](const UsernameAndPeerIdPacket& requester, const StringDictionary&,
+                                RoomAccessProviderCallback giveAccess) {
             controller->DefaultAccessProvider(requester, giveAccess);
         };
     auto done = std::make_shared<bool>(false);
@@ -79,7 +80,7 @@ void RoomController::HandleProvideRoomAccessCheck(KelRoomsServer& rooms,
                        " seconds to provide access. If it's intended, increase the threshold at "
                        "Kel.Server.Rooms.AccessProviderTimeout");
     });
-    provider(requester, [done, message, peerId](const std::optional<RoomAccessPacket>& access,
+    provider(requester, check.Properties, [done, message, peerId](const std::optional<RoomAccessPacket>& access,
                                                 const std::optional<std::string>& error) {
         if (*done) return;
         *done = true;

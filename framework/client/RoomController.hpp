@@ -32,8 +32,10 @@ class RoomController : public std::enable_shared_from_this<RoomController> {
 public:
     using RoomAccessProviderCallback =
         std::function<void(const std::optional<RoomAccessPacket>& access, const std::optional<std::string>& error)>;
-    using RoomAccessProvider =
-        std::function<void(const UsernameAndPeerIdPacket& requester, RoomAccessProviderCallback giveAccess)>;
+    // The requester, the properties its request carried (often none) and the answer.
+    using RoomAccessProvider = std::function<void(const UsernameAndPeerIdPacket& requester,
+                                                  const StringDictionary& properties,
+                                                  RoomAccessProviderCallback giveAccess)>;
     using RoomAccessValidateCallback = std::function<void(const std::optional<UsernameAndPeerIdPacket>& user,
                                                           const std::optional<std::string>& error)>;
 

@@ -147,14 +147,15 @@ void VantricGameRoom::BeforeSendingRegistrationOptions(RoomOptions& options, con
 void VantricGameRoom::OnRoomRegistered(const std::shared_ptr<RoomController>& controller) {
     IsRoomRegistered = true;
     controller->SetAccessProvider(
-        [this, alive = std::weak_ptr<char>(alive_)](const UsernameAndPeerIdPacket& requester, auto giveAccess) {
+        [this, alive = std::weak_ptr<char>(alive_)](const UsernameAndPeerIdPacket& requester,
+                                                    const StringDictionary& properties, auto giveAccess) {
             if (alive.expired()) return giveAccess(std::nullopt, std::string("The room is gone"));
-            CreateAccess(requester, giveAccess);
+            CreateAccess(requester, properties, giveAccess);
         });
     if (SpawnTaskController) SpawnTaskController->FinalizeTask(CreateSpawnFinalizationData());
 }
 
-void VantricGameRoom::CreateAccess(const UsernameAndPeerIdPacket&,
+void VantricGameRoom::CreateAccess(const UsernameAndPeerIdPacket&, const StringDictionary&,
                                    const RoomController::RoomAccessProviderCallback& giveAccess) {
     auto token = engine::crypto::Guid::NewText();
     if (!token) return giveAccess(std::nullopt, std::string("No random source for a token"));

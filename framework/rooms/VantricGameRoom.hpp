@@ -100,10 +100,13 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+    // The rooms API in use (the hub's unless UseApis gave another); null before Awake.
+    KelRoomsServer* RoomsApi() const { return rooms_; }
 
     virtual void BeforeRegisteringRoom();
     virtual void BeforeSendingRegistrationOptions(RoomOptions& options, const StringDictionary& spawnProperties);
-    virtual void CreateAccess(const UsernameAndPeerIdPacket& requester,
+    // A new token for the requester; `properties` are those the master's request carried.
+    virtual void CreateAccess(const UsernameAndPeerIdPacket& requester, const StringDictionary& properties,
                               const RoomController::RoomAccessProviderCallback& giveAccess);
     virtual StringDictionary CreateSpawnFinalizationData();
     virtual void OnPlayerJoined(const PlayerPtr& player);

@@ -56,6 +56,10 @@ public:
         dictionary = std::move(read);
     }
 
+    // True when every byte has been read: a record whose last fields are optional on the
+    // wire stops there.
+    bool AtEnd() const { return reader_.Remaining() == 0; }
+
     template <typename R>
     void Record(R& record) {
         record = R{};

@@ -40,7 +40,7 @@ void RegisteredRoom::GetAccess(const std::shared_ptr<IPeer>& peer, GetAccessCall
     GetAccess(peer, StringDictionary{}, std::move(callback));
 }
 
-void RegisteredRoom::GetAccess(const std::shared_ptr<IPeer>& peer, const StringDictionary&,
+void RegisteredRoom::GetAccess(const std::shared_ptr<IPeer>& peer, const StringDictionary& properties,
                                GetAccessCallback callback) {
     const std::int32_t peerId = peer->Id();
     auto refuse = [&](const char* text) { callback(std::nullopt, std::string(text)); };
@@ -60,6 +60,7 @@ void RegisteredRoom::GetAccess(const std::shared_ptr<IPeer>& peer, const StringD
     check.PeerId = peerId;
     check.RoomId = roomId_;
     if (auto user = peer->GetExtension<IUserExtension>()) check.Username = user->Username();
+    check.Properties = properties;
     requestsInProgress_.insert(peerId);
 
     std::weak_ptr<RegisteredRoom> weakRoom = weak_from_this();

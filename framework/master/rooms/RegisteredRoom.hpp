@@ -56,7 +56,9 @@ public:
 
     void SetElsewhereTest(ElsewhereTest test) { elsewhere_ = std::move(test); }
 
-    // Starts an access request for the peer; the callback may run before this returns.
+    // Starts an access request for the peer; the callback may run before this returns. The
+    // properties go to the room's server with the request. A peer that already holds an
+    // unconfirmed access gets that one again (its deadline renewed), whatever the properties.
     void GetAccess(const std::shared_ptr<IPeer>& peer, GetAccessCallback callback);
     void GetAccess(const std::shared_ptr<IPeer>& peer, const StringDictionary& properties, GetAccessCallback callback);
 

@@ -47,6 +47,20 @@ bool RoomsModule::IsPlayerElsewhere(std::int32_t peerId, const RegisteredRoom& e
     return false;
 }
 
+void RoomsModule::GetTravelAccess(const RoomPtr& room, const std::shared_ptr<IPeer>& peer,
+                                  const StringDictionary& properties, const RegisteredRoom& leaving,
+                                  RegisteredRoom::GetAccessCallback callback) {
+    // The room reads the test at once, before it asks its server; the usual one follows.
+    room->SetElsewhereTest([this, &leaving](std::int32_t peerId, const RegisteredRoom& self) {
+        for (const auto& [id, other] : rooms_)
+            if (other.get() != &self && other.get() != &leaving && other->HasPlayer(peerId)) return true;
+        return false;
+    });
+    room->GetAccess(peer, properties, std::move(callback));
+    room->SetElsewhereTest(
+        [this](std::int32_t peerId, const RegisteredRoom& self) { return IsPlayerElsewhere(peerId, self); });
+}
+
 RoomsModule::RoomPtr RoomsModule::RegisterRoom(const std::shared_ptr<IPeer>& peer, const RoomOptions& options) {
     const std::int32_t roomId = nextRoomId_++;
     auto room = std::make_shared<RegisteredRoom>(roomId, peer, options, [] { return engine::Time::UnscaledTime(); });

@@ -54,6 +54,10 @@ public:
     virtual void DestroyRoom(const RoomPtr& room);
     // True when the peer is a player of a room other than `except`.
     bool IsPlayerElsewhere(std::int32_t peerId, const RegisteredRoom& except) const;
+    // Asks the room for an access for a peer that travels from `leaving`, where it is still
+    // a player: that room does not count as "another room" for this request.
+    void GetTravelAccess(const RoomPtr& room, const std::shared_ptr<IPeer>& peer, const StringDictionary& properties,
+                         const RegisteredRoom& leaving, RegisteredRoom::GetAccessCallback callback);
 
 protected:
     // The properties a games-list entry shows: the room's option properties as they are.

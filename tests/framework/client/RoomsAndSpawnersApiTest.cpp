@@ -78,11 +78,12 @@ protected:
         return made;
     }
     // The master's access request for a room.
-    std::shared_ptr<Reply> Check(std::int32_t roomId) {
+    std::shared_ptr<Reply> Check(std::int32_t roomId, StringDictionary properties = {}) {
         RoomAccessProvideCheckPacket check;
         check.RoomId = roomId;
         check.PeerId = 4;
         check.Username = "Kim";
+        check.Properties = std::move(properties);
         return Ask(*socket, KelOpCodes::ProvideRoomAccessCheck, check);
     }
 
@@ -123,11 +124,13 @@ TEST_F(RoomsApiTest, TheDefaultProviderAnswersForTheRoomNamedInTheRequest) {
 TEST_F(RoomsApiTest, ASilentProviderTimesOutAndItsLateAnswerIsDropped) {
     auto room = Register("10.0.0.1", 1500);
     RoomController::RoomAccessProviderCallback later;
-    room->SetAccessProvider([&](const UsernameAndPeerIdPacket& requester, auto giveAccess) {
+    room->SetAccessProvider([&](const UsernameAndPeerIdPacket& requester, const StringDictionary& properties,
+                                auto giveAccess) {
         EXPECT_EQ(requester.Username, "Kim");
+        EXPECT_EQ(properties, (StringDictionary{{"ZonePos", "1,2,3"}}));
         later = giveAccess;
     });
-    const auto reply = Check(room->RoomId());
+    const auto reply = Check(room->RoomId(), {{"ZonePos", "1,2,3"}});
     STimer::Instance().Update(2.9);
     socket->Pump();
     EXPECT_EQ(reply->count, 0);
@@ -145,7 +148,7 @@ TEST_F(RoomsApiTest, ASilentProviderTimesOutAndItsLateAnswerIsDropped) {
 
 TEST_F(RoomsApiTest, AProviderErrorFails) {
     auto room = Register("10.0.0.1", 1500);
-    room->SetAccessProvider([](const auto&, auto giveAccess) { giveAccess(std::nullopt, std::string("closing")); });
+    room->SetAccessProvider([](const auto&, const auto&, auto giveAccess) { giveAccess(std::nullopt, std::string("closing")); });
     const auto reply = Check(room->RoomId());
     EXPECT_EQ(reply->status, ResponseStatus::Failed);
     EXPECT_EQ(reply->Text(), "closing");

@@ -485,6 +485,22 @@ TEST(FrameworkPacketsTest, NewRoomOptionsBytesAndReadBack) {
     EXPECT_TRUE(back.Properties->empty());
 }
 
+TEST(FrameworkPacketsTest, AccessCheckPropertiesFollowOnlyWhenThereAreAny) {
+    RoomAccessProvideCheckPacket check = Sample<RoomAccessProvideCheckPacket>();
+    check.Properties = {{"ZonePos", "1,2,3"}};
+    const auto bytes = check.ToBytes();
+    EXPECT_EQ(ToHex(bytes), ToHex(Hex(Case<RoomAccessProvideCheckPacket>::Bytes() +
+                                      "00 00 00 14 00 00 00 01 00 07 5A 6F 6E 65 50 6F 73 00 05 31 2C 32 2C 33")));
+    EXPECT_EQ(check.WireSize(), bytes.size());
+    RoomAccessProvideCheckPacket back;
+    SerializablePacket::FromBytes(bytes, back);
+    EXPECT_TRUE(back == check);
+    // A body without them (an older master's) reads as none, also into a used packet.
+    SerializablePacket::FromBytes(Hex(Case<RoomAccessProvideCheckPacket>::Bytes()), back);
+    EXPECT_TRUE(back.Properties.empty());
+    EXPECT_EQ(back.Username, "bob");
+}
+
 TEST(FrameworkPacketsTest, DefaultSpawnerOptionsPutTheEmptyDictionaryBeforeTheRegion) {
     EXPECT_EQ(ToHex(SpawnerOptions{}.ToBytes()),
               "00 0F 78 78 78 2E 78 78 78 2E 78 78 78 2E 78 78 78 00 00 00 00 00 00 00 00 "
