@@ -10,10 +10,9 @@
 
 namespace zarvo::worlddemo {
 
-void WorldDemoZoneRoom::Awake() {
-    VantricGameRoom::Awake();
+void WorldDemoZoneRoom::Start() {
     // A client's copy of the zone scene holds the room too: only the zone server quits.
-    if (Kel::Args().LoadScene) StartRoutine(QuitWithoutMaster());
+    if (serverRules_.value_or(Kel::Args().LoadScene.has_value())) StartRoutine(QuitWithoutMaster());
 }
 
 void WorldDemoZoneRoom::OnDestroy() {

@@ -3,7 +3,7 @@
 // room property "ZoneName" = ZoneId (without a ZoneId it logs "Invalid zone name" and, when
 // QuitAppIfDisconnected holds, quits). In a zone server's own process (-kelLoadScene) it
 // quits when its master connection drops, and when the room has not registered within
-// RegisterRoomTimeout seconds of its creation or the master connection is down then.
+// RegisterRoomTimeout seconds of its first frame or the master connection is down then.
 //
 // A teleport (TeleportPlayerToAnotherZone) asks the master (100) to move the player; on
 // Success the player's game connection is closed, and the client fetches its new access.
@@ -34,9 +34,12 @@ public:
     bool IsTeleportPending(const std::string& username) const { return pending_.contains(username); }
     // The position an access for this user carried, taken once.
     std::optional<Position> TakeArrivalPosition(const std::string& username);
+    // Whether this process is the zone's server, which the quit rules apply to (tests; by
+    // default -kelLoadScene). Read at the first frame.
+    void UseServerRules(bool on) { serverRules_ = on; }
 
 protected:
-    void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void BeforeSendingRegistrationOptions(RoomOptions& options, const StringDictionary& spawnProperties) override;
     void CreateAccess(const UsernameAndPeerIdPacket& requester, const StringDictionary& properties,
@@ -46,6 +49,7 @@ private:
     engine::Routine QuitWithoutMaster();
     void Quit(const std::string& reason);
 
+    std::optional<bool> serverRules_;
     std::set<std::string> pending_;
     std::map<std::string, Position> arrivals_;
     std::uint64_t masterDropToken_ = 0;

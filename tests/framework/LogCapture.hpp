@@ -57,6 +57,11 @@ public:
         std::lock_guard lock(mutex_);
         return entries_;
     }
+    // Forgets what was captured so far.
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
     // Entries of one logger at one level.
     std::vector<std::string> Messages(const std::string& logger, LogLevel level) const {
         std::lock_guard lock(mutex_);
