@@ -160,8 +160,9 @@ wait 1
 quit
 )";
     // B accepts both, locks and accepts first; then equips its sword by drag and drop,
-    // enhances it once, crafts the sample recipe, buys a stone from the Shopkeeper and
-    // sells it back with the crafted one, and walks to the Guild Master to join A's guild.
+    // enhances it once, crafts the sample recipe, buys a potion from the Shopkeeper (its
+    // third good), drops the stack it joined on the sell slot and sells one of the two by
+    // typing the amount, and walks to the Guild Master to join A's guild.
     const std::string b = Enter(kB) + R"(
 until @PartyInvitePanel 60
 )" + Shot("b-party-invite") + R"(
@@ -210,18 +211,25 @@ until not @InventoryPanel
 )" + Talk("Shopkeeper") + R"(
 click @NpcTradingButton
 until @NpcTradingPanel
-until @NpcTradingContent/UINpcTradingSlot
-click @NpcTradingContent/UINpcTradingSlot
+until @NpcTradingContent/2
+click @NpcTradingContent/2
+until @NpcTradingItemName shows "체력 물약"
 until @NpcBuyButton on
 )" + Shot("b-npc-shop") + R"(
 click @NpcBuyButton
-until @InventoryContent/0/AmountOverlay 10
-)" + Drag("InventoryContent/0", "NpcSellSlot") + R"(
+until @InventoryContent/1/AmountOverlay 10
+)" + Drag("InventoryContent/1", "NpcSellSlot") + R"(
 until @NpcSellAmount shows "2"
-until @NpcSellCosts shows "50"
+until @NpcSellCosts shows "14"
+click @NpcSellAmount
+key press Backspace
+frames 2
+text "1"
+until @NpcSellCosts shows "7"
 until @NpcSellButton on
+)" + Shot("b-sell-one") + R"(
 click @NpcSellButton
-until not @InventoryContent/0/AmountOverlay 10
+until not @InventoryContent/1/AmountOverlay 10
 )" + Shot("b-after-sale") + R"(
 click @NpcTradingPanelClose
 click @InventoryPanelClose
@@ -280,6 +288,11 @@ quit
                       "InGameHUD/Equipment/EquipmentWindows/EquipmentDetailPanel/EquipmentKanghwaPanel/"
                       "EquipmentReqGold\tlabel\t100"));
     EXPECT_TRUE(Shows(cb.Shown("b-crafting"), "InGameHUD/Crafting/CraftingPanel/CraftingButton\tbutton\ton"));
+    // The amount typed over the dropped pair of potions: one, for one potion's price.
+    const std::string sellOne = cb.Shown("b-sell-one");
+    for (const char* line : {"NpcSellAmount\tinput\t1", "NpcSellCosts\tlabel\t7"})
+        EXPECT_TRUE(Shows(sellOne, std::string("InGameHUD/NpcTrading/NpcTradingWindows/NpcTradingPanel/") + line))
+            << line << "\n" << sellOne;
 
     // Each panel against its reference image, over the panel's own area (the world
     // around it lives its own life).
@@ -321,7 +334,7 @@ quit
                      " WHERE amount > 0 AND character = '" + p.character + "' AND slot = " + std::to_string(i));
     };
     EXPECT_EQ(gold(kA), "850") << "50 gold went to B, the guild cost 100";
-    EXPECT_EQ(gold(kB), "900") << "50 from A; the enhancement cost 100, the stone bought 100, two sold 50";
+    EXPECT_EQ(gold(kB), "927") << "50 from A; the enhancement cost 100, the potion bought 30, one sold 7";
     for (const Person& p : {kA, kB})
         EXPECT_EQ(Query("SELECT guild FROM characters WHERE name = '" + p.character + "'"), kGuild) << p.character;
     EXPECT_EQ(Query(std::string("SELECT name FROM guild_info WHERE name = '") + kGuild + "'"), kGuild);
@@ -329,7 +342,8 @@ quit
               "슬라임 사냥 0") << "the sample quest, accepted";
     EXPECT_EQ(slot("character_inventory", kA, 2), "(none)") << "the traded potion";
     EXPECT_EQ(slot("character_inventory", kB, 7), "체력 물약 x1 +0") << "the potion from A, in B's first free slot";
-    EXPECT_EQ(slot("character_inventory", kB, 0), "(none)") << "the crafted stone and the bought one, sold";
+    EXPECT_EQ(slot("character_inventory", kB, 0), "강화석 x1 +0") << "the crafted stone, in the sword's slot";
+    EXPECT_EQ(slot("character_inventory", kB, 1), "체력 물약 x1 +0") << "bought one, sold one of two";
     for (int i : {3, 4, 5, 6}) EXPECT_EQ(slot("character_inventory", kB, i), "(none)") << "spent: slot " << i;
     EXPECT_EQ(slot("character_equipment", kB, 0), enhanced ? "전사의 장검 x1 +1" : "(none)");
     EXPECT_EQ(Query("SELECT name FROM character_inventory WHERE amount > 0 AND character = '" + kA.character +
@@ -337,11 +351,11 @@ quit
               "전사의 장검") << "A kept its sword";
 
     // Nothing made, nothing lost: over both characters, gold fell by the enhancement's and
-    // the guild's 100 each and the stone's 100, and rose by the 50 the shop paid for two
-    // stones; the potions moved, and the stone spent was made again from the ore and the
-    // crystal, then sold with the one bought (a dropped stack sells whole).
+    // the guild's 100 each and the potion's 30, and rose by the 7 the shop paid for one; the
+    // potions moved, one came from the shop and one went back, and the stone spent was made
+    // again from the ore and the crystal.
     EXPECT_EQ(Query("SELECT SUM(gold) FROM characters WHERE name IN ('" + kA.character + "', '" + kB.character + "')"),
-              std::to_string(2000 - 100 - 100 - 100 + 50));
+              std::to_string(2000 - 100 - 100 - 30 + 7));
     const auto total = [&](const char* item) {
         return Query(std::string("SELECT COALESCE(SUM(amount), 0) FROM (SELECT name, amount, character FROM "
                                  "character_inventory UNION ALL SELECT name, amount, character FROM "
@@ -349,7 +363,7 @@ quit
                      item + "' AND character IN ('" + kA.character + "', '" + kB.character + "')");
     };
     EXPECT_EQ(total("체력 물약"), "4");
-    EXPECT_EQ(total("강화석"), "0");
+    EXPECT_EQ(total("강화석"), "1");
     EXPECT_EQ(total("철광석"), "0");
     EXPECT_EQ(total("마력의 결정"), "0");
     EXPECT_EQ(total("전사의 장검"), enhanced ? "2" : "1") << "a failed enhancement leaves the sword in the trash";

@@ -33,12 +33,15 @@ std::int64_t Costs(std::int64_t price, std::int32_t amount) {
     return total;
 }
 
-// Clamps the field's amount and writes it back without firing when it differs.
+// Clamps the field's amount and writes it back without firing when it differs, except
+// for a field emptied while a person is still typing in it: a "1" written there would take
+// the next digit typed ("1" then "1" reads 11, the whole stack once clamped). The emptied
+// field counts as 1 and shows it once the edit ends.
 std::int32_t ReadAmount(engine::InputField* field, std::int32_t max) {
     if (!field) return 1;
     const std::int32_t amount = UINpcTrading::ClampedAmount(field->Text(), max);
     const std::string shown = std::to_string(amount);
-    if (field->Text() != shown) field->SetTextWithoutNotify(shown);
+    if (field->Text() != shown && !(field->IsFocused() && field->Text().empty())) field->SetTextWithoutNotify(shown);
     return amount;
 }
 
@@ -118,7 +121,9 @@ void UINpcTrading::RefreshGoods(const Player& player, const Npc& npc) {
     reqLevelAmount = static_cast<std::int32_t>(shown.size());
     const std::size_t count = Balance(slotTemplate, shown.size(), content);
     for (std::size_t s = 0; s < count && s < shown.size(); ++s) {
-        auto* view = content->Child(s).GetComponent<UINpcTradingSlot>();
+        engine::GameObject& child = content->Child(s);
+        child.SetName(std::to_string(s));  // the slot's place in the list, as the other panels' slots
+        auto* view = child.GetComponent<UINpcTradingSlot>();
         if (!view) continue;
         const std::int32_t g = shown[s];
         const ScriptableItem* data = Good(npc, g);
@@ -180,8 +185,10 @@ void UINpcTrading::RefreshBuy(const Player& player, const Npc& npc) {
     Inventory room;
     room.Assign(player.inventory());
     buyButton->interactable = amount >= 1 && player.gold() >= costs && room.CanAdd(item, amount);
-    Extensions::SetListener(buyButton->onClick, [this, index = buyIndex, amount] {
-        PanelCommands::SendLocal(player_wire::kCmdNpcBuyItem, index, amount);
+    // The click reads the field again: the press that leads to it ended the edit, after
+    // this frame's reading (see RefreshSell).
+    Extensions::SetListener(buyButton->onClick, [this, index = buyIndex, max = data->maxStack] {
+        PanelCommands::SendLocal(player_wire::kCmdNpcBuyItem, index, ReadAmount(buyAmountInput, max));
         buyIndex = -1;
         ResetAmount(buyAmountInput);
     });
@@ -199,8 +206,11 @@ void UINpcTrading::RefreshSell(const Player& player) {
     UIUtils::SetText(sellCostsText, std::to_string(Costs(slot.item.sellPrice(), amount)));
     if (!sellButton) return;
     sellButton->interactable = amount > 0;
-    Extensions::SetListener(sellButton->onClick, [this, index = sellIndex, amount] {
-        PanelCommands::SendLocal(player_wire::kCmdNpcSellItem, index, amount);
+    // The amount sold is the field's when the click comes, not this frame's reading: the
+    // frame's panels may run before the field takes what was typed, and the press on the
+    // button ends the edit in between.
+    Extensions::SetListener(sellButton->onClick, [this, index = sellIndex, max = slot.amount] {
+        PanelCommands::SendLocal(player_wire::kCmdNpcSellItem, index, ReadAmount(sellAmountInput, max));
         sellIndex = -1;
         ResetAmount(sellAmountInput);
     });

@@ -4,17 +4,20 @@
 //   goods      every entry of the NPC's saleItems in order, except equipment whose minLevel
 //              is above the player's level and entries that name no template (a content
 //              fault, logged once per name); `reqLevelAmount` counts the goods shown. The
-//              shown goods fill the slots densely, but a slot's button selects the good by
-//              its index in the NPC's full list, the index the server's goods list uses.
+//              shown goods fill the slots densely (each slot named by its place, "0", "1",
+//              ...), but a slot's button selects the good by its index in the NPC's full
+//              list, the index the server's goods list uses.
 //   detail     the selected good on `detailInfoPanel` (a UIInventoryDetailItemInfo): the
 //              template's name and buy price; equipment its stat lines, level, "0",
 //              "0강" and "옵션 없음" four times with a label-only "장착" button;
 //              anything else the amount "1". Its close button hides it, and it hides
 //              whenever the shop does.
 //   buy slot   the good at `buyIndex` (-1 none): the amount typed is clamped to
-//              [1, maxStack] and written back without firing, the costs are buyPrice x
+//              [1, maxStack] and written back without firing (a field emptied while it is
+//              typed in stays empty and counts as 1), the costs are buyPrice x
 //              amount in 64 bits, and buying needs the gold and room for that many new
-//              items (CmdNpcBuyItem; then buyIndex -1 and the amount "1").
+//              items (CmdNpcBuyItem; then buyIndex -1 and the amount "1"). A click
+//              sends the field's amount as it reads when the click comes.
 //   sell slot  the inventory slot at `sellIndex` (-1 none), chosen by dropping an item on
 //              the slot kind NpcSellSlot (SetSellChoice): the amount is clamped to
 //              [1, the stack], the costs are sellPrice x amount (CmdNpcSellItem; then

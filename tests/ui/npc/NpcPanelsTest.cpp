@@ -98,6 +98,25 @@ protected:
         InputNamed(input).SetText(text);
         Frame();
     }
+    // One frame of a person's input, as the event system takes it, and its updates.
+    template <class F>
+    void Person(F&& feed) {
+        engine::Input::BeginFrame();
+        feed();
+        Frame();
+    }
+    // A person's click on the widget: over it, down and up, each in a frame of its own.
+    void PersonClick(std::string_view name) {
+        const auto r = Named(name).GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Vector2 centre{r.x + r.w / 2, r.y + r.h / 2};
+        Person([&] { engine::Input::FeedMouseMove(centre); });
+        Person([] { engine::Input::FeedMouseButton(0, true); });
+        Person([] { engine::Input::FeedMouseButton(0, false); });
+    }
+    void PersonPresses(engine::Key key) {
+        Person([key] { engine::Input::FeedKey(key, true); });
+        Person([key] { engine::Input::FeedKey(key, false); });
+    }
 
     GameObject* hud = nullptr;
     Player* player = nullptr;
@@ -215,7 +234,10 @@ TEST_F(NpcPanelsTest, GoodsAboveThePlayersLevelAreNotListedButIndicesStayTheServ
     EXPECT_EQ(slot->image->color.a, 1.0f);
     EXPECT_TRUE(slot->tooltip->Enabled());
     EXPECT_EQ(slot->tooltip->text, Item(*ScriptableItem::dict().Find(kPotion)).ToolTip());
-    Click(goods.Child(1));
+    // Each slot is named by its place, so a script reaches it as "NpcTradingContent/1".
+    GameObject* second = Extensions::FindRecursively(goods, "1");
+    ASSERT_EQ(second, &goods.Child(1));
+    Click(*second);
     Frame();
     EXPECT_EQ(shop.buyIndex, 4);
     EXPECT_TRUE(Shown("NpcTradingDetailPanel"));
@@ -368,6 +390,43 @@ TEST_F(NpcPanelsTest, ADroppedStackFillsTheSellSlotAndItsAmount) {
     EXPECT_EQ(TextOf("NpcSellCosts"), "0");
     EXPECT_FALSE(ButtonNamed("NpcSellButton").interactable);
     EXPECT_FALSE(Named("NpcSellSlot").GetComponent<UIDragAndDropable>()->dragable);
+}
+
+// A person types into the amount of a dropped stack and clicks: what is sold is what the
+// field and the costs showed before the click.
+TEST_F(NpcPanelsTest, AnAmountTypedOverADroppedStackSellsWhatTheCostsShow) {
+    engine::EventSystem::Install();
+    player->InventorySet(0, SampleItem(kStone, 2));  // sells for 25 each
+    OpenShop({kPotion});
+    const auto dropStack = [&] {
+        ASSERT_TRUE(SlotDragAndDrop::Drop(*player, "OnDragAndDrop_InventorySlot_NpcSellSlot", 0, 0));
+        Frame();
+        ASSERT_EQ(TextOf("NpcSellCosts"), "50");
+        PersonClick("NpcSellAmount");
+        PersonPresses(engine::Key::Backspace);
+    };
+    const auto& field = InputNamed("NpcSellAmount");
+
+    // The "2" taken back leaves the field empty while it is typed in (it counts as 1), so
+    // the "1" typed next is the amount, not "11".
+    dropStack();
+    EXPECT_EQ(field.Text(), "");
+    EXPECT_EQ(TextOf("NpcSellCosts"), "25");
+    Person([] { engine::Input::FeedText("1"); });
+    Person([] {});
+    EXPECT_EQ(field.Text(), "1");
+    EXPECT_EQ(TextOf("NpcSellCosts"), "25");
+    PersonClick("NpcSellButton");
+    EXPECT_EQ(commands, (std::vector<SentCommand>{{"CmdNpcSellItem", {0x00, 0x01}}}));
+    EXPECT_EQ(field.Text(), "1");
+
+    // Left empty, the click ends the edit: the field shows 1 and sells 1.
+    commands.clear();
+    dropStack();
+    PersonClick("NpcSellButton");
+    EXPECT_EQ(commands, (std::vector<SentCommand>{{"CmdNpcSellItem", {0x00, 0x01}}}));
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(field.Text(), "1");
 }
 
 TEST_F(NpcPanelsTest, APetItemShowsItsRevivePriceAndOnlyADeadPetRevives) {
