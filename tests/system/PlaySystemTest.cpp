@@ -22,13 +22,17 @@ namespace {
 constexpr const char* kUser = "hero42";
 constexpr const char* kPassword = "secret99";
 constexpr const char* kCharacter = "용사단";
-// What a slain Slime leaves on the ground here.
+// What a slain Slime leaves on the ground here, and what stays on its body.
 constexpr const char* kDrop = "슬라임 젤리";
+constexpr const char* kBodyLoot = "마나 물약";
+constexpr int kBodyGold = 7;
 
 // Title, registration, log-in, character creation and the character list; then the world:
 // the village, the walk through the portal to the field, a monster targeted and slain, the
-// walk onto what it dropped (a click on the drop's name: the ground there), the panels of
-// the shortcut row and the hot key, and the quit confirmation, which ends the client.
+// walk onto what it dropped (a click on the drop's name: the ground there), the loot window
+// over its body (two clicks on the body walk into reach, the HUD's loot button opens it)
+// taking the gold and the item, the panels of the shortcut row and the hot key, and the
+// quit confirmation, which ends the client.
 const std::string kScript = std::string(R"(
 until "버전 1.0" 60
 frames 2
@@ -113,6 +117,20 @@ wait 1.5
 shot slain
 click @DropMaterial/txtOveray
 until not @DropMaterial 10
+click @Slime
+wait 1
+click @Slime
+wait 2
+click @LootButton
+until @LootPanel 10
+until @LootContent/0
+move 20 700
+frames 3
+shot loot
+click @LootGoldButton
+until not @LootGoldSlot 10
+click @LootContent/0
+until not @LootPanel 10
 click @inventoryShortcut
 until @InventoryPanel 5
 frames 2
@@ -141,24 +159,34 @@ wait 30
 
 class PlaySystemTest : public PlayWorldTest {
 protected:
-    // The content as it ships, except that a slain Slime always leaves its jelly (its drops
-    // are rolled): the play is the same on every run.
+    // The content as it ships, except that a slain Slime's loot is certain (its gold and
+    // drops are rolled): the play is the same on every run.
     void BeforeServersStart() override {
-        ASSERT_NO_FATAL_FAILURE(MakeSlimeDropItsJelly(UseContentCopy() / "templates" / "objects" / "Slime.json"));
+        ASSERT_NO_FATAL_FAILURE(MakeSlimeLootCertain(UseContentCopy() / "templates" / "objects" / "Slime.json"));
     }
-    // The Slime template's drop table becomes the jelly alone, at certainty.
-    static void MakeSlimeDropItsJelly(const std::filesystem::path& file) {
+    // The Slime template's loot becomes 7 gold that never falls as a coin, the jelly and a
+    // mana potion, both at certainty; with no ground template for a mana potion, the potion
+    // stays on the body with the gold, where the loot window takes them.
+    static void MakeSlimeLootCertain(const std::filesystem::path& file) {
         std::string text;
         {
             std::ifstream in(file, std::ios::binary);
             text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        const std::size_t from = text.find(R"("dropChanceItems")");
-        const std::size_t to = text.find(R"("deathTime")", from);
-        ASSERT_NE(from, std::string::npos) << file;
-        ASSERT_NE(to, std::string::npos) << file;
-        text.replace(from, to - from,
-                     std::string(R"("dropChanceItems": [")") + kDrop + R"("], "dropChanceProbabilities": [1], )");
+        const auto replace = [&](const std::string& first, const std::string& end, const std::string& with) {
+            const std::size_t from = text.find(first);
+            const std::size_t to = text.find(end, from);
+            ASSERT_NE(from, std::string::npos) << file << ": " << first;
+            ASSERT_NE(to, std::string::npos) << file << ": " << end;
+            text.replace(from, to - from, with);
+        };
+        const std::string gold = std::to_string(kBodyGold);
+        ASSERT_NO_FATAL_FAILURE(replace(R"("lootGoldMin")", R"("deathTime")",
+                                        R"("lootGoldMin": )" + gold + R"(, "lootGoldMax": )" + gold +
+                                            R"(, "goldDropChance": 0, "dropChanceItems": [")" + kDrop + R"(", ")" +
+                                            kBodyLoot + R"("], "dropChanceProbabilities": [1, 1], )"));
+        ASSERT_NO_FATAL_FAILURE(replace(R"("templateManaPotion")", R"("damagePopupTemplate")",
+                                        R"("templateManaPotion": "", )"));
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     }
 
@@ -272,6 +300,17 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     // (the sword's, which left it for the equipment).
     EXPECT_TRUE(Shows(client.Shown("looted"), "InGameHUD/Inventory/InventoryWindows/InventoryPanel/InventoryContent/0\tbutton\ton"));
     EXPECT_TRUE(Greenish(client.Shot("looted"), 738, 193)) << "the jelly's icon";
+    // The loot window over the body: its gold and the potion that found no way to the
+    // ground, against the reference over the window's own area.
+    const std::string loot = client.Shown("loot");
+    EXPECT_TRUE(Shows(loot, "InGameHUD/Loot/LootPanel/LootGoldSlot/LootGold\tlabel\t" + std::to_string(kBodyGold))) << loot;
+    EXPECT_TRUE(Shows(loot, std::string("InGameHUD/Loot/LootPanel/LootContent/0/ItemName\tlabel\t") + kBodyLoot)) << loot;
+    EXPECT_EQ(loot.find("LootContent/1/"), std::string::npos) << "the jelly went to the ground: " << loot;
+    const auto lootShot = client.Shot("loot");
+    ASSERT_EQ(lootShot.width, 1280);
+    const int lootOff = DifferingPixels(lootShot, "loot", {}, {{490, 140, 300, 330}});
+    EXPECT_GE(lootOff, 0) << "tests/system/reference/loot.png is missing";
+    EXPECT_LE(lootOff, 300 * 330 / 500) << "the loot window differs from tests/system/reference/loot.png";
 
     // The shortcut row's panels and the quit confirmation.
     const std::string info = client.Shown("info");
@@ -297,6 +336,13 @@ TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     EXPECT_EQ(Query(std::string("SELECT SUM(amount) FROM character_inventory WHERE character = '") + kCharacter +
                     "' AND name = '" + kDrop + "'"),
               "1");
+    EXPECT_EQ(Query(std::string("SELECT SUM(amount) FROM character_inventory WHERE character = '") + kCharacter +
+                    "' AND name = '" + kBodyLoot + "'"),
+              "1")
+        << "taken from the body";
+    EXPECT_EQ(Query(std::string("SELECT gold FROM characters WHERE name = '") + kCharacter + "'"),
+              std::to_string(kBodyGold))
+        << "taken from the body";
     // The master's orderly end stops the map servers.
     master_->Signal(SIGTERM);
     EXPECT_EQ(master_->WaitForExit(), 0);
