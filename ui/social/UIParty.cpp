@@ -152,7 +152,8 @@ void UIPartyHUD::Refresh(Player& player) {
             range = member->VisRange();
         }
         const float alpha = FadeCurve::Evaluate(alphaCurve, FadeCurve::Ratio(distance, range));
-        SetAlpha(slot->icon, alpha);
+        // An icon without a sprite stays clear: with any alpha it would draw a plain box.
+        if (slot->icon && slot->icon->sprite) SetAlpha(slot->icon, alpha);
         if (slot->healthSlider) SetAlphaUnder(slot->healthSlider->Owner(), alpha);
         if (slot->manaSlider) SetAlphaUnder(slot->manaSlider->Owner(), alpha);
     }

@@ -13,8 +13,8 @@
 // UIPartyHUD shows while the player is in a party: the other members, each faded by
 // `alphaCurve` at distance / the member's visibility range (ratio 1 for a range below 1;
 // an absent member is at an infinite distance, measured against the local player's range).
-// The opacity replaces the alpha of the icon and of every image under both sliders. A click
-// on a present member targets it.
+// The opacity replaces the alpha of the icon (one that shows a sprite; one without stays
+// clear) and of every image under both sliders. A click on a present member targets it.
 //
 // UIPartyInvite shows while partyInviteFrom is set: the inviter, accept and decline.
 // Main loop only.

@@ -140,7 +140,8 @@ TEST_F(PartyPanelsTest, ReceivedShareFlagsSendNothingAndAClickSendsTheNewValue) 
 TEST_F(PartyPanelsTest, HudListsTheOthersFadedByDistanceAndTargetsOnClick) {
     alice->Owner().SetPosition({0, 0, 0});
     bob->Owner().SetPosition({bob->VisRange(), 0, 0});  // at the edge of its range
-    SetParty({"Bob", "Alice", "Dave"});                    // Dave is on another server
+    bob->classIcon = "Archer";
+    SetParty({"Bob", "Alice", "Dave"});  // Dave is on another server
     Frame();
     ASSERT_TRUE(hud->panel->ActiveSelf());
     ASSERT_EQ(hud->memberContent->ChildCount(), 2u);
@@ -149,12 +150,13 @@ TEST_F(PartyPanelsTest, HudListsTheOthersFadedByDistanceAndTargetsOnClick) {
         const char* name;
         bool master;
         float alpha;
+        float iconAlpha;  // an icon without a sprite stays clear
     };
-    for (const Case& c : {Case{0, "Bob", true, 0.5f}, Case{1, "Dave", false, 0.25f}}) {
+    for (const Case& c : {Case{0, "Bob", true, 0.5f, 0.5f}, Case{1, "Dave", false, 0.25f, 0}}) {
         auto& row = HudRow(c.row);
         EXPECT_EQ(row.nameText->text, c.name);
         EXPECT_EQ(row.masterIndicatorImage->Owner().ActiveSelf(), c.master) << c.name;
-        EXPECT_FLOAT_EQ(row.icon->color.a, c.alpha) << c.name;
+        EXPECT_FLOAT_EQ(row.icon->color.a, c.iconAlpha) << c.name;
         EXPECT_FLOAT_EQ(row.healthSlider->Owner().GetComponent<engine::Image>()->color.a, c.alpha) << c.name;
         EXPECT_FLOAT_EQ(row.manaSlider->fill->color.a, c.alpha) << c.name;
         EXPECT_FLOAT_EQ(row.healthDistanceImage->color.a, 0) << c.name;  // left to the scene
