@@ -1,6 +1,7 @@
 #include "ui/RegisterUiComponents.hpp"
 
 #include "engine/reflect/ComponentRegistry.hpp"
+#include "engine/reflect/FieldTable.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/widgets/Button.hpp"
@@ -70,418 +71,147 @@ engine::ComponentRegistry::Builder<T> Panel(const char* name) {
     return b;
 }
 
+// A panel's table: its root and hot key, then the listed members under their own names.
+#define ZARVO_UI_PANEL(T, ...) Panel<T>(#T) ZARVO_FIELDS(T, __VA_ARGS__)
+
 // A chat window: its input, send button, the history's parts and bound.
 template <class T>
 void ChatWindow(const char* name) {
-    Panel<T>(name)
-        .Field("messageInput", &T::messageInput)
-        .Field("sendButton", &T::sendButton)
-        .Field("content", &T::content)
-        .Field("scrollRect", &T::scrollRect)
-        .Field("textTemplate", &T::textTemplate)
-        .Field("keepHistory", &T::keepHistory);
+    Panel<T>(name) ZARVO_FIELDS(T, messageInput, sendButton, content, scrollRect, textTemplate, keepHistory);
 }
 
 // A request pop-up: its root, the asker's name and the two answers.
 template <class T>
 void Request(const char* name) {
-    Panel<T>(name)
-        .Field("nameText", &T::nameText)
-        .Field("acceptButton", &T::acceptButton)
-        .Field("declineButton", &T::declineButton);
+    Panel<T>(name) ZARVO_FIELDS(T, nameText, acceptButton, declineButton);
 }
 
 void RegisterHud() {
-    Panel<UIHealthMana>("UIHealthMana")
-        .Field("healthSlider", &UIHealthMana::healthSlider)
-        .Field("healthStatus", &UIHealthMana::healthStatus)
-        .Field("manaSlider", &UIHealthMana::manaSlider)
-        .Field("manaStatus", &UIHealthMana::manaStatus);
-    Panel<UIExperienceBar>("UIExperienceBar")
-        .Field("slider", &UIExperienceBar::slider)
-        .Field("statusText", &UIExperienceBar::statusText);
-    Panel<UICastBar>("UICastBar")
-        .Field("slider", &UICastBar::slider)
-        .Field("skillNameText", &UICastBar::skillNameText)
-        .Field("progressText", &UICastBar::progressText);
-    Panel<UIBuffs>("UIBuffs").Field("slotTemplate", &UIBuffs::slotTemplate);
-    engine::ComponentRegistry::Register<UIBuffSlot>("UIBuffSlot")
-        .Field("image", &UIBuffSlot::image)
-        .Field("tooltip", &UIBuffSlot::tooltip)
-        .Field("slider", &UIBuffSlot::slider);
-    Panel<UIHealingPotion>("UIHealingPotion")
-        .Field("health_btn", &UIHealingPotion::health_btn)
-        .Field("mana_btn", &UIHealingPotion::mana_btn);
-    Panel<UICharacterInfo>("UICharacterInfo")
-        .Field("damageText", &UICharacterInfo::damageText)
-        .Field("defenseText", &UICharacterInfo::defenseText)
-        .Field("healthText", &UICharacterInfo::healthText)
-        .Field("manaText", &UICharacterInfo::manaText)
-        .Field("fireAttackText", &UICharacterInfo::fireAttackText)
-        .Field("iceAttackText", &UICharacterInfo::iceAttackText)
-        .Field("lightningAttackText", &UICharacterInfo::lightningAttackText)
-        .Field("poisonAttackText", &UICharacterInfo::poisonAttackText)
-        .Field("fireRegText", &UICharacterInfo::fireRegText)
-        .Field("iceRegText", &UICharacterInfo::iceRegText)
-        .Field("lightningRegText", &UICharacterInfo::lightningRegText)
-        .Field("poisonRegText", &UICharacterInfo::poisonRegText)
-        .Field("critical", &UICharacterInfo::critical)
-        .Field("blockchance", &UICharacterInfo::blockchance)
-        .Field("speedText", &UICharacterInfo::speedText)
-        .Field("booldstealText", &UICharacterInfo::booldstealText)
-        .Field("golddropText", &UICharacterInfo::golddropText)
-        .Field("levelText", &UICharacterInfo::levelText)
-        .Field("currentExperienceText", &UICharacterInfo::currentExperienceText)
-        .Field("maximumExperienceText", &UICharacterInfo::maximumExperienceText)
-        .Field("skillExperienceText", &UICharacterInfo::skillExperienceText)
-        .Field("strengthText", &UICharacterInfo::strengthText)
-        .Field("intelligenceText", &UICharacterInfo::intelligenceText)
-        .Field("strengthButton", &UICharacterInfo::strengthButton)
-        .Field("intelligenceButton", &UICharacterInfo::intelligenceButton);
-    Panel<UIAttack>("UIAttack").Field("btn", &UIAttack::btn);
+    ZARVO_UI_PANEL(UIHealthMana, healthSlider, healthStatus, manaSlider, manaStatus);
+    ZARVO_UI_PANEL(UIExperienceBar, slider, statusText);
+    ZARVO_UI_PANEL(UICastBar, slider, skillNameText, progressText);
+    ZARVO_UI_PANEL(UIBuffs, slotTemplate);
+    ZARVO_COMPONENT(UIBuffSlot, image, tooltip, slider);
+    ZARVO_UI_PANEL(UIHealingPotion, health_btn, mana_btn);
+    ZARVO_UI_PANEL(UICharacterInfo, damageText, defenseText, healthText, manaText, fireAttackText, iceAttackText,
+                   lightningAttackText, poisonAttackText, fireRegText, iceRegText, lightningRegText, poisonRegText,
+                   critical, blockchance, speedText, booldstealText, golddropText, levelText, currentExperienceText,
+                   maximumExperienceText, skillExperienceText, strengthText, intelligenceText, strengthButton,
+                   intelligenceButton);
+    ZARVO_UI_PANEL(UIAttack, btn);
 }
 
 void RegisterPanels() {
-    Panel<UITarget>("UITarget")
-        .Field("healthSlider", &UITarget::healthSlider)
-        .Field("nameText", &UITarget::nameText)
-        .Field("tradeButton", &UITarget::tradeButton)
-        .Field("guildInviteButton", &UITarget::guildInviteButton)
-        .Field("partyInviteButton", &UITarget::partyInviteButton);
-    Panel<UIPetStatus>("UIPetStatus")
-        .Field("healthSlider", &UIPetStatus::healthSlider)
-        .Field("experienceSlider", &UIPetStatus::experienceSlider)
-        .Field("nameText", &UIPetStatus::nameText)
-        .Field("levelText", &UIPetStatus::levelText)
-        .Field("autoAttackButton", &UIPetStatus::autoAttackButton)
-        .Field("defendOwnerButton", &UIPetStatus::defendOwnerButton)
-        .Field("unsummonButton", &UIPetStatus::unsummonButton);
-    Panel<UIRespawn>("UIRespawn").Field("button", &UIRespawn::button);
+    ZARVO_UI_PANEL(UITarget, healthSlider, nameText, tradeButton, guildInviteButton, partyInviteButton);
+    ZARVO_UI_PANEL(UIPetStatus, healthSlider, experienceSlider, nameText, levelText, autoAttackButton,
+                   defendOwnerButton, unsummonButton);
+    ZARVO_UI_PANEL(UIRespawn, button);
     engine::MethodRegistry::Register<UIRespawn>().Method("ResetForceHide", &UIRespawn::ResetForceHide);
-    auto shortcuts = Panel<UIShortcuts>("UIShortcuts");
+    auto shortcuts = ZARVO_UI_PANEL(UIShortcuts, quitButton, popupDialog);
     for (const UIShortcuts::Pair& pair : UIShortcuts::Pairs())
         shortcuts.Field(std::string(pair.name) + "Button", pair.button)
             .Field(std::string(pair.name) + "Panel", pair.window);
-    shortcuts.Field("quitButton", &UIShortcuts::quitButton).Field("popupDialog", &UIShortcuts::popupDialog);
-    Panel<UIMinimap>("UIMinimap")
-        .Field("zoomMin", &UIMinimap::zoomMin)
-        .Field("zoomMax", &UIMinimap::zoomMax)
-        .Field("zoomStepSize", &UIMinimap::zoomStepSize)
-        .Field("sceneText", &UIMinimap::sceneText)
-        .Field("plusButton", &UIMinimap::plusButton)
-        .Field("minusButton", &UIMinimap::minusButton)
-        .Field("minimapCamera", &UIMinimap::minimapCamera);
-    engine::ComponentRegistry::Register<MinimapView>("MinimapView")
-        .Field("minimapCamera", &MinimapView::minimapCamera)
-        .Field("dotSize", &MinimapView::dotSize);
-    Panel<UITeleport>("UITeleport")
-        .Field("slotTemplate", &UITeleport::slotTemplate)
-        .Field("content", &UITeleport::content)
-        .Field("uiPopup", &UITeleport::uiPopup)
-        .Field("title", &UITeleport::title);
-    engine::ComponentRegistry::Register<UITeleportSlot>("UITeleportSlot").Field("button", &UITeleportSlot::button);
+    ZARVO_UI_PANEL(UIMinimap, zoomMin, zoomMax, zoomStepSize, sceneText, plusButton, minusButton, minimapCamera);
+    ZARVO_COMPONENT(MinimapView, minimapCamera, dotSize);
+    ZARVO_UI_PANEL(UITeleport, slotTemplate, content, uiPopup, title);
+    ZARVO_COMPONENT(UITeleportSlot, button);
 }
 
 void RegisterItems() {
-    engine::ComponentRegistry::Register<UIInventorySlot>("UIInventorySlot")
-        .Field("tooltip", &UIInventorySlot::tooltip)
-        .Field("button", &UIInventorySlot::button)
-        .Field("dragAndDropable", &UIInventorySlot::dragAndDropable)
-        .Field("image", &UIInventorySlot::image)
-        .Field("amountOverlay", &UIInventorySlot::amountOverlay)
-        .Field("amountText", &UIInventorySlot::amountText)
-        .Field("kanghwaOverlay", &UIInventorySlot::kanghwaOverlay)
-        .Field("kanghwaText", &UIInventorySlot::kanghwaText)
-        .Field("jinhwaOverlay", &UIInventorySlot::jinhwaOverlay)
-        .Field("jinhwaText", &UIInventorySlot::jinhwaText);
-    using Detail = UIInventoryDetailItemInfo;
-    engine::ComponentRegistry::Register<Detail>("UIInventoryDetailItemInfo")
-        .Field("ItemInfoObj", &Detail::ItemInfoObj)
-        .Field("OptionInfoObj", &Detail::OptionInfoObj)
-        .Field("amountObj", &Detail::amountObj)
-        .Field("closeBtn", &Detail::closeBtn)
-        .Field("equipmentBtn", &Detail::equipmentBtn)
-        .Field("sellBtn", &Detail::sellBtn)
-        .Field("dropBtn", &Detail::dropBtn)
-        .Field("text_name", &Detail::text_name)
-        .Field("text_sellPrice", &Detail::text_sellPrice)
-        .Field("text_amount", &Detail::text_amount)
-        .Field("text_nJinhwa", &Detail::text_nJinhwa)
-        .Field("text_reqLevel", &Detail::text_reqLevel)
-        .Field("text_kanghwa", &Detail::text_kanghwa)
-        .Field("text_opt1", &Detail::text_opt1)
-        .Field("text_opt2", &Detail::text_opt2)
-        .Field("text_opt3", &Detail::text_opt3)
-        .Field("text_opt4", &Detail::text_opt4)
-        .Field("item_image", &Detail::item_image)
-        .Field("detail_slotTemplate", &Detail::detail_slotTemplate)
-        .Field("listItem_content", &Detail::listItem_content);
-    Panel<UIRingSideSelect>("UIRingSideSelect")
-        .Field("leftBtn", &UIRingSideSelect::leftBtn)
-        .Field("rightBtn", &UIRingSideSelect::rightBtn);
-    Panel<UIInventory>("UIInventory")
-        .Field("slotTemplate", &UIInventory::slotTemplate)
-        .Field("content", &UIInventory::content)
-        .Field("goldText", &UIInventory::goldText)
-        .Field("trash", &UIInventory::trash)
-        .Field("trashImage", &UIInventory::trashImage)
-        .Field("trashOverlay", &UIInventory::trashOverlay)
-        .Field("trashAmountText", &UIInventory::trashAmountText)
-        .Field("detailInfoPanel", &UIInventory::detailInfoPanel);
+    ZARVO_COMPONENT(UIInventorySlot, tooltip, button, dragAndDropable, image, amountOverlay, amountText,
+                    kanghwaOverlay, kanghwaText, jinhwaOverlay, jinhwaText);
+    ZARVO_COMPONENT(UIInventoryDetailItemInfo, ItemInfoObj, OptionInfoObj, amountObj, closeBtn, equipmentBtn, sellBtn,
+                    dropBtn, text_name, text_sellPrice, text_amount, text_nJinhwa, text_reqLevel, text_kanghwa,
+                    text_opt1, text_opt2, text_opt3, text_opt4, item_image, detail_slotTemplate, listItem_content);
+    ZARVO_UI_PANEL(UIRingSideSelect, leftBtn, rightBtn);
+    ZARVO_UI_PANEL(UIInventory, slotTemplate, content, goldText, trash, trashImage, trashOverlay, trashAmountText,
+                   detailInfoPanel);
 }
 
 void RegisterSocial() {
     Request<UIPlayerTradeRequest>("UIPlayerTradeRequest");
-    Panel<UIPlayerTrading>("UIPlayerTrading")
-        .Field("slotTemplate", &UIPlayerTrading::slotTemplate)
-        .Field("otherContent", &UIPlayerTrading::otherContent)
-        .Field("otherStatusText", &UIPlayerTrading::otherStatusText)
-        .Field("otherGoldInput", &UIPlayerTrading::otherGoldInput)
-        .Field("myContent", &UIPlayerTrading::myContent)
-        .Field("myStatusText", &UIPlayerTrading::myStatusText)
-        .Field("myGoldInput", &UIPlayerTrading::myGoldInput)
-        .Field("lockButton", &UIPlayerTrading::lockButton)
-        .Field("acceptButton", &UIPlayerTrading::acceptButton)
-        .Field("cancelButton", &UIPlayerTrading::cancelButton)
-        .Field("inventoryPanel", &UIPlayerTrading::inventoryPanel);
-    engine::ComponentRegistry::Register<UIPlayerTradingSlot>("UIPlayerTradingSlot")
-        .Field("tooltip", &UIPlayerTradingSlot::tooltip)
-        .Field("dragAndDropable", &UIPlayerTradingSlot::dragAndDropable)
-        .Field("image", &UIPlayerTradingSlot::image)
-        .Field("amountOverlay", &UIPlayerTradingSlot::amountOverlay)
-        .Field("amountText", &UIPlayerTradingSlot::amountText);
+    ZARVO_UI_PANEL(UIPlayerTrading, slotTemplate, otherContent, otherStatusText, otherGoldInput, myContent,
+                   myStatusText, myGoldInput, lockButton, acceptButton, cancelButton, inventoryPanel);
+    ZARVO_COMPONENT(UIPlayerTradingSlot, tooltip, dragAndDropable, image, amountOverlay, amountText);
     ChatWindow<UIChat>("UIChat");
     ChatWindow<UIChat_AddOn>("UIChat_AddOn");
-    Panel<UIParty>("UIParty")
-        .Field("currentCapacityText", &UIParty::currentCapacityText)
-        .Field("maximumCapacityText", &UIParty::maximumCapacityText)
-        .Field("slotTemplate", &UIParty::slotTemplate)
-        .Field("memberContent", &UIParty::memberContent)
-        .Field("experienceShareToggle", &UIParty::experienceShareToggle)
-        .Field("goldShareToggle", &UIParty::goldShareToggle);
-    engine::ComponentRegistry::Register<UIPartyMemberSlot>("UIPartyMemberSlot")
-        .Field("icon", &UIPartyMemberSlot::icon)
-        .Field("nameText", &UIPartyMemberSlot::nameText)
-        .Field("masterIndicatorImage", &UIPartyMemberSlot::masterIndicatorImage)
-        .Field("levelText", &UIPartyMemberSlot::levelText)
-        .Field("guildText", &UIPartyMemberSlot::guildText)
-        .Field("actionButton", &UIPartyMemberSlot::actionButton)
-        .Field("healthSlider", &UIPartyMemberSlot::healthSlider)
-        .Field("manaSlider", &UIPartyMemberSlot::manaSlider);
-    Panel<UIPartyHUD>("UIPartyHUD")
-        .Field("slotTemplate", &UIPartyHUD::slotTemplate)
-        .Field("memberContent", &UIPartyHUD::memberContent)
-        .Field("alphaCurve", &UIPartyHUD::alphaCurve);
-    engine::ComponentRegistry::Register<UIPartyHUDMemberSlot>("UIPartyHUDMemberSlot")
-        .Field("backgroundButton", &UIPartyHUDMemberSlot::backgroundButton)
-        .Field("icon", &UIPartyHUDMemberSlot::icon)
-        .Field("nameText", &UIPartyHUDMemberSlot::nameText)
-        .Field("masterIndicatorImage", &UIPartyHUDMemberSlot::masterIndicatorImage)
-        .Field("healthSlider", &UIPartyHUDMemberSlot::healthSlider)
-        .Field("healthDistanceImage", &UIPartyHUDMemberSlot::healthDistanceImage)
-        .Field("manaSlider", &UIPartyHUDMemberSlot::manaSlider)
-        .Field("manaDistanceImage", &UIPartyHUDMemberSlot::manaDistanceImage);
+    ZARVO_UI_PANEL(UIParty, currentCapacityText, maximumCapacityText, slotTemplate, memberContent,
+                   experienceShareToggle, goldShareToggle);
+    ZARVO_COMPONENT(UIPartyMemberSlot, icon, nameText, masterIndicatorImage, levelText, guildText, actionButton,
+                    healthSlider, manaSlider);
+    ZARVO_UI_PANEL(UIPartyHUD, slotTemplate, memberContent, alphaCurve);
+    ZARVO_COMPONENT(UIPartyHUDMemberSlot, backgroundButton, icon, nameText, masterIndicatorImage, healthSlider,
+                    healthDistanceImage, manaSlider, manaDistanceImage);
     Request<UIPartyInvite>("UIPartyInvite");
     Request<UIGuildInvite>("UIGuildInvite");
-    Panel<UIGuild>("UIGuild")
-        .Field("nameText", &UIGuild::nameText)
-        .Field("masterText", &UIGuild::masterText)
-        .Field("currentCapacityText", &UIGuild::currentCapacityText)
-        .Field("maximumCapacityText", &UIGuild::maximumCapacityText)
-        .Field("noticeInput", &UIGuild::noticeInput)
-        .Field("noticeEditButton", &UIGuild::noticeEditButton)
-        .Field("noticeSetButton", &UIGuild::noticeSetButton)
-        .Field("slotTemplate", &UIGuild::slotTemplate)
-        .Field("memberContent", &UIGuild::memberContent)
+    ZARVO_UI_PANEL(UIGuild, nameText, masterText, currentCapacityText, maximumCapacityText, noticeInput,
+                   noticeEditButton, noticeSetButton, slotTemplate, memberContent, leaveButton)
         .Field<engine::Vector3>("onlineColor", [](UIGuild& g, engine::Vector3 c) { g.onlineColor = {c.x, c.y, c.z, 1}; })
         .Field<engine::Vector3>("offlineColor",
-                                [](UIGuild& g, engine::Vector3 c) { g.offlineColor = {c.x, c.y, c.z, 1}; })
-        .Field("leaveButton", &UIGuild::leaveButton);
-    engine::ComponentRegistry::Register<UIGuildMemberSlot>("UIGuildMemberSlot")
-        .Field("onlineStatusImage", &UIGuildMemberSlot::onlineStatusImage)
-        .Field("nameText", &UIGuildMemberSlot::nameText)
-        .Field("levelText", &UIGuildMemberSlot::levelText)
-        .Field("rankText", &UIGuildMemberSlot::rankText)
-        .Field("promoteButton", &UIGuildMemberSlot::promoteButton)
-        .Field("demoteButton", &UIGuildMemberSlot::demoteButton)
-        .Field("kickButton", &UIGuildMemberSlot::kickButton);
-    Panel<UINpcGuildManagement>("UINpcGuildManagement")
-        .Field("createPriceText", &UINpcGuildManagement::createPriceText)
-        .Field("createNameInput", &UINpcGuildManagement::createNameInput)
-        .Field("createButton", &UINpcGuildManagement::createButton)
-        .Field("terminateButton", &UINpcGuildManagement::terminateButton);
+                                [](UIGuild& g, engine::Vector3 c) { g.offlineColor = {c.x, c.y, c.z, 1}; });
+    ZARVO_COMPONENT(UIGuildMemberSlot, onlineStatusImage, nameText, levelText, rankText, promoteButton, demoteButton,
+                    kickButton);
+    ZARVO_UI_PANEL(UINpcGuildManagement, createPriceText, createNameInput, createButton, terminateButton);
 }
 
 void RegisterEquipment() {
-    engine::ComponentRegistry::Register<UIEquipmentSlot>("UIEquipmentSlot")
-        .Field("tooltip", &UIEquipmentSlot::tooltip)
-        .Field("button", &UIEquipmentSlot::button)
-        .Field("dragAndDropable", &UIEquipmentSlot::dragAndDropable)
-        .Field("image", &UIEquipmentSlot::image)
-        .Field("categoryOverlay", &UIEquipmentSlot::categoryOverlay)
-        .Field("categoryText", &UIEquipmentSlot::categoryText)
-        .Field("kanghwaOverlay", &UIEquipmentSlot::kanghwaOverlay)
-        .Field("kanghwaText", &UIEquipmentSlot::kanghwaText)
-        .Field("jinhwaOverlay", &UIEquipmentSlot::jinhwaOverlay)
-        .Field("jinhwaText", &UIEquipmentSlot::jinhwaText);
-    using Detail = EquipmentDetailInfo;
-    engine::ComponentRegistry::Register<Detail>("EquipmentDetailInfo")
-        .Field("text_name", &Detail::text_name)
-        .Field("text_nJinhwa", &Detail::text_nJinhwa)
-        .Field("text_reqLevel", &Detail::text_reqLevel)
-        .Field("text_kanghwa", &Detail::text_kanghwa)
-        .Field("text_opt1", &Detail::text_opt1)
-        .Field("text_opt2", &Detail::text_opt2)
-        .Field("text_opt3", &Detail::text_opt3)
-        .Field("text_opt4", &Detail::text_opt4)
-        .Field("text_reqKanghwaStone", &Detail::text_reqKanghwaStone)
-        .Field("text_reqKanghwaGold", &Detail::text_reqKanghwaGold)
-        .Field("text_reqMaterial1_amount", &Detail::text_reqMaterial1_amount)
-        .Field("text_reqMaterial2_amount", &Detail::text_reqMaterial2_amount)
-        .Field("item_image", &Detail::item_image)
-        .Field("img_reqMaterial1", &Detail::img_reqMaterial1)
-        .Field("img_reqMaterial2", &Detail::img_reqMaterial2)
-        .Field("kanghwaBtn", &Detail::kanghwaBtn)
-        .Field("jinhwaBtn", &Detail::jinhwaBtn)
-        .Field("closeBtn", &Detail::closeBtn)
-        .Field("KanghwaPanel", &Detail::KanghwaPanel)
-        .Field("JinhwaPanel", &Detail::JinhwaPanel)
-        .Field("detail_slotTemplate", &Detail::detail_slotTemplate)
-        .Field("listItem_content", &Detail::listItem_content);
-    Panel<UIEquipment>("UIEquipment")
-        .Field("slotTemplate", &UIEquipment::slotTemplate)
-        .Field("content", &UIEquipment::content)
-        .Field("detailInfoPanel", &UIEquipment::detailInfoPanel)
-        .Field("sprList", &UIEquipment::sprList)
-        .Field("uiPopup", &UIEquipment::uiPopup);
+    ZARVO_COMPONENT(UIEquipmentSlot, tooltip, button, dragAndDropable, image, categoryOverlay, categoryText,
+                    kanghwaOverlay, kanghwaText, jinhwaOverlay, jinhwaText);
+    ZARVO_COMPONENT(EquipmentDetailInfo, text_name, text_nJinhwa, text_reqLevel, text_kanghwa, text_opt1, text_opt2,
+                    text_opt3, text_opt4, text_reqKanghwaStone, text_reqKanghwaGold, text_reqMaterial1_amount,
+                    text_reqMaterial2_amount, item_image, img_reqMaterial1, img_reqMaterial2, kanghwaBtn, jinhwaBtn,
+                    closeBtn, KanghwaPanel, JinhwaPanel, detail_slotTemplate, listItem_content);
+    ZARVO_UI_PANEL(UIEquipment, slotTemplate, content, detailInfoPanel, sprList, uiPopup);
 }
 
 void RegisterNpc() {
-    Panel<UIQuests>("UIQuests").Field("content", &UIQuests::content).Field("slotTemplate", &UIQuests::slotTemplate);
-    engine::ComponentRegistry::Register<UIQuestSlot>("UIQuestSlot")
-        .Field("descriptionText", &UIQuestSlot::descriptionText);
-    Panel<UIQuestStatus>("UIQuestStatus").Field("questStatus", &UIQuestStatus::questStatus);
-    Panel<UINpcQuests>("UINpcQuests")
-        .Field("slotTemplate", &UINpcQuests::slotTemplate)
-        .Field("content", &UINpcQuests::content);
-    engine::ComponentRegistry::Register<UINpcQuestSlot>("UINpcQuestSlot")
-        .Field("descriptionText", &UINpcQuestSlot::descriptionText)
-        .Field("actionButton", &UINpcQuestSlot::actionButton);
-    Panel<UICrafting>("UICrafting")
-        .Field("ingredientSlotTemplate", &UICrafting::ingredientSlotTemplate)
-        .Field("ingredientContent", &UICrafting::ingredientContent)
-        .Field("resultSlotImage", &UICrafting::resultSlotImage)
-        .Field("resultSlotToolTip", &UICrafting::resultSlotToolTip)
-        .Field("craftButton", &UICrafting::craftButton);
-    engine::ComponentRegistry::Register<UICraftingIngredientSlot>("UICraftingIngredientSlot")
-        .Field("tooltip", &UICraftingIngredientSlot::tooltip)
-        .Field("dragAndDropable", &UICraftingIngredientSlot::dragAndDropable)
-        .Field("image", &UICraftingIngredientSlot::image);
-    Panel<UINpcDialogue>("UINpcDialogue")
-        .Field("welcomeText", &UINpcDialogue::welcomeText)
-        .Field("tradingButton", &UINpcDialogue::tradingButton)
-        .Field("teleportButton", &UINpcDialogue::teleportButton)
-        .Field("questsButton", &UINpcDialogue::questsButton)
-        .Field("guildButton", &UINpcDialogue::guildButton)
-        .Field("petReviveButton", &UINpcDialogue::petReviveButton)
-        .Field("npcTradingPanel", &UINpcDialogue::npcTradingPanel)
-        .Field("npcQuestPanel", &UINpcDialogue::npcQuestPanel)
-        .Field("npcGuildPanel", &UINpcDialogue::npcGuildPanel)
-        .Field("npcPetRevivePanel", &UINpcDialogue::npcPetRevivePanel)
-        .Field("inventoryPanel", &UINpcDialogue::inventoryPanel);
+    ZARVO_UI_PANEL(UIQuests, content, slotTemplate);
+    ZARVO_COMPONENT(UIQuestSlot, descriptionText);
+    ZARVO_UI_PANEL(UIQuestStatus, questStatus);
+    ZARVO_UI_PANEL(UINpcQuests, slotTemplate, content);
+    ZARVO_COMPONENT(UINpcQuestSlot, descriptionText, actionButton);
+    ZARVO_UI_PANEL(UICrafting, ingredientSlotTemplate, ingredientContent, resultSlotImage, resultSlotToolTip,
+                   craftButton);
+    ZARVO_COMPONENT(UICraftingIngredientSlot, tooltip, dragAndDropable, image);
+    ZARVO_UI_PANEL(UINpcDialogue, welcomeText, tradingButton, teleportButton, questsButton, guildButton,
+                   petReviveButton, npcTradingPanel, npcQuestPanel, npcGuildPanel, npcPetRevivePanel, inventoryPanel);
     engine::MethodRegistry::Register<UINpcDialogue>().Method("Show", &UINpcDialogue::Show);
-    Panel<UINpcTrading>("UINpcTrading")
-        .Field("slotTemplate", &UINpcTrading::slotTemplate)
-        .Field("content", &UINpcTrading::content)
-        .Field("buySlot", &UINpcTrading::buySlot)
-        .Field("buySlotImage", &UINpcTrading::buySlotImage)
-        .Field("buyAmountInput", &UINpcTrading::buyAmountInput)
-        .Field("buyCostsText", &UINpcTrading::buyCostsText)
-        .Field("buyButton", &UINpcTrading::buyButton)
-        .Field("sellSlot", &UINpcTrading::sellSlot)
-        .Field("sellSlotImage", &UINpcTrading::sellSlotImage)
-        .Field("sellAmountInput", &UINpcTrading::sellAmountInput)
-        .Field("sellCostsText", &UINpcTrading::sellCostsText)
-        .Field("sellButton", &UINpcTrading::sellButton)
-        .Field("detailInfoPanel", &UINpcTrading::detailInfoPanel);
-    engine::ComponentRegistry::Register<UINpcTradingSlot>("UINpcTradingSlot")
-        .Field("tooltip", &UINpcTradingSlot::tooltip)
-        .Field("button", &UINpcTradingSlot::button)
-        .Field("image", &UINpcTradingSlot::image);
-    Panel<UINpcPetRevive>("UINpcPetRevive")
-        .Field("itemSlot", &UINpcPetRevive::itemSlot)
-        .Field("itemSlotImage", &UINpcPetRevive::itemSlotImage)
-        .Field("costsText", &UINpcPetRevive::costsText)
-        .Field("reviveButton", &UINpcPetRevive::reviveButton);
+    ZARVO_UI_PANEL(UINpcTrading, slotTemplate, content, buySlot, buySlotImage, buyAmountInput, buyCostsText,
+                   buyButton, sellSlot, sellSlotImage, sellAmountInput, sellCostsText, sellButton, detailInfoPanel);
+    ZARVO_COMPONENT(UINpcTradingSlot, tooltip, button, image);
+    ZARVO_UI_PANEL(UINpcPetRevive, itemSlot, itemSlotImage, costsText, reviveButton);
 }
 
 void RegisterSkills() {
-    engine::ComponentRegistry::Register<UISkillSlot>("UISkillSlot")
-        .Field("dragAndDropable", &UISkillSlot::dragAndDropable)
-        .Field("image", &UISkillSlot::image)
-        .Field("button", &UISkillSlot::button)
-        .Field("cooldownOverlay", &UISkillSlot::cooldownOverlay)
-        .Field("cooldownText", &UISkillSlot::cooldownText)
-        .Field("cooldownCircle", &UISkillSlot::cooldownCircle)
-        .Field("descriptionText", &UISkillSlot::descriptionText)
-        .Field("upgradeButton", &UISkillSlot::upgradeButton)
-        .Field("registerButton", &UISkillSlot::registerButton);
-    engine::ComponentRegistry::Register<UISkillbarSlot>("UISkillbarSlot")
-        .Field("tooltip", &UISkillbarSlot::tooltip)
-        .Field("dragAndDropable", &UISkillbarSlot::dragAndDropable)
-        .Field("image", &UISkillbarSlot::image)
-        .Field("button", &UISkillbarSlot::button)
-        .Field("cooldownOverlay", &UISkillbarSlot::cooldownOverlay)
-        .Field("cooldownText", &UISkillbarSlot::cooldownText)
-        .Field("cooldownCircle", &UISkillbarSlot::cooldownCircle)
-        .Field("amountOverlay", &UISkillbarSlot::amountOverlay)
-        .Field("amountText", &UISkillbarSlot::amountText)
-        .Field("hotkeyText", &UISkillbarSlot::hotkeyText);
-    Panel<UISkills>("UISkills")
-        .Field("slotTemplate", &UISkills::slotTemplate)
-        .Field("content", &UISkills::content)
-        .Field("skillExperienceText", &UISkills::skillExperienceText);
-    Panel<UISkillbar>("UISkillbar")
-        .Field("slotTemplate", &UISkillbar::slotTemplate)
-        .Field("content", &UISkillbar::content);
+    ZARVO_COMPONENT(UISkillSlot, dragAndDropable, image, button, cooldownOverlay, cooldownText, cooldownCircle,
+                    descriptionText, upgradeButton, registerButton);
+    ZARVO_COMPONENT(UISkillbarSlot, tooltip, dragAndDropable, image, button, cooldownOverlay, cooldownText,
+                    cooldownCircle, amountOverlay, amountText, hotkeyText);
+    ZARVO_UI_PANEL(UISkills, slotTemplate, content, skillExperienceText);
+    ZARVO_UI_PANEL(UISkillbar, slotTemplate, content);
 }
 
 void RegisterLoot() {
-    engine::ComponentRegistry::Register<UILootSlot>("UILootSlot")
-        .Field("button", &UILootSlot::button)
-        .Field("tooltip", &UILootSlot::tooltip)
-        .Field("dragAndDropable", &UILootSlot::dragAndDropable)
-        .Field("image", &UILootSlot::image)
-        .Field("nameText", &UILootSlot::nameText)
-        .Field("amountOverlay", &UILootSlot::amountOverlay)
-        .Field("amountText", &UILootSlot::amountText);
-    Panel<UILoot>("UILoot")
-        .Field("goldSlot", &UILoot::goldSlot)
-        .Field("goldText", &UILoot::goldText)
-        .Field("itemSlotTemplate", &UILoot::itemSlotTemplate)
-        .Field("content", &UILoot::content)
-        .Field("lootButton", &UILoot::lootButton);
+    ZARVO_COMPONENT(UILootSlot, button, tooltip, dragAndDropable, image, nameText, amountOverlay, amountText);
+    ZARVO_UI_PANEL(UILoot, goldSlot, goldText, itemSlotTemplate, content, lootButton);
     engine::MethodRegistry::Register<UILoot>().Method("Show", &UILoot::Show);
 }
 
 void RegisterOverlay() {
-    Panel<csMapname>("csMapname").Field("maptext", &csMapname::maptext);
+    ZARVO_UI_PANEL(csMapname, maptext);
     engine::ComponentRegistry::Register<InGameUIHandler>("InGameUIHandler")
         .Field("inGameUICanvas", &InGameUIHandler::canvas);
     engine::ComponentRegistry::Register<InGameJoystickHandler>("InGameJoystickHandler")
         .Field("inGameJoystickCanvas", &InGameJoystickHandler::canvas);
-    engine::ComponentRegistry::Register<GUIConsole>("GUIConsole")
-        .Field("height", &GUIConsole::height)
-        .Field("developmentBuild", &GUIConsole::developmentBuild);
+    ZARVO_COMPONENT(GUIConsole, height, developmentBuild);
 }
 
 }  // namespace
 
 void RegisterMall() {
-    engine::ComponentRegistry::Register<InAppPurchaser>("InAppPurchaser")
-        .Field("uiproductids", &InAppPurchaser::uiproductids);
-    engine::ComponentRegistry::Register<UIIAPProduct>("UIIAPProduct").Field("m_ProductID", &UIIAPProduct::m_ProductID);
-    Panel<UIItemMall>("UIItemMall");
+    ZARVO_COMPONENT(InAppPurchaser, uiproductids);
+    ZARVO_COMPONENT(UIIAPProduct, m_ProductID);
+    ZARVO_UI_PANEL(UIItemMall);
 }
 
 void RegisterUiComponents() {
@@ -495,47 +225,34 @@ void RegisterUiComponents() {
     RegisterSkills();
     RegisterLoot();
     RegisterOverlay();
-    engine::ComponentRegistry::Register<UIPopup>("UIPopup")
-        .Field("panel", &UIPopup::panel)
-        .Field("messageText", &UIPopup::messageText)
-        .Field("closeButton", &UIPopup::closeButton);
-    engine::ComponentRegistry::Register<UIPopupDialog>("UIPopupDialog")
-        .Field("panel", &UIPopupDialog::panel)
-        .Field("messageText", &UIPopupDialog::messageText)
-        .Field("okButton", &UIPopupDialog::okButton)
-        .Field("cancelButton", &UIPopupDialog::cancelButton);
+    ZARVO_COMPONENT(UIPopup, panel, messageText, closeButton);
+    ZARVO_COMPONENT(UIPopupDialog, panel, messageText, okButton, cancelButton);
     engine::MethodRegistry::Register<UIPopupDialog>().Method("onOkButton", &UIPopupDialog::onOkButton);
-    engine::ComponentRegistry::Register<UIDragAndDropable>("UIDragAndDropable")
+    ZARVO_COMPONENT(UIDragAndDropable, dragImageTemplate, dragable, dropable)
         .Field<std::int32_t>("button",
                              [](UIDragAndDropable& d, std::int32_t b) {
                                  if (b >= 0 && b <= 2)
                                      d.button = b;
                                  else
                                      Logs::Warn("UIDragAndDropable button must be 0, 1 or 2; kept");
-                             })
-        .Field("dragImageTemplate", &UIDragAndDropable::dragImageTemplate)
-        .Field("dragable", &UIDragAndDropable::dragable)
-        .Field("dropable", &UIDragAndDropable::dropable);
-    engine::ComponentRegistry::Register<UIShowToolTip>("UIShowToolTip")
-        .Field("tooltipTemplate", &UIShowToolTip::tooltipTemplate)
-        .Field("text", &UIShowToolTip::text);
+                             });
+    ZARVO_COMPONENT(UIShowToolTip, tooltipTemplate, text);
     engine::MethodRegistry::Register<UIShowToolTip>().Method("CreateToolTip", &UIShowToolTip::CreateToolTip);
-    engine::ComponentRegistry::Register<UIWindow>("UIWindow")
+    ZARVO_COMPONENT(UIWindow, movable, window, closeButton)
         .Field<std::int32_t>("onClose",
                              [](UIWindow& w, std::int32_t o) {
                                  if (o >= 0 && o <= 2)
                                      w.onClose = UIWindow::CloseOption(o);
                                  else
                                      Logs::Warn("UIWindow onClose must be 0, 1 or 2; kept");
-                             })
-        .Field("movable", &UIWindow::movable)
-        .Field("window", &UIWindow::window)
-        .Field("closeButton", &UIWindow::closeButton);
+                             });
     engine::MethodRegistry::Register<UIWindow>().Method("OnClose", &UIWindow::OnClose);
-    engine::ComponentRegistry::Register<UIKeepInScreen>("UIKeepInScreen");
-    engine::ComponentRegistry::Register<UITextCopyName>("UITextCopyName").Field("source", &UITextCopyName::source);
+    ZARVO_COMPONENT(UIKeepInScreen);
+    ZARVO_COMPONENT(UITextCopyName, source);
     RegisterTitleComponents();
 }
+
+#undef ZARVO_UI_PANEL
 
 void InstallUi() {
     static ClientPlayerUi ui;
