@@ -128,6 +128,7 @@ void RegisterClientComponents() {
     ComponentRegistry::Register<Dropdown>("Dropdown")
         .Field("options", &Dropdown::options)
         .Field("fontSize", &Dropdown::fontSize)
+        .Field("interactable", &Dropdown::interactable)
         .Field<Vector3>("color", [](Dropdown& d, Vector3 v) { d.color = FromVector(v); });
     ComponentRegistry::Register<CanvasGroup>("CanvasGroup")
         .Field("alpha", &CanvasGroup::alpha)

@@ -204,6 +204,10 @@ public:
     // not banned; an unknown name is created with that password and accepted. Empty or
     // blank names and passwords are refused.
     static bool IsValidAccount(const std::string& account, const std::string& password);
+    // The same check with its detail: Created when the unknown name was created now; with
+    // `mayCreate` false an unknown name is Invalid and nothing is written.
+    enum class AccountCheck { Valid, Created, Invalid };
+    static AccountCheck CheckAccount(const std::string& account, const std::string& password, bool mayCreate);
 
     Database() = delete;
 };

@@ -131,26 +131,31 @@ bool PasswordMatches(const std::string& password, const std::string& stored) {
 }  // namespace
 
 bool Database::IsValidAccount(const std::string& account, const std::string& password) {
-    if (Utils::IsNullOrWhiteSpace(account) || Utils::IsNullOrWhiteSpace(password)) return false;
-    bool valid = false;
+    return CheckAccount(account, password, true) != AccountCheck::Invalid;
+}
+
+Database::AccountCheck Database::CheckAccount(const std::string& account, const std::string& password,
+                                              bool mayCreate) {
+    if (Utils::IsNullOrWhiteSpace(account) || Utils::IsNullOrWhiteSpace(password)) return AccountCheck::Invalid;
+    AccountCheck check = AccountCheck::Invalid;
     RunInTransaction([&] {
         const auto rows = ExecuteReader("SELECT password, banned FROM accounts WHERE name=@name", {{"@name", account}});
         if (rows.size() == 1) {
-            valid = rows[0].Int64(1) == 0 && PasswordMatches(password, rows[0].Text(0));
+            if (rows[0].Int64(1) == 0 && PasswordMatches(password, rows[0].Text(0))) check = AccountCheck::Valid;
             return;
         }
-        if (!rows.empty()) return;
+        if (!rows.empty() || !mayCreate) return;
         const std::string hash = PasswordHash::CreateHash(password);
         try {
             ExecuteNonQuery("INSERT INTO accounts VALUES (@name, @password, 0)",
                             {{"@name", account}, {"@password", hash}});
-            valid = true;
+            check = AccountCheck::Created;
         } catch (const StoreError& error) {
             // The name is taken in another letter case.
             if (error.Kind() != StoreError::ErrorKind::UniqueViolation) throw;
         }
     });
-    return valid;
+    return check;
 }
 
 }  // namespace zarvo

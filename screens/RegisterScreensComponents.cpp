@@ -15,6 +15,8 @@
 #include "screens/account/QuickAuthUi.hpp"
 #include "screens/account/RegisterUi.hpp"
 #include "screens/characters/UICharacterSelection.hpp"
+#include "screens/single/UILogin.hpp"
+#include "zones/single/NetworkManagerMMO.hpp"
 #include "screens/kit/DialogBoxUi.hpp"
 #include "screens/kit/Draggable.hpp"
 #include "screens/kit/KelUi.hpp"
@@ -29,6 +31,30 @@ namespace {
 
 using engine::ComponentRegistry;
 using Remap = engine::WidgetCopy::Remap;
+
+// The fields the character screens of both paths share, declared once for each type.
+template <class T>
+ComponentRegistry::Builder<T> SelectionFields(const char* type) {
+    auto builder = ComponentRegistry::Register<T>(type);
+    builder.Field("uiCharacterCreation", &T::uiCharacterCreation)
+        .Field("panel", &T::panel)
+        .Field("slotTemplate", &T::slotTemplate)
+        .Field("content", &T::content)
+        .Field("createButton", &T::createButton)
+        .Field("quitButton", &T::quitButton);
+    return builder;
+}
+
+template <class T>
+ComponentRegistry::Builder<T> CreationFields(const char* type) {
+    auto builder = ComponentRegistry::Register<T>(type);
+    builder.Field("panel", &T::panel)
+        .Field("nameInput", &T::nameInput)
+        .Field("classDropdown", &T::classDropdown)
+        .Field("createButton", &T::createButton)
+        .Field("cancelButton", &T::cancelButton);
+    return builder;
+}
 
 void RegisterKit() {
     ComponentRegistry::Register<KelUi>("KelUi")
@@ -112,22 +138,32 @@ void RegisterCharacters() {
         .Field("image", &UICharacterSelectionSlot::image)
         .Field("selectButton", &UICharacterSelectionSlot::selectButton)
         .Field("deleteButton", &UICharacterSelectionSlot::deleteButton);
-    ComponentRegistry::Register<UICharacterSelection_AddOn>("UICharacterSelection_AddOn")
-        .Field("uiCharacterCreation", &UICharacterSelection_AddOn::uiCharacterCreation)
-        .Field("panel", &UICharacterSelection_AddOn::panel)
-        .Field("slotTemplate", &UICharacterSelection_AddOn::slotTemplate)
-        .Field("content", &UICharacterSelection_AddOn::content)
-        .Field("createButton", &UICharacterSelection_AddOn::createButton)
-        .Field("quitButton", &UICharacterSelection_AddOn::quitButton)
+    SelectionFields<UICharacterSelection>("UICharacterSelection").Field("manager", &UICharacterSelection::manager);
+    SelectionFields<UICharacterSelection_AddOn>("UICharacterSelection_AddOn")
         .Field("confirmDialog", &UICharacterSelection_AddOn::confirmDialog)
         .Field("deleteQuestion", &UICharacterSelection_AddOn::deleteQuestion);
-    ComponentRegistry::Register<UICharacterCreation_AddOn>("UICharacterCreation_AddOn")
-        .Field("panel", &UICharacterCreation_AddOn::panel)
-        .Field("nameInput", &UICharacterCreation_AddOn::nameInput)
-        .Field("classDropdown", &UICharacterCreation_AddOn::classDropdown)
-        .Field("createButton", &UICharacterCreation_AddOn::createButton)
-        .Field("cancelButton", &UICharacterCreation_AddOn::cancelButton)
+    CreationFields<UICharacterCreation>("UICharacterCreation").Field("manager", &UICharacterCreation::manager);
+    CreationFields<UICharacterCreation_AddOn>("UICharacterCreation_AddOn")
         .Field("uiPopup", &UICharacterCreation_AddOn::uiPopup);
+}
+
+void RegisterSingleServer() {
+    ComponentRegistry::Register<UILogin>("UILogin")
+        .Field("uiPopup", &UILogin::uiPopup)
+        .Field("manager", &UILogin::manager)
+        .Field("panel", &UILogin::panel)
+        .Field("statusText", &UILogin::statusText)
+        .Field("accountInput", &UILogin::accountInput)
+        .Field("passwordInput", &UILogin::passwordInput)
+        .Field("serverDropdown", &UILogin::serverDropdown)
+        .Field("loginButton", &UILogin::loginButton)
+        .Field("registerButton", &UILogin::registerButton)
+        .Field("registerMessage", &UILogin::registerMessage)
+        .Field("hostButton", &UILogin::hostButton)
+        .Field("dedicatedButton", &UILogin::dedicatedButton)
+        .Field("cancelButton", &UILogin::cancelButton)
+        .Field("quitButton", &UILogin::quitButton);
+    UILogin::RegisterHooks();
 }
 
 void RegisterStatus() {
@@ -154,6 +190,7 @@ void RegisterStatus() {
 
 void RegisterScreensComponents() {
     RegisterStatus();
+    RegisterSingleServer();
     RegisterKit();
     RegisterAccount();
     RegisterCharacters();

@@ -107,11 +107,16 @@ MapPlayerSide::MapPlayerSide() = default;
 MapPlayerSide::~MapPlayerSide() = default;
 
 void MapPlayerSide::Awake() {
-    if (!Kel::Args().LoadScene) return;  // only a map server plays the characters
+    if (!installAtCreation || !Kel::Args().LoadScene) return;  // only a map server plays the characters
+    Install();
+}
+
+bool MapPlayerSide::Install() {
+    if (installed_) return true;
     GameMapNetworkManager* manager = GameMapNetworkManager::Singleton();
     if (!manager) {
         Logs::Error("The map's player side needs the map's network manager");
-        return;
+        return false;
     }
     try {
         store_ = GameDatabaseFactory::Singleton() ? GameDatabaseFactory::ProcessCharacters() : nullptr;
@@ -138,6 +143,7 @@ void MapPlayerSide::Awake() {
     Chat::SetGroups(&services_->groups);
     manager->UsePlayers(players_.get());
     installed_ = true;
+    return true;
 }
 
 void MapPlayerSide::OnDestroy() {

@@ -15,6 +15,8 @@
 //   store grants    MallGrants (store purchases granted once each, against their receipts)
 // and the chat's party and guild members (the members present on this server). At its
 // destruction the manager goes back to the stand-in and the services are cleared.
+// With installAtCreation off (the single-server path, whose server starts from a button)
+// nothing happens at creation, and Install does the same once the server starts.
 // Main loop only; the scene's network manager must be created before it.
 #include <memory>
 
@@ -32,7 +34,13 @@ public:
     MapPlayerSide();
     ~MapPlayerSide() override;
 
+    bool installAtCreation = true;
+
     MapPlayers* Players() { return players_.get(); }
+    // The character store the players are loaded from and saved to (once installed).
+    const std::shared_ptr<CharacterStore>& Store() const { return store_; }
+    // Installs the player side now (once); false without the map's network manager.
+    bool Install();
 
 protected:
     void Awake() override;

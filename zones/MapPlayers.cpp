@@ -17,6 +17,11 @@ MapPlayers::MapPlayers(std::shared_ptr<CharacterStore> store, std::string scene)
 MapPlayers::~MapPlayers() = default;
 
 void MapPlayers::CreatePlayer(const std::string& account, std::uint32_t, std::int32_t, Created done) {
+    if (const auto chosen = chosen_.find(account); chosen != chosen_.end()) {
+        const std::string name = chosen->second;
+        chosen_.erase(chosen);
+        return LoadAndBuild(account, name, std::move(done));
+    }
     std::weak_ptr<char> alive = alive_;
     store_->List(account, [this, alive, account, done](StoreResult<CharacterStore::CharacterList> list) {
         if (alive.expired()) return done(nullptr, kLoadFailed);
@@ -29,14 +34,19 @@ void MapPlayers::CreatePlayer(const std::string& account, std::uint32_t, std::in
             Logs::Warn("Account " + account + " has no selected character");
             return done(nullptr, kNoCharacter);
         }
-        store_->Load(selected, [this, alive, account, selected, done](StoreResult<std::optional<CharacterData>> r) {
-            if (alive.expired()) return done(nullptr, kLoadFailed);
-            if (!r.IsOk()) {
-                Logs::Error("Cannot load the character " + selected + ": " + r.Error().what());
-                return done(nullptr, kLoadFailed);
-            }
-            OnLoaded(account, std::move(r.Value()), done);
-        });
+        LoadAndBuild(account, selected, done);
+    });
+}
+
+void MapPlayers::LoadAndBuild(const std::string& account, const std::string& name, Created done) {
+    std::weak_ptr<char> alive = alive_;
+    store_->Load(name, [this, alive, account, name, done](StoreResult<std::optional<CharacterData>> r) {
+        if (alive.expired()) return done(nullptr, kLoadFailed);
+        if (!r.IsOk()) {
+            Logs::Error("Cannot load the character " + name + ": " + r.Error().what());
+            return done(nullptr, kLoadFailed);
+        }
+        OnLoaded(account, std::move(r.Value()), done);
     });
 }
 

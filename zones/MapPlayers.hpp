@@ -3,7 +3,7 @@
 // through the CharacterStore (the database worker; answers on the main loop).
 //
 //   Create      the account's selected character is loaded and built (CharacterBinding::
-//               LoadPlayer). Refused, logged, with no player: the account has no selected
+//               LoadPlayer), or the one chosen for the account with Choose (once). Refused, logged, with no player: the account has no selected
 //               character, the stored row is of another account or gone, its saved map is not
 //               this map's scene, or the character is already live on this map server.
 //   Save        the character's snapshot (its active pet written back into its item first,
@@ -50,11 +50,16 @@ public:
     // Both snapshots in one SaveTogether, online ("saved the trade of <a> and <b>").
     void SaveTraded(Player& a, Player& b) override;
 
+    // The next CreatePlayer of the account builds this character of the account instead of
+    // its selected one (the single-server path picks by index; it keeps no selection).
+    void Choose(const std::string& account, const std::string& character) { chosen_[account] = character; }
+
     // The live character of that name on this server, or none.
     Player* Live(const std::string& name) const;
 
 private:
     void Save(engine::GameObject& player, bool online, Saved done);
+    void LoadAndBuild(const std::string& account, const std::string& name, Created done);
     void OnLoaded(const std::string& account, std::optional<CharacterData> data, const Created& done);
     void SaveMany(std::vector<CharacterData> characters);
     // The player of a live character's object id, unless the object went.
@@ -65,6 +70,7 @@ private:
     // The live characters' object ids by name: an object destroyed without a save is
     // found no more, instead of being reached through a stale pointer.
     std::map<std::string, std::uint64_t> live_;
+    std::map<std::string, std::string> chosen_;
     // Answers of the store that arrive after this object went are dropped.
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

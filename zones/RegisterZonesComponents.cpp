@@ -70,6 +70,7 @@ void RegisterZonesComponents() {
         .Field("characterCreationUi", &GameMainScene::characterCreationUi);
     engine::ComponentRegistry::Register<GameMapNetworkManager>("GameMapNetworkManager")
         .Field("gameRoom", &GameMapNetworkManager::gameRoom)
+        .Field("startOnCreation", &GameMapNetworkManager::startOnCreation)
         .Field("maxConnections", &GameMapNetworkManager::maxConnections)
         .Field("maxWaitingConnections", &GameMapNetworkManager::maxWaitingConnections)
         .Field("maxWaitingPerAddress", &GameMapNetworkManager::maxWaitingPerAddress)
@@ -85,7 +86,8 @@ void RegisterZonesComponents() {
                              [](GameMapRoom& room, std::int32_t limit) {
                                  room.TokenConfirmationsPerAddress.limit = std::max(1, limit);
                              });
-    engine::ComponentRegistry::Register<MapPlayerSide>("MapPlayerSide");
+    engine::ComponentRegistry::Register<MapPlayerSide>("MapPlayerSide")
+        .Field("installAtCreation", &MapPlayerSide::installAtCreation);
     engine::ComponentRegistry::Register<StandInMover>("StandInMover").Field("maxStep", &StandInMover::maxStep);
 }
 

@@ -5,11 +5,13 @@
 #include "screens/RegisterScreensComponents.hpp"
 #include "ui/RegisterUiComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
+#include "zones/single/RegisterSingleServerComponents.hpp"
 
 namespace zarvo {
 
 void RegisterProcessComponents() {
     RegisterServerComponents();
+    RegisterSingleServerComponents();
     RegisterPresentationComponents();
     RegisterScreensComponents();
     RegisterSamplesComponents();

@@ -39,7 +39,8 @@ bool Dropdown::HitsOutside(Vector2 p) const {
 
 void Dropdown::OnPointerClick(PointerEventData& e) {
     auto* rect = GetComponent<RectTransform>();
-    if (!rect || e.button != 0) return;
+    if (!interactable) expanded_ = false;
+    if (!rect || e.button != 0 || !interactable) return;
     const RectF self = rect->ScreenRect();
     if (expanded_) {
         for (std::size_t i = 0; i < options.size(); ++i) {

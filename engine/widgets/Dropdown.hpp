@@ -2,6 +2,7 @@
 // A choice among texts: a click opens the list of options below it (over every canvas);
 // a click on an option selects it, raises onValueChanged when the value changed and
 // closes the list; a click elsewhere closes it. SetValueWithoutNotify never raises it.
+// A non-interactable drop-down ignores the pointer and closes its list.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
     std::vector<std::string> options;
     Color listColor{0.15f, 0.15f, 0.15f, 0.95f};
     Event<int> onValueChanged;
+    bool interactable = true;
 
     Dropdown();
     int Value() const { return value_; }
@@ -25,7 +27,7 @@ public:
 
     std::uint32_t Handles() const override { return kPointerClick; }
     void OnPointerClick(PointerEventData& e) override;
-    bool Selectable() const override { return true; }
+    bool Selectable() const override { return interactable; }
     void OnDeselect() override { expanded_ = false; }
     bool HitsOutside(Vector2 p) const override;
     void DrawWidget(const WidgetDraw& draw) override;

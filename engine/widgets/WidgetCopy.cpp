@@ -72,6 +72,7 @@ void RegisterBuiltIns() {
         CopyLabel(from, to);
         to.options = from.options;
         to.listColor = from.listColor;
+        to.interactable = from.interactable;
         to.SetValueWithoutNotify(from.Value());
     });
     WidgetCopy::Register<Button>([](const Button& from, Button& to, const Remap&) {

@@ -24,6 +24,8 @@
 #include "world/content/GameConfig.hpp"
 #include "zones/GameRequest.hpp"
 #include "zones/TemplatePlayerClasses.hpp"
+#include "zones/single/NetworkManagerMMO.hpp"
+#include "world/Utils.hpp"
 
 namespace zarvo {
 namespace {
@@ -58,6 +60,53 @@ void UICharacterSelection::Hide() { SetShown(panel, false); }
 
 bool UICharacterSelection::IsVisible() const { return panel != nullptr && panel->ActiveInHierarchy(); }
 
+engine::SpriteRef UICharacterSelection::ClassIcon(const std::string& className) {
+    return UIUtils::ClassIcon(TemplatePlayerClasses::ClassIcon(className));
+}
+
+void UICharacterSelection::Awake() {
+    if (uiCharacterCreation == nullptr)
+        uiCharacterCreation = engine::SceneManager::FindObjectOfType<UICharacterCreation>(true);
+    if (manager == nullptr) manager = engine::SceneManager::FindObjectOfType<NetworkManagerMMO>(true);
+}
+
+void UICharacterSelection::Update() {
+    if (manager == nullptr) return;
+    const bool creating = uiCharacterCreation != nullptr && uiCharacterCreation->IsVisible();
+    const bool shown = manager->IsClientConnected() && !manager->HasLocalPlayer() && !creating;
+    SetShown(panel, shown);
+    if (!shown) return;
+    const auto& list = manager->charactersAvailableMsg;
+    const std::size_t count = list ? list->characters.size() : 0;
+    if (content != nullptr && list) {
+        UIUtils::BalanceInstances(slotTemplate, count, *content);
+        for (std::size_t i = 0; i < count && i < content->ChildCount(); ++i) {
+            auto* slot = content->Child(i).GetComponent<UICharacterSelectionSlot>();
+            if (slot == nullptr) continue;
+            const single::CharacterPreview& preview = list->characters[i];
+            if (slot->nameText != nullptr) slot->nameText->text = preview.name;
+            if (slot->image != nullptr) {
+                slot->image->sprite = ClassIcon(preview.className);
+                if (slot->image->sprite) slot->image->color = engine::Color::White();
+            }
+            const auto index = static_cast<std::int32_t>(i);
+            Bind(slot->selectButton, [this, index] {
+                manager->SendSelect(index);
+                Hide();
+            });
+            Bind(slot->deleteButton, [this, index] { manager->SendDelete(index); });
+        }
+    }
+    if (createButton != nullptr)
+        createButton->interactable = static_cast<std::int64_t>(count) < std::int64_t{manager->characterLimit};
+    Bind(createButton, [this] {
+        Hide();
+        if (uiCharacterCreation != nullptr) uiCharacterCreation->Show();
+    });
+    Bind(quitButton, [this] { manager->Quit(); });
+    Utils::InvokeMany(this, "Update_");
+}
+
 void UICharacterSelection_AddOn::Awake() {
     if (uiCharacterCreation == nullptr)
         uiCharacterCreation = engine::SceneManager::FindObjectOfType<UICharacterCreation>(true);
@@ -80,9 +129,6 @@ void UICharacterSelection_AddOn::Show() {
         }));
 }
 
-engine::SpriteRef UICharacterSelection_AddOn::ClassIcon(const std::string& className) {
-    return UIUtils::ClassIcon(TemplatePlayerClasses::ClassIcon(className));
-}
 
 void UICharacterSelection_AddOn::Update() {
     if (content != nullptr) {
@@ -149,6 +195,34 @@ void UICharacterCreation::Show() {
 void UICharacterCreation::Hide() { SetShown(panel, false); }
 
 bool UICharacterCreation::IsVisible() const { return panel != nullptr && panel->ActiveInHierarchy(); }
+
+void UICharacterCreation::Awake() {
+    if (manager == nullptr) manager = engine::SceneManager::FindObjectOfType<NetworkManagerMMO>(true);
+}
+
+void UICharacterCreation::Update() {
+    if (manager == nullptr) return;
+    // It never opens by itself: the selection's create button opens the panel.
+    if (IsVisible() && (!manager->IsClientConnected() || manager->HasLocalPlayer())) Hide();
+    if (!IsVisible()) return;
+    if (classDropdown != nullptr) {
+        classDropdown->options = manager->GetPlayerClasses();
+        classDropdown->SetValueWithoutNotify(classDropdown->Value());
+    }
+    const std::string name = TextOf(nameInput);
+    if (createButton != nullptr) createButton->interactable = manager->IsAllowedCharacterName(name);
+    Bind(createButton, [this] {
+        const std::string typed = TextOf(nameInput);
+        if (!manager->IsAllowedCharacterName(typed)) return;
+        manager->SendCreate(typed, classDropdown != nullptr ? classDropdown->Value() : 0);
+        Hide();
+    });
+    Bind(cancelButton, [this] {
+        if (nameInput != nullptr) nameInput->SetTextWithoutNotify("");
+        Hide();
+    });
+    Utils::InvokeMany(this, "Update_");
+}
 
 std::string UICharacterCreation_AddOn::NameRuleBroken(const std::string& name) {
     if (Utf16Length(name) < 3) return "NICKNAME_ERROR2";

@@ -8,7 +8,17 @@
 // Hangul syllables (the master decides the rest). Failures show the master's text in the
 // error dialog ("Unknown error" without one) with an error line; the creation screen also
 // shows its translated popup. Button actions are bound afresh each frame. Showing the
-// screen's object requests the list again. Main loop only.
+// screen's object requests the list again.
+//
+// The base screens with a manager (NetworkManagerMMO, the single-server path; the scene's
+// first when unset) are that path's: the selection shows while the client is connected,
+// no local player exists and the creation screen is hidden, with one slot per character
+// of the last list the server sent (select sends the add-player request with the slot's
+// index and hides the panel, delete sends its index); the create button works below the
+// manager's characterLimit. The creation screen shows only once the create button opened
+// it, while connected and without a local player: its drop-down lists the manager's player
+// classes, its create button works for a name the manager allows and sends it with the
+// class index. Both run their "Update_" hooks each frame. Main loop only.
 #include <string>
 #include <vector>
 
@@ -26,6 +36,7 @@ class Label;
 
 namespace zarvo {
 
+class NetworkManagerMMO;
 class UIPopup;
 class UIPopupDialog;
 class UICharacterCreation;
@@ -41,6 +52,7 @@ public:
 class UICharacterSelection : public ScreenWindow {
 public:
     UICharacterCreation* uiCharacterCreation = nullptr;  // the scene's first when unset
+    NetworkManagerMMO* manager = nullptr;
     engine::GameObject* panel = nullptr;
     std::string slotTemplate = "UICharacterSelectionSlot";  // an object template
     engine::GameObject* content = nullptr;
@@ -50,6 +62,16 @@ public:
     virtual void Show();
     void Hide();
     bool IsVisible() const;
+
+    // The sprite of a class's icon: its "classIcon" in the icon atlas, else the front idle
+    // frame of the class's sprite sheet; none when neither exists.
+    static engine::SpriteRef ClassIcon(const std::string& className);
+
+    void Update_Example() {}
+
+protected:
+    void Awake() override;
+    void Update() override;
 };
 
 class UICharacterSelection_AddOn : public UICharacterSelection {
@@ -63,10 +85,6 @@ public:
     void Select(const std::string& name);
     void Delete(const std::string& name);
 
-    // The sprite of a class's icon: its "classIcon" in the icon atlas, else the front idle
-    // frame of the class's sprite sheet; none when neither exists.
-    static engine::SpriteRef ClassIcon(const std::string& className);
-
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -75,6 +93,7 @@ protected:
 
 class UICharacterCreation : public ScreenWindow {
 public:
+    NetworkManagerMMO* manager = nullptr;
     engine::GameObject* panel = nullptr;
     engine::InputField* nameInput = nullptr;
     engine::Dropdown* classDropdown = nullptr;
@@ -84,6 +103,12 @@ public:
     void Show();
     void Hide();
     bool IsVisible() const;
+
+    void Update_Example() {}
+
+protected:
+    void Awake() override;
+    void Update() override;
 };
 
 class UICharacterCreation_AddOn : public UICharacterCreation {

@@ -104,6 +104,7 @@ IMapPlayers& GameMapNetworkManager::Players() {
 
 void GameMapNetworkManager::Awake() {
     Current() = this;
+    if (!startOnCreation) return;
     if (!gameRoom) Logs::Error("Game Room property is not set on NetworkManager");
     if (Kel::Args().LoadScene) {
         // A map server runs its frames at its rate: each walks every creature, so a socket
@@ -146,6 +147,7 @@ void GameMapNetworkManager::StartServer() {
                 if (NetworkConnection* connection = server_->Find(id)) MakeReady(*connection);
         });
     InstallSides();
+    if (started_) SpawnSceneObjects();  // started by hand after the first frame
 }
 
 void GameMapNetworkManager::StartClient(engine::net::NetworkClient& client) {
@@ -170,6 +172,7 @@ void GameMapNetworkManager::StartClient(engine::net::NetworkClient& client) {
         PlayerRefused.Invoke(playerRefusal);
     });
     if (client.IsConnected()) client.SetReady();
+    if (started_ && !server_) RemoveTemplateCopies();  // started by hand after the first frame
     // The client's player sends its commands over the wire table, and the NPCs ask the
     // local player's quests for their marks.
     PlayerServices::Current().commands = &playerCommands_;
@@ -210,16 +213,23 @@ void GameMapNetworkManager::StopClient() {
     if (!server_) WorldNetwork::Install(nullptr);
 }
 
+void GameMapNetworkManager::SpawnSceneObjects() {
+    for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>())
+        if (identity->NetId() == 0 && !identity->Owner().IsDestroyed()) objects_->Spawn(*identity);
+}
+
+void GameMapNetworkManager::RemoveTemplateCopies() {
+    // The server's spawns bring the networked objects made from templates.
+    for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>(true))
+        if (identity->NetId() == 0 && !identity->assetId.starts_with(kScenePrefix)) engine::Destroy(identity->Owner());
+}
+
 void GameMapNetworkManager::Start() {
     started_ = true;
     if (server_) {
-        for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>())
-            if (identity->NetId() == 0 && !identity->Owner().IsDestroyed()) objects_->Spawn(*identity);
+        SpawnSceneObjects();
     } else if (client_) {
-        // The server's spawns bring the networked objects made from templates.
-        for (auto* identity : engine::SceneManager::FindObjectsOfType<engine::net::NetworkIdentity>(true))
-            if (identity->NetId() == 0 && !identity->assetId.starts_with(kScenePrefix))
-                engine::Destroy(identity->Owner());
+        RemoveTemplateCopies();
     }
     const GameConfig* config = GameConfig::Instance();
     if (config && !config->loadingScene.empty())
@@ -349,6 +359,7 @@ void GameMapNetworkManager::OnPlayerCreated(std::uint32_t connection, const std:
     objects_->Spawn(*identity, connection);
     Logs::Info("Player " + object->Name() + " of account " + account + " joined (connection " +
                std::to_string(connection) + ")");
+    PlayerAdded.Invoke(connection, *object);
 }
 
 engine::GameObject* GameMapNetworkManager::PlayerObject(std::uint32_t connection) const {

@@ -117,6 +117,12 @@ public:
     ~GameMapNetworkManager() override;
 
     GameMapRoom* gameRoom = nullptr;
+    // Whether the scene's creation starts the end of the process's role (a map server's
+    // server, else a client on the scene's GameClientPort). Off, the ends start only by
+    // hand, and no room is expected (the single-server path starts them from its screens).
+    bool startOnCreation = true;
+    // Server: a connection's player was built and spawned (connection id, player object).
+    engine::Event<std::uint32_t, engine::GameObject&> PlayerAdded;
     // The room is going (its object may go before the manager's, as a client's scene
     // copy does when its connection ends): the manager forgets it; its events go with it.
     void RoomGone(const GameMapRoom& room) {
@@ -179,6 +185,8 @@ protected:
 
 private:
     void InstallSides();
+    void SpawnSceneObjects();
+    void RemoveTemplateCopies();
     void OnReady(engine::net::NetworkConnection& connection);
     void OnAddPlayer(engine::net::NetworkConnection& connection, std::span<const std::uint8_t> payload);
     void OnDisconnected(engine::net::NetworkConnection& connection);
