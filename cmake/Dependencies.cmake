@@ -33,3 +33,13 @@ set(ZARVO_IMGUI_SDLRENDERER "/usr/share/doc/libimgui-dev/examples/backends/imgui
   CACHE FILEPATH "Source of ImGui's SDL_Renderer back end")
 # The MongoDB client library (C) of the MongoDB account and profile stores.
 pkg_check_modules(MONGOC REQUIRED IMPORTED_TARGET libmongoc-1.0)
+# Bullet's collision world for the 3D samples' triggers and character mover. Debian's
+# default config is the single-precision build (no definitions); its paths are relative
+# to BULLET_ROOT_DIR. Only the collision library (with LinearMath) is linked.
+find_package(Bullet REQUIRED)
+if(NOT TARGET bullet::collision)
+  add_library(bullet::collision INTERFACE IMPORTED)
+  set_target_properties(bullet::collision PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${BULLET_ROOT_DIR}/${BULLET_INCLUDE_DIR}
+    INTERFACE_LINK_LIBRARIES "BulletCollision;LinearMath")
+endif()

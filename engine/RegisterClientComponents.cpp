@@ -7,6 +7,7 @@
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/render/Tilemap.hpp"
@@ -49,6 +50,20 @@ void RegisterClientComponents() {
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field<Vector3>("background", [](Camera& c, Vector3 v) { c.backgroundColor = FromVector(v); });
+    ComponentRegistry::Register<MeshRenderer>("MeshRenderer")
+        .Field<std::string>("mesh", [](MeshRenderer& r, const std::string& name) { r.SetShape(name); })
+        .Field<Vector3>("size", [](MeshRenderer& r, Vector3 size) { r.SetSize(size); })
+        .Field<Vector3>("color",
+                        [](MeshRenderer& r, Vector3 v) { r.GetMaterial().SetColor(Material::kColor, FromVector(v)); })
+        .Field<std::string>("sprite",
+                            [](MeshRenderer& r, const std::string& p) {
+                                const auto hash = p.find('#');
+                                r.sprite = hash == std::string::npos
+                                               ? nullptr
+                                               : SpriteLibrary::Find(p.substr(0, hash), p.substr(hash + 1));
+                            })
+        .Field("doubleSided", &MeshRenderer::doubleSided)
+        .Field("lit", &MeshRenderer::lit);
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer")
         .Field<std::string>("sprite", [](SpriteRenderer& r, const std::string& p) { r.SetSpriteByPath(p); })
         .Field("sortingLayer", &SpriteRenderer::sortingLayerName)

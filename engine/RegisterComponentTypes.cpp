@@ -6,6 +6,8 @@
 #include "engine/physics2d/CircleCollider2D.hpp"
 #include "engine/physics2d/PolygonCollider2D.hpp"
 #include "engine/physics2d/Rigidbody2D.hpp"
+#include "engine/physics3d/CharacterMover3D.hpp"
+#include "engine/physics3d/Collider3D.hpp"
 #include "engine/reflect/ComponentRegistry.hpp"
 #include "engine/samples/Heartbeat.hpp"
 
@@ -27,6 +29,20 @@ void RegisterComponentTypes() {
         .Field("interval", &Heartbeat::interval)
         .Field("message", &Heartbeat::message);
 
+    auto collider3D = [](auto builder) {
+        builder.Field("isTrigger", &Collider3D::isTrigger).Field("center", &Collider3D::center);
+        return builder;
+    };
+    collider3D(ComponentRegistry::Register<BoxCollider3D>("BoxCollider3D")).Field("size", &BoxCollider3D::size);
+    collider3D(ComponentRegistry::Register<SphereCollider3D>("SphereCollider3D"))
+        .Field("radius", &SphereCollider3D::radius);
+    collider3D(ComponentRegistry::Register<PlaneCollider3D>("PlaneCollider3D"));
+    collider3D(ComponentRegistry::Register<CharacterMover3D>("CharacterMover3D"))
+        .Field("radius", &CharacterMover3D::radius)
+        .Field("height", &CharacterMover3D::height)
+        .Field("skinWidth", &CharacterMover3D::skinWidth)
+        .Field("slopeLimit", &CharacterMover3D::slopeLimit)
+        .Field("detectCollisions", &CharacterMover3D::detectCollisions);
     Collider<BoxCollider2D>("BoxCollider2D").Field("size", &BoxCollider2D::size);
     Collider<CircleCollider2D>("CircleCollider2D").Field("radius", &CircleCollider2D::radius);
     Collider<PolygonCollider2D>("PolygonCollider2D").Field("points", &PolygonCollider2D::points);

@@ -11,6 +11,7 @@
 #include "engine/widgets/Dropdown.hpp"
 #include "engine/widgets/WidgetCopy.hpp"
 #include "samples/chat/ChatUi.hpp"
+#include "samples/coingame/RegisterCoinGame.hpp"
 #include "samples/games/CreateGameProgressUi.hpp"
 #include "samples/games/CreateGameUi.hpp"
 #include "samples/games/GamesListUi.hpp"
@@ -183,6 +184,7 @@ void RegisterSamplesComponents() {
     RegisterStarters();
     RegisterGames();
     RegisterWorldDemo();
+    RegisterCoinGameComponents();
 }
 
 }  // namespace zarvo

@@ -36,7 +36,7 @@ struct AppState {
     std::vector<std::function<void()>> lateSteps;
     std::vector<std::function<void()>> quitSteps;
     std::function<void()> draw;
-    std::function<void()> physicsStep;
+    std::vector<std::function<void()>> physicsSteps;
     std::shared_ptr<ManualClock> manualClock;
     std::int64_t framesRun = 0;
     double longestFrame = 0;
@@ -114,7 +114,7 @@ void Application::AddLateStep(std::function<void()> step) {
     if (step) State().lateSteps.push_back(std::move(step));
 }
 void Application::SetDrawHook(std::function<void()> draw) { State().draw = std::move(draw); }
-void Application::SetPhysicsStep(std::function<void()> step) { State().physicsStep = std::move(step); }
+void Application::AddPhysicsStep(std::function<void()> step) { State().physicsSteps.push_back(std::move(step)); }
 
 void Application::SetClock(std::shared_ptr<const RealClock> clock) {
     State().manualClock.reset();
@@ -147,7 +147,7 @@ void Application::RunFrame() {
     DelayedCalls::Main().RunDue();
     while (Time::NextFixedStep()) {
         SceneManager::RunFixedUpdate();
-        if (s.physicsStep) RunGuarded(s.physicsStep, "The physics step");
+        for (const auto& step : s.physicsSteps) RunGuarded(step, "The physics step");
     }
     Time::EndFixedSteps();
     SceneManager::RunUpdate();

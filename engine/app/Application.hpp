@@ -65,10 +65,10 @@ public:
     // Run first thing in Shutdown, in registration order (the framework tells its services).
     static void AddQuitStep(std::function<void()> step);
     static void SetDrawHook(std::function<void()> draw);
-    // The physics simulation, run after the components' FixedUpdate in every fixed step.
-    // Installed by the physics world when it is created; Reset keeps it, as the world
-    // outlives Reset.
-    static void SetPhysicsStep(std::function<void()> step);
+    // A physics simulation, run after the components' FixedUpdate in every fixed step, in
+    // the order added (the 2D world, then the 3D one). Installed by each physics world when
+    // it is created; Reset keeps them, as the worlds outlive Reset.
+    static void AddPhysicsStep(std::function<void()> step);
 
     // Installs the real-time source of the loop and starts time again from zero.
     static void SetClock(std::shared_ptr<const RealClock> clock);

@@ -127,7 +127,7 @@ struct World {
     World() {
         world.SetAllowSleeping(false);  // a resting body must still meet a trigger switched on over it
         world.SetContactFilter(&filter);
-        Application::SetPhysicsStep([] { Physics2D::Simulate(static_cast<float>(Time::FixedDeltaTime())); });
+        Application::AddPhysicsStep([] { Physics2D::Simulate(static_cast<float>(Time::FixedDeltaTime())); });
     }
 
     ColliderRecord* Find(const Collider2D& c) {

@@ -48,7 +48,19 @@ FrustumPlanes Camera::CalculateFrustumPlanes() const {
     return planes;
 }
 
+Vector3 Camera::WorldToViewPoint(Vector3 world) const {
+    return Owner().Rotation().Inverse() * (world - Owner().Position());
+}
+
+Vector2 Camera::ViewToScreenPoint(Vector3 view) const {
+    const float halfH = Screen::Height() * 0.5f;
+    const float f = 1.0f / std::tan(fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    const float depth = view.z > 1e-6f ? view.z : 1e-6f;
+    return {Screen::Width() * 0.5f + view.x / depth * f * halfH, halfH - view.y / depth * f * halfH};
+}
+
 Vector2 Camera::WorldToScreenPoint(Vector3 world) const {
+    if (!orthographic) return ViewToScreenPoint(WorldToViewPoint(world));
     const Vector3 p = Owner().Position();
     const float ppu = PixelsPerUnit();
     return {(world.x - p.x) * ppu + Screen::Width() * 0.5f, Screen::Height() * 0.5f - (world.y - p.y) * ppu};

@@ -3,6 +3,10 @@
 // in front of it). Orthographic by default: orthographicSize is half the view's height in
 // world units. Screen points are pixels from the top-left corner, y down.
 //
+// A perspective camera also draws the 3D meshes (MeshRenderer): its object's rotation
+// turns the view, which looks along the object's forward axis with x right and y up, and
+// WorldToScreenPoint projects through that view.
+//
 // The main camera is the first enabled camera on an active object tagged "MainCamera".
 #include "engine/base/Color.hpp"
 #include "engine/base/Vector2.hpp"
@@ -30,6 +34,10 @@ public:
     // Pixels per world unit on the plane z = 0.
     float PixelsPerUnit() const;
     Vector2 WorldToScreenPoint(Vector3 world) const;
+    // A world point in the perspective view's space: x right, y up, z the depth ahead.
+    Vector3 WorldToViewPoint(Vector3 world) const;
+    // The screen point of a view-space point in front of the camera (z > 0).
+    Vector2 ViewToScreenPoint(Vector3 view) const;
     // The world point on the plane z = 0 under a screen point.
     Vector3 ScreenToWorldPoint(Vector2 screen) const;
 };

@@ -6,6 +6,7 @@
 #include "engine/base/EngineLog.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/MeshRenderer.hpp"
 #include "engine/render/NullBackend.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Screen.hpp"
@@ -52,7 +53,9 @@ void DrawWorld(RenderBackend& backend) {
                               camera->PixelsPerUnit(),
                               {Screen::Width() * 0.5f, Screen::Height() * 0.5f},
                               camera->Owner().Position()};
-    for (Renderer* r : Renderer::Visible()) r->Draw(context);
+    const std::vector<Renderer*> visible = Renderer::Visible();
+    MeshRenderer::DrawAll(visible, context);
+    for (Renderer* r : visible) r->Draw(context);
     auto& lines = S().lines;
     const double now = Time::GameTime();
     for (auto& l : lines) {

@@ -1,0 +1,7 @@
+#pragma once
+// The component types of the coin game sample.
+namespace zarvo {
+
+void RegisterCoinGameComponents();
+
+}  // namespace zarvo

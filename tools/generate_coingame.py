@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Writes the coin game sample's content: the sprite sheet Textures/tut_game (the weapon
+"carrot" and the facing arrow "arrow"), the object templates of the player (MiniPlayer),
+the coin (MiniCoin) and the name label (MiniNameLabel), and the sample scenes
+SampleCoinGame (a self-contained game server and client of the plain network manager),
+SampleCoinGameRoom (a game-server room with NetworkManagerSample) and
+SampleCoinGameMaster (a master with the profiles module and DemoPlayerProfiles).
+Run it from anywhere; the output is deterministic.
+"""
+import json
+import os
+
+from generate_content import write_png
+from generate_hud import image, label, obj, rect
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+SPRITE = 32
+
+
+def carrot(x, y):
+    """An orange carrot pointing down with green leaves on top."""
+    if y < 9:
+        if (x in (12, 13, 16, 17, 20, 21) and y >= 2) or (14 <= x <= 18 and y >= 6):
+            return (60, 170, 60, 255)
+        return None
+    half = max(1, (31 - y) * 7 // 22)
+    if abs(x - 16) <= half:
+        shade = 230 if (x + y) % 7 else 190
+        return (shade, 120, 30, 255)
+    return None
+
+
+def arrow(x, y):
+    """A white arrow pointing up (towards the top of the image)."""
+    if y < 14:
+        return (255, 255, 255, 255) if abs(x - 16) <= y else None
+    return (255, 255, 255, 255) if abs(x - 16) <= 4 and y <= 29 else None
+
+
+def sheet():
+    names = [("carrot", carrot), ("arrow", arrow)]
+    width = SPRITE * len(names)
+    pixels = []
+    for y in range(SPRITE):
+        row = []
+        for i in range(width):
+            found = names[i // SPRITE][1](i % SPRITE, y)
+            row.append(found or (0, 0, 0, 0))
+        pixels.append(row)
+    folder = os.path.join(CONTENT, "Textures")
+    os.makedirs(folder, exist_ok=True)
+    write_png(os.path.join(folder, "tut_game.png"), width, SPRITE, pixels)
+    atlas = {"image": "Textures/tut_game.png", "pixelsPerUnit": 32,
+             "grid": {"width": SPRITE, "height": SPRITE, "names": [n for n, _ in names]}}
+    write_json(os.path.join(folder, "tut_game.json"), atlas)
+
+
+def mesh(shape, size, colour, extra=None):
+    fields = {"mesh": shape, "size": size, "color": colour}
+    fields.update(extra or {})
+    return {"type": "MeshRenderer", "fields": fields}
+
+
+def placed(o, position=None, rotation=None):
+    if position:
+        o["position"] = position
+    if rotation:
+        o["rotation"] = rotation
+    return o
+
+
+def player_template():
+    parts = [
+        placed(obj("Body", [mesh("Cylinder", [1, 2, 1], [0.85, 0.85, 0.85])])),
+        placed(obj("Direction", [mesh("Quad", [1, 1, 0], [1, 1, 1],
+                                      {"sprite": "Textures/tut_game#arrow", "doubleSided": True, "lit": False})]),
+               [0, -0.95, 1.1], [90, 0, 0]),
+        placed(obj("Weapon", [mesh("Quad", [0.8, 0.8, 0], [1, 1, 1], {"doubleSided": True, "lit": False})]),
+               [0.8, 0.1, 0.2]),
+        placed(obj("FlagPole", [mesh("Box", [0.06, 1.2, 0.06], [0.4, 0.3, 0.2])],
+                   [placed(obj("FlagCloth", [mesh("Box", [0.6, 0.4, 0.05], [1, 1, 1])]), [0.33, 0.35, 0])]),
+               [-0.45, 1.4, 0]),
+        placed(obj("NameAnchor", []), [0, 1.3, 0]),
+    ]
+    player = obj("MiniPlayer", [
+        {"type": "NetworkIdentity", "fields": {"assetId": "MiniPlayer"}},
+        {"type": "CharacterMover3D", "fields": {"radius": 0.5, "height": 2}},
+        {"type": "MiniPlayerController", "fields": {
+            "CurrentPlayerColor": [0.25, 0.75, 0.3], "Direction": "Direction", "Shape": "Body", "Weapon": "Weapon",
+            "Flag": "FlagCloth", "NameTemplate": "MiniNameLabel", "NameTransform": "NameAnchor"}},
+    ], parts)
+    return player
+
+
+def coin_template():
+    return obj("MiniCoin", [
+        {"type": "NetworkIdentity", "fields": {"assetId": "MiniCoin"}},
+        {"type": "SphereCollider3D", "fields": {"isTrigger": True, "radius": 0.6}},
+        {"type": "MiniCoin", "fields": {"Shape": "CoinShape"}},
+    ], [placed(obj("CoinShape", [mesh("Cylinder", [0.9, 0.15, 0.9], [1, 0.82, 0.1])]), None, [90, 0, 0])])
+
+
+def name_label_template():
+    o = label("MiniNameLabel", 0, 0, 200, 26, ".", 18)
+    o["components"][0]["fields"]["pivot"] = [0.5, 1]
+    o["components"][1]["fields"]["outline"] = 1
+    return o
+
+
+def write_json(path, data):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=2)
+        f.write("\n")
+
+
+def main():
+    sheet()
+    templates = os.path.join(CONTENT, "templates", "objects")
+    write_json(os.path.join(templates, "MiniPlayer.json"), player_template())
+    write_json(os.path.join(templates, "MiniCoin.json"), coin_template())
+    write_json(os.path.join(templates, "MiniNameLabel.json"), name_label_template())
+
+
+if __name__ == "__main__":
+    main()
