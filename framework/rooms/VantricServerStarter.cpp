@@ -17,7 +17,10 @@
 namespace zarvo {
 
 VantricServerStarter::VantricServerStarter()
-    : ServerProcess(Kel::Server().Spawners.IsSpawnedProccess || Kel::Args().LoadScene.has_value()),
+    // A client that took a room access (ForceClientMode) and then loads the room's scene is
+    // no server, whatever scene its command line started it in.
+    : ServerProcess(Kel::Server().Spawners.IsSpawnedProccess ||
+                    (Kel::Args().LoadScene.has_value() && !Kel::Client().Rooms.ForceClientMode)),
       logger_(LogManager::GetLogger("VantricServerStarter")) {}
 
 void VantricServerStarter::Awake() {

@@ -15,7 +15,8 @@
 // The game port is the scene's IGameServerLayer (GameServerPort); a scene without one
 // registers its room on the port with nothing listening (a warning says so).
 //
-// A game-server process (spawned, or loading its map with -kelLoadScene) whose room has
+// A game-server process (spawned, or loading its map with -kelLoadScene and not a client in
+// ForceClientMode) whose room has
 // not registered RegistrationTimeoutSecs of real time after the start step quits in order
 // and logs why: the master connection could not be made, it was lost, or the room was
 // not registered over it. Once registered, losing the master is the room's to handle.

@@ -20,7 +20,9 @@ void WorldDemoMainScene::Awake() {
 
 void WorldDemoMainScene::Start() {
     if (!AuthUi) AuthUi = engine::SceneManager::FindObjectOfType<AuthUiController>();
-    if (const auto& scene = ScreenServices::Args().LoadScene) StarterSteps::LoadScene(*scene);
+    // The scene that the command line names, unless it is this one (a client starts here).
+    if (const auto& scene = ScreenServices::Args().LoadScene; scene && *scene != engine::SceneManager::ActiveSceneName())
+        StarterSteps::LoadScene(*scene);
 }
 
 void WorldDemoMainScene::Update() {

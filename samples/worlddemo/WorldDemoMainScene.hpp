@@ -4,8 +4,8 @@
 // button (EnterWorldButton, by default the child "EnterWorldButton") asks the master for an
 // access to the world (101) and, granted, loads LoadingScene, which fetches it (102). A
 // refusal logs "Failed to enter the world: " and the master's text ("Unknown error" when
-// it has none). With -kelLoadScene the named scene loads at the first frame (a zone server
-// passes through here). Main loop only.
+// it has none). With -kelLoadScene the named scene loads at the first frame, unless it is
+// this scene (a zone server passes through here; a client may start here). Main loop only.
 #include "framework/hub/SceneField.hpp"
 #include "screens/kit/ScreenWindow.hpp"
 

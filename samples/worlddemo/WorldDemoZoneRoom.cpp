@@ -3,7 +3,7 @@
 #include "engine/app/Application.hpp"
 #include "framework/client/KelRoomsServer.hpp"
 #include "framework/hub/Kel.hpp"
-#include "framework/hub/KelArgs.hpp"
+#include "framework/hub/KelServer.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/sockets/IClientSocket.hpp"
 #include "samples/worlddemo/WorldDemoOpCodes.hpp"
@@ -12,7 +12,7 @@ namespace zarvo::worlddemo {
 
 void WorldDemoZoneRoom::Start() {
     // A client's copy of the zone scene holds the room too: only the zone server quits.
-    if (serverRules_.value_or(Kel::Args().LoadScene.has_value())) StartRoutine(QuitWithoutMaster());
+    if (serverRules_.value_or(Kel::Server().Spawners.IsSpawnedProccess)) StartRoutine(QuitWithoutMaster());
 }
 
 void WorldDemoZoneRoom::OnDestroy() {
@@ -69,6 +69,11 @@ void WorldDemoZoneRoom::CreateAccess(const UsernameAndPeerIdPacket& requester, c
             arrivals_[username] = *position;
             giveAccess(placed, error);
         });
+}
+
+void WorldDemoZoneRoom::OnPlayerJoined(const PlayerPtr& player) {
+    Logs::Info("'" + player->Username() + "' entered the zone '" + ZoneId + "'");
+    VantricGameRoom::OnPlayerJoined(player);
 }
 
 std::optional<WorldDemoZoneRoom::Position> WorldDemoZoneRoom::TakeArrivalPosition(const std::string& username) {

@@ -1,7 +1,7 @@
 #pragma once
 // The room of one world-demo zone server (ZoneId names the zone). It registers with the
 // room property "ZoneName" = ZoneId (without a ZoneId it logs "Invalid zone name" and, when
-// QuitAppIfDisconnected holds, quits). In a zone server's own process (-kelLoadScene) it
+// QuitAppIfDisconnected holds, quits). In a zone server's own process (spawned) it
 // quits when its master connection drops, and when the room has not registered within
 // RegisterRoomTimeout seconds of its first frame or the master connection is down then.
 //
@@ -35,7 +35,7 @@ public:
     // The position an access for this user carried, taken once.
     std::optional<Position> TakeArrivalPosition(const std::string& username);
     // Whether this process is the zone's server, which the quit rules apply to (tests; by
-    // default -kelLoadScene). Read at the first frame.
+    // default whether a spawner started it). Read at the first frame.
     void UseServerRules(bool on) { serverRules_ = on; }
 
 protected:
@@ -44,6 +44,8 @@ protected:
     void BeforeSendingRegistrationOptions(RoomOptions& options, const StringDictionary& spawnProperties) override;
     void CreateAccess(const UsernameAndPeerIdPacket& requester, const StringDictionary& properties,
                       const RoomController::RoomAccessProviderCallback& giveAccess) override;
+    // Logs "'{user}' entered the zone '{ZoneId}'".
+    void OnPlayerJoined(const PlayerPtr& player) override;
 
 private:
     engine::Routine QuitWithoutMaster();

@@ -34,7 +34,7 @@ TEST(SampleScenesLoadTest, EverySampleSceneReads) {
     int scenes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(content / "scenes")) {
         const std::string name = entry.path().stem().string();
-        if (name.rfind("Sample", 0) != 0) continue;
+        if (name.rfind("Sample", 0) != 0 && name.rfind("WorldDemo-", 0) != 0) continue;
         ++scenes;
         std::string error;
         EXPECT_TRUE(engine::SceneManager::LoadScene(name, &error)) << name << ": " << error;

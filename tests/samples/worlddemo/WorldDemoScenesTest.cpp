@@ -136,6 +136,16 @@ TEST_F(WorldDemoScenesTest, ALoadSceneArgumentLoadsThatSceneAtTheFirstFrame) {
     MainScene();
     Frames(1);
     EXPECT_EQ(SceneManager::ActiveSceneName(), "Zone");
+    // Named itself, the scene stays.
+    const KelArgs self(std::vector<std::string>{"zarvo", "-kelLoadScene", "Start"});
+    ScreenServices::UseArgs(&self);
+    ASSERT_TRUE(SceneManager::LoadScene("Start"));
+    Frames(1);
+    MakeCanvas();
+    MainScene();
+    Frames(2);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Start");
+    EXPECT_NE(SceneManager::FindObjectOfType<WorldDemoMainScene>(), nullptr);  // not loaded again
     ScreenServices::UseArgs(nullptr);
 }
 
