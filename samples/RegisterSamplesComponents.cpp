@@ -26,6 +26,7 @@
 #include "samples/worlddemo/WorldDemoMainScene.hpp"
 #include "samples/worlddemo/WorldDemoModule.hpp"
 #include "samples/worlddemo/WorldDemoZoneRoom.hpp"
+#include "samples/worlddemo/ZonePortal.hpp"
 #include "screens/account/AuthUiController.hpp"
 
 namespace zarvo {
@@ -171,6 +172,11 @@ void RegisterWorldDemo() {
                             [](WorldDemoMainScene& scene, const std::string& name) { scene.LoadingScene = SceneField(name); })
         .Field("AuthUi", &WorldDemoMainScene::AuthUi)
         .Field("EnterWorldButton", &WorldDemoMainScene::EnterWorldButton);
+    ComponentRegistry::Register<ZonePortal>("ZonePortal")
+        .Field("Title", &ZonePortal::Title)
+        .Field("ZoneId", &ZonePortal::ZoneId)
+        .Field("NewPosition", &ZonePortal::NewPosition)
+        .Field("PortalNameTemplate", &ZonePortal::PortalNameTemplate);
     ComponentRegistry::Register<WorldDemoLoadingScene>("WorldDemoLoadingScene")
         .Field<std::string>("FailureScene", [](WorldDemoLoadingScene& scene, const std::string& name) {
             scene.FailureScene = SceneField(name);

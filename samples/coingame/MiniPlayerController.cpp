@@ -23,13 +23,9 @@
 #include "framework/logging/Logs.hpp"
 #include "samples/coingame/MiniCoin.hpp"
 #include "samples/coingame/MiniGameUi.hpp"
+#include "samples/kit/WorldLabel.hpp"
 
 namespace zarvo {
-
-namespace {
-// Screen units the name label hangs above its anchor.
-constexpr float kLabelLift = 30.0f;
-}  // namespace
 
 // The synchronised fields in bit order. Readers keep what arrived apart; OnDeserialize
 // applies it (at once for a first state, through the hooks for an update).
@@ -120,34 +116,16 @@ void MiniPlayerController::OnStartAuthority() {
 }
 
 void MiniPlayerController::MakeNameLabel() {
-    if (NameTemplate.empty()) return;
-    engine::Canvas* canvas = engine::SceneManager::FindObjectOfType<engine::Canvas>();
-    if (!canvas) return;
-    std::string error;
-    _nameObject = engine::SceneReader::Instantiate(NameTemplate, {}, error, &canvas->Owner());
-    if (!_nameObject) {
-        Logs::Warn("Name label template '" + NameTemplate + "' could not be made: " + error);
-        return;
-    }
+    _nameObject = WorldLabel::Make(NameTemplate);
+    if (!_nameObject) return;
     nameLabel_ = _nameObject->GetComponentInChildren<engine::Label>();
     if (nameLabel_) nameLabel_->text = Name.empty() ? "." : Name;
-    if (auto* rect = _nameObject->GetComponent<engine::RectTransform>()) {
-        rect->anchorMin = rect->anchorMax = {0, 0};
-    }
 }
 
 void MiniPlayerController::PlaceNameLabel() {
     if (!_nameObject) return;
     if (nameLabel_ && !Name.empty() && nameLabel_->text != Name) nameLabel_->text = Name;
-    engine::Camera* camera = engine::Camera::Main();
-    auto* rect = _nameObject->GetComponent<engine::RectTransform>();
-    if (!camera || !rect) return;
-    const engine::GameObject& anchor = NameTransform ? *NameTransform : Owner();
-    const engine::Vector2 screen = camera->WorldToScreenPoint(anchor.Position());
-    const engine::Canvas* canvas = _nameObject->GetComponentInParent<engine::Canvas>();
-    const float scale = canvas && canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.0f;
-    // Screen y grows downwards: "up" is a smaller y.
-    rect->anchoredPosition = {screen.x / scale, screen.y / scale - kLabelLift};
+    WorldLabel::Place(*_nameObject, (NameTransform ? *NameTransform : Owner()).Position());
 }
 
 void MiniPlayerController::OnDestroy() {

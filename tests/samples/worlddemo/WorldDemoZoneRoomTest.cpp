@@ -1,6 +1,7 @@
 // The world demo's zone room against a master played by the far end of an in-memory
 // connection: the zone name in its registration, the quit rules of a zone server, the
-// teleport position an access carries to the arriving player, and teleport requests.
+// teleport position an access carries to the arriving player, teleport requests, and the
+// portal that a coin-game player walks into.
 #include "samples/worlddemo/WorldDemoZoneRoom.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,19 @@
 #include "framework/loop/STimer.hpp"
 #include "framework/messages/KelOpCodes.hpp"
 #include "framework/packets/RoomAccessProvideCheckPacket.hpp"
+#include "engine/RegisterClientComponents.hpp"
+#include "engine/physics3d/CharacterMover3D.hpp"
+#include "engine/physics3d/Collider3D.hpp"
+#include "engine/physics3d/Physics3D.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Screen.hpp"
+#include "engine/resources/Resources.hpp"
+#include "engine/widgets/Canvas.hpp"
+#include "engine/widgets/Label.hpp"
+#include "engine/widgets/RectTransform.hpp"
+#include "samples/coingame/MiniPlayerController.hpp"
 #include "samples/worlddemo/WorldDemoOpCodes.hpp"
+#include "samples/worlddemo/ZonePortal.hpp"
 #include "tests/framework/FakeClientSocket.hpp"
 #include "tests/framework/LogCapture.hpp"
 
@@ -195,6 +208,105 @@ TEST_F(WorldDemoZoneRoomTest, OneTeleportPerUserAtATimeAndItsAnswerDecides) {
     teleports[1]->Respond(ResponseStatus::Success);
     socket->Pump();
     EXPECT_FALSE(connection->open);  // the client goes for its new access
+}
+
+// A portal on the zone's server: a trigger box at (6, 1, 0) towards Secondary.
+class ZonePortalTest : public WorldDemoZoneRoomTest {
+protected:
+    ZonePortal& Portal(const std::string& title = "Teleport", bool label = false) {
+        auto& object = engine::GameObject::Create("Portal");
+        object.SetPosition({6, 1, 0});
+        object.SetActive(false);
+        auto& box = object.AddComponent<engine::BoxCollider3D>();
+        box.isTrigger = true;
+        box.size = {2, 2, 2};
+        auto& portal = object.AddComponent<ZonePortal>();
+        portal.Title = title;
+        portal.ZoneId = "Secondary";
+        portal.NewPosition = {1, 2.5f, -3};
+        portal.PortalNameTemplate = "MiniNameLabel";
+        portal.UseLabel(label);
+        object.SetActive(true);
+        return portal;
+    }
+    // A coin-game player object named `name`, standing at `at`.
+    engine::CharacterMover3D& Walker(const std::string& name, engine::Vector3 at) {
+        auto& object = engine::GameObject::Create(name);
+        object.SetPosition(at);
+        auto& mover = object.AddComponent<engine::CharacterMover3D>();
+        object.AddComponent<MiniPlayerController>().Name = name;
+        return mover;
+    }
+    void Step() {
+        engine::Physics3D::Simulate();
+        socket->Pump();
+    }
+};
+
+TEST_F(ZonePortalTest, APlayerOfTheRoomWhoWalksInIsSentToTheTargetZoneOnce) {
+    Register();
+    room->PlayersByUsername["Kim"] = Kim();
+    Portal();
+    auto& kim = Walker("Kim", {0, 1, 0});
+    auto& stranger = Walker("Lee", {0, 1, 4});  // no player of the room
+    Step();
+    EXPECT_TRUE(teleports.empty());
+    kim.Teleport({6, 1, 0});
+    stranger.Teleport({6, 1, 0.5f});
+    Step();
+    ASSERT_EQ(teleports.size(), 1u);
+    const auto request = teleports[0]->Deserialize(*std::make_unique<TeleportRequestPacket>());
+    EXPECT_EQ(request.Username, "Kim");
+    EXPECT_EQ(request.ZoneName, "Secondary");
+    EXPECT_EQ(request.Position, "1,2.5,-3");
+    // Out and in again while the request is under way: nothing more is sent.
+    kim.Teleport({0, 1, 0});
+    Step();
+    kim.Teleport({6, 1, 0});
+    Step();
+    EXPECT_EQ(teleports.size(), 1u);
+    // Something that is no player object does nothing either.
+    auto& rock = engine::GameObject::Create("Rock");
+    rock.SetPosition({0, 1, -4});
+    auto& mover = rock.AddComponent<engine::CharacterMover3D>();
+    mover.Teleport({6, 1, -0.5f});
+    Step();
+    EXPECT_EQ(teleports.size(), 1u);
+}
+
+TEST_F(ZonePortalTest, TheLabelShowsTheTitleOrPortalThirtyUnitsAboveIt) {
+    engine::RegisterClientComponents();
+    const std::string savedRoot = engine::Resources::ContentRoot();
+    engine::Resources::SetContentRoot(std::string(ZARVO_SOURCE_DIR) + "/content");
+    engine::Screen::SetSize(1280, 720);
+    auto& eye = engine::GameObject::Create("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.SetPosition({0, 3, -8});
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.orthographic = false;
+    auto& canvas = engine::GameObject::Create("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>().Stretch();
+    for (const auto& [title, shown] : {std::pair<std::string, std::string>{"", "Portal"}, {"To the east", "To the east"}}) {
+        SCOPED_TRACE(shown);
+        auto& portal = Portal(title, true);
+        engine::Application::RunFrames(2, 0.02);
+        ASSERT_NE(portal.NameObject, nullptr);
+        EXPECT_EQ(portal.NameObject->GetComponentInChildren<engine::Label>()->text, shown);
+        const engine::Vector2 screen = camera.WorldToScreenPoint(portal.Owner().Position());
+        const auto* rect = portal.NameObject->GetComponent<engine::RectTransform>();
+        const float scale = canvas.GetComponent<engine::Canvas>()->ScaleFactor();
+        EXPECT_NEAR(rect->anchoredPosition.x * scale, screen.x, 0.01f);
+        EXPECT_NEAR(rect->anchoredPosition.y, screen.y / scale - 30, 0.01f);
+        engine::Destroy(portal.Owner());
+        engine::Application::RunFrames(1, 0.02);
+    }
+    EXPECT_EQ(canvas.ChildCount(), 0u);  // each label went with its portal
+    // Without a window (-kelDestroyUi) there is no label.
+    auto& headless = Portal();
+    engine::Application::RunFrames(2, 0.02);
+    EXPECT_EQ(headless.NameObject, nullptr);
+    engine::Resources::SetContentRoot(savedRoot);
 }
 
 }  // namespace
