@@ -9,18 +9,33 @@
   SampleWorldDemoLoading   fetches the pending zone access and hands it to the room connector;
                            without one it goes back to SampleWorldDemo
   WorldDemo-ZoneMain, WorldDemo-ZoneSecondary
-                           one zone server each (its room names the zone), and the client's side:
-                           the game client and the room connector, whose lost connection leads to
-                           the loading scene (the way a teleport ends on the client)
+                           one zone server each (its room names the zone) with the coin game's
+                           ground and a portal to the other zone, and the client's side: the game
+                           client and the room connector, whose lost connection leads to the
+                           loading scene (the way a teleport ends on the client)
+and the portals' label template WorldDemoPortalLabel.
 Run it from anywhere; the output is deterministic.
 """
-from generate_hud import label, obj, button
+import os
+
+import generate_coingame
 import generate_samples
+from generate_coingame import mesh, placed
+from generate_hud import button, label, obj
 from generate_samples import from_main, module, screens_canvas, write
 
 MASTER, CLIENT, LOADING = "SampleWorldDemoMaster", "SampleWorldDemo", "SampleWorldDemoLoading"
-ZONES = [("WorldDemo-ZoneMain", "Main", [0.16, 0.3, 0.2]), ("WorldDemo-ZoneSecondary", "Secondary", [0.3, 0.22, 0.16])]
-ZONE_SCENES = [scene for scene, _, _ in ZONES]
+# Each zone: its scene, name, ground colour, start position, and its portal: where it stands,
+# its title, the zone it leads to and the position there. A player enters Main at its start,
+# facing +z, and walks straight into the portal 7 units ahead; it arrives in Secondary away
+# from the portal there.
+ZONES = [
+    ("WorldDemo-ZoneMain", "Main", [0.35, 0.6, 0.3], [0, 1.05, -4],
+     ([0, 1, 3], "To the secondary zone", "Secondary", [0, 1.05, 0])),
+    ("WorldDemo-ZoneSecondary", "Secondary", [0.65, 0.55, 0.35], [0, 1.05, 0],
+     ([0, 1, -7], "Back to the main zone", "Main", [0, 1.05, -4])),
+]
+ZONE_SCENES = [z[0] for z in ZONES]
 
 
 def master_scene():
@@ -58,20 +73,44 @@ def loading_scene():
     return {"objects": [from_main("ConnectionToMaster"), script, connector(CLIENT), canvas]}
 
 
-def zone_scene(zone, colour):
+def portal_label_template():
+    o = label("WorldDemoPortalLabel", 0, 0, 320, 30, "Teleport", 20)
+    o["components"][0]["fields"]["pivot"] = [0.5, 1]
+    o["components"][1]["fields"]["outline"] = 1
+    o["components"][1]["fields"]["color"] = [0.75, 0.9, 1]
+    return o
+
+
+def zone_world(ground, start, portal):
+    """A camera behind and above the start, the ground in the zone's colour, the start and the portal."""
+    camera = placed(obj("Main Camera", [{"type": "Camera", "fields": {
+        "orthographic": False, "fieldOfView": 60, "background": [0.5, 0.7, 0.9]}}]),
+        [start[0], 9, start[2] - 9], [35, 0, 0])
+    camera["tag"] = "MainCamera"
+    world = [camera, obj("Ground", [{"type": "PlaneCollider3D"}, mesh("Plane", [24, 0, 24], ground)])]
+    at, title, target, arrival = portal
+    gate = placed(obj("Portal", [{"type": "BoxCollider3D", "fields": {"isTrigger": True, "size": [3, 2, 1]}},
+                                 mesh("Box", [3, 2, 0.3], [0.3, 0.55, 0.95]),
+                                 {"type": "ZonePortal", "fields": {"Title": title, "ZoneId": target,
+                                                                   "NewPosition": arrival,
+                                                                   "PortalNameTemplate": "WorldDemoPortalLabel"}}]), at)
+    return world + [placed(obj("Start", [{"type": "NetworkStartPosition"}]), start), gate]
+
+
+def zone_scene(zone, ground, start, portal):
     room = obj("Zone", [{"type": "GameServerPort"}, {"type": "VantricServerStarter"},
                         {"type": "WorldDemoZoneRoom", "fields": {"ZoneId": zone, "Name": zone, "MaxPlayers": 10}}])
-    canvas = from_main("ScreensCanvas")
-    background = from_main("ScreensBackground", "ScreensCanvas")
-    background["components"][1]["fields"]["color"] = colour
-    canvas["children"] = [background, label("ZoneTitle", 20, 16, 800, 40, "Zone: " + zone, 26, 3)]
-    return {"objects": [from_main("ConnectionToMaster"), room, obj("GameClient", [{"type": "GameClientPort"}]),
-                        connector(LOADING), canvas]}
+    canvas = obj("ZoneCanvas", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 10}}],
+                 [label("ZoneTitle", 20, 16, 800, 40, "Zone: " + zone, 26, 3)])
+    return {"objects": [from_main("ConnectionToMaster")] + zone_world(ground, start, portal) +
+            [room, obj("GameClient", [{"type": "GameClientPort"}]), connector(LOADING), canvas]}
 
 
 if __name__ == "__main__":
     write(MASTER, master_scene())
     write(CLIENT, client_main_scene())
     write(LOADING, loading_scene())
-    for scene, zone, colour in ZONES:
-        write(scene, zone_scene(zone, colour))
+    generate_coingame.write_json(os.path.join(generate_coingame.CONTENT, "templates", "objects",
+                                              "WorldDemoPortalLabel.json"), portal_label_template())
+    for scene, zone, ground, start, portal in ZONES:
+        write(scene, zone_scene(zone, ground, start, portal))

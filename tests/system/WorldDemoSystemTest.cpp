@@ -44,8 +44,9 @@ quit
     const int exit = client.Process().WaitForExit();
     ::unsetenv("ZARVO_PERMISSION_KEYS");
     ASSERT_EQ(exit, 0) << client.Output() << master.Output();
-    EXPECT_TRUE(Holds(client.Shown("worlddemo-zone-main"), "ScreensCanvas/ZoneTitle\tlabel\tZone: Main"))
-        << client.Shown("worlddemo-zone-main");
+    const std::string shown = client.Shown("worlddemo-zone-main");
+    EXPECT_TRUE(Holds(shown, "ZoneCanvas/ZoneTitle\tlabel\tZone: Main")) << shown;
+    EXPECT_TRUE(Holds(shown, "ZoneCanvas/WorldDemoPortalLabel\tlabel\tTo the secondary zone")) << shown;
     // The zone server confirmed the client's token with the master and took the player in.
     EXPECT_TRUE(master.WaitForOutput("' entered the zone 'Main'")) << master.Output();
     const auto shot = client.Shot("worlddemo-zone-main");
