@@ -10,6 +10,7 @@
 #include "player/Player.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "ui/items/GoldShadow.hpp"
+#include "ui/items/ItemSlotList.hpp"
 #include "ui/items/ItemTexts.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
@@ -73,37 +74,22 @@ csEquipGrade* UIEquipment::Grades() {
 void UIEquipment::Refresh(Player& player) {
     const std::vector<ItemSlot>& items = player.equipment();
     EquipmentDetailInfo* detail = Detail();
-    const std::size_t count = Balance(slotTemplate, items.size(), content);
-    for (std::size_t i = 0; i < count && i < items.size(); ++i) {
-        engine::GameObject& child = content->Child(i);
-        child.SetName(std::to_string(i));
-        const auto index = static_cast<std::int32_t>(i);
-        const ItemSlot& slot = items[i];
-        if (detail && detailInfoPanel->ActiveSelf() && detail->selected_slot == index && slot.IsEmpty())
-            UIUtils::SetShown(detailInfoPanel, false);
-        auto* view = child.GetComponent<UIEquipmentSlot>();
-        if (!view) continue;
-        const std::string category = i < player.equipmentInfo.size() ? player.equipmentInfo[i].requiredCategory : "";
-        UIUtils::SetShown(view->categoryOverlay, !category.empty());
-        if (!category.empty()) UIUtils::SetText(view->categoryText, CategoryWord(category));
-        const bool filled = !slot.IsEmpty();
-        if (view->tooltip) {
-            view->tooltip->SetEnabled(filled);
-            if (filled) view->tooltip->text = slot.ToolTip();
-        }
-        if (view->dragAndDropable) view->dragAndDropable->dragable = filled;
-        ItemTexts::ShowIcon(view->image, filled ? &slot : nullptr);
-        UIUtils::SetShown(view->kanghwaOverlay, filled);
-        UIUtils::SetShown(view->jinhwaOverlay, filled);
-        if (view->button) view->button->onClick.Clear();
-        if (!filled) continue;
-        UIUtils::SetText(view->kanghwaText, std::to_string(slot.item.kanghwa));
-        UIUtils::SetText(view->jinhwaText, std::to_string(slot.item.jinhwa));
-        if (view->button)
-            Extensions::SetListener(view->button->onClick, [this, index] {
-                if (Player* p = ClientUtils::ClientLocalPlayer()) Select(*p, index);
-            });
-    }
+    // Every slot shows its category; a filled one its enhancement and evolution, 0 too.
+    ShowItemSlotList<UIEquipmentSlot>(
+        items, slotTemplate, content, detailInfoPanel, detail ? detail->selected_slot : -1,
+        [&](UIEquipmentSlot& view, std::size_t i, const ItemSlot& slot) {
+            const std::string category =
+                i < player.equipmentInfo.size() ? player.equipmentInfo[i].requiredCategory : "";
+            UIUtils::SetShown(view.categoryOverlay, !category.empty());
+            if (!category.empty()) UIUtils::SetText(view.categoryText, CategoryWord(category));
+            const bool filled = !slot.IsEmpty();
+            UIUtils::SetShown(view.kanghwaOverlay, filled);
+            UIUtils::SetShown(view.jinhwaOverlay, filled);
+            if (!filled) return;
+            UIUtils::SetText(view.kanghwaText, std::to_string(slot.item.kanghwa));
+            UIUtils::SetText(view.jinhwaText, std::to_string(slot.item.jinhwa));
+        },
+        [this](Player& p, std::int32_t index) { Select(p, index); });
     if (detail && detailInfoPanel->ActiveSelf() && detail->selected_slot >= 0 &&
         std::size_t(detail->selected_slot) < items.size())
         ShowDetail(player, *detail, items[std::size_t(detail->selected_slot)]);
@@ -177,17 +163,7 @@ void UIEquipment::ShowDetail(Player& player, EquipmentDetailInfo& detail, const 
 }
 
 void UIEquipment::Select(Player& player, std::int32_t index) {
-    EquipmentDetailInfo* detail = Detail();
-    const auto& items = player.equipment();
-    if (!detail || index < 0 || std::size_t(index) >= items.size()) return;
-    const ItemSlot& slot = items[std::size_t(index)];
-    detail->selected_slot = index;
-    UIUtils::SetText(detail->text_name, ItemTexts::GetItemNameWithOption(slot.item.name(), slot.item.jinhwa));
-    if (dynamic_cast<const EquipmentItem*>(slot.item.data())) {
-        detail->listItemInfo = ItemTexts::StatLines(slot);
-        ItemTexts::ShowLines(detail->listItemInfo, detail->detail_slotTemplate, detail->listItem_content);
-    }
-    UIUtils::SetShown(detailInfoPanel, true);
+    SelectItemSlot(Detail(), detailInfoPanel, player.equipment(), index);
 }
 
 void UIEquipment::Refuse(const char* key) const {
@@ -206,7 +182,8 @@ void UIEquipment::Enhance(const ItemSlot& slot) {
     if (nKanghwaStone < row->stone || GoldShadow::Shown(*player) < row->gold) return Refuse("NOGOLDKANGHWA");
     const std::int32_t index = detail->selected_slot;
     const auto& items = player->equipment();
-    const std::int32_t now = index >= 0 && std::size_t(index) < items.size() ? items[std::size_t(index)].item.kanghwa : k;
+    const std::int32_t now =
+        index >= 0 && std::size_t(index) < items.size() ? items[std::size_t(index)].item.kanghwa : k;
     const KanghwaTable::Row* current = table->At(now);
     PanelCommands::Send(player_wire::kCmdDecreseKanghwaStone, *player, row->stone);
     PanelCommands::Send(player_wire::kCmdKanghwa, *player, index, table->maxKanghwa(),
@@ -221,8 +198,7 @@ void UIEquipment::Evolve(const ItemSlot& slot, const std::string& mat1, std::int
     if (!player || !detail || !bCanJinhwa) return;
     PanelCommands::Send(player_wire::kCmdDecreseInventoryMaterial, *player, mat1, amount1);
     PanelCommands::Send(player_wire::kCmdDecreseInventoryMaterial, *player, mat2, amount2);
-    const std::int32_t option =
-        random ? csOptionItem::AddOptionItem(slot, *random) : csOptionItem::AddOptionItem(slot);
+    const std::int32_t option = random ? csOptionItem::AddOptionItem(slot, *random) : csOptionItem::AddOptionItem(slot);
     if (option <= 0) {
         Refuse("JINWHA_FAIL");
         SoundEffects::instance().PlayEffect("Event 11");

@@ -7,6 +7,7 @@
 #include "player/items/PlayerItems.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "ui/items/GoldShadow.hpp"
+#include "ui/items/ItemSlotList.hpp"
 #include "ui/items/ItemTexts.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
@@ -29,12 +30,6 @@ void Overlay(engine::GameObject* overlay, engine::Label* text, bool shown, std::
 
 void UIInventorySlot::Show(const ItemSlot& slot) {
     const bool filled = !slot.IsEmpty();
-    if (tooltip) {
-        tooltip->SetEnabled(filled);
-        if (filled) tooltip->text = slot.ToolTip();
-    }
-    if (dragAndDropable) dragAndDropable->dragable = filled;
-    ItemTexts::ShowIcon(image, filled ? &slot : nullptr);
     Overlay(amountOverlay, amountText, filled && slot.amount > 1, slot.amount);
     Overlay(kanghwaOverlay, kanghwaText, filled && slot.item.kanghwa > 0, slot.item.kanghwa);
     Overlay(jinhwaOverlay, jinhwaText, filled && slot.item.jinhwa > 0, slot.item.jinhwa);
@@ -89,25 +84,10 @@ UIInventoryDetailItemInfo* UIInventory::Detail() const {
 void UIInventory::Refresh(Player& player) {
     const std::vector<ItemSlot>& items = player.inventory();
     UIInventoryDetailItemInfo* detail = Detail();
-    const std::size_t count = Balance(slotTemplate, items.size(), content);
-    for (std::size_t i = 0; i < count && i < items.size(); ++i) {
-        engine::GameObject& child = content->Child(i);
-        child.SetName(std::to_string(i));
-        const auto index = static_cast<std::int32_t>(i);
-        const ItemSlot& slot = items[i];
-        if (detail && detailInfoPanel->ActiveSelf() && detail->selected_slot == index && slot.IsEmpty())
-            UIUtils::SetShown(detailInfoPanel, false);
-        auto* view = child.GetComponent<UIInventorySlot>();
-        if (!view) continue;
-        view->Show(slot);
-        if (!view->button) continue;
-        if (slot.IsEmpty())
-            view->button->onClick.Clear();
-        else
-            Extensions::SetListener(view->button->onClick, [this, index] {
-                if (Player* p = ClientUtils::ClientLocalPlayer()) Select(*p, index);
-            });
-    }
+    ShowItemSlotList<UIInventorySlot>(
+        items, slotTemplate, content, detailInfoPanel, detail ? detail->selected_slot : -1,
+        [](UIInventorySlot& view, std::size_t, const ItemSlot& slot) { view.Show(slot); },
+        [this](Player& p, std::int32_t index) { Select(p, index); });
     if (detail && detailInfoPanel->ActiveSelf()) {
         const std::int32_t shown = detail->selected_slot;
         if (shown >= 0 && std::size_t(shown) < items.size()) {
@@ -121,9 +101,8 @@ void UIInventory::Refresh(Player& player) {
                 Extensions::SetListener(b->onClick, [this, slot] { EquipOrUse(slot); });
             }
             if (auto* b = detail->sellBtn)
-                Extensions::SetListener(b->onClick, [shown] {
-                    PanelCommands::SendLocal(player_wire::kCmdSelfSellItem, shown, 1);
-                });
+                Extensions::SetListener(b->onClick,
+                                        [shown] { PanelCommands::SendLocal(player_wire::kCmdSelfSellItem, shown, 1); });
             if (auto* b = detail->dropBtn)
                 Extensions::SetListener(b->onClick, [this, shown] {
                     PanelCommands::SendLocal(player_wire::kCmdPlayerDropItem, shown);
@@ -148,17 +127,7 @@ void UIInventory::RefreshTrash(const Player& player) {
 }
 
 void UIInventory::Select(Player& player, std::int32_t index) {
-    UIInventoryDetailItemInfo* detail = Detail();
-    const auto& items = player.inventory();
-    if (!detail || index < 0 || std::size_t(index) >= items.size()) return;
-    const ItemSlot& slot = items[std::size_t(index)];
-    detail->selected_slot = index;
-    UIUtils::SetText(detail->text_name, ItemTexts::GetItemNameWithOption(slot.item.name(), slot.item.jinhwa));
-    if (dynamic_cast<const EquipmentItem*>(slot.item.data())) {
-        detail->listItemInfo = ItemTexts::StatLines(slot);
-        ItemTexts::ShowLines(detail->listItemInfo, detail->detail_slotTemplate, detail->listItem_content);
-    }
-    UIUtils::SetShown(detailInfoPanel, true);
+    SelectItemSlot(Detail(), detailInfoPanel, player.inventory(), index);
 }
 
 void UIInventory::EquipOrUse(const ItemSlot& slot) {

@@ -39,7 +39,8 @@ public:
     engine::GameObject* jinhwaOverlay = nullptr;
     engine::Label* jinhwaText = nullptr;
 
-    // Writes the slot for one inventory entry: empty or filled as the panel describes.
+    // Writes the overlays of one inventory entry (amount above 1, enhancement and evolution
+    // above 0); the panel's list walk writes the tooltip, the icon and the button.
     void Show(const ItemSlot& slot);
 };
 
