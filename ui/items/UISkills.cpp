@@ -7,6 +7,7 @@
 #include "player/Player.hpp"
 #include "replication/PlayerRemotes.hpp"
 #include "ui/items/ItemTexts.hpp"
+#include "ui/kit/PanelBinding.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIDragAndDropable.hpp"
 #include "ui/kit/UIShowToolTip.hpp"
@@ -64,51 +65,36 @@ std::string UISkills::CooldownText(float remaining) { return UIText::Fixed(remai
 void UISkills::Refresh(Player& player) {
     const auto& skills = player.skills();
     const double now = Entity::NetworkNow();
-    const std::size_t count = Balance(slotTemplate, skills.size(), content);
-    for (std::size_t i = 0; i < count && i < skills.size(); ++i) {
-        auto* view = content->Child(i).GetComponent<UISkillSlot>();
-        if (!view) continue;
+    ForEachRow<UISkillSlot>(slotTemplate, skills.size(), content, [&](UISkillSlot& view, std::size_t i) {
         const Skill& skill = skills[i];
         const std::string name = skill.name();
         const std::int32_t index = SkillIndexByName(player, name);
-        content->Child(i).SetName(std::to_string(index));
+        view.Owner().SetName(std::to_string(index));
         std::int32_t entry = -1;
         for (std::size_t e = 0; e < player.skillbar.size() && entry < 0; ++e)
             if (player.skillbar[e].reference == name) entry = static_cast<std::int32_t>(e);
-        if (auto* b = view->registerButton) {
-            std::string text = "사용등록";
-            if (entry >= 0 && index == 0)
-                text = ".";
-            else if (skill.level >= 1 && entry >= 0)
-                text = "등록해제";
-            b->interactable = !(entry >= 0 && index == 0) && skill.level >= 1;
-            UIUtils::SetText(UIUtils::FirstLabel(&b->Owner()), text);
-            Extensions::SetListener(b->onClick, [entry, index] {
-                Player* p = ClientUtils::ClientLocalPlayer();
-                if (!p) return;
-                if (entry >= 0) return p->Clear_SkillbarSlot(entry);
-                for (std::size_t e = 0; e < p->skillbar.size(); ++e)
-                    if (p->skillbar[e].reference.empty())
-                        return p->Register_SkillsSlot_SkillbarSlot(index, static_cast<std::int32_t>(e));
-            });
-        }
-        if (auto* b = view->button) {
-            b->interactable = skill.level >= 1 && player.CastCheckSelf(skill, true);
-            Extensions::SetListener(b->onClick,
-                                    [index] { PanelCommands::SendLocal(player_wire::kCmdUseSkill, index); });
-        }
-        if (view->dragAndDropable) view->dragAndDropable->dragable = skill.level > 0;
-        if (skill.level > 0) SkillIcon(view->image, skill);
-        UIUtils::SetText(view->descriptionText, skill.ToolTip(skill.level == 0));
-        if (auto* b = view->upgradeButton) {
-            UIUtils::SetShown(&b->Owner(), skill.level < skill.maxLevel());
-            UIUtils::SetText(UIUtils::FirstLabel(&b->Owner()), skill.level > 0 ? "업그레이드" : "수련");
-            b->interactable = player.CanUpgradeSkill(skill);
-            Extensions::SetListener(b->onClick,
-                                    [index] { PanelCommands::SendLocal(player_wire::kCmdUpgradeSkill, index); });
-        }
-        ShowCooldown(*view, &skill, now);
-    }
+        const bool basicRegistered = entry >= 0 && index == 0;
+        SetCaption(view.registerButton, basicRegistered                  ? "."
+                                        : skill.level >= 1 && entry >= 0 ? "등록해제"
+                                                                         : "사용등록");
+        BindButton(view.registerButton, !basicRegistered && skill.level >= 1, [entry, index] {
+            Player* p = ClientUtils::ClientLocalPlayer();
+            if (!p) return;
+            if (entry >= 0) return p->Clear_SkillbarSlot(entry);
+            for (std::size_t e = 0; e < p->skillbar.size(); ++e)
+                if (p->skillbar[e].reference.empty())
+                    return p->Register_SkillsSlot_SkillbarSlot(index, static_cast<std::int32_t>(e));
+        });
+        BindButton(view.button, skill.level >= 1 && player.CastCheckSelf(skill, true),
+                   [index] { PanelCommands::SendLocal(player_wire::kCmdUseSkill, index); });
+        if (view.dragAndDropable) view.dragAndDropable->dragable = skill.level > 0;
+        if (skill.level > 0) SkillIcon(view.image, skill);
+        UIUtils::SetText(view.descriptionText, skill.ToolTip(skill.level == 0));
+        SetCaption(view.upgradeButton, skill.level > 0 ? "업그레이드" : "수련");
+        BindButton(view.upgradeButton, skill.level < skill.maxLevel(), player.CanUpgradeSkill(skill),
+                   [index] { PanelCommands::SendLocal(player_wire::kCmdUpgradeSkill, index); });
+        ShowCooldown(view, &skill, now);
+    });
     UIUtils::SetText(skillExperienceText, std::to_string(player.skillExperience()));
 }
 
@@ -148,11 +134,14 @@ void UISkillbar::Refresh(Player& player) {
         child.SetName(std::to_string(i));
         auto* view = child.GetComponent<UISkillbarSlot>();
         SkillbarEntry& entry = player.skillbar[i];
-        const bool keyDown = keysFree && entry.hotKey != engine::Key::Unknown && engine::Input::GetKeyDown(entry.hotKey);
+        const bool keyDown =
+            keysFree && entry.hotKey != engine::Key::Unknown && engine::Input::GetKeyDown(entry.hotKey);
         const std::int32_t skill = entry.reference.empty() ? -1 : SkillIndexByName(player, entry.reference);
-        const std::int32_t item = skill >= 0 || entry.reference.empty() ? -1 : SlotIndexByName(player.inventory(), entry.reference);
-        const std::int32_t worn =
-            skill >= 0 || item >= 0 || entry.reference.empty() ? -1 : SlotIndexByName(player.equipment(), entry.reference);
+        const std::int32_t item =
+            skill >= 0 || entry.reference.empty() ? -1 : SlotIndexByName(player.inventory(), entry.reference);
+        const std::int32_t worn = skill >= 0 || item >= 0 || entry.reference.empty()
+                                      ? -1
+                                      : SlotIndexByName(player.equipment(), entry.reference);
         if (skill >= 0 || item >= 0 || worn >= 0) missingUpdates_[i] = 0;
         if (skill >= 0) {
             const Skill& s = player.skills()[std::size_t(skill)];
@@ -172,7 +161,8 @@ void UISkillbar::Refresh(Player& player) {
             ShowCooldown(*view, &s, now);
             UIUtils::SetShown(view->amountOverlay, false);
         } else if (item >= 0 || worn >= 0) {
-            const ItemSlot& slot = item >= 0 ? player.inventory()[std::size_t(item)] : player.equipment()[std::size_t(worn)];
+            const ItemSlot& slot =
+                item >= 0 ? player.inventory()[std::size_t(item)] : player.equipment()[std::size_t(worn)];
             if (item >= 0 && keyDown) PanelCommands::Send(player_wire::kCmdUseInventoryItem, player, item);
             if (!view) continue;
             if (view->button) {

@@ -6,24 +6,12 @@
 #include "player/social/Parties.hpp"
 #include "player/social/Trading.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "ui/kit/PanelBinding.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/Extensions.hpp"
 
 namespace zarvo {
-namespace {
-
-// Shows or hides the button, sets whether it can be clicked and binds its one callback.
-template <class F>
-void Bind(engine::Button* button, bool shown, bool clickable, F&& onClick) {
-    if (!button) return;
-    UIUtils::SetShown(&button->Owner(), shown);
-    button->interactable = clickable;
-    Extensions::SetListener(button->onClick, std::forward<F>(onClick));
-}
-
-}  // namespace
-
 Entity* UITarget::Shown(const Player& player) {
     Entity* shown = player.nextTarget() ? player.nextTarget() : player.target();
     return shown && shown != &player && shown->health() > 0 ? shown : nullptr;
@@ -41,14 +29,14 @@ void UITarget::Refresh(Player& player) {
     const bool near = distance <= player.interactionRange;
     const std::string& self = player.Name();
 
-    Bind(tradeButton, other, other && Trading::CanStartTradeWith(player, target),
-         [] { PanelCommands::SendLocal(player_wire::kCmdTradeRequestSend); });
-    Bind(guildInviteButton, other && Guilds::InGuild(player),
-         other && other->guildName().empty() && player.guild.CanInvite(self, other->Name()) && waited && near,
-         [] { PanelCommands::SendLocal(player_wire::kCmdGuildInviteTarget); });
+    BindButton(tradeButton, other, other && Trading::CanStartTradeWith(player, target),
+               [] { PanelCommands::SendLocal(player_wire::kCmdTradeRequestSend); });
+    BindButton(guildInviteButton, other && Guilds::InGuild(player),
+               other && other->guildName().empty() && player.guild.CanInvite(self, other->Name()) && waited && near,
+               [] { PanelCommands::SendLocal(player_wire::kCmdGuildInviteTarget); });
     const bool mayInvite = !Parties::InParty(player) || player.party.CanInvite(self);
-    Bind(partyInviteButton, other, other && mayInvite && !Parties::InParty(*other) && waited && near,
-         [name = target->Name()] { PanelCommands::SendLocal(player_wire::kCmdPartyInvite, name); });
+    BindButton(partyInviteButton, other, other && mayInvite && !Parties::InParty(*other) && waited && near,
+               [name = target->Name()] { PanelCommands::SendLocal(player_wire::kCmdPartyInvite, name); });
 }
 
 }  // namespace zarvo

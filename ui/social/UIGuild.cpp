@@ -8,19 +8,13 @@
 #include "player/Player.hpp"
 #include "player/social/Guilds.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "ui/kit/PanelBinding.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/Extensions.hpp"
 
 namespace zarvo {
 namespace {
-
-template <class F>
-void Bind(engine::Button* button, bool clickable, F&& onClick) {
-    if (!button) return;
-    button->interactable = clickable;
-    Extensions::SetListener(button->onClick, std::forward<F>(onClick));
-}
 
 bool Blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
@@ -53,10 +47,10 @@ void UIGuild::Refresh(Player& player) {
         noticeInput->characterLimit = Guild::NoticeMaxLength;
         if (!editing) noticeInput->SetTextWithoutNotify(guild.notice);
     }
-    Bind(noticeEditButton, mayNotify && noticeInput && !editing, [this] {
+    BindButton(noticeEditButton, mayNotify && noticeInput && !editing, [this] {
         if (noticeInput) noticeInput->interactable = true;
     });
-    Bind(noticeSetButton, mayNotify && editing && Entity::NetworkNow() >= player.nextRiskyActionTime(), [this] {
+    BindButton(noticeSetButton, mayNotify && editing && Entity::NetworkNow() >= player.nextRiskyActionTime(), [this] {
         Player* local = ClientUtils::ClientLocalPlayer();
         if (!noticeInput || !local) return;
         noticeInput->interactable = false;
@@ -64,25 +58,22 @@ void UIGuild::Refresh(Player& player) {
         if (!Blank(text) && text != local->guild.notice)
             PanelCommands::Send(player_wire::kCmdSetGuildNotice, *local, text);
     });
-    Bind(leaveButton, guild.CanLeave(self), [] { PanelCommands::SendLocal(player_wire::kCmdLeaveGuild); });
+    BindButton(leaveButton, guild.CanLeave(self), [] { PanelCommands::SendLocal(player_wire::kCmdLeaveGuild); });
 
-    const std::size_t count =
-        memberContent ? UIUtils::BalanceInstances(slotTemplate, members.size(), *memberContent) : 0;
-    for (std::size_t i = 0; i < count && i < members.size(); ++i) {
-        auto* slot = memberContent->Child(i).GetComponent<UIGuildMemberSlot>();
-        if (!slot) continue;
-        const GuildMember& member = members[i];
-        if (slot->onlineStatusImage) slot->onlineStatusImage->color = member.online ? onlineColor : offlineColor;
-        UIUtils::SetText(slot->nameText, member.name);
-        UIUtils::SetText(slot->levelText, std::to_string(member.level));
-        UIUtils::SetText(slot->rankText, RankName(member.rank));
-        Bind(slot->promoteButton, guild.CanPromote(self, member.name),
-             [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildPromote, name); });
-        Bind(slot->demoteButton, guild.CanDemote(self, member.name),
-             [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildDemote, name); });
-        Bind(slot->kickButton, guild.CanKick(self, member.name),
-             [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildKick, name); });
-    }
+    ForEachRow<UIGuildMemberSlot>(
+        slotTemplate, members.size(), memberContent, [&](UIGuildMemberSlot& slot, std::size_t i) {
+            const GuildMember& member = members[i];
+            if (slot.onlineStatusImage) slot.onlineStatusImage->color = member.online ? onlineColor : offlineColor;
+            UIUtils::SetText(slot.nameText, member.name);
+            UIUtils::SetText(slot.levelText, std::to_string(member.level));
+            UIUtils::SetText(slot.rankText, RankName(member.rank));
+            BindButton(slot.promoteButton, guild.CanPromote(self, member.name),
+                       [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildPromote, name); });
+            BindButton(slot.demoteButton, guild.CanDemote(self, member.name),
+                       [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildDemote, name); });
+            BindButton(slot.kickButton, guild.CanKick(self, member.name),
+                       [name = member.name] { PanelCommands::SendLocal(player_wire::kCmdGuildKick, name); });
+        });
 }
 
 const std::string& UIGuildInvite::Asker(const Player& player) const { return player.guildInviteFrom(); }
@@ -100,10 +91,10 @@ void UINpcGuildManagement::Refresh(Player& player) {
     }
     UIUtils::SetText(createPriceText, std::to_string(Guild::CreationPrice));
     const std::string name = createNameInput ? createNameInput->Text() : std::string();
-    Bind(createButton, Guild::IsValidGuildName(name),
-         [name] { PanelCommands::SendLocal(player_wire::kCmdCreateGuild, name); });
-    Bind(terminateButton, player.guild.CanTerminate(player.Name()),
-         [] { PanelCommands::SendLocal(player_wire::kCmdTerminateGuild); });
+    BindButton(createButton, Guild::IsValidGuildName(name),
+               [name] { PanelCommands::SendLocal(player_wire::kCmdCreateGuild, name); });
+    BindButton(terminateButton, player.guild.CanTerminate(player.Name()),
+               [] { PanelCommands::SendLocal(player_wire::kCmdTerminateGuild); });
 }
 
 }  // namespace zarvo

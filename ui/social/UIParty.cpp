@@ -10,6 +10,7 @@
 #include "player/Player.hpp"
 #include "player/social/Parties.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "ui/kit/PanelBinding.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/Extensions.hpp"
@@ -60,7 +61,7 @@ void BindAction(engine::Button* button, std::size_t row, const std::string& memb
         });
     }
     UIUtils::SetShown(&button->Owner(), caption != nullptr);
-    if (caption) UIUtils::SetText(UIUtils::FirstLabel(&button->Owner()), caption);
+    if (caption) SetCaption(button, caption);
 }
 
 // Writes the party's flag without firing, then binds the user's change to its command.
@@ -102,21 +103,19 @@ void UIParty::Refresh(Player& player) {
     const auto& members = Members(player);
     UIUtils::SetText(currentCapacityText, std::to_string(members.size()));
     UIUtils::SetText(maximumCapacityText, std::to_string(Party::Capacity));
-    const std::size_t count = memberContent ? UIUtils::BalanceInstances(slotTemplate, members.size(), *memberContent) : 0;
-    for (std::size_t i = 0; i < count && i < members.size(); ++i) {
-        auto* slot = memberContent->Child(i).GetComponent<UIPartyMemberSlot>();
-        if (!slot) continue;
-        UIUtils::SetText(slot->nameText, members[i]);
-        ShowImage(slot->masterIndicatorImage, i == 0);
+    const auto row = [&](UIPartyMemberSlot& slot, std::size_t i) {
+        UIUtils::SetText(slot.nameText, members[i]);
+        ShowImage(slot.masterIndicatorImage, i == 0);
         if (const Player* member = Present(members[i])) {
-            ShowClassIcon(slot->icon, member->classIcon);
-            UIUtils::SetText(slot->levelText, std::to_string(member->level()));
-            UIUtils::SetText(slot->guildText, member->guildName());
-            UIUtils::SetSlider(slot->healthSlider, member->HealthPercent());
-            UIUtils::SetSlider(slot->manaSlider, member->ManaPercent());
+            ShowClassIcon(slot.icon, member->classIcon);
+            UIUtils::SetText(slot.levelText, std::to_string(member->level()));
+            UIUtils::SetText(slot.guildText, member->guildName());
+            UIUtils::SetSlider(slot.healthSlider, member->HealthPercent());
+            UIUtils::SetSlider(slot.manaSlider, member->ManaPercent());
         }
-        BindAction(slot->actionButton, i, members[i], player);
-    }
+        BindAction(slot.actionButton, i, members[i], player);
+    };
+    ForEachRow<UIPartyMemberSlot>(slotTemplate, members.size(), memberContent, row);
     const bool master = Parties::IsLeader(player);
     BindShare(experienceShareToggle, player.party.shareExperience, master, player_wire::kCmdPartySetExperienceShare);
     BindShare(goldShareToggle, player.party.shareGold, master, player_wire::kCmdPartySetGoldShare);
@@ -125,38 +124,36 @@ void UIParty::Refresh(Player& player) {
 void UIPartyHUD::Refresh(Player& player) {
     const bool inParty = Parties::InParty(player);
     SetShown(inParty);
-    if (!inParty || !memberContent) return;
+    if (!inParty) return;
     std::vector<std::size_t> others;
     const auto& members = Members(player);
     for (std::size_t i = 0; i < members.size(); ++i)
         if (members[i] != player.Name()) others.push_back(i);
-    const std::size_t count = UIUtils::BalanceInstances(slotTemplate, others.size(), *memberContent);
-    for (std::size_t row = 0; row < count && row < others.size(); ++row) {
-        auto* slot = memberContent->Child(row).GetComponent<UIPartyHUDMemberSlot>();
-        if (!slot) continue;
-        const std::string& name = members[others[row]];
-        UIUtils::SetText(slot->nameText, name);
-        ShowImage(slot->masterIndicatorImage, others[row] == 0);
-        float distance = std::numeric_limits<float>::infinity();
-        float range = player.VisRange();
-        if (Player* member = Present(name)) {
-            ShowClassIcon(slot->icon, member->classIcon);
-            UIUtils::SetSlider(slot->healthSlider, member->HealthPercent());
-            UIUtils::SetSlider(slot->manaSlider, member->ManaPercent());
-            if (slot->backgroundButton)
-                Extensions::SetListener(slot->backgroundButton->onClick,
-                                        [handle = ObjectHandle{WorldNetwork::Get().NetId(member->Owner())}] {
-                                            PanelCommands::SendLocal(player_wire::kCmdSetTarget, handle);
-                                        });
-            distance = (member->Owner().Position() - player.Owner().Position()).Magnitude();
-            range = member->VisRange();
-        }
-        const float alpha = FadeCurve::Evaluate(alphaCurve, FadeCurve::Ratio(distance, range));
-        // An icon without a sprite stays clear: with any alpha it would draw a plain box.
-        if (slot->icon && slot->icon->sprite) SetAlpha(slot->icon, alpha);
-        if (slot->healthSlider) SetAlphaUnder(slot->healthSlider->Owner(), alpha);
-        if (slot->manaSlider) SetAlphaUnder(slot->manaSlider->Owner(), alpha);
-    }
+    ForEachRow<UIPartyHUDMemberSlot>(
+        slotTemplate, others.size(), memberContent, [&](UIPartyHUDMemberSlot& slot, std::size_t row) {
+            const std::string& name = members[others[row]];
+            UIUtils::SetText(slot.nameText, name);
+            ShowImage(slot.masterIndicatorImage, others[row] == 0);
+            float distance = std::numeric_limits<float>::infinity();
+            float range = player.VisRange();
+            if (Player* member = Present(name)) {
+                ShowClassIcon(slot.icon, member->classIcon);
+                UIUtils::SetSlider(slot.healthSlider, member->HealthPercent());
+                UIUtils::SetSlider(slot.manaSlider, member->ManaPercent());
+                if (slot.backgroundButton)
+                    Extensions::SetListener(slot.backgroundButton->onClick,
+                                            [handle = ObjectHandle{WorldNetwork::Get().NetId(member->Owner())}] {
+                                                PanelCommands::SendLocal(player_wire::kCmdSetTarget, handle);
+                                            });
+                distance = (member->Owner().Position() - player.Owner().Position()).Magnitude();
+                range = member->VisRange();
+            }
+            const float alpha = FadeCurve::Evaluate(alphaCurve, FadeCurve::Ratio(distance, range));
+            // An icon without a sprite stays clear: with any alpha it would draw a plain box.
+            if (slot.icon && slot.icon->sprite) SetAlpha(slot.icon, alpha);
+            if (slot.healthSlider) SetAlphaUnder(slot.healthSlider->Owner(), alpha);
+            if (slot.manaSlider) SetAlphaUnder(slot.manaSlider->Owner(), alpha);
+        });
 }
 
 const std::string& UIPartyInvite::Asker(const Player& player) const { return player.partyInviteFrom(); }
