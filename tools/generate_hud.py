@@ -55,9 +55,23 @@ def obj(name, components, children=None, active=True):
     return o
 
 
-def holder(name, component, fields, child):
-    """A panel component on an object that stays active, its root the child."""
-    return obj(name, [{"type": component, "fields": fields}], [child])
+def holder(name, component, fields, child, panel=None):
+    """A panel component on an object that stays active; its root (`panel`) is the child
+    unless named."""
+    return obj(name, [{"type": component, "fields": {"panel": panel or child["name"], **fields}}], [child])
+
+
+def layout(axis, spacing, wrap=None):
+    """Lays the children out one after the other: across (axis 0) or down (1), `wrap` to a row."""
+    fields = {"axis": axis, "spacing": spacing}
+    if wrap:
+        fields["wrapAfter"] = wrap
+    return {"type": "LayoutGroup", "fields": fields}
+
+
+def listing(name, x, y, w, h, axis=1, spacing=4, wrap=None, active=True):
+    """The parent of a panel's rows or slots at that place, laid out by `layout`."""
+    return obj(name, [rect(x, y, w, h), layout(axis, spacing, wrap)], active=active)
 
 
 def label(name, x, y, w, h, text="", size=18, align=4, colour=None, bold=False):
@@ -115,26 +129,26 @@ def bars():
     root = obj("HealthManaPanel", [rect(10, 10, 300, 66), image(PANEL)],
                [health, label("HealthStatus", 10, 8, 280, 22, "", 16),
                 mana, label("ManaStatus", 10, 36, 280, 22, "", 16)])
-    yield holder("HealthMana", "UIHealthMana", {"panel": "HealthManaPanel", "healthSlider": "HealthSlider",
+    yield holder("HealthMana", "UIHealthMana", {"healthSlider": "HealthSlider",
                                                 "healthStatus": "HealthStatus", "manaSlider": "ManaSlider",
                                                 "manaStatus": "ManaStatus"}, root)
     exp = obj("ExperiencePanel", [rect(0, 700, 1280, 20), image(PANEL)],
               [slider("ExperienceSlider", 0, 2, 1280, 16, [0.85, 0.7, 0.2]),
                label("ExperienceStatus", 0, 0, 1280, 20, "", 15)])
-    yield holder("Experience", "UIExperienceBar", {"panel": "ExperiencePanel", "slider": "ExperienceSlider",
+    yield holder("Experience", "UIExperienceBar", {"slider": "ExperienceSlider",
                                                    "statusText": "ExperienceStatus"}, exp)
-    yield obj("Buffs", [rect(10, 82, 400, 50), {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}},
+    yield obj("Buffs", [rect(10, 82, 400, 50), layout(0, 4),
                         {"type": "UIBuffs", "fields": {"slotTemplate": "UIBuffSlot"}}])
     cast = obj("CastBarPanel", [rect(490, 590, 300, 44), image(PANEL)],
                [slider("CastSlider", 6, 24, 288, 14, [0.9, 0.75, 0.3]),
                 label("CastSkillName", 6, 2, 200, 22, "", 16, 3),
                 label("CastProgress", 200, 2, 94, 22, "", 16, 5)], active=False)
-    yield holder("CastBar", "UICastBar", {"panel": "CastBarPanel", "slider": "CastSlider",
+    yield holder("CastBar", "UICastBar", {"slider": "CastSlider",
                                           "skillNameText": "CastSkillName", "progressText": "CastProgress"}, cast)
     potions = obj("PotionsPanel", [rect(1060, 520, 210, 60)],
                   [button("HealthPotionButton", 0, 0, 100, 60, "0", 22, [0.6, 0.15, 0.15]),
                    button("ManaPotionButton", 110, 0, 100, 60, "0", 22, [0.15, 0.25, 0.6])])
-    yield holder("Potions", "UIHealingPotion", {"panel": "PotionsPanel", "health_btn": "HealthPotionButton",
+    yield holder("Potions", "UIHealingPotion", {"health_btn": "HealthPotionButton",
                                                 "mana_btn": "ManaPotionButton"}, potions)
     yield obj("Attack", [{"type": "UIAttack", "fields": {"btn": "AttackButton"}}],
               [button("AttackButton", 1160, 590, 110, 100, "공격", 26, [0.55, 0.2, 0.2])])
@@ -152,7 +166,7 @@ STATS = [("공격력", "damageText"), ("방어력", "defenseText"), ("최대 체
 
 def character_sheet():
     rows = []
-    fields = {"panel": "CharacterInfoPanel", "hotKey": "T"}
+    fields = {"hotKey": "T"}
     for i, (title, field) in enumerate(STATS):
         column, row = divmod(i, 12)
         x, y = 12 + column * 230, 42 + row * 26
@@ -174,7 +188,7 @@ def target_and_pet():
                   button("TradeButton", 10, 54, 120, 34, "거래", 16),
                   button("GuildInviteButton", 140, 54, 120, 34, "길드 초대", 16),
                   button("PartyInviteButton", 270, 54, 120, 34, "파티 초대", 16)], active=False)
-    yield holder("Target", "UITarget", {"panel": "TargetPanel", "healthSlider": "TargetHealth",
+    yield holder("Target", "UITarget", {"healthSlider": "TargetHealth",
                                         "nameText": "TargetName", "tradeButton": "TradeButton",
                                         "guildInviteButton": "GuildInviteButton",
                                         "partyInviteButton": "PartyInviteButton"}, target)
@@ -186,7 +200,7 @@ def target_and_pet():
                button("PetAutoAttack", 10, 64, 90, 38, "자동 공격", 15),
                button("PetDefendOwner", 105, 64, 90, 38, "주인 보호", 15),
                button("PetUnsummon", 200, 64, 90, 38, "소환 해제", 15)], active=False)
-    yield holder("PetStatus", "UIPetStatus", {"panel": "PetPanel", "healthSlider": "PetHealth",
+    yield holder("PetStatus", "UIPetStatus", {"healthSlider": "PetHealth",
                                               "experienceSlider": "PetExperience", "nameText": "PetName",
                                               "levelText": "PetLevel", "autoAttackButton": "PetAutoAttack",
                                               "defendOwnerButton": "PetDefendOwner",
@@ -194,7 +208,7 @@ def target_and_pet():
     respawn = obj("RespawnPanel", [rect(490, 300, 300, 110), image(PANEL)],
                   [label("RespawnText", 0, 6, 300, 40, "사망했습니다", 22),
                    button("RespawnButton", 75, 52, 150, 48, "부활", 22)], active=False)
-    yield holder("Respawn", "UIRespawn", {"panel": "RespawnPanel", "button": "RespawnButton"}, respawn)
+    yield holder("Respawn", "UIRespawn", {"button": "RespawnButton"}, respawn)
 
 
 SHORTCUTS = [("inventory", "가방"), ("equipment", "장비"), ("skills", "스킬"), ("characterInfo", "정보"),
@@ -209,7 +223,7 @@ SHORTCUT_WINDOWS = {"characterInfo": "CharacterInfoPanel", "teleportMap": "Telep
 
 def shortcuts():
     buttons = []
-    fields = {"panel": "ShortcutsPanel", "quitButton": "QuitButton", "popupDialog": "Dialog"}
+    fields = {"quitButton": "QuitButton", "popupDialog": "Dialog"}
     for i, (name, text) in enumerate(SHORTCUTS):
         buttons.append(button(name + "Shortcut", i * 64, 0, 60, 40, text, 16))
         fields[name + "Button"] = name + "Shortcut"
@@ -230,12 +244,11 @@ def minimap_and_teleport():
                                                            "minimapCamera": "MinimapCamera"}}],
               [frame, obj("MinimapCamera", [{"type": "Camera", "fields": {"orthographicSize": 20}}])])
     mapname = obj("MapnamePanel", [rect(1070, 214, 200, 30), image(PANEL)], [label("MapnameText", 0, 0, 200, 30, "", 18)])
-    yield holder("Mapname", "csMapname", {"panel": "MapnamePanel", "maptext": "MapnameText"}, mapname)
-    content = obj("TeleportContent", [rect(10, 80, 280, 200),
-                                      {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 6}}])
+    yield holder("Mapname", "csMapname", {"maptext": "MapnameText"}, mapname)
+    content = listing("TeleportContent", 10, 80, 280, 200, spacing=6)
     teleport = window("TeleportPanel", 490, 150, 300, 300, "순간이동",
                       [label("TeleportTitle", 10, 40, 280, 30, "", 18), content])
-    yield holder("Teleport", "UITeleport", {"panel": "TeleportPanel", "slotTemplate": "UITeleportSlot",
+    yield holder("Teleport", "UITeleport", {"slotTemplate": "UITeleportSlot",
                                             "content": "TeleportContent", "uiPopup": "Popup",
                                             "title": "TeleportTitle"}, teleport)
 
@@ -246,19 +259,26 @@ def overlay(name, x, y, w, h, colour):
                [obj(name + "Text", [stretch(), {"type": "Label", "fields": {"text": "", "fontSize": 12}}])])
 
 
-def inventory_slot(kind):
-    """The inventory's slot: the plain slot plus its amount, enhancement and evolution badges."""
+def graded_slot(kind, component, badge, place):
+    """A slot with its icon, one badge of its own (`badge`, e.g. "Amount", at `place`) and
+    the enhancement and evolution badges, as the inventory and the equipment show them."""
     o = slot(kind)
     o["children"] = [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)]),
-                     overlay("AmountOverlay", 30, 38, 26, 18, [0, 0, 0, 0.6]),
+                     overlay(badge + "Overlay", *place, [0, 0, 0, 0.6]),
                      overlay("KanghwaOverlay", 0, 0, 26, 16, [0.55, 0.2, 0.2, 0.85]),
                      overlay("JinhwaOverlay", 34, 0, 22, 16, [0.2, 0.35, 0.6, 0.85])]
-    o["components"].append({"type": "UIInventorySlot", "fields": {
+    own = badge[0].lower() + badge[1:]
+    o["components"].append({"type": component, "fields": {
         "tooltip": kind, "button": kind, "dragAndDropable": kind, "image": "Icon",
-        "amountOverlay": "AmountOverlay", "amountText": "AmountOverlayText",
+        own + "Overlay": badge + "Overlay", own + "Text": badge + "OverlayText",
         "kanghwaOverlay": "KanghwaOverlay", "kanghwaText": "KanghwaOverlayText",
         "jinhwaOverlay": "JinhwaOverlay", "jinhwaText": "JinhwaOverlayText"}})
     return o
+
+
+def inventory_slot(kind):
+    """The inventory's slot: its amount, enhancement and evolution badges."""
+    return graded_slot(kind, "UIInventorySlot", "Amount", (30, 38, 26, 18))
 
 
 def trading_slot(kind):
@@ -272,21 +292,9 @@ def trading_slot(kind):
     return o
 
 
-
-
 def equipment_slot(kind):
-    """The equipment's slot: the plain slot plus its category, enhancement and evolution badges."""
-    o = slot(kind)
-    o["children"] = [obj("Icon", [stretch(4), image([1, 1, 1, 0], raycast=False)]),
-                     overlay("CategoryOverlay", 0, 40, 56, 16, [0, 0, 0, 0.6]),
-                     overlay("KanghwaOverlay", 0, 0, 26, 16, [0.55, 0.2, 0.2, 0.85]),
-                     overlay("JinhwaOverlay", 34, 0, 22, 16, [0.2, 0.35, 0.6, 0.85])]
-    o["components"].append({"type": "UIEquipmentSlot", "fields": {
-        "tooltip": kind, "button": kind, "dragAndDropable": kind, "image": "Icon",
-        "categoryOverlay": "CategoryOverlay", "categoryText": "CategoryOverlayText",
-        "kanghwaOverlay": "KanghwaOverlay", "kanghwaText": "KanghwaOverlayText",
-        "jinhwaOverlay": "JinhwaOverlay", "jinhwaText": "JinhwaOverlayText"}})
-    return o
+    """The equipment's slot: its category, enhancement and evolution badges."""
+    return graded_slot(kind, "UIEquipmentSlot", "Category", (0, 40, 56, 16))
 
 
 def cooldown(name):
@@ -330,16 +338,14 @@ def skillbar_slot(kind):
 
 
 def skills():
-    content = obj("SkillsContent", [rect(10, 40, 460, 420),
-                                    {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    content = listing("SkillsContent", 10, 40, 460, 420)
     panel = window("SkillsPanel", 400, 100, 480, 500, "스킬",
                    [content, label("SkillExperienceCaption", 10, 466, 120, 26, "스킬 경험치", 16, 3),
                     label("SkillExperience", 130, 466, 200, 26, "", 16, 3)])
-    yield holder("Skills", "UISkills", {"panel": "SkillsPanel", "hotKey": "R", "slotTemplate": "SkillsSlot",
+    yield holder("Skills", "UISkills", {"hotKey": "R", "slotTemplate": "SkillsSlot",
                                         "content": "SkillsContent", "skillExperienceText": "SkillExperience"}, panel)
-    bar = obj("SkillbarPanel", [rect(340, 594, 600, 56),
-                                {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}}], active=False)
-    yield holder("Skillbar", "UISkillbar", {"panel": "SkillbarPanel", "slotTemplate": "SkillbarSlot",
+    bar = listing("SkillbarPanel", 340, 594, 600, 56, axis=0, active=False)
+    yield holder("Skillbar", "UISkillbar", {"slotTemplate": "SkillbarSlot",
                                             "content": "SkillbarPanel"}, bar)
 
 
@@ -360,8 +366,7 @@ def loot():
     gold = obj("LootGoldSlot", [rect(10, 40, 280, 40), image(TITLE)],
                [label("LootGoldCaption", 8, 0, 80, 40, "골드", 16, 3), label("LootGold", 90, 0, 120, 40, "", 16, 3),
                 button("LootGoldButton", 214, 4, 62, 32, "받기", 15)])
-    content = obj("LootContent", [rect(10, 86, 280, 230),
-                                  {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    content = listing("LootContent", 10, 86, 280, 230)
     panel = window("LootPanel", 490, 140, 300, 330, "전리품", [gold, content])
     yield obj("Loot", [{"type": "UILoot", "fields": {"panel": "LootPanel", "goldSlot": "LootGoldSlot",
                                                        "goldText": "LootGold", "itemSlotTemplate": "UILootSlot",
@@ -386,12 +391,10 @@ GRADE_MATERIAL_SPRITES = ["items/철광석", "items/마력의 결정"]
 
 
 def equipment():
-    content = obj("EquipmentContent", [rect(10, 40, 240, 240),
-                                       {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 4}}])
+    content = listing("EquipmentContent", 10, 40, 240, 240, axis=0, wrap=4)
     # The equipment, its detail and the inventory side by side: items are dragged between them.
     panel = window("EquipmentPanel", 110, 120, 260, 300, "장비", [content])
-    stats = obj("EquipmentStatLines", [rect(10, 100, 300, 80),
-                                       {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])
+    stats = listing("EquipmentStatLines", 10, 100, 300, 80, spacing=0)
     kanghwa = obj("EquipmentKanghwaPanel", [rect(10, 276, 145, 96), image([0.12, 0.13, 0.18])],
                   [label("EquipmentStoneCaption", 4, 2, 60, 22, "강화석", 15, 3),
                    label("EquipmentReqStone", 64, 2, 76, 22, "", 15, 5),
@@ -428,11 +431,11 @@ def equipment():
                   label("EquipmentJinhwa", 264, 36, 40, 22, "", 15, 3),
                   stats] + [label("EquipmentOpt%d" % i, 10, 184 + (i - 1) * 22, 300, 22, "", 15, 3)
                             for i in range(1, 5)] + [kanghwa, jinhwa], active=False)
-    yield holder("Equipment", "UIEquipment", {"panel": "EquipmentPanel", "hotKey": "E",
+    yield holder("Equipment", "UIEquipment", {"hotKey": "E",
                                               "slotTemplate": "EquipmentSlot", "content": "EquipmentContent",
                                               "detailInfoPanel": "EquipmentDetailPanel", "uiPopup": "Popup",
                                               "sprList": GRADE_MATERIAL_SPRITES},
-                 obj("EquipmentWindows", [rect(0, 0, 0, 0)], [panel, detail]))
+                 obj("EquipmentWindows", [rect(0, 0, 0, 0)], [panel, detail]), panel="EquipmentPanel")
 
 
 def item_info_line():
@@ -451,7 +454,7 @@ def item_detail(prefix, x, y, price_caption, buttons, button_fields):
                 label(prefix + "JinhwaCaption", 130, 20, 50, 20, "진화", 15, 3),
                 label(prefix + "Jinhwa", 180, 20, 80, 20, "", 15, 3),
                 obj(prefix + "StatLines", [rect(0, 42, 260, 68),
-                                           {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 0}}])])
+                                           layout(1, 0)])])
     options = obj(prefix + "OptionInfo", [rect(10, 244, 260, 84)],
                   [label(prefix + "Opt%d" % i, 0, (i - 1) * 21, 260, 20, "", 15, 3) for i in range(1, 5)])
     amount = obj(prefix + "AmountInfo", [rect(10, 130, 260, 24)],
@@ -478,8 +481,7 @@ def item_detail(prefix, x, y, price_caption, buttons, button_fields):
 
 
 def inventory():
-    content = obj("InventoryContent", [rect(10, 40, 360, 300),
-                                       {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 6}}])
+    content = listing("InventoryContent", 10, 40, 360, 300, axis=0, wrap=6)
     trash = slot("TrashSlot")
     trash["components"][0] = rect(10, 350, 56, 56)
     trash["children"] = [obj("TrashIcon", [stretch(4), image([1, 1, 1, 0], raycast=False)]),
@@ -493,18 +495,18 @@ def inventory():
                           button("InventoryDropButton", 186, 336, 84, 36, "버리기", 16)],
                          {"equipmentBtn": "InventoryEquipButton", "sellBtn": "InventorySellButton",
                           "dropBtn": "InventoryDropButton"})
-    yield holder("Inventory", "UIInventory", {"panel": "InventoryPanel", "hotKey": "I",
+    yield holder("Inventory", "UIInventory", {"hotKey": "I",
                                               "slotTemplate": "InventorySlot", "content": "InventoryContent",
                                               "goldText": "InventoryGold", "trash": "TrashSlot",
                                               "trashImage": "TrashIcon", "trashOverlay": "TrashOverlay",
                                               "trashAmountText": "TrashOverlayText",
                                               "detailInfoPanel": "InventoryDetailPanel"},
-                 obj("InventoryWindows", [rect(0, 0, 0, 0)], [panel, detail]))
+                 obj("InventoryWindows", [rect(0, 0, 0, 0)], [panel, detail]), panel="InventoryPanel")
     ring = obj("RingSidePanel", [rect(540, 300, 200, 100), image(PANEL)],
                [label("RingSideText", 0, 4, 200, 30, "반지 위치", 17),
                 button("RingLeftButton", 10, 44, 85, 44, "왼쪽", 16),
                 button("RingRightButton", 105, 44, 85, 44, "오른쪽", 16)], active=False)
-    yield holder("RingSideSelect", "UIRingSideSelect", {"panel": "RingSidePanel", "leftBtn": "RingLeftButton",
+    yield holder("RingSideSelect", "UIRingSideSelect", {"leftBtn": "RingLeftButton",
                                                         "rightBtn": "RingRightButton"}, ring)
 
 
@@ -518,7 +520,7 @@ def trading():
     yield request_popup("TradeRequest", "UIPlayerTradeRequest", "거래 요청")
 
     def offers(name, y):
-        return obj(name, [rect(10, y, 360, 56), {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}}])
+        return obj(name, [rect(10, y, 360, 56), layout(0, 4)])
 
     panel = window("TradingPanel", 300, 120, 380, 420, "거래",
                    [label("TradeOtherCaption", 10, 40, 200, 24, "상대방", 16, 3),
@@ -532,7 +534,7 @@ def trading():
                     button("TradeLock", 10, 360, 110, 44, "확정", 18),
                     button("TradeAccept", 135, 360, 110, 44, "수락", 18),
                     button("TradeCancel", 260, 360, 110, 44, "취소", 18)])
-    yield holder("Trading", "UIPlayerTrading", {"panel": "TradingPanel", "slotTemplate": "TradingSlot",
+    yield holder("Trading", "UIPlayerTrading", {"slotTemplate": "TradingSlot",
                                                 "otherContent": "TradeOtherContent",
                                                 "otherStatusText": "TradeOtherStatus",
                                                 "otherGoldInput": "TradeOtherGold", "myContent": "TradeMyContent",
@@ -588,14 +590,13 @@ PARTY_ALPHA_CURVE = [[0, 1], [0.7, 1], [1, 0.5], [1.5, 0.35]]
 
 
 def party():
-    content = obj("PartyMemberContent", [rect(10, 76, 360, 300),
-                                         {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
+    content = listing("PartyMemberContent", 10, 76, 360, 300)
     panel = window("PartyPanel", 440, 120, 380, 470, "파티",
                    [label("PartyCurrent", 10, 40, 40, 28, "0", 18, 5), label("PartySlash", 50, 40, 20, 28, "/", 18),
                     label("PartyMaximum", 70, 40, 40, 28, "8", 18, 3), content,
                     toggle("PartyExperienceShare", 10, 386, 170, 30, "경험치 분배"),
                     toggle("PartyGoldShare", 190, 386, 170, 30, "골드 분배")])
-    yield holder("Party", "UIParty", {"panel": "PartyPanel", "hotKey": "P",
+    yield holder("Party", "UIParty", {"hotKey": "P",
                                       "currentCapacityText": "PartyCurrent", "maximumCapacityText": "PartyMaximum",
                                       "slotTemplate": "UIPartyMemberSlot", "memberContent": "PartyMemberContent",
                                       "experienceShareToggle": "PartyExperienceShare",
@@ -605,9 +606,8 @@ def party():
 
 def party_hud():
     """The HUD's list of the other party members, drawn under every window."""
-    hud_list = obj("PartyHudPanel", [rect(10, 260, 200, 360),
-                                     {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}], active=False)
-    yield holder("PartyHUD", "UIPartyHUD", {"panel": "PartyHudPanel", "slotTemplate": "UIPartyHUDMemberSlot",
+    hud_list = listing("PartyHudPanel", 10, 260, 200, 360, active=False)
+    yield holder("PartyHUD", "UIPartyHUD", {"slotTemplate": "UIPartyHUDMemberSlot",
                                             "memberContent": "PartyHudPanel", "alphaCurve": PARTY_ALPHA_CURVE},
                  hud_list)
 
@@ -618,7 +618,7 @@ def request_popup(prefix, component, caption):
                 [label(prefix + "Name", 10, 8, 380, 30, "", 20), label(prefix + "Text", 10, 40, 380, 30, caption, 17),
                  button(prefix + "Accept", 80, 84, 110, 44, "수락", 18),
                  button(prefix + "Decline", 210, 84, 110, 44, "거절", 18)], active=False)
-    return holder(prefix, component, {"panel": prefix + "Panel", "nameText": prefix + "Name",
+    return holder(prefix, component, {"nameText": prefix + "Name",
                                       "acceptButton": prefix + "Accept", "declineButton": prefix + "Decline"}, panel)
 
 
@@ -638,8 +638,7 @@ def guild_member_slot():
 
 
 def guild():
-    content = obj("GuildMemberContent", [rect(10, 160, 440, 260),
-                                         {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 3}}])
+    content = listing("GuildMemberContent", 10, 160, 440, 260, spacing=3)
     panel = window("GuildPanel", 400, 100, 460, 480, "길드",
                    [label("GuildName", 10, 40, 250, 28, "", 20, 3), label("GuildMaster", 10, 70, 250, 24, "", 16, 3),
                     label("GuildCurrent", 340, 40, 40, 28, "0", 18, 5), label("GuildSlash", 380, 40, 20, 28, "/", 18),
@@ -648,7 +647,7 @@ def guild():
                     button("GuildNoticeEdit", 306, 100, 70, 30, "수정", 15),
                     button("GuildNoticeSet", 380, 100, 70, 30, "등록", 15), content,
                     button("GuildLeave", 340, 430, 110, 40, "탈퇴", 16)])
-    yield holder("Guild", "UIGuild", {"panel": "GuildPanel", "hotKey": "G", "nameText": "GuildName",
+    yield holder("Guild", "UIGuild", {"hotKey": "G", "nameText": "GuildName",
                                       "masterText": "GuildMaster", "currentCapacityText": "GuildCurrent",
                                       "maximumCapacityText": "GuildMaximum", "noticeInput": "GuildNotice",
                                       "noticeEditButton": "GuildNoticeEdit", "noticeSetButton": "GuildNoticeSet",
@@ -662,7 +661,7 @@ def guild():
                   button("NpcGuildCreate", 10, 80, 180, 40, "창설", 16),
                   button("NpcGuildTerminate", 210, 80, 180, 40, "해체", 16)], active=False)
     yield holder("NpcGuildManagement", "UINpcGuildManagement",
-                 {"panel": "NpcGuildPanel", "createPriceText": "NpcGuildPrice", "createNameInput": "NpcGuildName",
+                 {"createPriceText": "NpcGuildPrice", "createNameInput": "NpcGuildName",
                   "createButton": "NpcGuildCreate", "terminateButton": "NpcGuildTerminate"}, manage)
 
 
@@ -686,18 +685,16 @@ def npc_quest_slot():
 
 
 def quests():
-    content = obj("QuestContent", [rect(10, 40, 380, 400),
-                                   {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
-    yield holder("Quests", "UIQuests", {"panel": "QuestsPanel", "hotKey": "Q", "content": "QuestContent",
+    content = listing("QuestContent", 10, 40, 380, 400)
+    yield holder("Quests", "UIQuests", {"hotKey": "Q", "content": "QuestContent",
                                         "slotTemplate": "UIQuestSlot"},
                  window("QuestsPanel", 440, 100, 400, 460, "퀘스트", [content]))
     status = obj("QuestStatusPanel", [rect(440, 620, 400, 26), image([0, 0, 0, 0.4], raycast=False)],
                  [label("QuestStatusText", 6, 0, 388, 26, "", 15, 3)], active=False)
-    yield holder("QuestStatus", "UIQuestStatus", {"panel": "QuestStatusPanel", "questStatus": "QuestStatusText"},
+    yield holder("QuestStatus", "UIQuestStatus", {"questStatus": "QuestStatusText"},
                  status)
-    npc_content = obj("NpcQuestContent", [rect(10, 40, 380, 300),
-                                          {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 4}}])
-    yield holder("NpcQuests", "UINpcQuests", {"panel": "NpcQuestsPanel", "slotTemplate": "UINpcQuestSlot",
+    npc_content = listing("NpcQuestContent", 10, 40, 380, 300)
+    yield holder("NpcQuests", "UINpcQuests", {"slotTemplate": "UINpcQuestSlot",
                                               "content": "NpcQuestContent"},
                  window("NpcQuestsPanel", 440, 100, 400, 360, "퀘스트", [npc_content]))
 
@@ -709,13 +706,13 @@ def chat(component):
     line = obj("ChatLineTemplate", [{"type": "RectTransform", "fields": {"sizeDelta": [400, 20]}},
                                     {"type": "Label", "fields": {"text": "", "fontSize": 15, "alignment": 3}}],
                active=False)
-    content = obj("ChatContent", [stretch(4), {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 2}}], [line])
+    content = obj("ChatContent", [stretch(4), layout(1, 2)], [line])
     # Above the shortcut row, which would cover the input.
     panel = obj("ChatPanel", [rect(640, 384, 410, 200), image([0.05, 0.06, 0.09, 0.6])],
                 [obj("ChatScroll", [rect(0, 0, 410, 160), {"type": "RectMask"}], [content]),
                  text_input("ChatInput", 4, 164, 320, 32), button("ChatSend", 328, 164, 78, 32, "전송", 16)],
                 active=False)
-    window = holder("Chat", component, {"panel": "ChatPanel", "messageInput": "ChatInput", "sendButton": "ChatSend",
+    window = holder("Chat", component, {"messageInput": "ChatInput", "sendButton": "ChatSend",
                                         "content": "ChatContent", "scrollRect": "ChatScroll",
                                         "textTemplate": "ChatLineTemplate"}, panel)
     return obj("ChatCanvas", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 4}},
@@ -723,8 +720,7 @@ def chat(component):
 
 
 def crafting():
-    content = obj("CraftingIngredients", [rect(10, 44, 360, 56),
-                                          {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4}}])
+    content = listing("CraftingIngredients", 10, 44, 360, 56, axis=0)
     result = obj("CraftingResult", [rect(160, 130, 64, 64), image([0.16, 0.18, 0.24]),
                                     {"type": "UIShowToolTip", "fields": {"tooltipTemplate": "UIToolTip"}}],
                  [obj("CraftingResultIcon", [stretch(4), image([1, 1, 1, 0], raycast=False)])])
@@ -732,7 +728,7 @@ def crafting():
     panel = window("CraftingPanel", 300, 140, 380, 280, "제작",
                    [content, label("CraftingArrow", 160, 104, 64, 24, "▼", 18), result,
                     button("CraftingButton", 130, 214, 120, 44, "제작", 18)])
-    yield holder("Crafting", "UICrafting", {"panel": "CraftingPanel", "hotKey": "C",
+    yield holder("Crafting", "UICrafting", {"hotKey": "C",
                                             "ingredientSlotTemplate": "CraftingIngredientSlot",
                                             "ingredientContent": "CraftingIngredients",
                                             "resultSlotImage": "CraftingResultIcon",
@@ -770,10 +766,10 @@ def npc():
                       [obj("NpcWelcome", [rect(10, 40, 380, 100), {"type": "Label", "fields": {
                           "text": "", "fontSize": 17, "alignment": 0, "wrap": True}}])] +
                       [obj("NpcServices", [rect(60, 150, 280, 232),
-                                           {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 8}}],
+                                           layout(1, 8)],
                            [button(name, 0, 0, 280, 40, text, 17) for name, text in services])])
     yield holder("NpcDialogue", "UINpcDialogue",
-                 {"panel": "NpcDialoguePanel", "welcomeText": "NpcWelcome", "tradingButton": "NpcTradingButton",
+                 {"welcomeText": "NpcWelcome", "tradingButton": "NpcTradingButton",
                   "teleportButton": "NpcTeleportButton", "questsButton": "NpcQuestsButton",
                   "guildButton": "NpcGuildButton", "petReviveButton": "NpcPetReviveButton",
                   "npcTradingPanel": "NpcTradingPanel", "npcQuestPanel": "NpcQuestsPanel",
@@ -786,8 +782,7 @@ def npc():
                 label(prefix + "Costs", 136, y + 30, 100, 26, "0", 15, 3),
                 button(prefix + "Button", 250, y + 8, 120, 40, caption, 16)]
 
-    goods = obj("NpcTradingContent", [rect(10, 40, 360, 184),
-                                      {"type": "LayoutGroup", "fields": {"axis": 0, "spacing": 4, "wrapAfter": 6}}])
+    goods = listing("NpcTradingContent", 10, 40, 360, 184, axis=0, wrap=6)
     shop = window("NpcTradingPanel", 20, 120, 380, 370, "상점",
                   [goods] + trade_row("NpcBuy", placed_slot("NpcBuySlot", 70, 232, dropable=False), 232, "구매") +
                   trade_row("NpcSell", placed_slot("NpcSellSlot", 70, 300), 300, "판매"))
@@ -795,13 +790,13 @@ def npc():
                          [button("NpcTradingEquipButton", 10, 336, 84, 36, "장착", 16)],
                          {"equipmentBtn": "NpcTradingEquipButton"})
     yield holder("NpcTrading", "UINpcTrading",
-                 {"panel": "NpcTradingPanel", "slotTemplate": "UINpcTradingSlot", "content": "NpcTradingContent",
+                 {"slotTemplate": "UINpcTradingSlot", "content": "NpcTradingContent",
                   "buySlot": "NpcBuySlot", "buySlotImage": "NpcBuySlotIcon", "buyAmountInput": "NpcBuyAmount",
                   "buyCostsText": "NpcBuyCosts", "buyButton": "NpcBuyButton", "sellSlot": "NpcSellSlot",
                   "sellSlotImage": "NpcSellSlotIcon", "sellAmountInput": "NpcSellAmount",
                   "sellCostsText": "NpcSellCosts", "sellButton": "NpcSellButton",
                   "detailInfoPanel": "NpcTradingDetailPanel"},
-                 obj("NpcTradingWindows", [rect(0, 0, 0, 0)], [shop, detail]))
+                 obj("NpcTradingWindows", [rect(0, 0, 0, 0)], [shop, detail]), panel="NpcTradingPanel")
 
     revive = window("NpcPetRevivePanel", 20, 120, 380, 200, "펫 부활",
                     [placed_slot("NpcPetReviveSlot", 20, 50),
@@ -809,7 +804,7 @@ def npc():
                      label("NpcPetReviveCosts", 190, 50, 170, 26, "0", 16, 3),
                      button("NpcReviveButton", 130, 130, 120, 44, "부활", 17)])
     yield holder("NpcPetRevive", "UINpcPetRevive",
-                 {"panel": "NpcPetRevivePanel", "itemSlot": "NpcPetReviveSlot", "itemSlotImage": "NpcPetReviveSlotIcon",
+                 {"itemSlot": "NpcPetReviveSlot", "itemSlotImage": "NpcPetReviveSlotIcon",
                   "costsText": "NpcPetReviveCosts", "reviveButton": "NpcReviveButton"}, revive)
 # The item mall's product buttons, in the store's catalogue order: product id and caption.
 MALL_PRODUCTS = [("zarvo_low_equip4", "하급 장비 상자"), ("zarvo_mid_equip4", "중급 장비 상자"),
@@ -833,12 +828,12 @@ def popups():
     popup = obj("PopupPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                 [label("PopupMessage", 12, 10, 376, 110, "", 18), button("PopupClose", 150, 128, 100, 40, "확인")],
                 active=False)
-    yield holder("Popup", "UIPopup", {"panel": "PopupPanel", "messageText": "PopupMessage",
+    yield holder("Popup", "UIPopup", {"messageText": "PopupMessage",
                                       "closeButton": "PopupClose"}, popup)
     dialog = obj("DialogPanel", [rect(440, 260, 400, 180), image([0.1, 0.1, 0.16])],
                  [label("DialogMessage", 12, 10, 376, 110, "", 18), button("DialogOk", 80, 128, 100, 40, "확인"),
                   button("DialogCancel", 220, 128, 100, 40, "취소")], active=False)
-    yield holder("Dialog", "UIPopupDialog", {"panel": "DialogPanel", "messageText": "DialogMessage",
+    yield holder("Dialog", "UIPopupDialog", {"messageText": "DialogMessage",
                                              "okButton": "DialogOk", "cancelButton": "DialogCancel"}, dialog)
     yield obj("Console", [{"type": "GUIConsole", "fields": {"height": 25, "developmentBuild": False}}])
 
