@@ -6,6 +6,7 @@
 #include "engine/widgets/Button.hpp"
 #include "player/Player.hpp"
 #include "replication/PlayerRemotes.hpp"
+#include "ui/kit/PanelBinding.hpp"
 #include "ui/kit/PanelCommands.hpp"
 #include "ui/kit/UIUtils.hpp"
 #include "world/Extensions.hpp"
@@ -37,10 +38,9 @@ void UIQuests::Refresh(Player& player) {
     std::vector<const Quest*> running;
     for (const Quest& quest : player.quests())
         if (!quest.completed) running.push_back(&quest);
-    const std::size_t count = content ? UIUtils::BalanceInstances(slotTemplate, running.size(), *content) : 0;
-    for (std::size_t i = 0; i < count && i < running.size(); ++i)
-        if (auto* slot = content->Child(i).GetComponent<UIQuestSlot>())
-            UIUtils::SetText(slot->descriptionText, running[i]->ToolTip(GatheredBy(player, *running[i])));
+    ForEachRow<UIQuestSlot>(slotTemplate, running.size(), content, [&](UIQuestSlot& slot, std::size_t i) {
+        UIUtils::SetText(slot.descriptionText, running[i]->ToolTip(GatheredBy(player, *running[i])));
+    });
 }
 
 void UIQuestStatus::Refresh(Player& player) {
@@ -62,39 +62,29 @@ void UINpcQuests::Refresh(Player& player) {
     }
     const Npc& npc = *near;
     const std::vector<std::string> visible = npc.QuestsVisibleFor(player);
-    const std::size_t count = content ? UIUtils::BalanceInstances(slotTemplate, visible.size(), *content) : 0;
-    for (std::size_t i = 0; i < count && i < visible.size(); ++i) {
-        auto* slot = content->Child(i).GetComponent<UINpcQuestSlot>();
-        if (!slot) continue;
+    ForEachRow<UINpcQuestSlot>(slotTemplate, visible.size(), content, [&](UINpcQuestSlot& slot, std::size_t i) {
         const auto found = std::find(npc.quests.begin(), npc.quests.end(), visible[i]);
         const auto npcIndex = static_cast<std::int32_t>(found - npc.quests.begin());
         const std::int32_t own = player.GetQuestIndexByName(visible[i]);
-        engine::Label* caption = slot->actionButton ? UIUtils::FirstLabel(&slot->actionButton->Owner()) : nullptr;
         if (own < 0) {
             const ScriptableQuest* data = ScriptableQuest::dict().Find(visible[i]);
-            UIUtils::SetText(slot->descriptionText, data ? Quest(*data).ToolTip(0) : "");
-            UIUtils::SetText(caption, UIQuests::kAccept);
-            if (slot->actionButton) {
-                slot->actionButton->interactable = true;
-                Extensions::SetListener(slot->actionButton->onClick,
-                                        [npcIndex] { PanelCommands::SendLocal(player_wire::kCmdAcceptQuest, npcIndex); });
-            }
-            continue;
+            UIUtils::SetText(slot.descriptionText, data ? Quest(*data).ToolTip(0) : "");
+            SetCaption(slot.actionButton, UIQuests::kAccept);
+            BindButton(slot.actionButton, true,
+                       [npcIndex] { PanelCommands::SendLocal(player_wire::kCmdAcceptQuest, npcIndex); });
+            return;
         }
         const Quest& quest = player.quests()[static_cast<std::size_t>(own)];
         const ScriptableItem* reward = quest.data() ? quest.data()->RewardItem() : nullptr;
         const bool room = !reward || InventoryOf(player).CanAdd(Item(*reward), 1);
         const std::int32_t gathered = GatheredBy(player, quest);
-        UIUtils::SetText(slot->descriptionText, quest.ToolTip(gathered) + (room ? "" : UIQuests::kNoSpace));
-        UIUtils::SetText(caption, UIQuests::kComplete);
-        if (slot->actionButton) {
-            slot->actionButton->interactable = room && quest.IsFulfilled(gathered);
-            Extensions::SetListener(slot->actionButton->onClick, [this, npcIndex] {
-                PanelCommands::SendLocal(player_wire::kCmdCompleteQuest, npcIndex);
-                SetShown(false);
-            });
-        }
-    }
+        UIUtils::SetText(slot.descriptionText, quest.ToolTip(gathered) + (room ? "" : UIQuests::kNoSpace));
+        SetCaption(slot.actionButton, UIQuests::kComplete);
+        BindButton(slot.actionButton, room && quest.IsFulfilled(gathered), [this, npcIndex] {
+            PanelCommands::SendLocal(player_wire::kCmdCompleteQuest, npcIndex);
+            SetShown(false);
+        });
+    });
 }
 
 }  // namespace zarvo
