@@ -30,8 +30,9 @@ constexpr int kBodyGold = 7;
 // Title, registration, log-in, character creation and the character list; then the world:
 // the village, the walk through the portal to the field, a monster targeted and slain, the
 // walk onto what it dropped (a click on the drop's name: the ground there), the loot window
-// over its body (two clicks on the body walk into reach, the HUD's loot button opens it)
-// taking the gold and the item, the panels of the shortcut row and the hot key, and the
+// over its body (two clicks on the body target it and walk into reach, and the HUD's loot
+// button opens it; a second press, as a person gives one, once the target has reached
+// the server and come back) taking the gold and the item, the panels of the shortcut row and the hot key, and the
 // quit confirmation, which ends the client.
 const std::string kScript = std::string(R"(
 until "버전 1.0" 60
@@ -118,9 +119,11 @@ shot slain
 click @DropMaterial/txtOveray
 until not @DropMaterial 10
 click @Slime
-wait 1
+wait 1.5
 click @Slime
 wait 2
+click @LootButton
+wait 1
 click @LootButton
 until @LootPanel 10
 until @LootContent/0
