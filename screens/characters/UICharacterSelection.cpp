@@ -97,8 +97,9 @@ void UICharacterSelection::Update() {
             Bind(slot->deleteButton, [this, index] { manager->SendDelete(index); });
         }
     }
+    // Below the limit once the list told how many there are.
     if (createButton != nullptr)
-        createButton->interactable = static_cast<std::int64_t>(count) < std::int64_t{manager->characterLimit};
+        createButton->interactable = list && static_cast<std::int64_t>(count) < std::int64_t{manager->characterLimit};
     Bind(createButton, [this] {
         Hide();
         if (uiCharacterCreation != nullptr) uiCharacterCreation->Show();

@@ -14,8 +14,8 @@
 // first when unset) are that path's: the selection shows while the client is connected,
 // no local player exists and the creation screen is hidden, with one slot per character
 // of the last list the server sent (select sends the add-player request with the slot's
-// index and hides the panel, delete sends its index); the create button works below the
-// manager's characterLimit. The creation screen shows only once the create button opened
+// index and hides the panel, delete sends its index); the create button works once a
+// list came and below the manager's characterLimit. The creation screen shows only once the create button opened
 // it, while connected and without a local player: its drop-down lists the manager's player
 // classes, its create button works for a name the manager allows and sends it with the
 // class index. Both run their "Update_" hooks each frame. Main loop only.

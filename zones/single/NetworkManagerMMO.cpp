@@ -1,16 +1,19 @@
 #include "zones/single/NetworkManagerMMO.hpp"
 
+#include <csignal>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <exception>
 
 #include "engine/app/Application.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/base/Utf16.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/net/NetworkClient.hpp"
 #include "engine/net/NetworkServer.hpp"
+#include "engine/process/Process.hpp"
 #include "engine/reflect/MethodRegistry.hpp"
 #include "engine/time/Time.hpp"
 #include "framework/hub/Kel.hpp"
@@ -161,6 +164,7 @@ void NetworkManagerMMO::Update() {
         SavePlayers();
     }
     if (digest_ && loginPending_ && clientReady_ == false) SendLogin();
+    std::erase_if(endingServers_, [](const auto& process) { return process->TryWait().has_value(); });
 }
 
 void NetworkManagerMMO::OnApplicationQuit() {
@@ -538,8 +542,26 @@ void NetworkManagerMMO::OnServerDisconnect(NetworkConnection& connection) {
 // ---- Client ----
 
 void NetworkManagerMMO::StartHost() {
-    StartServer();
-    if (IsServerActive()) StartClient();
+    if (IsNetworkActive() || hostServer_) return;
+    auto started = engine::process::Process::Start(
+        engine::Paths::ExecutablePath(),
+        {"-batchmode", "-kelLoadScene", engine::SceneManager::ActiveSceneName(), "-kelAssignedPort",
+         std::to_string(networkPort)});
+    if (!started.Ok()) {
+        Logs::Error("The host cannot start its server: " + started.message);
+        return ShowPopup("The server could not be started.");
+    }
+    hostServer_ = std::make_unique<engine::process::Process>(std::move(started.process));
+    Logs::Info("host: started its server, process " + std::to_string(hostServer_->Pid()));
+    networkAddress = "127.0.0.1";
+    StartClient();  // the connection attempts last until the server listens
+}
+
+void NetworkManagerMMO::StopHostServer() {
+    if (!hostServer_) return;
+    // It saves its players and quits; its exit is collected by a later frame.
+    if (!hostServer_->TryWait()) hostServer_->Kill(SIGTERM);
+    endingServers_.push_back(std::move(hostServer_));
 }
 
 void NetworkManagerMMO::StartClient() {
@@ -593,6 +615,7 @@ void NetworkManagerMMO::StopClient() {
     clientReady_ = false;
     loginPending_ = false;
     digest_.reset();
+    StopHostServer();
 }
 
 void NetworkManagerMMO::OnClientConnect(NetworkConnection& connection) {
@@ -627,10 +650,8 @@ void NetworkManagerMMO::OnClientReceivePopup(std::span<const std::uint8_t> paylo
     if (!message) return Logs::Warn("A malformed error message from the server");
     Logs::Info("OnClientReceivePopup: " + Quoted(message->text));
     ShowPopup(message->text);
-    if (message->causesDisconnect) {
-        if (GameClientPort* port = Port()) port->Stop();
-        if (IsServerActive() && clientStarted_) StopServer();
-    }
+    if (message->causesDisconnect)
+        if (GameClientPort* port = Port()) port->Stop();  // the host's server stops with the client
 }
 
 void NetworkManagerMMO::OnClientDisconnect(NetworkConnection& connection) {

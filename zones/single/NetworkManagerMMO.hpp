@@ -34,10 +34,13 @@
 //   Saves     every saveInterval seconds all players ("saved N player(s)")
 // Refusals after login keep the connection. Every logged text from a client is escaped.
 //
-// Client (StartClient, or StartHost for server and client in one process): connects to
-// networkAddress, sends LoginMsg with loginAccount and the PBKDF2 digest of loginPassword
-// (computed off the main loop), keeps the last list in charactersAvailableMsg and shows
-// every ErrorMsg in uiPopup, then stops on a disconnecting one.
+// Client (StartClient): connects to networkAddress, sends LoginMsg with loginAccount and
+// the PBKDF2 digest of loginPassword (computed off the main loop), keeps the last list in
+// charactersAvailableMsg and shows every ErrorMsg in uiPopup, then stops on a
+// disconnecting one. StartHost runs the server on this machine for this client: as a
+// child process of this executable on this scene and port (-batchmode), since a client in
+// the server's own process would make a second copy of every object the server spawns;
+// stopping the client stops that server too (SIGTERM: it saves its players and quits).
 //
 // Main loop only. One manager per process (Singleton).
 #include <cstdint>
@@ -59,6 +62,9 @@
 
 namespace engine::net {
 class NetworkClient;
+}
+namespace engine::process {
+class Process;
 }
 
 namespace zarvo {
@@ -195,7 +201,11 @@ private:
     std::set<std::uint32_t> checking_;  // logins whose account check runs
     std::set<std::uint32_t> adding_;    // select requests whose player is being built
     std::map<std::uint32_t, single::CharacterSelectMsg> selects_;
+    void StopHostServer();
+
     std::shared_ptr<CharacterStore> store_;
+    std::unique_ptr<engine::process::Process> hostServer_;
+    std::vector<std::unique_ptr<engine::process::Process>> endingServers_;
     std::optional<std::future<std::string>> digest_;
     bool loginPending_ = false;
     bool clientReady_ = false;
