@@ -15,6 +15,10 @@
 #include "samples/games/CreateGameProgressUi.hpp"
 #include "samples/games/CreateGameUi.hpp"
 #include "samples/games/GamesListUi.hpp"
+#include "samples/lobbies/LobbyChatUi.hpp"
+#include "samples/lobbies/LobbyCreateUi.hpp"
+#include "samples/lobbies/LobbyPropControllers.hpp"
+#include "samples/lobbies/LobbyUi.hpp"
 #include "samples/starters/BasicsClientConnector.hpp"
 #include "samples/starters/BasicsKelStarterUi.hpp"
 #include "samples/starters/BasicsSpawnerStarterUi.hpp"
@@ -96,11 +100,13 @@ void RegisterStarters() {
     ComponentRegistry::Register<QuickGameServerScene>("QuickGameServerScene");
 }
 
-// The form's maps as three lists of one entry per map: names, scenes, preview sprites.
-template <std::string CreateGameUi::MapSelection::*Part>
-void SetMapParts(CreateGameUi& form, const std::vector<std::string>& values) {
-    if (form.Maps.size() < values.size()) form.Maps.resize(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) form.Maps[i].*Part = values[i];
+// A list of records set from one string list per record part: entry i of each list goes
+// into record i (the scene writes "MapNames", "MapScenes" ... side by side).
+template <auto List, auto Part, class Owner>
+void SetParts(Owner& owner, const std::vector<std::string>& values) {
+    auto& list = owner.*List;
+    if (list.size() < values.size()) list.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) list[i].*Part = values[i];
 }
 
 void RegisterGames() {
@@ -141,9 +147,12 @@ void RegisterGames() {
         .Field("MaxPlayersUpperLimit", &CreateGameUi::MaxPlayersUpperLimit)
         .Field("Map", &CreateGameUi::Map)
         .Field("MapImage", &CreateGameUi::MapImage)
-        .Field<std::vector<std::string>>("MapNames", &SetMapParts<&CreateGameUi::MapSelection::Name>)
-        .Field<std::vector<std::string>>("MapScenes", &SetMapParts<&CreateGameUi::MapSelection::Scene>)
-        .Field<std::vector<std::string>>("MapSprites", &SetMapParts<&CreateGameUi::MapSelection::Sprite>)
+        .Field<std::vector<std::string>>(
+            "MapNames", &SetParts<&CreateGameUi::Maps, &CreateGameUi::MapSelection::Name, CreateGameUi>)
+        .Field<std::vector<std::string>>(
+            "MapScenes", &SetParts<&CreateGameUi::Maps, &CreateGameUi::MapSelection::Scene, CreateGameUi>)
+        .Field<std::vector<std::string>>(
+            "MapSprites", &SetParts<&CreateGameUi::Maps, &CreateGameUi::MapSelection::Sprite, CreateGameUi>)
         .Field("ProgressUi", &CreateGameUi::ProgressUi)
         .Field("RequireAuthentication", &CreateGameUi::RequireAuthentication)
         .Field("SetAsLastSiblingOnEnable", &CreateGameUi::SetAsLastSiblingOnEnable);
@@ -183,6 +192,92 @@ void RegisterWorldDemo() {
         });
 }
 
+void RegisterLobbies() {
+    ComponentRegistry::Register<LobbyUi>("LobbyUi")
+        .Field("UserTemplate", &LobbyUi::UserTemplate)
+        .Field("TeamTemplate", &LobbyUi::TeamTemplate)
+        .Field("TeamsLayoutGroup", &LobbyUi::TeamsLayoutGroup)
+        .Field("Chat", &LobbyUi::Chat)
+        .Field("PropControllers", &LobbyUi::PropControllers)
+        .Field("LobbyName", &LobbyUi::LobbyName)
+        .Field("LobbyType", &LobbyUi::LobbyType)
+        .Field("GameStatus", &LobbyUi::GameStatus)
+        .Field("PlayerCount", &LobbyUi::PlayerCount)
+        .Field("PlayButton", &LobbyUi::PlayButton)
+        .Field("ReadyButton", &LobbyUi::ReadyButton)
+        .Field("ReadyButtonTick", &LobbyUi::ReadyButtonTick)
+        .Field("StartButton", &LobbyUi::StartButton)
+        .Field("LeaveButton", &LobbyUi::LeaveButton)
+        .Field("MasterText", &LobbyUi::MasterText)
+        .Field("CurrentPlayerText", &LobbyUi::CurrentPlayerText)
+        .Field("AutoJoinGameWhenReady", &LobbyUi::AutoJoinGameWhenReady);
+    ComponentRegistry::Register<LobbyUserUi>("LobbyUserUi")
+        .Field("Username", &LobbyUserUi::Username)
+        .Field("ReadyBackground", &LobbyUserUi::ReadyBackground)
+        .Field("ReadyText", &LobbyUserUi::ReadyText)
+        .Field("ReadyNotification", &LobbyUserUi::ReadyNotification)
+        .Field("NotReadyNotification", &LobbyUserUi::NotReadyNotification);
+    ComponentRegistry::Register<LobbyTeamUi>("LobbyTeamUi")
+        .Field("TeamName", &LobbyTeamUi::TeamName)
+        .Field("UsersLayoutGroup", &LobbyTeamUi::UsersLayoutGroup)
+        .Field("Header", &LobbyTeamUi::Header)
+        .Field("DisableHeaderIfNameIsEmpty", &LobbyTeamUi::DisableHeaderIfNameIsEmpty)
+        .Field("JoinButton", &LobbyTeamUi::JoinButton)
+        .Field("ShowMinMax", &LobbyTeamUi::ShowMinMax);
+    ComponentRegistry::Register<LobbyChatUi>("LobbyChatUi")
+        .Field("FocusOnEnterClick", &LobbyChatUi::FocusOnEnterClick)
+        .Field("MaxMessages", &LobbyChatUi::MaxMessages)
+        .Field("MessageTemplate", &LobbyChatUi::MessageTemplate)
+        .Field("MessagesList", &LobbyChatUi::MessagesList)
+        .Field("InputField", &LobbyChatUi::InputField);
+    ComponentRegistry::Register<LobbyCreateUi>("LobbyCreateUi")
+        .Field("TypeDropdown", &LobbyCreateUi::TypeDropdown)
+        .Field("MapDropdown", &LobbyCreateUi::MapDropdown)
+        .Field("Name", &LobbyCreateUi::Name)
+        .Field("LobbyUi", &LobbyCreateUi::LobbyUi)
+        .Field<std::vector<std::string>>(
+            "FactoryKeys", &SetParts<&LobbyCreateUi::LobbyFactories, &LobbyCreateUi::CustomPair::Key, LobbyCreateUi>)
+        .Field<std::vector<std::string>>(
+            "FactoryTitles", &SetParts<&LobbyCreateUi::LobbyFactories, &LobbyCreateUi::CustomPair::Value, LobbyCreateUi>)
+        .Field<std::vector<std::string>>(
+            "MapScenes", &SetParts<&LobbyCreateUi::Maps, &LobbyCreateUi::MapEntry::SceneName, LobbyCreateUi>)
+        .Field<std::vector<std::string>>(
+            "MapTitles", &SetParts<&LobbyCreateUi::Maps, &LobbyCreateUi::MapEntry::MapTitle, LobbyCreateUi>);
+    ComponentRegistry::Register<LobbyPropController>("LobbyPropController")
+        .Field("Label", &LobbyPropController::Label)
+        .Field("Dropdown", &LobbyPropController::Dropdown);
+    ComponentRegistry::Register<LobbyPropControllersUi>("LobbyPropControllersUi")
+        .Field("PropTemplate", &LobbyPropControllersUi::PropTemplate)
+        .Field("PropertiesGroup", &LobbyPropControllersUi::PropertiesGroup);
+    // Copies of the row, block and control templates point at their own parts.
+    engine::WidgetCopy::Register<LobbyUserUi>(
+        [](const LobbyUserUi& from, LobbyUserUi& to, const engine::WidgetCopy::Remap& remap) {
+            to.Username = remap(from.Username);
+            to.ReadyBackground = remap(from.ReadyBackground);
+            to.ReadyText = remap(from.ReadyText);
+            to.ReadyNotification = from.ReadyNotification;
+            to.ReadyColor = from.ReadyColor;
+            to.NotReadyNotification = from.NotReadyNotification;
+            to.NotReadyColor = from.NotReadyColor;
+        });
+    engine::WidgetCopy::Register<LobbyTeamUi>(
+        [](const LobbyTeamUi& from, LobbyTeamUi& to, const engine::WidgetCopy::Remap& remap) {
+            to.TeamName = remap(from.TeamName);
+            to.UsersLayoutGroup = remap(from.UsersLayoutGroup);
+            to.Header = remap(from.Header);
+            to.DisableHeaderIfNameIsEmpty = from.DisableHeaderIfNameIsEmpty;
+            to.JoinButton = remap(from.JoinButton);
+            to.ShowMinMax = from.ShowMinMax;
+            to.Lobby = from.Lobby;
+        });
+    engine::WidgetCopy::Register<LobbyPropController>(
+        [](const LobbyPropController& from, LobbyPropController& to, const engine::WidgetCopy::Remap& remap) {
+            to.Label = remap(from.Label);
+            to.Dropdown = remap(from.Dropdown);
+            to.Lobby = from.Lobby;
+        });
+}
+
 }  // namespace
 
 void RegisterSamplesComponents() {
@@ -191,6 +286,7 @@ void RegisterSamplesComponents() {
     RegisterGames();
     RegisterWorldDemo();
     RegisterCoinGameComponents();
+    RegisterLobbies();
 }
 
 }  // namespace zarvo

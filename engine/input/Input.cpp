@@ -181,6 +181,7 @@ constexpr NamedKey kKeys[] = {
     {"F2", Key::F2},
     {"F3", Key::F3},
     {"F4", Key::F4},
+    {"KeypadEnter", Key::KeypadEnter},
 };
 
 }  // namespace

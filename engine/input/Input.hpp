@@ -76,11 +76,12 @@ enum class Key : int {
     F2,
     F3,
     F4,
+    KeypadEnter,
 };
 
 // The key of a name: a letter or digit ("I", "i", "7"), or a name such as "Tab",
 // "Escape", "Space", "Return", "Backspace", "Delete", the arrows "Left", "Right", "Up",
-// "Down", "Home", "End", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "F1" to "F4".
+// "Down", "Home", "End", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "F1" to "F4", "KeypadEnter".
 // None for any other name.
 std::optional<Key> KeyNamed(std::string_view name);
 

@@ -85,6 +85,8 @@ Key MapKey(SDL_Keycode k) {
             return Key::F3;
         case SDLK_F4:
             return Key::F4;
+        case SDLK_KP_ENTER:
+            return Key::KeypadEnter;
         default:
             return Key::Unknown;
     }

@@ -19,7 +19,7 @@
 //   key down|up|press KEY a key (press: down now, up the next frame). KEY is a letter or
 //                         digit, or Tab, Return, Escape, Space, Backspace, Delete, Left,
 //                         Right, Up, Down, Home, End, LeftShift, RightShift, LeftCtrl,
-//                         RightCtrl, F1..F4
+//                         RightCtrl, F1..F4, KeypadEnter
 //   move POINT            the pointer to POINT
 //   down [BUTTON] / up [BUTTON]   a pointer button (0 left, the default; 1 right; 2 middle)
 //   click POINT [BUTTON]  move, down now, up the next frame

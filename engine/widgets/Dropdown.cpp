@@ -57,7 +57,9 @@ void Dropdown::OnPointerClick(PointerEventData& e) {
 }
 
 void Dropdown::DrawWidget(const WidgetDraw& d) {
-    Label::DrawWidget({d.backend, {d.rect.x + 4 * d.scale, d.rect.y, d.rect.w, d.rect.h}, d.scale, d.alpha});
+    const float alpha = interactable ? d.alpha : d.alpha * 0.5f;
+    Label::DrawWidget({d.backend, {d.rect.x + 4 * d.scale, d.rect.y, d.rect.w, d.rect.h}, d.scale, alpha});
+    const Color color = interactable ? this->color : this->color * Color(1, 1, 1, 0.5f);
     const float s = d.rect.h * 0.25f, cx = d.rect.x + d.rect.w - d.rect.h * 0.5f, cy = d.rect.y + d.rect.h * 0.5f;
     d.backend.DrawLine({cx - s, cy - s / 2}, {cx, cy + s / 2}, color);
     d.backend.DrawLine({cx, cy + s / 2}, {cx + s, cy - s / 2}, color);

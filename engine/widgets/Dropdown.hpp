@@ -2,7 +2,7 @@
 // A choice among texts: a click opens the list of options below it (over every canvas);
 // a click on an option selects it, raises onValueChanged when the value changed and
 // closes the list; a click elsewhere closes it. SetValueWithoutNotify never raises it.
-// A non-interactable drop-down ignores the pointer and closes its list.
+// A non-interactable drop-down ignores the pointer, closes its list and draws dimmed.
 #include <string>
 #include <vector>
 

@@ -74,7 +74,7 @@ void InputField::Update() {
     if (!Input::InputString().empty()) value += Input::InputString();
     if (Input::GetKeyDown(Key::Backspace)) PopCodePoint(value);
     if (value != text) SetText(value);
-    if (Input::GetKeyDown(Key::Return)) EventSystem::SetSelected(nullptr);
+    if (Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::KeypadEnter)) EventSystem::SetSelected(nullptr);
 }
 
 void InputField::DrawWidget(const WidgetDraw& d) {

@@ -39,7 +39,9 @@ public:
     LobbyState State() const { return Data.LobbyState; }
     const std::shared_ptr<IClientSocket>& Connection() const { return connection_; }
 
+    // Makes `listener` the one listener (null: none) and calls its Initialize.
     void SetListener(ILobbyListener* listener);
+    ILobbyListener* Listener() const { return listener_; }
     void Leave();
     void Leave(std::function<void()> callback);
     void SetLobbyProperty(const std::string& key, const std::string& value, SuccessCallback callback = {});

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "engine/input/Input.hpp"
 #include "engine/prefs/Prefs.hpp"
@@ -13,13 +12,13 @@
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/LayoutGroup.hpp"
 #include "engine/widgets/RectTransform.hpp"
-#include "engine/widgets/WidgetCopy.hpp"
 #include "framework/client/KelAuthClient.hpp"
 #include "framework/client/KelChatClient.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "framework/packets/ChatMessagePacket.hpp"
 #include "replication/Chat.hpp"
+#include "samples/kit/MessageRing.hpp"
 #include "samples/kit/TextFormat.hpp"
 #include "screens/kit/ScreenServices.hpp"
 
@@ -60,12 +59,7 @@ void ChatUi::UseClients(KelChatClient& chat, KelAuthClient& auth) {
     auth_ = &auth;
 }
 
-std::string ChatUi::ColoredName(const std::string& name, engine::Color color) {
-    char hex[9];
-    std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", engine::Color::Byte(color.r), engine::Color::Byte(color.g),
-                  engine::Color::Byte(color.b), engine::Color::Byte(color.a));
-    return FormatText("<color=#{0}>{1}</color>", {hex, name});
-}
+std::string ChatUi::ColoredName(const std::string& name, engine::Color color) { return ColorMarkup(name, color); }
 
 // ---- Creation ----
 
@@ -179,19 +173,7 @@ void ChatUi::PushChannelMessage(const ChatMessagePacket& message) {
 }
 
 engine::Label& ChatUi::TakeRow(engine::Color color) {
-    engine::Label* row = nullptr;
-    if (static_cast<int>(currentMessages_.size()) < MaxMessages || currentMessages_.empty()) {
-        engine::GameObject* list = MessagesList ? &MessagesList->Owner() : RowTemplate->Owner().Parent();
-        row = engine::WidgetCopy::Copy(RowTemplate->Owner(), list).GetComponent<engine::Label>();
-    } else {
-        row = currentMessages_.front();
-        currentMessages_.pop_front();
-    }
-    row->color = color;
-    row->Owner().SetAsLastSibling();
-    row->Owner().SetActive(true);
-    currentMessages_.push_back(row);
-    return *row;
+    return ring_.Take(*RowTemplate, MessagesList ? &MessagesList->Owner() : nullptr, MaxMessages, color);
 }
 
 void ChatUi::Push(const std::string& text, engine::Color color) {

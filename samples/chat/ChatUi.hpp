@@ -22,6 +22,7 @@
 
 #include "engine/base/Color.hpp"
 #include "engine/base/Event.hpp"
+#include "samples/kit/MessageRing.hpp"
 #include "screens/kit/ScreenWindow.hpp"
 
 namespace engine {
@@ -82,7 +83,7 @@ public:
     void UseClients(KelChatClient& chat, KelAuthClient& auth);
 
     // The rows shown, oldest first.
-    const std::deque<engine::Label*>& Rows() const { return currentMessages_; }
+    const std::deque<engine::Label*>& Rows() const { return ring_.Rows(); }
     // The window's height.
     float Height() const;
 
@@ -132,7 +133,7 @@ private:
     KelAuthClient* auth_ = nullptr;
     engine::RectTransform* chatRect_ = nullptr;
     engine::Color bgColor_;
-    std::deque<engine::Label*> currentMessages_;
+    MessageRing ring_;
     bool allowFocusOnEnter_ = true;
     bool wasFocused_ = false;
 };

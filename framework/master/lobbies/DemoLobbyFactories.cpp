@@ -30,6 +30,21 @@ LobbyPropertyData Control(const char* label, const char* key, std::vector<std::s
     return control;
 }
 
+// The creation properties a client may set: the name, the map's title, the factory and a
+// scene that the master's spawners offer. Anything else (an executable path, spawner keys)
+// never reaches the lobby, and so never its game server's spawn.
+StringDictionary CreationProperties(const LobbiesModule& module, const StringDictionary& properties) {
+    StringDictionary kept;
+    for (const auto& [key, value] : properties) {
+        const bool plain = key == KelDictKeys::LobbyName || key == KelDictKeys::MapName ||
+                           key == KelDictKeys::LobbyFactoryId;
+        const bool offeredScene =
+            key == KelDictKeys::SceneName && module.GameServers && module.GameServers->OffersScene(value);
+        if (plain || offeredScene) kept.insert_or_assign(key, value);
+    }
+    return kept;
+}
+
 std::shared_ptr<ILobby> Create(const Layout& layout, LobbiesModule& module, const StringDictionary& properties) {
     std::vector<std::shared_ptr<LobbyTeam>> teams;
     for (const TeamLayout& entry : layout.teams) {
@@ -50,7 +65,7 @@ std::shared_ptr<ILobby> Create(const Layout& layout, LobbiesModule& module, cons
                                            : std::make_shared<BaseLobby>(id, std::move(teams), &module, config);
     const auto name = properties.find(KelDictKeys::LobbyName);
     lobby->SetName(name != properties.end() ? name->second : DemoLobbyFactories::DefaultName);
-    lobby->SetLobbyProperties(properties);
+    lobby->SetLobbyProperties(CreationProperties(module, properties));
     lobby->AddControl(Control("Game Speed", "speed", {"1x", "2x", "3x"}), "2x");
     if (layout.gravity) lobby->AddControl(Control("Gravity", "gravity", {"On", "Off"}));
     if (layout.automatic) static_cast<BaseLobbyAuto&>(*lobby).StartAutomation();
@@ -84,11 +99,17 @@ std::shared_ptr<ILobby> DemoLobbyFactories::ThreeVsThreeQueue(LobbiesModule& mod
     return Create(kThreeVsThree, module, properties);
 }
 
+const std::vector<DemoLobbyFactories::Entry>& DemoLobbyFactories::Entries() {
+    static const std::vector<Entry> entries{{"1 vs 1", &OneVsOne},
+                                            {"Deathmatch", &Deathmatch},
+                                            {"2 vs 2 vs 4", &TwoVsTwoVsFour},
+                                            {"3 vs 3 auto", &ThreeVsThreeQueue}};
+    return entries;
+}
+
 void DemoLobbyFactories::AddTo(LobbiesModule& module) {
-    module.AddFactory(std::make_shared<LobbyFactoryAnonymous>("1 vs 1", module, &OneVsOne));
-    module.AddFactory(std::make_shared<LobbyFactoryAnonymous>("Deathmatch", module, &Deathmatch));
-    module.AddFactory(std::make_shared<LobbyFactoryAnonymous>("2 vs 2 vs 4", module, &TwoVsTwoVsFour));
-    module.AddFactory(std::make_shared<LobbyFactoryAnonymous>("3 vs 3 auto", module, &ThreeVsThreeQueue));
+    for (const Entry& entry : Entries())
+        module.AddFactory(std::make_shared<LobbyFactoryAnonymous>(entry.id, module, entry.create));
 }
 
 }  // namespace zarvo

@@ -48,6 +48,11 @@ public:
     virtual std::shared_ptr<ILobbySpawnTask> Spawn(const StringDictionary& properties, const std::string& region,
                                                    const std::string& customArgs) = 0;
     virtual std::shared_ptr<ILobbyRoom> FindRoom(std::int32_t roomId) = 0;
+    // Whether a spawn may name this scene ("kel.sceneName"); none by default.
+    virtual bool OffersScene(const std::string& sceneName) const {
+        (void)sceneName;
+        return false;
+    }
 };
 
 }  // namespace zarvo

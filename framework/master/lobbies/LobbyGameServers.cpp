@@ -1,5 +1,6 @@
 #include "framework/master/lobbies/LobbyGameServers.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/master/rooms/RoomsModule.hpp"
@@ -74,6 +75,12 @@ std::shared_ptr<ILobbyRoom> LobbyGameServers::FindRoom(std::int32_t roomId) {
     if (rooms_ == nullptr) return nullptr;
     auto room = rooms_->GetRoom(roomId);
     return room ? LobbyRoom::Make(std::move(room)) : nullptr;
+}
+
+bool LobbyGameServers::OffersScene(const std::string& sceneName) const {
+    if (spawners_ == nullptr) return false;
+    const auto& allowed = spawners_->AllowedScenes;
+    return std::find(allowed.begin(), allowed.end(), sceneName) != allowed.end();
 }
 
 }  // namespace zarvo

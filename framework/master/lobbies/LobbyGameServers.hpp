@@ -6,6 +6,7 @@
 // Holds both modules by pointer: they are modules of the lobbies module's host, which
 // serves no request once its modules are being destroyed. Main loop only.
 #include <memory>
+#include <string>
 
 #include "framework/master/lobbies/ILobbyGameServers.hpp"
 
@@ -23,6 +24,8 @@ public:
     std::shared_ptr<ILobbySpawnTask> Spawn(const StringDictionary& properties, const std::string& region,
                                            const std::string& customArgs) override;
     std::shared_ptr<ILobbyRoom> FindRoom(std::int32_t roomId) override;
+    // A scene of the spawners module's AllowedScenes.
+    bool OffersScene(const std::string& sceneName) const override;
 
 private:
     SpawnersModule* spawners_;

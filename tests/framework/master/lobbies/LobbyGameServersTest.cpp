@@ -125,9 +125,12 @@ protected:
 };
 
 TEST_F(LobbyGameServersTest, ALobbyGameIsSpawnedFilteredAndItsRoomGivesEveryMemberAnAccess) {
+    // A creation scene that is not configured never reaches the lobby.
     const std::int32_t id = ReadyLobby({{"kel.sceneName", "Secret"}});
     auto* lobby = static_cast<BaseLobby*>(lobbies->FindLobby(id));
     ASSERT_NE(lobby, nullptr);
+    EXPECT_FALSE(lobby->Properties().contains("kel.sceneName"));
+    lobby->SetProperty("kel.sceneName", "Secret");
 
     // A scene that is not configured is no spawn: the servers are busy.
     EXPECT_EQ(Start().Text(), "Failed starting the game");
