@@ -38,8 +38,14 @@ void UILogin::Awake() {
     if (uiPopup == nullptr) uiPopup = engine::SceneManager::FindObjectOfType<UIPopup>(true);
 }
 
+void UILogin::ListServers() {
+    serverDropdown->options.clear();
+    for (const auto& server : manager->serverList) serverDropdown->options.push_back(server.name);
+}
+
 void UILogin::Start() {
     if (manager == nullptr || serverDropdown == nullptr) return;
+    ListServers();  // the drop-down keeps a value only within its options
     const engine::Prefs& prefs = ScreenServices::Prefs();
     if (!prefs.HasKey(kLastServer)) return;
     const std::string last = prefs.GetString(kLastServer);
@@ -71,8 +77,7 @@ void UILogin::Update() {
     manager->loginPassword = TextOf(passwordInput);
     if (serverDropdown != nullptr) {
         serverDropdown->interactable = idle;
-        serverDropdown->options.clear();
-        for (const auto& server : manager->serverList) serverDropdown->options.push_back(server.name);
+        ListServers();
         const int chosen = serverDropdown->Value();
         serverDropdown->SetValueWithoutNotify(chosen);
         if (chosen >= 0 && static_cast<std::size_t>(chosen) < manager->serverList.size())

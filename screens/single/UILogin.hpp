@@ -55,6 +55,7 @@ public:
     static void RegisterHooks();
 
 protected:
+    void ListServers();
     void Awake() override;
     void Start() override;
     void Update() override;
