@@ -62,6 +62,7 @@ void RegisterClientComponents() {
                                                ? nullptr
                                                : SpriteLibrary::Find(p.substr(0, hash), p.substr(hash + 1));
                             })
+        .Field("sortingOrder", &MeshRenderer::sortingOrder)
         .Field("doubleSided", &MeshRenderer::doubleSided)
         .Field("lit", &MeshRenderer::lit);
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer")
@@ -113,6 +114,7 @@ void RegisterClientComponents() {
         .Field("outline", &Label::outline)
         .Field("bold", &Label::bold)
         .Field("wrap", &Label::wrap)
+        .Field("raycastTarget", &Label::raycastTarget)
         .Field<std::int32_t>("alignment", EnumSetter("Label alignment", &Label::alignment, 8))
         .Field<Vector3>("color", [](Label& l, Vector3 v) { l.color = FromVector(v); });
     ComponentRegistry::Register<Button>("Button")

@@ -11,7 +11,7 @@ import json
 import os
 
 from generate_content import write_png
-from generate_hud import image, label, obj, rect
+from generate_hud import button, image, label, obj, rect, stretch
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SPRITE = 32
@@ -88,6 +88,7 @@ def player_template():
         {"type": "MiniPlayerController", "fields": {
             "CurrentPlayerColor": [0.25, 0.75, 0.3], "Direction": "Direction", "Shape": "Body", "Weapon": "Weapon",
             "Flag": "FlagCloth", "NameTemplate": "MiniNameLabel", "NameTransform": "NameAnchor"}},
+        {"type": "MiniNetworkTransform"},
     ], parts)
     return player
 
@@ -97,6 +98,7 @@ def coin_template():
         {"type": "NetworkIdentity", "fields": {"assetId": "MiniCoin"}},
         {"type": "SphereCollider3D", "fields": {"isTrigger": True, "radius": 0.6}},
         {"type": "MiniCoin", "fields": {"Shape": "CoinShape"}},
+        {"type": "MiniNetworkTransform"},
     ], [placed(obj("CoinShape", [mesh("Cylinder", [0.9, 0.15, 0.9], [1, 0.82, 0.1])]), None, [90, 0, 0])])
 
 
@@ -105,6 +107,66 @@ def name_label_template():
     o["components"][0]["fields"]["pivot"] = [0.5, 1]
     o["components"][1]["fields"]["outline"] = 1
     return o
+
+
+# The one start position, facing +z: with auto-walk on the player walks a circle of radius
+# 3.5 / (81° in radians) ≈ 2.48 to its right, through (2.48, -1.52) after a quarter turn,
+# where the first coin lies.
+START = [0, 1.05, -4]
+COINS = [("Coin1", [2.48, 1, -1.52]), ("Coin2", [-4, 1, 2]), ("Coin3", [3, 1, 4]), ("Coin4", [-2, 1, -6])]
+
+
+def world():
+    """The camera, the ground, the start position and the coins."""
+    camera = placed(obj("Main Camera", [{"type": "Camera", "fields": {
+        "orthographic": False, "fieldOfView": 60, "background": [0.45, 0.65, 0.9]}}]), [0, 13, -15], [40, 0, 0])
+    camera["tag"] = "MainCamera"
+    # Under everything else: one large quad would sort by its middle's depth.
+    ground = obj("Ground", [{"type": "PlaneCollider3D"},
+                            mesh("Plane", [20, 0, 20], [0.35, 0.6, 0.3], {"sortingOrder": -1})])
+    edges = [placed(obj("Edge" + n, [mesh("Box", size, [0.45, 0.35, 0.25])]), at)
+             for n, size, at in [("North", [20.4, 0.4, 0.2], [0, 0.2, 10.1]), ("South", [20.4, 0.4, 0.2], [0, 0.2, -10.1]),
+                                 ("East", [0.2, 0.4, 20], [10.1, 0.2, 0]), ("West", [0.2, 0.4, 20], [-10.1, 0.2, 0])]]
+    start = placed(obj("Start", [{"type": "NetworkStartPosition"}]), START)
+    coins = [placed({"name": name, "template": "MiniCoin"}, at) for name, at in COINS]
+    return [camera, ground] + edges + [start] + coins
+
+
+def coin_canvas():
+    """The counter and the auto-walk button over the world."""
+    # A button tints an image of its own: this one has none (its caption takes the
+    # pointer), so the background behind it is what auto-walk paints.
+    press = button("AutoWalkButton", 0, 0, 170, 56, "Auto walk", 20)
+    press["components"] = [stretch(), press["components"][2]]
+    press["children"][0]["components"][1]["fields"]["raycastTarget"] = True
+    walk = obj("AutoWalkBg", [rect(1080, 630, 170, 56), image([0.22, 0.3, 0.45])], [press])
+    ui = obj("CoinCanvas", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 10}},
+                            {"type": "MiniGameUi", "fields": {"Coins": "CoinsText", "AutoWalkBg": "AutoWalkBg",
+                                                              "AutoWalkButton": "AutoWalkButton"}}],
+             [label("SampleTitle", 20, 16, 600, 40, "Coin game sample", 26, 3),
+              label("CoinsCaption", 20, 640, 90, 40, "Coins", 22, 3),
+              label("CoinsText", 110, 640, 120, 40, "0", 22, 3), walk])
+    return ui
+
+
+def coin_game_scene():
+    """The plain network manager: a headless process serves, a window plays."""
+    manager = obj("NetworkManager", [{"type": "MiniNetworkManager"}])
+    return {"objects": world() + [manager, obj("GameClient", [{"type": "GameClientPort"}]), coin_canvas()]}
+
+
+def coin_room_scene():
+    """A game server of the framework's rooms (spawned by a spawner) and its clients."""
+    room = obj("Room", [{"type": "GameServerPort"}, {"type": "VantricServerStarter"},
+                        {"type": "VantricGameRoom", "fields": {"Name": "Coin game", "MaxPlayers": 10}},
+                        {"type": "VantricGameTerminator"}])
+    manager = obj("NetworkManager", [{"type": "NetworkManagerSample", "fields": {"GameRoom": "Room"}}])
+    connector = obj("RoomConnector", [{"type": "VantricRoomConnector",
+                                       "fields": {"AllowedScenes": ["SampleGames"], "DisconnectedScene": "SampleGames"}}])
+    master = obj("ConnectionToMaster", [{"type": "ConnectionToMaster", "fields": {
+        "ConnectOnStart": True, "ReadMasterServerAddressFromCmd": True}}])
+    return {"objects": [master] + world() +
+            [room, manager, obj("GameClient", [{"type": "GameClientPort"}]), connector, coin_canvas()]}
 
 
 def write_json(path, data):
@@ -119,6 +181,9 @@ def main():
     write_json(os.path.join(templates, "MiniPlayer.json"), player_template())
     write_json(os.path.join(templates, "MiniCoin.json"), coin_template())
     write_json(os.path.join(templates, "MiniNameLabel.json"), name_label_template())
+    scenes = os.path.join(CONTENT, "scenes")
+    write_json(os.path.join(scenes, "SampleCoinGame.json"), coin_game_scene())
+    write_json(os.path.join(scenes, "SampleCoinGameRoom.json"), coin_room_scene())
 
 
 if __name__ == "__main__":

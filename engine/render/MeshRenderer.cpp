@@ -6,6 +6,7 @@
 #include "engine/base/EngineLog.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/render/Camera.hpp"
+#include "engine/render/Graphics.hpp"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ struct ViewCorner {
 };
 
 struct Painted {
+    int layer, order;
     float depth;
     const Sprite* sprite;
     UIVertex corners[3];
@@ -88,6 +90,7 @@ std::size_t MeshRenderer::DrawAll(const std::vector<Renderer*>& renderers, const
         world.clear();
         for (const Vector3& v : m->mesh.vertices) world.push_back(o.TransformPoint(v));
         const Color base = m->GetMaterial().MainColor();
+        const int layer = Graphics::SortingLayerIndex(m->sortingLayerName);
         const bool hasUv = m->mesh.uvs.size() == m->mesh.vertices.size();
         for (const auto& t : m->mesh.triangles) {
             if (t[0] >= world.size() || t[1] >= world.size() || t[2] >= world.size()) continue;
@@ -112,7 +115,7 @@ std::size_t MeshRenderer::DrawAll(const std::vector<Renderer*>& renderers, const
             const int n = ClipNear(in, nearZ, clipped);
             if (n < 3) continue;
             for (int k = 1; k + 1 < n; ++k) {
-                Painted p{0, m->sprite && hasUv ? m->sprite.get() : nullptr, {}};
+                Painted p{layer, m->sortingOrder, 0, m->sprite && hasUv ? m->sprite.get() : nullptr, {}};
                 const ViewCorner* corners[3] = {&clipped[0], &clipped[k], &clipped[k + 1]};
                 for (int i = 0; i < 3; ++i) {
                     p.corners[i] = {camera.ViewToScreenPoint(corners[i]->view), color, corners[i]->uv};
@@ -122,7 +125,11 @@ std::size_t MeshRenderer::DrawAll(const std::vector<Renderer*>& renderers, const
             }
         }
     }
-    std::stable_sort(painted.begin(), painted.end(), [](const Painted& a, const Painted& b) { return a.depth > b.depth; });
+    std::stable_sort(painted.begin(), painted.end(), [](const Painted& a, const Painted& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        return a.depth > b.depth;
+    });
     // One call per run of triangles with the same texture.
     std::vector<UIVertex> batch;
     const Sprite* current = nullptr;

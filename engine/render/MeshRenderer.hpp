@@ -4,7 +4,8 @@
 // drawn together before the other renderers: turned and placed by their objects, lit flat
 // by one fixed light (a face turned away from it keeps 55 % of its colour), clipped at the
 // camera's near plane, back faces dropped (unless doubleSided), and the triangles of all
-// meshes painted from the farthest to the nearest (by their mean depth): good enough for
+// meshes painted by sorting layer and order (a ground of a lower order lies under
+// everything), then from the farthest to the nearest by their mean depth: good enough for
 // the framework's 3D samples, which have no intersecting meshes. An orthographic main
 // camera draws no meshes. Main thread only.
 #include <string>

@@ -11,6 +11,7 @@
 #include "framework/master/filedb/FileDbFactory.hpp"
 #include "framework/master/host/MasterServerBehaviour.hpp"
 #include "framework/master/lobbies/DemoFactoriesSetup.hpp"
+#include "framework/master/profiles/DemoPlayerProfiles.hpp"
 #include "framework/master/lobbies/LobbiesModule.hpp"
 #include "framework/master/matchmaker/MatchmakerModule.hpp"
 #include "framework/master/mongodb/MongoDbFactory.hpp"
@@ -218,6 +219,7 @@ void RegisterMasterComponents() {
             module.LogLevel = LogLevelNamed(level);
         });
     ComponentRegistry::Register<DemoFactoriesSetup>("DemoFactoriesSetup");
+    ComponentRegistry::Register<DemoPlayerProfiles>("DemoPlayerProfiles");
     ComponentRegistry::Register<MatchmakerModule>("MatchmakerModule");
 }
 

@@ -4,6 +4,7 @@
 #include "engine/physics3d/Collider3D.hpp"
 #include "engine/random/Random.hpp"
 #include "engine/time/Time.hpp"
+#include "framework/logging/Logs.hpp"
 #include "samples/coingame/MiniPlayerController.hpp"
 
 namespace zarvo {
@@ -20,6 +21,8 @@ void MiniCoin::Reappear() {
     const float r1 = random.Value(), r2 = random.Value();
     const engine::Vector3 at = Owner().Position();
     Owner().SetPosition({2 * r1 * d - d, at.y, 2 * r2 * d - d});
+    Logs::Debug(Owner().Name() + " reappears at " + std::to_string(Owner().Position().x) + ", " +
+                std::to_string(Owner().Position().z));
 }
 
 void MiniCoin::OnTriggerEnter(engine::Collider3D& other) {

@@ -7,7 +7,11 @@
 #include "engine/widgets/Label.hpp"
 #include "samples/coingame/MiniCoin.hpp"
 #include "samples/coingame/MiniGameUi.hpp"
+#include "samples/coingame/MiniNetworkManager.hpp"
+#include "samples/coingame/MiniNetworkTransform.hpp"
 #include "samples/coingame/MiniPlayerController.hpp"
+#include "samples/coingame/NetworkManagerSample.hpp"
+#include "framework/rooms/VantricGameRoom.hpp"
 
 namespace zarvo {
 
@@ -35,6 +39,17 @@ void RegisterCoinGameComponents() {
         .Field("Coins", &MiniGameUi::Coins)
         .Field("AutoWalkBg", &MiniGameUi::AutoWalkBg)
         .Field("AutoWalkButton", &MiniGameUi::AutoWalkButton);
+    ComponentRegistry::Register<MiniNetworkTransform>("MiniNetworkTransform")
+        .Field("sendInterval", &MiniNetworkTransform::sendInterval);
+    auto manager = [](auto builder) {
+        builder.Field("playerTemplate", &MiniNetworkManager::playerTemplate)
+            .Field("networkAddress", &MiniNetworkManager::networkAddress)
+            .Field("networkPort", &MiniNetworkManager::networkPort);
+        return builder;
+    };
+    manager(ComponentRegistry::Register<MiniNetworkManager>("MiniNetworkManager"));
+    manager(ComponentRegistry::Register<NetworkManagerSample>("NetworkManagerSample"))
+        .Field("GameRoom", &NetworkManagerSample::GameRoom);
 }
 
 }  // namespace zarvo

@@ -91,6 +91,13 @@ TEST_F(MeshRendererTest, NearerMeshesPaintOverFartherOnesAndTheNearPlaneClips) {
     EXPECT_EQ(backend.corners.front().color.b, 1.0f);
     EXPECT_EQ(backend.corners.back().color.r, 1.0f);
     EXPECT_EQ(backend.calls, 1);  // no texture: one call
+    // A lower sorting order goes under whatever its depth.
+    backend.corners.clear();
+    far.sortingOrder = 1;
+    Draw();
+    EXPECT_EQ(backend.corners.front().color.r, 1.0f);
+    EXPECT_EQ(backend.corners.back().color.b, 1.0f);
+    far.sortingOrder = 0;
     // A face through the near plane (0.3 ahead, at z −0.8) keeps the part beyond it: the
     // box's left face, seen from its left, spans z −1 to 1.
     far.Owner().SetActive(false);

@@ -1,0 +1,78 @@
+#include "samples/coingame/NetworkManagerSample.hpp"
+
+#include "engine/core/GameObject.hpp"
+#include "framework/hub/Kel.hpp"
+#include "framework/hub/KelServer.hpp"
+#include "framework/logging/Logs.hpp"
+#include "framework/master/profiles/DemoPlayerProfiles.hpp"
+#include "framework/profiles/ObservableNumber.hpp"
+#include "framework/rooms/VantricGameRoom.hpp"
+#include "samples/coingame/MiniPlayerController.hpp"
+
+namespace zarvo {
+
+void NetworkManagerSample::Awake() {
+    if (!GameRoom) {
+        Logs::Error("Game Room property is not set on NetworkManager");
+        startOnCreation = false;
+        return;
+    }
+    joinedToken_ = GameRoom->PlayerJoined.Subscribe([this](const VantricGameRoom::PlayerPtr& p) { OnPlayerJoined(p); });
+    leftToken_ = GameRoom->PlayerLeft.Subscribe([](const VantricGameRoom::PlayerPtr&) {});
+    MiniNetworkManager::Awake();
+}
+
+void NetworkManagerSample::OnDestroy() {
+    if (GameRoom) {
+        GameRoom->PlayerJoined.Unsubscribe(joinedToken_);
+        GameRoom->PlayerLeft.Unsubscribe(leftToken_);
+    }
+    MiniNetworkManager::OnDestroy();
+}
+
+void NetworkManagerSample::OnServerReady(engine::net::NetworkConnection& connection) {
+    if (GameRoom->PlayersByConnectionId.count(static_cast<std::int32_t>(connection.Id())) == 0) {
+        waitingReady_.insert(connection.Id());
+        return;
+    }
+    MakeReady(connection);
+}
+
+void NetworkManagerSample::OnServerAddPlayer(engine::net::NetworkConnection& connection) {
+    Logs::Warn("Connection " + std::to_string(connection.Id()) +
+               " asked for a player: the room makes it once the player joined");
+}
+
+void NetworkManagerSample::OnClientConnect(engine::net::NetworkConnection&) {
+    if (Client()) Client()->SetReady();
+}
+
+void NetworkManagerSample::OnPlayerJoined(const std::shared_ptr<VantricKelPlayer>& player) {
+    if (!Server() || !player->Connection) return;
+    const auto connection = static_cast<std::uint32_t>(player->Connection->Id());
+    if (waitingReady_.erase(connection) != 0)
+        if (auto* c = Server()->Find(connection)) MakeReady(*c);
+    auto profile = DemoPlayerProfiles::CreateProfileInServer(player->Username());
+    auto* coins = profile->GetProperty<ObservableInt>(DemoPlayerProfiles::CoinsKey);
+    std::weak_ptr<char> alive = alive_;
+    std::weak_ptr<IGameConnection> link = player->Connection;
+    const std::string username = player->Username();
+    Kel::Server().Profiles.FillProfileValues(
+        profile, [this, alive, link, connection, username, profile, coins](bool ok, const std::optional<std::string>& error) {
+            if (alive.expired()) return;
+            const auto open = link.lock();
+            if (!ok) {
+                Logs::Error("Failed to retrieve profile values: " + error.value_or(""));
+                // Nothing of this session could be saved: the player goes.
+                if (open) open->Disconnect();
+                return;
+            }
+            if (!open || !open->IsOpen()) return;
+            MiniPlayerController* object = SpawnPlayer(connection, username, "carrot");
+            if (!object) return;
+            object->SetSyncCoins(coins->Value());
+            object->CoinsChanged.Subscribe([object, profile, coins] { coins->Set(object->Coins); });
+        });
+}
+
+}  // namespace zarvo

@@ -1,0 +1,43 @@
+#pragma once
+// The coin game's network manager on a game server started by the framework: a player
+// object is made only once the scene's room (GameRoom, a VantricGameRoom) has confirmed
+// the player, and the player's coins live in the player's profile on the master.
+//
+// On a player joined: the demo profile of the user (DemoPlayerProfiles, no peer) is filled
+// from the master; then the player object is spawned (the user name, the weapon "carrot")
+// with Coins from the profile's property 777, and every CoinsChanged of the object sets
+// that property, which the game server's profiles client carries to the master (32070).
+// A profile that cannot be filled logs "Failed to retrieve profile values: " and the
+// error, and the player is disconnected: no session runs that could not be saved.
+// A connection is made ready only once the room admitted it. A connection that drops
+// loses its player object first; the room hears of it after. Without GameRoom the
+// manager logs "Game Room property is not set on NetworkManager" and starts nothing.
+// The client asks for no player: the server makes it. Main loop only.
+#include <memory>
+
+#include "samples/coingame/MiniNetworkManager.hpp"
+
+namespace zarvo {
+
+class ObservableServerProfile;
+class VantricGameRoom;
+struct VantricKelPlayer;
+
+class NetworkManagerSample : public MiniNetworkManager {
+public:
+    VantricGameRoom* GameRoom = nullptr;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void OnServerReady(engine::net::NetworkConnection& connection) override;
+    void OnServerAddPlayer(engine::net::NetworkConnection& connection) override;
+    void OnClientConnect(engine::net::NetworkConnection& connection) override;
+
+private:
+    void OnPlayerJoined(const std::shared_ptr<VantricKelPlayer>& player);
+    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    std::uint64_t joinedToken_ = 0, leftToken_ = 0;
+};
+
+}  // namespace zarvo
