@@ -18,6 +18,7 @@
 #include "engine/core/SceneReader.hpp"
 #include "engine/net/NetworkBehaviour.hpp"
 #include "engine/net/NetworkIdentity.hpp"
+#include "samples/coingame/RegisterCoinGame.hpp"
 #include "tests/player/PlayerTestSupport.hpp"
 #include "world/RegisterWorldComponents.hpp"
 #include "zones/RegisterZonesComponents.hpp"
@@ -68,11 +69,12 @@ class ProtocolPageTest : public MapServerWithPlayers {
 protected:
     void SetUp() override {
         MapServerWithPlayers::SetUp();
-        // Every type a template names, as a map server has them.
+        // Every type a template names, as a map server has them, and the coin game sample's.
         static const bool registered = [] {
             engine::RegisterComponentTypes();
             RegisterWorldComponents();
             RegisterZonesComponents();
+            RegisterCoinGameComponents();
             return true;
         }();
         (void)registered;
