@@ -77,7 +77,7 @@ def module(name, fields=None):
     return obj(name, [component])
 
 
-GAME_SCENES = ["SampleGameRoom"]
+GAME_SCENES = ["SampleGameRoom", "SampleCoinGameRoom"]
 
 
 def master_scene():
@@ -93,6 +93,8 @@ def master_scene():
                                   "AllowedScenes": GAME_SCENES}),
         module("LobbiesModule"),
         module("MatchmakerModule"),
+        module("ProfilesModule"),
+        module("DemoPlayerProfiles"),
     ]
     spawner = from_main("Spawner")
     spawner["components"][0]["fields"]["AllowedScenes"] = GAME_SCENES
@@ -194,7 +196,8 @@ def client_main_scene():
 
 
 MAPS = [("Forest", "SampleGameRoom", "SampleMapForest", (70, 140, 80)),
-        ("Desert", "SampleGameRoom", "SampleMapDesert", (200, 170, 100))]
+        ("Desert", "SampleGameRoom", "SampleMapDesert", (200, 170, 100)),
+        ("Coin game", "SampleCoinGameRoom", "SampleMapCoins", (80, 150, 210))]
 
 
 def map_previews():

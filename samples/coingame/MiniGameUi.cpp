@@ -26,6 +26,8 @@ void MiniGameUi::OnPlayerSpawned(MiniPlayerController& player) {
     coinsToken_ = player.CoinsChanged.Subscribe([this] {
         if (Coins && player_) Coins->text = std::to_string(player_->Coins);
     });
+    // A change may have come with the player's first state, before it was handed over.
+    if (Coins) Coins->text = std::to_string(player.Coins);
 }
 
 void MiniGameUi::PlayerGone(const MiniPlayerController& player) {

@@ -3,7 +3,8 @@
 // local player object is handed over (OnPlayerSpawned), each of its CoinsChanged shows its
 // Coins in decimal. ToggleAutoWalk (the auto-walk button, AutoWalkButton) turns auto-walk
 // on, saving AutoWalkBg's colour and painting it red, or off, restoring that colour.
-// Main loop only.
+// The count shows at once when the player is handed over (a change may have come with its
+// first state). Main loop only.
 #include "engine/base/Color.hpp"
 #include "engine/base/Event.hpp"
 #include "engine/core/Component.hpp"

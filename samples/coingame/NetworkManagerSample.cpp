@@ -17,21 +17,24 @@ void NetworkManagerSample::Awake() {
         startOnCreation = false;
         return;
     }
+    room_ = GameRoom->Handle();
     joinedToken_ = GameRoom->PlayerJoined.Subscribe([this](const VantricGameRoom::PlayerPtr& p) { OnPlayerJoined(p); });
     leftToken_ = GameRoom->PlayerLeft.Subscribe([](const VantricGameRoom::PlayerPtr&) {});
     MiniNetworkManager::Awake();
 }
 
 void NetworkManagerSample::OnDestroy() {
-    if (GameRoom) {
-        GameRoom->PlayerJoined.Unsubscribe(joinedToken_);
-        GameRoom->PlayerLeft.Unsubscribe(leftToken_);
+    if (const auto room = room_.lock()) {
+        room->PlayerJoined.Unsubscribe(joinedToken_);
+        room->PlayerLeft.Unsubscribe(leftToken_);
     }
     MiniNetworkManager::OnDestroy();
 }
 
 void NetworkManagerSample::OnServerReady(engine::net::NetworkConnection& connection) {
-    if (GameRoom->PlayersByConnectionId.count(static_cast<std::int32_t>(connection.Id())) == 0) {
+    const auto room = room_.lock();
+    if (!room) return;
+    if (room->PlayersByConnectionId.count(static_cast<std::int32_t>(connection.Id())) == 0) {
         waitingReady_.insert(connection.Id());
         return;
     }

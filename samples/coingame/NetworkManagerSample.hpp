@@ -37,6 +37,8 @@ protected:
 private:
     void OnPlayerJoined(const std::shared_ptr<VantricKelPlayer>& player);
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+    // The room may go first when the scene unloads.
+    std::weak_ptr<VantricGameRoom> room_;
     std::uint64_t joinedToken_ = 0, leftToken_ = 0;
 };
 

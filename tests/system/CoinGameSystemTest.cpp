@@ -74,3 +74,58 @@ quit
 
 }  // namespace
 }  // namespace systemtest
+
+namespace systemtest {
+namespace {
+
+// The coin game as a room of the framework: the samples' master (with the profiles module
+// and the demo profiles) spawns the coin game's room from the games list; the guest's
+// player starts with the profile's 10 coins, touches the first coin, and the game server's
+// profile update (32070) reaches the master.
+TEST(CoinGameSystemTest, ARoomPlayerKeepsItsCoinsInItsProfileOnTheMaster) {
+    if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    SpawnPortsLock lock;
+    ASSERT_TRUE(lock.Held());
+    ::setenv("ZARVO_PERMISSION_KEYS", "sample-key=1", 1);
+    std::vector<std::string> args{"-kelLoadScene", "SampleMaster", "-kelStartSpawner"};
+    const auto ports = SpawnPortArguments();
+    args.insert(args.end(), ports.begin(), ports.end());
+    MasterProcess master(args);
+    ASSERT_TRUE(master.Started()) << master.Output();
+    ASSERT_TRUE(master.WaitForOutput("Created Demo profile factory")) << master.Output();
+    ASSERT_TRUE(master.WaitForOutput("Spawner successfully created. Id: 0")) << master.Output();
+    // The map drop-down's third option ("Coin game") lies two rows below its first.
+    WindowClient client(R"(until Connected 30
+frames 2
+click @GuestButton
+until @GamesListUi 15
+frames 5
+click @CreateGameButton
+frames 3
+click @RoomName
+text "Coins"
+click @Map
+frames 2
+click 640 442
+frames 3
+click @CreateButton
+until @CoinsText shows "10" 40
+click @AutoWalkButton
+until @CoinsText shows "11" 20
+frames 2
+shot coin-room
+quit
+)",
+                        {"-kelLoadScene", "SampleGames", "-kelMasterPort", std::to_string(master.Port())});
+    const int exit = client.Process().WaitForExit();
+    ::unsetenv("ZARVO_PERMISSION_KEYS");
+    ASSERT_EQ(exit, 0) << client.Output() << master.Output();
+    const std::string shown = client.Shown("coin-room");
+    EXPECT_TRUE(Shows(shown, "CoinCanvas/CoinsText\tlabel\t11")) << shown;
+    // The player's label is its user name.
+    EXPECT_NE(shown.find("CoinCanvas/MiniNameLabel\tlabel\tGuest-"), std::string::npos) << shown;
+    EXPECT_TRUE(master.WaitForOutput("updated by a game server")) << master.Output();
+}
+
+}  // namespace
+}  // namespace systemtest

@@ -253,6 +253,7 @@ void ProfilesModule::HandleProfileUpdates(const Message&, const std::vector<std:
             if (!profile) continue;  // not loaded here: skipped without a word
             try {
                 profile->ApplyUpdates(block);
+                logger_->Debug("Profile of " + username + " updated by a game server");
             } catch (const std::exception& error) {
                 Logs::Error(std::string("Error while trying to handle profile updates from master server: ") +
                             error.what());
