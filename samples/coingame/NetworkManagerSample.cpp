@@ -56,26 +56,37 @@ void NetworkManagerSample::OnPlayerJoined(const std::shared_ptr<VantricKelPlayer
     if (waitingReady_.erase(connection) != 0)
         if (auto* c = Server()->Find(connection)) MakeReady(*c);
     auto profile = DemoPlayerProfiles::CreateProfileInServer(player->Username());
-    auto* coins = profile->GetProperty<ObservableInt>(DemoPlayerProfiles::CoinsKey);
     std::weak_ptr<char> alive = alive_;
     std::weak_ptr<IGameConnection> link = player->Connection;
-    const std::string username = player->Username();
     Kel::Server().Profiles.FillProfileValues(
-        profile, [this, alive, link, connection, username, profile, coins](bool ok, const std::optional<std::string>& error) {
-            if (alive.expired()) return;
-            const auto open = link.lock();
-            if (!ok) {
-                Logs::Error("Failed to retrieve profile values: " + error.value_or(""));
-                // Nothing of this session could be saved: the player goes.
-                if (open) open->Disconnect();
-                return;
-            }
-            if (!open || !open->IsOpen()) return;
-            MiniPlayerController* object = SpawnPlayer(connection, username, "carrot");
-            if (!object) return;
-            object->SetSyncCoins(coins->Value());
-            object->CoinsChanged.Subscribe([object, profile, coins] { coins->Set(object->Coins); });
+        profile, [this, alive, link, profile](bool ok, const std::optional<std::string>& error) {
+            if (!alive.expired()) OnProfileFilled(ok, error, link.lock(), profile);
         });
+}
+
+MiniPlayerController* NetworkManagerSample::OnProfileFilled(bool ok, const std::optional<std::string>& error,
+                                                           const std::shared_ptr<IGameConnection>& connection,
+                                                           const std::shared_ptr<ObservableServerProfile>& profile) {
+    if (!ok) {
+        Logs::Error("Failed to retrieve profile values: " + error.value_or(""));
+        // Nothing of this session could be saved: the player goes.
+        if (connection) connection->Disconnect();
+        return nullptr;
+    }
+    if (!connection || !connection->IsOpen()) return nullptr;
+    MiniPlayerController* object =
+        SpawnPlayer(static_cast<std::uint32_t>(connection->Id()), profile->Username, "carrot");
+    if (object) BindCoins(*object, profile);
+    return object;
+}
+
+void NetworkManagerSample::BindCoins(MiniPlayerController& player,
+                                     const std::shared_ptr<ObservableServerProfile>& profile) {
+    auto* coins = profile->GetProperty<ObservableInt>(DemoPlayerProfiles::CoinsKey);
+    if (!coins) return;
+    player.SetSyncCoins(coins->Value());
+    // The profile lives as long as the player object's handler.
+    player.CoinsChanged.Subscribe([&player, profile, coins] { coins->Set(player.Coins); });
 }
 
 }  // namespace zarvo

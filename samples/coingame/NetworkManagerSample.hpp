@@ -14,11 +14,14 @@
 // manager logs "Game Room property is not set on NetworkManager" and starts nothing.
 // The client asks for no player: the server makes it. Main loop only.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "samples/coingame/MiniNetworkManager.hpp"
 
 namespace zarvo {
 
+class IGameConnection;
 class ObservableServerProfile;
 class VantricGameRoom;
 struct VantricKelPlayer;
@@ -26,6 +29,16 @@ struct VantricKelPlayer;
 class NetworkManagerSample : public MiniNetworkManager {
 public:
     VantricGameRoom* GameRoom = nullptr;
+
+    // The fill of a joined player's profile answered: on success the player object of the
+    // connection's user, its coins bound to the profile; on failure none, the error logged
+    // and the connection ended.
+    MiniPlayerController* OnProfileFilled(bool ok, const std::optional<std::string>& error,
+                                          const std::shared_ptr<IGameConnection>& connection,
+                                          const std::shared_ptr<ObservableServerProfile>& profile);
+    // The player's Coins start from the profile's property 777, and each CoinsChanged
+    // writes them back to it.
+    static void BindCoins(MiniPlayerController& player, const std::shared_ptr<ObservableServerProfile>& profile);
 
 protected:
     void Awake() override;
