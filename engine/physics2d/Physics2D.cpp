@@ -1,7 +1,10 @@
 #include "engine/physics2d/Physics2D.hpp"
 
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_distance.h>
-#include <box2d/box2d.h>
+#include <box2d/b2_dynamic_tree.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +33,27 @@ constexpr float kLongestRay = 100000.0f;
 b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
 Vector2 V2(const b2Vec2& v) { return {v.x, v.y}; }
 
+struct ColliderRecord;
+
 struct BodyRecord {
     Rigidbody2D* rigidbody = nullptr;
-    b2Body* body = nullptr;
-    Vector2 position;  // where the body was last put
+    std::size_t index = 0;  // in World::bodyList
+    Vector2 position;       // where the body was last put
+    bool mobile = true;     // dynamic or kinematic: meets static colliders
+    std::vector<ColliderRecord*> colliders;  // built on this body
+};
+
+// One shape of a collider in the tree of its layer, in its body's coordinates.
+struct Fixture {
+    ColliderRecord* record = nullptr;
+    bool isCircle = false;
+    bool axisBox = false;  // a polygon that is an upright rectangle: its box is its shape
+    b2CircleShape circle;
+    b2PolygonShape polygon;
+    int proxy = -1;
+    b2AABB box;  // the shape's box where its body is now
+
+    const b2Shape& Shape() const { return isCircle ? static_cast<const b2Shape&>(circle) : polygon; }
 };
 
 // The trigger listeners among an object's components, found again only when its list of
@@ -62,82 +82,123 @@ struct ColliderRecord {
     Collider2D* collider = nullptr;
     Listeners listeners;
     Rigidbody2D* attached = nullptr;
-    b2Body* body = nullptr;
+    BodyRecord* body = nullptr;  // the attached body's record; none for an own static body
     bool ownsBody = false;
     std::size_t owningIndex = 0;  // in World::owning while it owns its body
     bool dirty = true;
-    std::vector<b2Fixture*> fixtures;
+    std::vector<Fixture> fixtures;
     Vector2 relative;  // the collider object's position relative to the body's object
     Vector2 position;  // the own static body's position
     std::uint64_t shapeKey = 0;
-    int layer = 0;
-    bool trigger = false;   // as the filter last saw it
-    int indexedLayer = -1;  // the layer list of World::byLayer that holds it
+    std::size_t allIndex = 0;  // in World::all
+    int layer = -1;        // the tree that holds its fixtures while built
+    std::size_t slot = 0;  // in World::byLayer[layer]
+    bool trigger = false;  // as the last sync saw it
+
+    Vector2 At() const { return body ? body->position : position; }
+    b2Transform Xf() const {
+        b2Transform xf;
+        xf.p = B2(At());
+        xf.q.SetIdentity();
+        return xf;
+    }
+    bool Mobile() const { return body && body->mobile; }
+    const void* BodyKey() const { return body ? static_cast<const void*>(body) : this; }
 };
 
 using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
 Pair MakePair(std::uint32_t a, std::uint32_t b) { return a < b ? Pair{a, b} : Pair{b, a}; }
 
-ColliderRecord* RecordOf(const b2Fixture* fixture) {
-    return reinterpret_cast<ColliderRecord*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
-}
-
 bool InMask(int layerMask, int layer) { return ((static_cast<unsigned>(layerMask) >> layer) & 1u) != 0; }
 
-struct World;
-World& TheWorld();
+bool IsUprightRectangle(const b2PolygonShape& polygon) {
+    if (polygon.m_count != 4) return false;
+    b2Vec2 low = polygon.m_vertices[0], high = low;
+    for (int i = 1; i < 4; ++i) {
+        low = b2Min(low, polygon.m_vertices[i]);
+        high = b2Max(high, polygon.m_vertices[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const b2Vec2 v = polygon.m_vertices[i];
+        if ((v.x != low.x && v.x != high.x) || (v.y != low.y && v.y != high.y)) return false;
+    }
+    return true;
+}
 
-class LayerFilter final : public b2ContactFilter {
-public:
-    explicit LayerFilter(World& world) : world_(world) {}
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+// A circle against a shape whose box lies beyond its reach, or wholly inside it, needs no
+// exact test; nor does one against an upright rectangle (whose box, skin included, is the
+// shape). 1 or 0 then, -1 otherwise. The margin leaves the borderline cases to the test.
+int CircleAgainstBox(const b2CircleShape& circle, const b2Transform& xf, const b2AABB& box, bool exact) {
+    constexpr float kMargin = 1e-3f;
+    const b2Vec2 c = b2Mul(xf, circle.m_p);
+    const float r = circle.m_radius;
+    const float nx = std::clamp(c.x, box.lowerBound.x, box.upperBound.x) - c.x;
+    const float ny = std::clamp(c.y, box.lowerBound.y, box.upperBound.y) - c.y;
+    if (nx * nx + ny * ny > (r + kMargin) * (r + kMargin)) return 0;
+    if (exact) {
+        // Against the rectangle within its skin, whose rounded corners the box squares off.
+        const b2Vec2 skin(b2_polygonRadius, b2_polygonRadius);
+        const float cx = std::clamp(c.x, box.lowerBound.x + skin.x, box.upperBound.x - skin.x) - c.x;
+        const float cy = std::clamp(c.y, box.lowerBound.y + skin.y, box.upperBound.y - skin.y) - c.y;
+        if (r > kMargin && cx * cx + cy * cy < (r - kMargin) * (r - kMargin)) return 1;
+    }
+    const float fx = std::max(c.x - box.lowerBound.x, box.upperBound.x - c.x);
+    const float fy = std::max(c.y - box.lowerBound.y, box.upperBound.y - c.y);
+    if (r > kMargin && fx * fx + fy * fy < (r - kMargin) * (r - kMargin)) return 1;
+    return -1;
+}
 
-private:
-    World& world_;
-};
+// Whether two shapes overlap, as the engine's exact test says.
+bool Overlap(const Fixture& a, const b2Transform& xfa, const Fixture& b, const b2Transform& xfb) {
+    int quick = -1;
+    if (a.isCircle) quick = CircleAgainstBox(a.circle, xfa, b.box, b.axisBox);
+    if (quick < 0 && b.isCircle) quick = CircleAgainstBox(b.circle, xfb, a.box, a.axisBox);
+    if (quick >= 0) return quick == 1;
+    return b2TestOverlap(&a.Shape(), 0, &b.Shape(), 0, xfa, xfb);
+}
 
+// The world: one bounding-box tree per layer of the colliders' shapes. Queries walk the
+// trees of their mask's layers; the touching pairs of a step are found per pair of layers
+// that may meet, by walking the smaller layer's shapes through the other's tree, so shapes
+// on layers that never meet (a monster's aggro area and the other monsters) cost nothing.
+// Box2D supplies the trees and the exact shape tests; there is no dynamics here.
 struct World {
-    b2World world{b2Vec2(0, 0)};
-    LayerFilter filter{*this};
     std::unordered_map<std::uint32_t, ColliderRecord> colliders;  // by id; records never move
-    // Bodies and the colliders with a static body of their own, dense for the syncs that
+    std::vector<ColliderRecord*> all;                              // the same, dense
+    // Bodies, and the colliders with a static body of their own, dense for the syncs that
     // run before every query.
-    std::vector<BodyRecord> bodies;
-    std::unordered_map<const Rigidbody2D*, std::size_t> bodyIndex;
+    std::unordered_map<const Rigidbody2D*, BodyRecord> bodies;  // records never move
+    std::vector<BodyRecord*> bodyList;
     std::vector<ColliderRecord*> owning;
-    std::vector<std::uint32_t> dirtyIds;      // colliders to build (some may be built already)
-    std::vector<ColliderRecord*> candidates;  // a query's, kept for its capacity
-    std::vector<Pair> touching;               // sorted pairs of ids that touch, at least one a trigger
+    std::vector<std::uint32_t> dirtyIds;  // colliders to build (some may be built already)
+    std::vector<Pair> touching;           // sorted pairs of ids that touch, at least one a trigger
     std::uint32_t ignoredLayers[32] = {};
     std::set<Pair> ignoredPairs;
-    bool refiltered = false;  // filters changed since the last step
-    // A query's synchronisation is skipped while no object moved, no body was given a
-    // move and no collider waits to be built since the last one: a frame's many queries
-    // then cost one walk over the bodies, not one each.
+    b2DynamicTree trees[32];
+    std::vector<ColliderRecord*> byLayer[32];  // the built colliders in each tree
+    int triggersIn[32] = {};                   // of those, the triggers
+    // A query's synchronisation is skipped while no object moved or changed its layer, no
+    // body was given a move and no collider waits to be built since the last one: a
+    // frame's many queries then cost one walk over the bodies, not one each.
     std::uint64_t syncedTransforms = ~std::uint64_t{0};
+    std::uint64_t syncedLayers = ~std::uint64_t{0};
     bool movePending = true;
-    // The colliders by the layer of their object, for queries whose layer mask selects few
-    // of them: those walk the few instead of the tree. Rebuilt when a collider came or
-    // went or an object changed its layer.
-    std::vector<ColliderRecord*> byLayer[32];
-    std::uint64_t indexedLayers = ~std::uint64_t{0};
-    bool indexStale = true;
+    std::vector<Fixture*> found;  // a query's, kept for its capacity
 
     World() {
-        world.SetAllowSleeping(false);  // a resting body must still meet a trigger switched on over it
-        world.SetContactFilter(&filter);
         Application::AddPhysicsStep([] { Physics2D::Simulate(static_cast<float>(Time::FixedDeltaTime())); });
     }
 
-    ColliderRecord* Find(const Collider2D& c) {
-        auto it = colliders.find(c.Id());
+    ColliderRecord* Find(const Collider2D& c) { return Find(c.Id()); }
+    ColliderRecord* Find(std::uint32_t id) {
+        auto it = colliders.find(id);
         return it == colliders.end() ? nullptr : &it->second;
     }
 
     BodyRecord* FindBody(const Rigidbody2D* rb) {
-        auto it = bodyIndex.find(rb);
-        return it == bodyIndex.end() ? nullptr : &bodies[it->second];
+        auto it = bodies.find(rb);
+        return it == bodies.end() ? nullptr : &it->second;
     }
 
     void MarkDirty(ColliderRecord& r) {
@@ -145,39 +206,27 @@ struct World {
         dirtyIds.push_back(r.collider->Id());
     }
 
-    // The queries' synchronisation: the positions only, and only when something moved.
+    // The queries' synchronisation: positions and layers, and only when something changed.
     void SyncForQuery() {
-        if (dirtyIds.empty() && !movePending && syncedTransforms == GameObject::TransformChanges()) return;
+        if (dirtyIds.empty() && !movePending && syncedTransforms == GameObject::TransformChanges() &&
+            syncedLayers == GameObject::LayerChanges())
+            return;
         Sync(false);
     }
 
-    // The records whose objects lie on the mask's layers, when they are few (a quarter
-    // of all at most); null otherwise.
-    const std::vector<ColliderRecord*>* Few(int layerMask, std::vector<ColliderRecord*>& out) {
-        if (indexStale || indexedLayers != GameObject::LayerChanges()) {
-            for (auto& list : byLayer) list.clear();
-            for (auto& [id, r] : colliders) {
-                r.indexedLayer = r.collider->Owner().Layer();
-                byLayer[r.indexedLayer].push_back(&r);
-            }
-            indexedLayers = GameObject::LayerChanges();
-            indexStale = false;
-        }
-        std::size_t count = 0;
-        for (int layer = 0; layer < 32; ++layer)
-            if (InMask(layerMask, layer)) count += byLayer[layer].size();
-        if (count * 4 > colliders.size()) return nullptr;
-        out.clear();
-        for (int layer = 0; layer < 32; ++layer)
-            if (InMask(layerMask, layer)) out.insert(out.end(), byLayer[layer].begin(), byLayer[layer].end());
-        return &out;
-    }
-
     void DestroyShapes(ColliderRecord& r) {
-        for (b2Fixture* f : r.fixtures) r.body->DestroyFixture(f);
+        if (r.layer >= 0) {
+            for (Fixture& f : r.fixtures) trees[r.layer].DestroyProxy(f.proxy);
+            auto& list = byLayer[r.layer];
+            list[r.slot] = list.back();
+            list[r.slot]->slot = r.slot;
+            list.pop_back();
+            if (r.trigger) --triggersIn[r.layer];
+            r.layer = -1;
+        }
         r.fixtures.clear();
-        if (r.ownsBody && r.body) {
-            world.DestroyBody(r.body);
+        if (r.body) std::erase(r.body->colliders, &r);
+        if (r.ownsBody) {
             owning[r.owningIndex] = owning.back();
             owning[r.owningIndex]->owningIndex = r.owningIndex;
             owning.pop_back();
@@ -191,7 +240,7 @@ struct World {
     Rigidbody2D* FindBody(const Collider2D& c) {
         for (const GameObject* o = &c.Owner(); o; o = o->Parent())
             for (Rigidbody2D* rb : o->GetComponents<Rigidbody2D>())
-                if (bodyIndex.count(rb)) return rb;
+                if (bodies.count(rb)) return rb;
         return nullptr;
     }
 
@@ -201,68 +250,82 @@ struct World {
         const Vector2 own = c.Owner().Position().XY();
         r.attached = FindBody(c);
         if (r.attached) {
-            r.body = FindBody(r.attached)->body;
+            r.body = FindBody(r.attached);
+            r.body->colliders.push_back(&r);
             r.relative = own - r.attached->Owner().Position().XY();
         } else {
-            b2BodyDef def;
-            def.type = b2_staticBody;
-            def.position = B2(own);
-            r.body = world.CreateBody(&def);
             r.ownsBody = true;
             r.owningIndex = owning.size();
             owning.push_back(&r);
             r.relative = {};
             r.position = own;
         }
-        r.layer = c.Owner().Layer();
         r.trigger = c.isTrigger;
         r.shapeKey = c.ShapeKey();
         std::vector<ColliderShape2D> shapes;
         c.Shapes(shapes);
         for (const auto& s : shapes) {
-            b2FixtureDef def;
-            def.isSensor = true;  // no collision response: a query and trigger world
-            def.density = 1;
-            def.userData.pointer = reinterpret_cast<uintptr_t>(&r);
-            b2CircleShape circle;
-            b2PolygonShape polygon;
+            Fixture f;
+            f.record = &r;
             if (s.kind == ColliderShape2D::Kind::Circle) {
                 if (!(s.radius > 0)) continue;
-                circle.m_p = B2(s.center + r.relative);
-                circle.m_radius = s.radius;
-                def.shape = &circle;
+                f.isCircle = true;
+                f.circle.m_p = B2(s.center + r.relative);
+                f.circle.m_radius = s.radius;
             } else {
                 if (s.points.size() < 3 || s.points.size() > b2_maxPolygonVertices) continue;
                 b2Vec2 points[b2_maxPolygonVertices];
                 for (std::size_t i = 0; i < s.points.size(); ++i) points[i] = B2(s.points[i] + r.relative);
-                polygon.Set(points, static_cast<int32>(s.points.size()));
-                def.shape = &polygon;
+                f.polygon.Set(points, static_cast<int32>(s.points.size()));
+                f.axisBox = IsUprightRectangle(f.polygon);
             }
-            r.fixtures.push_back(r.body->CreateFixture(&def));
+            r.fixtures.push_back(f);
+        }
+        // Into the tree of its layer once the list holds its final places.
+        r.layer = c.Owner().Layer();
+        r.slot = byLayer[r.layer].size();
+        byLayer[r.layer].push_back(&r);
+        if (r.trigger) ++triggersIn[r.layer];
+        const b2Transform xf = r.Xf();
+        for (Fixture& f : r.fixtures) {
+            f.Shape().ComputeAABB(&f.box, xf, 0);
+            f.proxy = trees[r.layer].CreateProxy(f.box, &f);
         }
         r.dirty = false;
     }
 
+    // The record's shapes follow its body to where it is now.
+    void Moved(ColliderRecord& r) {
+        const b2Transform xf = r.Xf();
+        for (Fixture& f : r.fixtures) {
+            f.Shape().ComputeAABB(&f.box, xf, 0);
+            trees[r.layer].MoveProxy(f.proxy, f.box, b2Vec2(0, 0));
+        }
+    }
+
     // Brings bodies and static colliders to their objects' positions and builds colliders
-    // that are new or lost their body. A full sync (before each step) also looks for
-    // changed geometry, moved child colliders and changed layers; queries need only the
-    // positions, as they test the layer themselves.
+    // that are new, lost their body or changed their layer. A full sync (before each step)
+    // also looks for changed geometry, moved child colliders and switched triggers.
     void Sync(bool full = true) {
         movePending = false;
-        for (BodyRecord& record : bodies) {
-            Rigidbody2D* rb = record.rigidbody;
+        for (BodyRecord* record : bodyList) {
+            Rigidbody2D* rb = record->rigidbody;
             GameObject& object = rb->Owner();
             Vector2 target = object.Position().XY();
-            const b2BodyType type = rb->bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
-            if (record.body->GetType() != type) record.body->SetType(type);
+            record->mobile = rb->bodyType != RigidbodyType2D::Static;
             if (auto move = rb->TakePendingMove()) {
                 target = *move;
                 object.SetPosition({target.x, target.y, object.Position().z});
             }
-            if (target != record.position) {
-                record.body->SetTransform(B2(target), 0);
-                record.position = target;
+            if (target != record->position) {
+                record->position = target;
+                for (ColliderRecord* r : record->colliders) Moved(*r);
             }
+        }
+        if (syncedLayers != GameObject::LayerChanges()) {
+            for (auto& [id, r] : colliders)
+                if (!r.dirty && r.collider->Owner().Layer() != r.layer) MarkDirty(r);
+            syncedLayers = GameObject::LayerChanges();
         }
         for (std::uint32_t id : std::exchange(dirtyIds, {}))
             if (ColliderRecord* r = Find(id); r && r->dirty) Build(*r);
@@ -270,12 +333,13 @@ struct World {
         for (ColliderRecord* r : owning) {
             const Vector2 own = r->collider->Owner().Position().XY();
             if (own != r->position) {
-                r->body->SetTransform(B2(own), 0);
                 r->position = own;
+                Moved(*r);
             }
         }
         if (full) {
-            for (auto& [id, r] : colliders) {
+            for (ColliderRecord* record : all) {
+                ColliderRecord& r = *record;
                 Collider2D& c = *r.collider;
                 const bool child = r.attached && &r.attached->Owner() != &c.Owner();
                 if (c.ShapeKey() != r.shapeKey ||
@@ -283,37 +347,72 @@ struct World {
                     Build(r);
                     continue;
                 }
-                if (c.Owner().Layer() != r.layer || c.isTrigger != r.trigger) {
-                    r.layer = c.Owner().Layer();
+                if (c.isTrigger != r.trigger) {
+                    triggersIn[r.layer] += c.isTrigger ? 1 : -1;
                     r.trigger = c.isTrigger;
-                    for (b2Fixture* f : r.fixtures) f->Refilter();
-                    refiltered = true;
                 }
             }
             dirtyIds.clear();
         }
         // Building and moving above changed no object, so the positions stay as seen.
         syncedTransforms = GameObject::TransformChanges();
-        // A refilter queues the pairs to look at again, but the engine looks for new pairs
-        // in a step only after a body moved; putting one back where it is says so.
-        if (std::exchange(refiltered, false))
-            if (b2Body* any = world.GetBodyList()) any->SetTransform(any->GetPosition(), any->GetAngle());
     }
 
-    void RefilterAll() {
-        for (auto& [id, r] : colliders)
-            for (b2Fixture* f : r.fixtures) f->Refilter();
-        refiltered = true;
+    // The pairs that touch, at least one a trigger, between the shapes of layer `a` (its
+    // triggers only, or all) and those in the tree of layer `b`.
+    void Walk(int a, int b, bool triggersOnly, std::vector<Pair>& out) {
+        struct Callback {
+            World* world;
+            const b2DynamicTree* tree;
+            const Fixture* fixture;
+            b2Transform xf;
+            std::vector<Pair>* out;
+            bool QueryCallback(int32 proxy) {
+                const Fixture& other = *static_cast<const Fixture*>(tree->GetUserData(proxy));
+                const ColliderRecord& ra = *fixture->record;
+                const ColliderRecord& rb = *other.record;
+                // As in a dynamics engine: shapes of one body never meet, nor two static
+                // ones; two solid colliders have nothing to report.
+                if (ra.BodyKey() == rb.BodyKey() || !(ra.trigger || rb.trigger) || !(ra.Mobile() || rb.Mobile()))
+                    return true;
+                if (!b2TestOverlap(fixture->box, other.box)) return true;
+                const Pair pair = MakePair(ra.collider->Id(), rb.collider->Id());
+                if (!world->ignoredPairs.empty() && world->ignoredPairs.count(pair)) return true;
+                const b2Transform xfb = rb.Xf();
+                if (Overlap(*fixture, xf, other, xfb)) out->push_back(pair);
+                return true;
+            }
+        } callback{this, &trees[b], nullptr, {}, &out};
+        for (ColliderRecord* r : byLayer[a]) {
+            if (triggersOnly && !r->trigger) continue;
+            callback.xf = r->Xf();
+            for (const Fixture& f : r->fixtures) {
+                callback.fixture = &f;
+                trees[b].Query(&callback, f.box);
+            }
+        }
     }
 
     std::vector<Pair> Touching() {
         std::vector<Pair> now;
-        for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
-            if (!c->IsTouching() || !c->IsEnabled()) continue;
-            const ColliderRecord* a = RecordOf(c->GetFixtureA());
-            const ColliderRecord* b = RecordOf(c->GetFixtureB());
-            if (a == b || !(a->collider->isTrigger || b->collider->isTrigger)) continue;
-            now.push_back(MakePair(a->collider->Id(), b->collider->Id()));
+        for (int a = 0; a < 32; ++a) {
+            if (byLayer[a].empty()) continue;
+            for (int b = a; b < 32; ++b) {
+                if (byLayer[b].empty() || (triggersIn[a] == 0 && triggersIn[b] == 0)) continue;
+                if ((ignoredLayers[a] >> b) & 1u) continue;
+                // A pair holds a trigger: walking the triggers of both layers finds every
+                // pair too, and is cheaper when they are few.
+                const std::size_t na = byLayer[a].size(), nb = byLayer[b].size();
+                const auto viaTriggers = static_cast<std::size_t>(triggersIn[a] + (a == b ? 0 : triggersIn[b]));
+                if (viaTriggers < std::min(na, nb)) {
+                    Walk(a, b, true, now);
+                    if (a != b) Walk(b, a, true, now);
+                } else if (na <= nb) {
+                    Walk(a, b, false, now);
+                } else {
+                    Walk(b, a, false, now);
+                }
+            }
         }
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
@@ -349,11 +448,6 @@ struct World {
         }
     }
 
-    ColliderRecord* Find(std::uint32_t id) {
-        auto it = colliders.find(id);
-        return it == colliders.end() ? nullptr : &it->second;
-    }
-
     // Both sides hear the report, as long as both colliders are still in the world.
     void Deliver(const Pair& pair, Report report) {
         ColliderRecord* a = Find(pair.first);
@@ -369,8 +463,8 @@ struct World {
     }
 
     void Step(float seconds) {
-        for (BodyRecord& record : bodies) {
-            Rigidbody2D* rb = record.rigidbody;
+        for (BodyRecord* record : bodyList) {
+            Rigidbody2D* rb = record->rigidbody;
             const Vector2 force = rb->TakeForce();
             if (rb->bodyType == RigidbodyType2D::Dynamic) {
                 if (rb->mass > 0) rb->velocity += force * (seconds / rb->mass);
@@ -382,9 +476,6 @@ struct World {
             object.SetPosition({p.x + rb->velocity.x * seconds, p.y + rb->velocity.y * seconds, p.z});
         }
         Sync();
-        // A zero step finds the new pairs and brings every touching flag up to date, and
-        // leaves out the solver: bodies here move only where they are put.
-        world.Step(0, 1, 1);
         std::vector<Pair> before = std::move(touching);
         touching = Touching();
         std::vector<std::pair<Pair, Report>> reports;
@@ -406,8 +497,10 @@ struct World {
         auto it = colliders.find(c.Id());
         if (it == colliders.end()) return;
         DestroyShapes(it->second);
+        all[it->second.allIndex] = all.back();
+        all[it->second.allIndex]->allIndex = it->second.allIndex;
+        all.pop_back();
         colliders.erase(it);
-        indexStale = true;
         std::vector<Pair> ended;
         std::erase_if(touching, [&](const Pair& p) {
             const bool mine = p.first == c.Id() || p.second == c.Id();
@@ -430,49 +523,43 @@ struct World {
     }
 
     void Remove(Rigidbody2D& rb) {
-        auto it = bodyIndex.find(&rb);
-        if (it == bodyIndex.end()) return;
-        const std::size_t index = it->second;
-        for (auto& [id, r] : colliders)
-            if (r.attached == &rb) DestroyShapes(r);
-        world.DestroyBody(bodies[index].body);
-        bodyIndex.erase(it);
-        if (index + 1 != bodies.size()) {
-            bodies[index] = bodies.back();
-            bodyIndex[bodies[index].rigidbody] = index;
-        }
-        bodies.pop_back();
+        auto it = bodies.find(&rb);
+        if (it == bodies.end()) return;
+        BodyRecord& record = it->second;
+        // Its colliders are built again next time, on another body or their own.
+        while (!record.colliders.empty()) DestroyShapes(*record.colliders.back());
+        bodyList[record.index] = bodyList.back();
+        bodyList[record.index]->index = record.index;
+        bodyList.pop_back();
+        bodies.erase(it);
     }
 
     // Colliders that a query may report, in id order, each once: those on the mask's
-    // layers with a fixture whose box meets `box` and that passes the test.
+    // layers with a shape whose box meets `box` and that passes the test.
     template <class Test>
     std::vector<Collider2D*> Query(const b2AABB& box, int layerMask, Test&& test) {
-        struct Callback final : b2QueryCallback {
-            std::vector<ColliderRecord*> found;
-            int mask;
+        struct Callback {
+            const b2DynamicTree* tree;
+            std::vector<Fixture*>* found;
             Test* test;
-            bool ReportFixture(b2Fixture* f) override {
-                ColliderRecord* r = RecordOf(f);
-                if (InMask(mask, r->collider->Owner().Layer()) && (*test)(f)) found.push_back(r);
+            b2AABB box;
+            bool QueryCallback(int32 proxy) {
+                auto* f = static_cast<Fixture*>(tree->GetUserData(proxy));
+                if (b2TestOverlap(f->box, box) && (*test)(*f)) found->push_back(f);
                 return true;
             }
-        } callback;
-        callback.mask = layerMask;
-        callback.test = &test;
-        if (const auto* few = Few(layerMask, candidates)) {
-            // The same fixtures the tree would report: their boxes are the tree's.
-            for (ColliderRecord* r : *few)
-                for (b2Fixture* f : r->fixtures)
-                    if (b2TestOverlap(f->GetAABB(0), box)) callback.ReportFixture(f);
-        } else {
-            world.QueryAABB(&callback, box);
+        } callback{nullptr, &found, &test, box};
+        found.clear();
+        for (int layer = 0; layer < 32; ++layer) {
+            if (!InMask(layerMask, layer) || byLayer[layer].empty()) continue;
+            callback.tree = &trees[layer];
+            trees[layer].Query(&callback, box);
         }
         std::vector<Collider2D*> out;
-        std::sort(callback.found.begin(), callback.found.end(),
-                  [](auto* a, auto* b) { return a->collider->Id() < b->collider->Id(); });
-        for (ColliderRecord* r : callback.found)
-            if (out.empty() || out.back() != r->collider) out.push_back(r->collider);
+        std::sort(found.begin(), found.end(),
+                  [](auto* a, auto* b) { return a->record->collider->Id() < b->record->collider->Id(); });
+        for (Fixture* f : found)
+            if (out.empty() || out.back() != f->record->collider) out.push_back(f->record->collider);
         return out;
     }
 
@@ -480,14 +567,14 @@ struct World {
         b2AABB box;
         box.lowerBound = B2(p) - b2Vec2(0.001f, 0.001f);
         box.upperBound = B2(p) + b2Vec2(0.001f, 0.001f);
-        return Query(box, layerMask, [&](b2Fixture* f) { return f->TestPoint(B2(p)); });
+        return Query(box, layerMask, [&](const Fixture& f) { return f.Shape().TestPoint(f.record->Xf(), B2(p)); });
     }
 
     std::vector<Collider2D*> Overlapping(const b2Shape& shape, const b2AABB& box, int layerMask) {
         b2Transform identity;
         identity.SetIdentity();
-        return Query(box, layerMask, [&](b2Fixture* f) {
-            return b2TestOverlap(&shape, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform());
+        return Query(box, layerMask, [&](const Fixture& f) {
+            return b2TestOverlap(&shape, 0, &f.Shape(), 0, identity, f.record->Xf());
         });
     }
 };
@@ -496,17 +583,6 @@ World& TheWorld() {
     // Never destroyed: colliders may outlive static destruction order at process exit.
     static World* world = new World();
     return *world;
-}
-
-bool LayerFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    const ColliderRecord* ra = RecordOf(a);
-    const ColliderRecord* rb = RecordOf(b);
-    // Two solid colliders have nothing to report: no pair is kept for them.
-    if (!ra->collider->isTrigger && !rb->collider->isTrigger) return false;
-    const int la = ra->collider->Owner().Layer();
-    const int lb = rb->collider->Owner().Layer();
-    if ((world_.ignoredLayers[la] >> lb) & 1u) return false;
-    return !world_.ignoredPairs.count(MakePair(ra->collider->Id(), rb->collider->Id()));
 }
 
 RaycastHit2D FirstUnder(World& w, Vector2 point, float distance, Vector2 normal, int layerMask,
@@ -529,25 +605,37 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
     if (length == 0 || !std::isfinite(length)) return {};
     const float reach = std::min(distance, kLongestRay);
     if (reach <= 0) return {};
-    struct Callback final : b2RayCastCallback {
+    struct Callback {
+        const b2DynamicTree* tree = nullptr;
         RaycastHit2D best;
         float bestFraction = 2;
-        int mask;
         const Skip* skip;
-        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-            Collider2D* c = RecordOf(f)->collider;
-            if (!InMask(mask, c->Owner().Layer()) || (*skip && (*skip)(*c))) return -1;  // pass over it
+        float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+            const Fixture& f = *static_cast<const Fixture*>(tree->GetUserData(proxy));
+            b2RayCastOutput output;
+            if (!f.Shape().RayCast(&output, input, f.record->Xf(), 0)) return input.maxFraction;
+            Collider2D* c = f.record->collider;
+            if (*skip && (*skip)(*c)) return -1;  // pass over it
+            const float fraction = output.fraction;
             if (fraction < bestFraction ||
                 (fraction == bestFraction && best.collider && c->Id() < best.collider->Id())) {
                 bestFraction = fraction;
-                best = {c, V2(point), V2(normal), 0};
+                best = {c, V2((1.0f - fraction) * input.p1 + fraction * input.p2), V2(output.normal), 0};
             }
             return fraction;
         }
     } callback;
-    callback.mask = layerMask;
     callback.skip = &skip;
-    w.world.RayCast(&callback, B2(origin), B2(origin + dir * reach));
+    b2RayCastInput input;
+    input.p1 = B2(origin);
+    input.p2 = B2(origin + dir * reach);
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!InMask(layerMask, layer) || w.byLayer[layer].empty()) continue;
+        // The nearest hit so far bounds the rest (ties at its distance are still seen).
+        input.maxFraction = std::min(1.0f, callback.bestFraction);
+        callback.tree = &w.trees[layer];
+        w.trees[layer].RayCast(&callback, input);
+    }
     if (callback.best) callback.best.distance = callback.bestFraction * reach;
     return callback.best;
 }
@@ -619,7 +707,6 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     const std::uint32_t a = 1u << layerA, b = 1u << layerB;
     w.ignoredLayers[layerA] = ignore ? (w.ignoredLayers[layerA] | b) : (w.ignoredLayers[layerA] & ~b);
     w.ignoredLayers[layerB] = ignore ? (w.ignoredLayers[layerB] | a) : (w.ignoredLayers[layerB] & ~a);
-    w.RefilterAll();
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
@@ -634,10 +721,6 @@ void Physics2D::IgnoreCollision(const Collider2D& a, const Collider2D& b, bool i
         w.ignoredPairs.insert(pair);
     else
         w.ignoredPairs.erase(pair);
-    for (const Collider2D* c : {&a, &b})
-        if (ColliderRecord* r = w.Find(*c))
-            for (b2Fixture* f : r->fixtures) f->Refilter();
-    w.refiltered = true;
 }
 
 bool Physics2D::GetIgnoreCollision(const Collider2D& a, const Collider2D& b) {
@@ -648,7 +731,6 @@ void Physics2D::ResetSettings() {
     World& w = TheWorld();
     std::fill(std::begin(w.ignoredLayers), std::end(w.ignoredLayers), 0u);
     w.ignoredPairs.clear();
-    w.RefilterAll();
 }
 
 void Physics2D::Simulate(float seconds) { TheWorld().Step(seconds); }
@@ -658,24 +740,25 @@ std::size_t Physics2D::ColliderCount() { return TheWorld().colliders.size(); }
 void Physics2D::Add(Collider2D& collider) {
     World& w = TheWorld();
     ColliderRecord& r = w.colliders[collider.Id()];
+    if (!r.collider) {
+        r.allIndex = w.all.size();
+        w.all.push_back(&r);
+    }
     r.collider = &collider;
     w.MarkDirty(r);
-    w.indexStale = true;
 }
 
 void Physics2D::Remove(Collider2D& collider) { TheWorld().Remove(collider); }
 
 void Physics2D::Add(Rigidbody2D& body) {
     World& w = TheWorld();
-    if (w.bodyIndex.count(&body)) return;
-    b2BodyDef def;
-    def.type = body.bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;  // see Rigidbody2D.hpp
-    def.fixedRotation = true;
-    def.gravityScale = 0;
-    const Vector2 at = body.Owner().Position().XY();
-    def.position = B2(at);
-    w.bodyIndex[&body] = w.bodies.size();
-    w.bodies.push_back({&body, w.world.CreateBody(&def), at});
+    if (w.bodies.count(&body)) return;
+    BodyRecord& record = w.bodies[&body];
+    record.rigidbody = &body;
+    record.index = w.bodyList.size();
+    record.position = body.Owner().Position().XY();
+    record.mobile = body.bodyType != RigidbodyType2D::Static;  // see Rigidbody2D.hpp
+    w.bodyList.push_back(&record);
     // Colliders of this object and below now move with this body.
     for (auto& [id, r] : w.colliders)
         for (const GameObject* o = &r.collider->Owner(); o; o = o->Parent())
@@ -702,10 +785,10 @@ Vector2 Physics2D::ClosestPoint(const Collider2D& collider, Vector2 position) {
     input.useRadii = true;
     float best = Infinity;
     Vector2 nearest = position;
-    for (b2Fixture* f : r->fixtures) {
-        if (f->TestPoint(B2(position))) return position;
-        input.proxyB.Set(f->GetShape(), 0);
-        input.transformB = f->GetBody()->GetTransform();
+    input.transformB = r->Xf();
+    for (const Fixture& f : r->fixtures) {
+        if (f.Shape().TestPoint(input.transformB, B2(position))) return position;
+        input.proxyB.Set(&f.Shape(), 0);
         b2SimplexCache cache;
         cache.count = 0;
         b2DistanceOutput output;
@@ -723,8 +806,8 @@ bool Physics2D::OverlapPoint(const Collider2D& collider, Vector2 point) {
     w.SyncForQuery();
     ColliderRecord* r = w.Find(collider);
     if (!r) return false;
-    for (b2Fixture* f : r->fixtures)
-        if (f->TestPoint(B2(point))) return true;
+    for (const Fixture& f : r->fixtures)
+        if (f.Shape().TestPoint(r->Xf(), B2(point))) return true;
     return false;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A body that carries the colliders of its object and its descendants. Dynamic and
 // kinematic bodies move only through MovePosition, their velocity (and forces) or by
-// moving their object; there is no gravity and no collision response. Both kinds are dynamic in the underlying engine,
-// so a kinematic body still meets static triggers (a kinematic or static body against a static sensor would report
-// nothing). A static body never moves on its own.
+// moving their object; there is no gravity and no collision response. Both kinds meet
+// static colliders, triggers included; two static ones (a static body, or a collider
+// without a body) never report each other, nor do two colliders of one body. A static body
+// never moves on its own.
 #include <optional>
 #include <utility>
 

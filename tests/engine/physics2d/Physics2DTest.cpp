@@ -95,6 +95,35 @@ TEST_F(Physics2DTest, TriggerReportsEnterEveryStepStayThenExitToBothSides) {
     EXPECT_TRUE(Take().empty());
 }
 
+// A circle meets a box once it reaches the box's skin (0.01 round it, rounded at the
+// corners); the step decides the plain cases without the exact test, which must agree.
+TEST_F(Physics2DTest, CirclesMeetBoxesAtTheirSkinAlongEdgesAndRoundCorners) {
+    struct Case {
+        Vector2 at;  // the circle's centre; its radius is 0.5, the box spans -1..1
+        bool touches;
+    };
+    const Case cases[] = {
+        {{0, 0}, true},           {{1.2f, 0}, true},         {{1.505f, 0}, true},     {{1.52f, 0}, false},
+        {{0, -1.505f}, true},     {{0, -1.52f}, false},      {{1.35f, 1.35f}, true},  {{1.36f, 1.36f}, true},
+        {{1.362f, 1.362f}, false},  // inside the box's squared-off corner, outside the skin's round one
+        {{3, 3}, false},
+    };
+    Trigger("Box", {0, 0}, {2, 2});
+    auto& ball = Creature("Ball", {10, 10});
+    for (const Case& c : cases) {
+        ball.SetPosition({c.at.x, c.at.y, 0});
+        Steps(1);
+        const auto heard = Take();
+        const bool touching = std::count(heard.begin(), heard.end(), "Ball Enter Box") +
+                                  std::count(heard.begin(), heard.end(), "Ball Stay Box") >
+                              0;
+        EXPECT_EQ(touching, c.touches) << c.at.x << ", " << c.at.y;
+        ball.SetPosition({10, 10, 0});
+        Steps(1);
+        Take();
+    }
+}
+
 TEST_F(Physics2DTest, VelocityMovesBodiesEachStepIntoTriggersUnlessStaticOrMovedByHand) {
     Trigger("Gate", {3, 0}, {1, 4});
     auto& runner = Creature("Runner", {0, 0});
