@@ -48,6 +48,15 @@ struct Slot {
     bool stopped = false;
     bool arrived = false;  // within stopping distance: held still, path kept
     NavPathStatus arrivedStatus = NavPathStatus::Complete;
+    bool parked = false;   // left out of the crowd's update while nothing can move it
+};
+
+// An agent's cell in the parking pass's grid (see NavCrowd::Impl::Park).
+struct Placed {
+    std::int64_t ix, iz, key;
+    Slot* slot;
+    const dtCrowdAgent* agent;
+    bool idle;
 };
 
 }  // namespace
@@ -61,6 +70,7 @@ struct NavCrowd::Impl {
     int capacity;
     std::unordered_map<Handle, Slot> slots;
     Handle next = 1;
+    std::vector<Placed> placed;  // the parking pass's, kept for its capacity
 
     Impl(NavMesh& m, int cap) : mesh(m), nav(static_cast<dtNavMesh*>(m.DetourMesh())), capacity(std::max(cap, 8)) {
         filter.setIncludeFlags(kWalkableFlag);
@@ -149,7 +159,10 @@ struct NavCrowd::Impl {
         const dtCrowdAgentParams p = Params(s);
         float pos[3];
         F3(at, pos);
+        // The crowd gives a new agent the first inactive place: parked agents hold theirs.
+        SetParkedActive(true);
         int index = crowd->addAgent(pos, &p);
+        SetParkedActive(false);
         if (index < 0) {
             Grow();
             index = crowd->addAgent(pos, &p);
@@ -157,8 +170,68 @@ struct NavCrowd::Impl {
         return index;
     }
 
+    void SetParkedActive(bool active) {
+        for (auto& [h, s] : slots)
+            if (s.parked) crowd->getEditableAgent(s.index)->active = active;
+    }
+
+    // Standing still with nothing asked of it: the crowd's update would leave it where it is.
+    static bool Idle(const Slot& s, const dtCrowdAgent& a) {
+        if ((s.hasTarget && !s.arrived) || a.state != DT_CROWDAGENT_STATE_WALKING) return false;
+        const bool still = a.targetState == DT_CROWDAGENT_TARGET_NONE ||
+                           (a.targetState == DT_CROWDAGENT_TARGET_VELOCITY && a.targetPos[0] == 0 &&
+                            a.targetPos[1] == 0 && a.targetPos[2] == 0);
+        const float zero[3] = {0, 0, 0};
+        auto isZero = [&](const float* v) { return v[0] == zero[0] && v[1] == zero[1] && v[2] == zero[2]; };
+        return still && isZero(a.vel) && isZero(a.nvel) && isZero(a.dvel);
+    }
+
+    static std::int64_t Key(std::int64_t ix, std::int64_t iz) { return (iz << 32) + ix; }
+
+    // Parks the standing agents that no other agent could move or steer around this frame
+    // (none walking within the crowd's neighbour range, none touching): the crowd's update
+    // then leaves them, and every other agent, exactly as it would with them, and saves
+    // its cost per agent. Each frame takes back those where that changed. A parked agent
+    // keeps its place and state.
+    void Park() {
+        float range = 0;
+        for (const auto& [h, s] : slots) range = std::max(range, Agent(s)->params.collisionQueryRange);
+        const float cell = range + 0.5f;  // the margin covers rounding at the range's edge
+        placed.clear();
+        for (auto& [h, s] : slots) {
+            const dtCrowdAgent* a = Agent(s);
+            const auto ix = static_cast<std::int64_t>(std::floor(a->npos[0] / cell));
+            const auto iz = static_cast<std::int64_t>(std::floor(a->npos[2] / cell));
+            placed.push_back({ix, iz, Key(ix, iz), &s, a, Idle(s, *a)});
+        }
+        std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.key < b.key; });
+        for (const Placed& p : placed) {
+            bool park = p.idle;
+            for (std::int64_t dz = -1; park && dz <= 1; ++dz) {
+                // The three cells of a row lie side by side in the order.
+                const std::int64_t first = Key(p.ix - 1, p.iz + dz), last = Key(p.ix + 1, p.iz + dz);
+                auto it = std::lower_bound(placed.begin(), placed.end(), first,
+                                           [](const Placed& a, std::int64_t key) { return a.key < key; });
+                for (; park && it != placed.end() && it->key <= last; ++it) {
+                    if (it->slot == p.slot) continue;
+                    const float dx = it->agent->npos[0] - p.agent->npos[0];
+                    const float dy = it->agent->npos[2] - p.agent->npos[2];
+                    const float d2 = dx * dx + dy * dy;
+                    const float touch = it->agent->params.radius + p.agent->params.radius + 0.01f;
+                    if (d2 < touch * touch || (!it->idle && d2 < cell * cell)) park = false;
+                }
+            }
+            if (park != p.slot->parked) {
+                p.slot->parked = park;
+                crowd->getEditableAgent(p.slot->index)->active = !park;
+            }
+        }
+    }
+
     // A crowd twice as large, every agent put back where it is with its request.
     void Grow() {
+        SetParkedActive(true);
+        for (auto& [h, s] : slots) s.parked = false;
         dtCrowd* bigger = MakeCrowd(capacity * 2);
         std::swap(bigger, crowd);
         capacity *= 2;
@@ -295,6 +368,7 @@ bool NavCrowd::Warp(Handle agent, Vector3 position) {
     if (!m.Nearest(position, kPlacement, nearest)) return false;
     // The crowd has no warp: the agent leaves and joins again at the new place.
     m.crowd->removeAgent(s->index);
+    s->parked = false;
     s->hasTarget = false;
     s->velocityMode = false;
     s->arrived = false;
@@ -394,6 +468,7 @@ NavPath NavCrowd::Path(Handle agent) const {
 void NavCrowd::Update(float seconds) {
     Impl& m = *impl_;
     if (!(seconds > 0)) return;
+    m.Park();
     m.crowd->update(seconds, nullptr);
     // The stopping distance: an agent that came close enough is held where it is.
     for (auto& [h, s] : m.slots) {

@@ -5,7 +5,11 @@
 // pending" state of a request still being planned, and a capacity that grows.
 //
 // Agents are addressed by handles that stay valid across warps and growth. Positions and
-// velocities are 3D mesh points. Update moves every agent by one frame. Main thread only.
+// velocities are 3D mesh points. Update moves every agent by one frame. An agent standing
+// still with nothing asked of it and no other agent walking within the crowd's neighbour
+// range (nor touching it) is left out of the update until that changes: the update would
+// leave it and the others exactly as they are, and its cost grows with the agents in it.
+// Main thread only.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -180,5 +180,36 @@ TEST_F(Crowd, GrowsPastItsCapacityKeepingEveryAgentAndRequest) {
     EXPECT_GT(crowd.Position(agents[0]).z, 6);
 }
 
+// Agents standing far from all others are left out of the crowd's update; a walker coming
+// near must still meet them, and agents added meanwhile must not take their places.
+TEST_F(Crowd, StandingAgentsLeftAloneStillMeetWalkersAndKeepTheirPlaces) {
+    NavCrowd crowd(*mesh, 8);
+    const std::vector<Vector3> standing = {{4, 0, 8}, {16, 0, 2}, {16, 0, 8}, {16, 0, 14}, {2, 0, 18}, {18, 0, 18}};
+    std::vector<NavCrowd::Handle> agents;
+    for (Vector3 at : standing) agents.push_back(crowd.Add(at, {}));
+    Run(crowd, 1);
+    // More agents than the first capacity, while the others stand alone.
+    for (int i = 0; i < 4; ++i) ASSERT_NE(crowd.Add({14.0f + i, 0, 18}, {}), 0u);
+    Run(crowd, 0.5f);
+    EXPECT_EQ(crowd.Count(), 10u);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        EXPECT_NEAR(crowd.Position(agents[i]).x, standing[i].x, 0.01) << i;
+        EXPECT_NEAR(crowd.Position(agents[i]).z, standing[i].z, 0.01) << i;
+    }
+
+    // A walker whose way runs through the first standing agent.
+    const auto walker = crowd.Add({4, 0, 1}, {});
+    ASSERT_TRUE(crowd.SetDestination(walker, {4, 0, 15}));
+    float closest = 1e9f;
+    for (int f = 0; f < 30 * 10; ++f) {
+        crowd.Update(1.0f / 30);
+        closest = std::min(closest, (crowd.Position(walker) - crowd.Position(agents[0])).Magnitude());
+    }
+    // Avoidance keeps it about the sum of the radii (1) away; an agent it could not see
+    // would only be pushed off once they overlap.
+    EXPECT_GT(closest, 0.98f) << "the walker met the standing agent";
+    EXPECT_GT(crowd.Position(walker).z, 13);
+}
+
 }  // namespace
 }  // namespace enginetest
