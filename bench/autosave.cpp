@@ -437,6 +437,7 @@ int main(int argc, char** argv) {
     manager->StopServer();
     manager->maxConnectionsPerAddress = 0;
     manager->maxWaitingPerAddress = 0;
+    manager->maxWaitingConnections = 0;
     manager->StartServer();
     if (!manager->Server()->Listen(0, "127.0.0.1")) return std::fprintf(stderr, "cannot listen\n"), 1;
     config->autoSaveInterval = 1e9f;  // off until the autosave run

@@ -192,6 +192,7 @@ int main(int argc, char** argv) {
     // are lifted, as behind a proxy.
     manager->maxConnectionsPerAddress = 0;
     manager->maxWaitingPerAddress = 0;
+    manager->maxWaitingConnections = 0;
     manager->StartServer();
     if (!manager->Server()->Listen(0, "127.0.0.1")) return std::fprintf(stderr, "cannot listen\n"), 1;
     const int side = static_cast<int>(std::ceil(std::sqrt(monsters)));

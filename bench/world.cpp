@@ -5,13 +5,15 @@
 // at whatever attacks them. 30 frames per second for 60
 // simulated seconds on a manual clock; each frame's wall time is measured.
 //
-// Prints the median, 99th percentile and longest frame, the cost per monster (median frame
+// Prints the median, 99th percentile and longest frame (wall and CPU time), the cost per monster (median frame
 // divided by the monster count) and what happened (hits, deaths, ground drops).
 //
 // Run (Release build):
 //   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DZARVO_BENCH=ON && cmake --build build-rel -j6 --target
 //   bench_world
 //   ./build-rel/bench/bench_world [monsters=1000] [standins=200] [seconds=60]
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -141,16 +143,25 @@ int main(int argc, char** argv) {
 
     const double step = 1.0 / kFps;
     engine::Application::RunFrames(kFps, step);  // one warm-up second: starts, first contacts
-    std::vector<double> frames;
+    // The thread's CPU time beside the wall time: on a loaded machine the wall time also
+    // holds the waits for a core.
+    auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    std::vector<double> frames, cpu;
     int deaths = 0, drops = 0;
     const int count = seconds * kFps;
     frames.reserve(static_cast<std::size_t>(count));
     for (int f = 0; f < count; ++f) {
         clock.Advance(step);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuMs();
         engine::Application::RunFrame();
         const auto end = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        cpu.push_back(cpuMs() - cpuStart);
         if (f % kFps == 0) {
             int dead = 0;
             for (Monster* m : engine::SceneManager::FindObjectsOfType<Monster>()) dead += m->state() == "DEAD";
@@ -162,9 +173,11 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    std::sort(cpu.begin(), cpu.end());
     std::printf("bench_world: %d monsters, %d stand-ins, %d frames at %d fps (%d simulated s)\n", monsters, standins,
                 count, kFps, seconds);
-    std::printf("frame median %.3f ms, p99 %.3f ms, longest %.3f ms\n", median, p99, sorted.back());
+    std::printf("frame median %.3f ms, p99 %.3f ms, longest %.3f ms (CPU median %.3f ms, p99 %.3f ms)\n", median, p99,
+                sorted.back(), cpu[cpu.size() / 2], cpu[std::min(cpu.size() - 1, cpu.size() * 99 / 100)]);
     std::printf("cost per monster %.2f us (median frame / monsters)\n", median * 1000 / monsters);
     std::printf("hits by stand-ins %d, most dead at once %d, most ground drops at once %d\n", hits, deaths, drops);
     engine::Application::Reset();
