@@ -48,15 +48,16 @@ struct Slot {
     bool stopped = false;
     bool arrived = false;  // within stopping distance: held still, path kept
     NavPathStatus arrivedStatus = NavPathStatus::Complete;
-    bool parked = false;   // left out of the crowd's update while nothing can move it
+    bool parked = false;  // left out of the crowd's update while nothing can move it
 };
 
 // An agent's cell in the parking pass's grid (see NavCrowd::Impl::Park).
 struct Placed {
-    std::int64_t ix, iz, key;
-    Slot* slot;
-    const dtCrowdAgent* agent;
-    bool idle;
+    std::int64_t ix = 0, iz = 0;
+    Slot* slot = nullptr;
+    const dtCrowdAgent* agent = nullptr;
+    bool idle = false;
+    int next = -1;  // the next agent in the same bucket
 };
 
 }  // namespace
@@ -70,7 +71,10 @@ struct NavCrowd::Impl {
     int capacity;
     std::unordered_map<Handle, Slot> slots;
     Handle next = 1;
-    std::vector<Placed> placed;  // the parking pass's, kept for its capacity
+    // The parking pass's agents and the heads of its hash buckets of cells, kept for
+    // their capacity.
+    std::vector<Placed> placed;
+    std::vector<int> buckets;
 
     Impl(NavMesh& m, int cap) : mesh(m), nav(static_cast<dtNavMesh*>(m.DetourMesh())), capacity(std::max(cap, 8)) {
         filter.setIncludeFlags(kWalkableFlag);
@@ -181,12 +185,17 @@ struct NavCrowd::Impl {
         const bool still = a.targetState == DT_CROWDAGENT_TARGET_NONE ||
                            (a.targetState == DT_CROWDAGENT_TARGET_VELOCITY && a.targetPos[0] == 0 &&
                             a.targetPos[1] == 0 && a.targetPos[2] == 0);
-        const float zero[3] = {0, 0, 0};
-        auto isZero = [&](const float* v) { return v[0] == zero[0] && v[1] == zero[1] && v[2] == zero[2]; };
+        auto isZero = [](const float* v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; };
         return still && isZero(a.vel) && isZero(a.nvel) && isZero(a.dvel);
     }
 
-    static std::int64_t Key(std::int64_t ix, std::int64_t iz) { return (iz << 32) + ix; }
+    // The hash bucket of a cell; cells that share one only add candidates, which the
+    // distance test leaves out.
+    std::size_t Bucket(std::int64_t ix, std::int64_t iz) const {
+        const auto h = (static_cast<std::uint64_t>(ix) * 0x9e3779b97f4a7c15ull) ^
+                       (static_cast<std::uint64_t>(iz) * 0xc2b2ae3d27d4eb4full);
+        return static_cast<std::size_t>(h >> 20) & (buckets.size() - 1);
+    }
 
     // Parks the standing agents that no other agent could move or steer around this frame
     // (none walking within the crowd's neighbour range, none touching): the crowd's update
@@ -195,32 +204,40 @@ struct NavCrowd::Impl {
     // keeps its place and state.
     void Park() {
         float range = 0;
-        for (const auto& [h, s] : slots) range = std::max(range, Agent(s)->params.collisionQueryRange);
-        const float cell = range + 0.5f;  // the margin covers rounding at the range's edge
         placed.clear();
         for (auto& [h, s] : slots) {
-            const dtCrowdAgent* a = Agent(s);
-            const auto ix = static_cast<std::int64_t>(std::floor(a->npos[0] / cell));
-            const auto iz = static_cast<std::int64_t>(std::floor(a->npos[2] / cell));
-            placed.push_back({ix, iz, Key(ix, iz), &s, a, Idle(s, *a)});
+            Placed p;
+            p.slot = &s;
+            p.agent = Agent(s);
+            p.idle = Idle(s, *p.agent);
+            range = std::max(range, p.agent->params.collisionQueryRange);
+            placed.push_back(p);
         }
-        std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.key < b.key; });
+        const float cell = range + 0.5f;  // the margin covers rounding at the range's edge
+        std::size_t size = 16;
+        while (size < placed.size() * 2) size *= 2;
+        buckets.assign(size, -1);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            Placed& p = placed[i];
+            p.ix = static_cast<std::int64_t>(std::floor(p.agent->npos[0] / cell));
+            p.iz = static_cast<std::int64_t>(std::floor(p.agent->npos[2] / cell));
+            int& head = buckets[Bucket(p.ix, p.iz)];
+            p.next = head;
+            head = static_cast<int>(i);
+        }
         for (const Placed& p : placed) {
             bool park = p.idle;
-            for (std::int64_t dz = -1; park && dz <= 1; ++dz) {
-                // The three cells of a row lie side by side in the order.
-                const std::int64_t first = Key(p.ix - 1, p.iz + dz), last = Key(p.ix + 1, p.iz + dz);
-                auto it = std::lower_bound(placed.begin(), placed.end(), first,
-                                           [](const Placed& a, std::int64_t key) { return a.key < key; });
-                for (; park && it != placed.end() && it->key <= last; ++it) {
-                    if (it->slot == p.slot) continue;
-                    const float dx = it->agent->npos[0] - p.agent->npos[0];
-                    const float dy = it->agent->npos[2] - p.agent->npos[2];
-                    const float d2 = dx * dx + dy * dy;
-                    const float touch = it->agent->params.radius + p.agent->params.radius + 0.01f;
-                    if (d2 < touch * touch || (!it->idle && d2 < cell * cell)) park = false;
-                }
-            }
+            for (std::int64_t dz = -1; park && dz <= 1; ++dz)
+                for (std::int64_t dx = -1; park && dx <= 1; ++dx)
+                    for (int i = buckets[Bucket(p.ix + dx, p.iz + dz)]; park && i >= 0; i = placed[i].next) {
+                        const Placed& o = placed[i];
+                        if (o.slot == p.slot) continue;
+                        const float ox = o.agent->npos[0] - p.agent->npos[0];
+                        const float oz = o.agent->npos[2] - p.agent->npos[2];
+                        const float d2 = ox * ox + oz * oz;
+                        const float touch = o.agent->params.radius + p.agent->params.radius + 0.01f;
+                        if (d2 < touch * touch || (!o.idle && d2 < cell * cell)) park = false;
+                    }
             if (park != p.slot->parked) {
                 p.slot->parked = park;
                 crowd->getEditableAgent(p.slot->index)->active = !park;

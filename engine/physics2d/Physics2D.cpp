@@ -37,9 +37,9 @@ struct ColliderRecord;
 
 struct BodyRecord {
     Rigidbody2D* rigidbody = nullptr;
-    std::size_t index = 0;  // in World::bodyList
-    Vector2 position;       // where the body was last put
-    bool mobile = true;     // dynamic or kinematic: meets static colliders
+    std::size_t index = 0;                   // in World::bodyList
+    Vector2 position;                        // where the body was last put
+    bool mobile = true;                      // dynamic or kinematic: meets static colliders
     std::vector<ColliderRecord*> colliders;  // built on this body
 };
 
@@ -91,9 +91,9 @@ struct ColliderRecord {
     Vector2 position;  // the own static body's position
     std::uint64_t shapeKey = 0;
     std::size_t allIndex = 0;  // in World::all
-    int layer = -1;        // the tree that holds its fixtures while built
-    std::size_t slot = 0;  // in World::byLayer[layer]
-    bool trigger = false;  // as the last sync saw it
+    int layer = -1;            // the tree that holds its fixtures while built
+    std::size_t slot = 0;      // in World::byLayer[layer]
+    bool trigger = false;      // as the last sync saw it
 
     Vector2 At() const { return body ? body->position : position; }
     b2Transform Xf() const {
@@ -165,7 +165,7 @@ bool Overlap(const Fixture& a, const b2Transform& xfa, const Fixture& b, const b
 // Box2D supplies the trees and the exact shape tests; there is no dynamics here.
 struct World {
     std::unordered_map<std::uint32_t, ColliderRecord> colliders;  // by id; records never move
-    std::vector<ColliderRecord*> all;                              // the same, dense
+    std::vector<ColliderRecord*> all;                             // the same, dense
     // Bodies, and the colliders with a static body of their own, dense for the syncs that
     // run before every query.
     std::unordered_map<const Rigidbody2D*, BodyRecord> bodies;  // records never move

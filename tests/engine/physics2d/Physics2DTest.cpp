@@ -103,8 +103,14 @@ TEST_F(Physics2DTest, CirclesMeetBoxesAtTheirSkinAlongEdgesAndRoundCorners) {
         bool touches;
     };
     const Case cases[] = {
-        {{0, 0}, true},           {{1.2f, 0}, true},         {{1.505f, 0}, true},     {{1.52f, 0}, false},
-        {{0, -1.505f}, true},     {{0, -1.52f}, false},      {{1.35f, 1.35f}, true},  {{1.36f, 1.36f}, true},
+        {{0, 0}, true},
+        {{1.2f, 0}, true},
+        {{1.505f, 0}, true},
+        {{1.52f, 0}, false},
+        {{0, -1.505f}, true},
+        {{0, -1.52f}, false},
+        {{1.35f, 1.35f}, true},
+        {{1.36f, 1.36f}, true},
         {{1.362f, 1.362f}, false},  // inside the box's squared-off corner, outside the skin's round one
         {{3, 3}, false},
     };
