@@ -12,6 +12,10 @@
 #include "engine/core/GameObject.hpp"
 #include "framework/master/accounts/AuthModule.hpp"
 #include "framework/master/host/PeerSecurityExtension.hpp"
+#include "framework/master/profiles/ProfilesModule.hpp"
+#include "framework/profiles/ObservableNumber.hpp"
+#include "framework/profiles/ObservableServerProfile.hpp"
+#include "framework/profiles/ObservableString.hpp"
 #include "framework/master/rooms/RoomsModule.hpp"
 #include "framework/master/spawners/SpawnersModule.hpp"
 #include "framework/packets/RegisterSpawnedProcessPacket.hpp"
@@ -273,6 +277,21 @@ TEST_F(WorldDemoModuleTest, ATeleportComesOnlyFromTheZoneThatHoldsThePlayer) {
     ASSERT_EQ(fetched.status, ResponseStatus::Success);
     EXPECT_EQ(fetched.As<RoomAccessPacket>().RoomId, secondary->roomId);
     EXPECT_EQ(Fetch(bob).Text(), "No access found");
+}
+
+TEST_F(WorldDemoModuleTest, TheProfileFactoryGivesAnIntAndATextAndIsNotSetByItself) {
+    auto& profiles = engine::GameObject::Create("Profiles", &host->Owner()).AddComponent<ProfilesModule>();
+    Start();
+    EXPECT_FALSE(profiles.Factory);
+    module->SetupProfileFactory(profiles);
+    ASSERT_TRUE(profiles.Factory);
+    const auto profile = profiles.Factory("kim", nullptr);
+    EXPECT_EQ(profile->Username, "kim");
+    EXPECT_EQ(profile->Properties().size(), 2u);
+    ASSERT_NE(profile->GetProperty<ObservableInt>(0), nullptr);
+    EXPECT_EQ(profile->GetProperty<ObservableInt>(0)->Value(), 5);
+    ASSERT_NE(profile->GetProperty<ObservableString>(1), nullptr);
+    EXPECT_EQ(profile->GetProperty<ObservableString>(1)->Value(), "TestingString");
 }
 
 }  // namespace
