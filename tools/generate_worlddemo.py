@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the world demo's scenes under content/scenes.
 
-  SampleWorldDemoMaster    the master: the document store, the accounts, rooms and spawners modules,
+  SampleWorldDemoMaster    the master: the document store, the accounts, rooms, spawners and
+                           profiles modules (the coin game's demo profiles: a zone player's coins),
                            the world demo's module and a spawner; run it with -kelStartSpawner and
                            -spawnZones so that it starts the two zone servers
   SampleWorldDemo          the client's main scene: the account windows, and once logged in the
@@ -9,8 +10,8 @@
   SampleWorldDemoLoading   fetches the pending zone access and hands it to the room connector;
                            without one it goes back to SampleWorldDemo
   WorldDemo-ZoneMain, WorldDemo-ZoneSecondary
-                           one zone server each (its room names the zone) with the coin game's
-                           ground and a portal to the other zone, and the client's side: the game
+                           one zone server each (its room names the zone; the coin game's network
+                           manager makes the players) with a ground and a portal to the other zone, and the client's side: the game
                            client and the room connector, whose lost connection leads to the
                            loading scene (the way a teleport ends on the client)
 and the portals' label template WorldDemoPortalLabel.
@@ -26,14 +27,14 @@ from generate_samples import from_main, module, screens_canvas, write
 
 MASTER, CLIENT, LOADING = "SampleWorldDemoMaster", "SampleWorldDemo", "SampleWorldDemoLoading"
 # Each zone: its scene, name, ground colour, start position, and its portal: where it stands,
-# its title, the zone it leads to and the position there. A player enters Main at its start,
-# facing +z, and walks straight into the portal 7 units ahead; it arrives in Secondary away
-# from the portal there.
+# its title, the zone it leads to and the position there. A player enters a zone at its start
+# (or where the portal that sent it says), facing +z, with the portal 7 units straight ahead
+# of the start; a player from Main arrives 3 units right of Secondary's start.
 ZONES = [
     ("WorldDemo-ZoneMain", "Main", [0.35, 0.6, 0.3], [0, 1.05, -4],
-     ([0, 1, 3], "To the secondary zone", "Secondary", [0, 1.05, 0])),
-    ("WorldDemo-ZoneSecondary", "Secondary", [0.65, 0.55, 0.35], [0, 1.05, 0],
-     ([0, 1, -7], "Back to the main zone", "Main", [0, 1.05, -4])),
+     ([0, 1, 3], "To the secondary zone", "Secondary", [3, 1.05, -4])),
+    ("WorldDemo-ZoneSecondary", "Secondary", [0.65, 0.55, 0.35], [0, 1.05, -4],
+     ([0, 1, 3], "Back to the main zone", "Main", [0, 1.05, -4])),
 ]
 ZONE_SCENES = [z[0] for z in ZONES]
 
@@ -46,6 +47,8 @@ def master_scene():
         module("AuthModule", {"EnableGuestLogin": True, "GuestPrefix": "Guest-", "GetPeerDataPermissionsLevel": 1}),
         module("RoomsModule", {"RegisterRoomPermissionLevel": 1}),
         module("SpawnersModule", {"CreateSpawnerPermissionLevel": 1, "AllowedScenes": ZONE_SCENES}),
+        module("ProfilesModule"),
+        module("DemoPlayerProfiles"),
         module("WorldDemoModule", {"ZonesToSpawn": ZONE_SCENES}),
     ]
     spawner["components"][0]["fields"]["AllowedScenes"] = ZONE_SCENES
@@ -63,7 +66,8 @@ def client_main_scene():
 
 def connector(disconnected):
     return obj("RoomConnector", [{"type": "VantricRoomConnector",
-                                  "fields": {"AllowedScenes": ZONE_SCENES, "ConnectionFailedScene": CLIENT,
+                                  "fields": {"AllowedScenes": ZONE_SCENES + [CLIENT, LOADING],
+                                             "ConnectionFailedScene": CLIENT,
                                              "DisconnectedScene": disconnected}}])
 
 
@@ -102,8 +106,9 @@ def zone_scene(zone, ground, start, portal):
                         {"type": "WorldDemoZoneRoom", "fields": {"ZoneId": zone, "Name": zone, "MaxPlayers": 10}}])
     canvas = obj("ZoneCanvas", [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "sortingOrder": 10}}],
                  [label("ZoneTitle", 20, 16, 800, 40, "Zone: " + zone, 26, 3)])
+    manager = obj("NetworkManager", [{"type": "NetworkManagerSample", "fields": {"GameRoom": "Zone"}}])
     return {"objects": [from_main("ConnectionToMaster")] + zone_world(ground, start, portal) +
-            [room, obj("GameClient", [{"type": "GameClientPort"}]), connector(LOADING), canvas]}
+            [room, manager, obj("GameClient", [{"type": "GameClientPort"}]), connector(LOADING), canvas]}
 
 
 if __name__ == "__main__":

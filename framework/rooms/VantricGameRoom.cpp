@@ -328,6 +328,8 @@ void VantricGameRoom::RemovePlayer(const PlayerPtr& player, bool notifyMaster) {
     if (notifyMaster && Controller) Controller->PlayerLeft(player->PeerId());
 }
 
+std::optional<engine::Vector3> VantricGameRoom::ArrivalPosition(const VantricKelPlayer&) { return std::nullopt; }
+
 VantricGameRoom::PlayerPtr VantricGameRoom::GetPlayer(const std::string& username) const {
     auto it = PlayersByUsername.find(username);
     return it != PlayersByUsername.end() ? it->second : nullptr;

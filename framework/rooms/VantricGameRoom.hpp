@@ -27,6 +27,7 @@
 #include <unordered_map>
 
 #include "engine/base/Event.hpp"
+#include "engine/base/Vector3.hpp"
 #include "engine/base/LogThrottle.hpp"
 #include "engine/core/Component.hpp"
 #include "framework/client/RoomController.hpp"
@@ -90,6 +91,9 @@ public:
     // The game server listens on the port: registers the room.
     void OnServerStarted(std::int32_t port);
     PlayerPtr GetPlayer(const std::string& username) const;
+    // Where the game server places a player it makes for an admitted user; none (the
+    // default) leaves it to the game server (a start position).
+    virtual std::optional<engine::Vector3> ArrivalPosition(const VantricKelPlayer& player);
     // A handle for components that watch the room: it empties once the room is destroyed.
     std::weak_ptr<VantricGameRoom> Handle() { return std::shared_ptr<VantricGameRoom>(alive_, this); }
 

@@ -10,6 +10,7 @@
 #include "engine/net/NetworkReader.hpp"
 #include "engine/net/RemoteCalls.hpp"
 #include "engine/time/Time.hpp"
+#include "framework/client/RoomConnector.hpp"
 #include "framework/hub/Kel.hpp"
 #include "framework/hub/KelClient.hpp"
 #include "framework/hub/KelServer.hpp"
@@ -100,7 +101,10 @@ void MiniNetworkManager::StartClient(engine::net::NetworkClient& client) {
         OnClientConnect(*client.Connection());
     } else if (!client.Connection()) {
         if (auto* port = engine::SceneManager::FindObjectOfType<GameClientPort>();
-            port && &port->Client() == &client && !port->IsActive() && !Kel::Client().Rooms.LastReceivedAccess)
+            // A room access, from the rooms API or handed to the room connector, leads the
+            // connector to its server: the manager's own address is for a plain game only.
+            port && &port->Client() == &client && !port->IsActive() && !Kel::Client().Rooms.LastReceivedAccess &&
+            !RoomConnector::AccessData())
             port->Connect(networkAddress, Port());
     }
     InstallSides();

@@ -58,15 +58,17 @@ void NetworkManagerSample::OnPlayerJoined(const std::shared_ptr<VantricKelPlayer
     auto profile = DemoPlayerProfiles::CreateProfileInServer(player->Username());
     std::weak_ptr<char> alive = alive_;
     std::weak_ptr<IGameConnection> link = player->Connection;
+    const std::optional<engine::Vector3> arrival = GameRoom->ArrivalPosition(*player);
     Kel::Server().Profiles.FillProfileValues(
-        profile, [this, alive, link, profile](bool ok, const std::optional<std::string>& error) {
-            if (!alive.expired()) OnProfileFilled(ok, error, link.lock(), profile);
+        profile, [this, alive, link, profile, arrival](bool ok, const std::optional<std::string>& error) {
+            if (!alive.expired()) OnProfileFilled(ok, error, link.lock(), profile, arrival);
         });
 }
 
 MiniPlayerController* NetworkManagerSample::OnProfileFilled(bool ok, const std::optional<std::string>& error,
                                                            const std::shared_ptr<IGameConnection>& connection,
-                                                           const std::shared_ptr<ObservableServerProfile>& profile) {
+                                                           const std::shared_ptr<ObservableServerProfile>& profile,
+                                                           const std::optional<engine::Vector3>& arrival) {
     if (!ok) {
         Logs::Error("Failed to retrieve profile values: " + error.value_or(""));
         // Nothing of this session could be saved: the player goes.
@@ -75,7 +77,7 @@ MiniPlayerController* NetworkManagerSample::OnProfileFilled(bool ok, const std::
     }
     if (!connection || !connection->IsOpen()) return nullptr;
     MiniPlayerController* object =
-        SpawnPlayer(static_cast<std::uint32_t>(connection->Id()), profile->Username, "carrot");
+        SpawnPlayer(static_cast<std::uint32_t>(connection->Id()), profile->Username, "carrot", arrival);
     if (object) BindCoins(*object, profile);
     return object;
 }

@@ -4,8 +4,9 @@
 // the player, and the player's coins live in the player's profile on the master.
 //
 // On a player joined: the demo profile of the user (DemoPlayerProfiles, no peer) is filled
-// from the master; then the player object is spawned (the user name, the weapon "carrot")
-// with Coins from the profile's property 777, and every CoinsChanged of the object sets
+// from the master; then the player object is spawned (the user name, the weapon "carrot";
+// at the room's ArrivalPosition for the player, else a start position) with Coins from the
+// profile's property 777, and every CoinsChanged of the object sets
 // that property, which the game server's profiles client carries to the master (32070).
 // A profile that cannot be filled logs "Failed to retrieve profile values: " and the
 // error, and the player is disconnected: no session runs that could not be saved.
@@ -31,11 +32,12 @@ public:
     VantricGameRoom* GameRoom = nullptr;
 
     // The fill of a joined player's profile answered: on success the player object of the
-    // connection's user, its coins bound to the profile; on failure none, the error logged
-    // and the connection ended.
+    // connection's user (at `arrival`, else a start position), its coins bound to the
+    // profile; on failure none, the error logged and the connection ended.
     MiniPlayerController* OnProfileFilled(bool ok, const std::optional<std::string>& error,
                                           const std::shared_ptr<IGameConnection>& connection,
-                                          const std::shared_ptr<ObservableServerProfile>& profile);
+                                          const std::shared_ptr<ObservableServerProfile>& profile,
+                                          const std::optional<engine::Vector3>& arrival = std::nullopt);
     // The player's Coins start from the profile's property 777, and each CoinsChanged
     // writes them back to it.
     static void BindCoins(MiniPlayerController& player, const std::shared_ptr<ObservableServerProfile>& profile);

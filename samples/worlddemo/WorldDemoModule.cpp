@@ -135,10 +135,23 @@ RegisteredRoom::GetAccessCallback WorldDemoModule::KeepAccess(const std::shared_
     };
 }
 
+std::shared_ptr<RegisteredRoom> WorldDemoModule::EntryZone() const {
+    // The zones register in the order their servers come up: the entry is the first of
+    // ZonesToSpawn that runs, whichever registered first.
+    for (const auto& scene : ZonesToSpawn)
+        for (const auto& [id, room] : roomsModule_->GetAllRooms()) {
+            const auto& properties = room->Options().Properties;
+            if (!properties || !properties->contains(ZoneNameKey) || !IsSpawnedProcess(room->Peer())) continue;
+            const auto it = properties->find(KelDictKeys::SceneName);
+            if (it != properties->end() && it->second == scene) return room;
+        }
+    return FindZone();
+}
+
 void WorldDemoModule::HandleEnterWorldRequest(const std::shared_ptr<IIncommingMessage>& message) {
     const auto& peer = message->Peer();
     if (!peer->GetExtension<IUserExtension>()) return message->Respond("Not logged in", ResponseStatus::Unauthorized);
-    const auto zone = FindZone();
+    const auto zone = EntryZone();
     if (!zone) return message->Respond("Zone not found", ResponseStatus::Failed);
     zone->GetAccess(peer, KeepAccess(message, peer, [message](const RoomAccessPacket& access) {
                         RespondWorldDemo<WorldDemoOpCodes::EnterWorldRequest>(*message, access);

@@ -5,7 +5,7 @@
 //
 // Requests it answers (WorldDemoOpCodes):
 //   100 TeleportRequest       a zone server, for a player present in one of its rooms
-//   101 EnterWorldRequest     a logged-in client: an access to the first zone room
+//   101 EnterWorldRequest     a logged-in client: an access to the entry zone (EntryZone)
 //   102 GetCurrentZoneAccess  any client: its pending access, handed out once
 // A zone room is a room whose properties carry "ZoneName" and whose server is a process the
 // spawners module started (it registered with its spawn code); any other room is passed
@@ -65,6 +65,9 @@ public:
     static StringDictionary ZoneSpawnProperties(const std::string& sceneName);
     // The first zone room, or the first whose "ZoneName" is `zoneName` when one is given.
     std::shared_ptr<RegisteredRoom> FindZone(const std::string* zoneName = nullptr) const;
+    // Where 101 enters the world: the zone room of the first scene of ZonesToSpawn that has
+    // one ("kel.sceneName"), else the first zone room.
+    std::shared_ptr<RegisteredRoom> EntryZone() const;
     bool AreZonesSpawned() const { return areZonesSpawned_; }
 
 protected:

@@ -71,6 +71,13 @@ void WorldDemoZoneRoom::CreateAccess(const UsernameAndPeerIdPacket& requester, c
         });
 }
 
+std::optional<engine::Vector3> WorldDemoZoneRoom::ArrivalPosition(const VantricKelPlayer& player) {
+    const auto position = TakeArrivalPosition(player.Username());
+    if (!position) return std::nullopt;
+    Logs::Info("'" + player.Username() + "' arrives at " + TeleportRequestPacket::PositionText(*position));
+    return engine::Vector3{(*position)[0], (*position)[1], (*position)[2]};
+}
+
 void WorldDemoZoneRoom::OnPlayerJoined(const PlayerPtr& player) {
     Logs::Info("'" + player->Username() + "' entered the zone '" + ZoneId + "'");
     VantricGameRoom::OnPlayerJoined(player);

@@ -9,7 +9,8 @@
 // Success the player's game connection is closed, and the client fetches its new access.
 // One request per user at a time: a second one while the first is under way sends nothing.
 // An access asked for with "ZonePos" ("x,y,z") carries it in its Properties, and the player
-// arriving with it is placed there (TakeArrivalPosition). Main loop only.
+// arriving with it is placed there (ArrivalPosition, which the zone's network manager asks).
+// Main loop only.
 #include <array>
 #include <map>
 #include <optional>
@@ -34,6 +35,8 @@ public:
     bool IsTeleportPending(const std::string& username) const { return pending_.contains(username); }
     // The position an access for this user carried, taken once.
     std::optional<Position> TakeArrivalPosition(const std::string& username);
+    // The position the player's access carried (TakeArrivalPosition).
+    std::optional<engine::Vector3> ArrivalPosition(const VantricKelPlayer& player) override;
     // Whether this process is the zone's server, which the quit rules apply to (tests; by
     // default whether a spawner started it). Read at the first frame.
     void UseServerRules(bool on) { serverRules_ = on; }

@@ -114,19 +114,20 @@ protected:
         }
         RoomOptions options;
         options.Name = zoneName;
-        options.Properties = StringDictionary{{ZoneNameKey, zoneName}};
+        options.Properties = StringDictionary{{ZoneNameKey, zoneName}, {"kel.sceneName", "WorldDemo-Zone" + zoneName}};
         const Answer answer = zone->client.Request(KelOpCodes::RegisterRoom, options.ToBytes());
         EXPECT_EQ(answer.status, ResponseStatus::Success) << answer.Text();
         zone->roomId = EndianBinaryReader(answer.data).ReadInt32();
         return zone;
     }
-    // Two spawned zones, "Main" and "Secondary", as the module asked for them.
+    // Two spawned zones, "Main" and "Secondary", as the module asked for them; the second
+    // one's server is up first.
     void SpawnBothZones() {
         spawner = Spawner();
         LetSpawnsOut(spawner);
         ASSERT_EQ(requests.size(), 2u);
-        main = AddZone("Main", &requests[0]);
         secondary = AddZone("Secondary", &requests[1]);
+        main = AddZone("Main", &requests[0]);
     }
     template <std::int16_t Code>
     Answer Ask(Client& client, const typename WorldDemoOp<Code>::Request& request, Zone* answering = nullptr) {
@@ -229,6 +230,8 @@ TEST_F(WorldDemoModuleTest, EnteringTheWorldRefusalsThenAnAccessHandedOutOnce) {
     const Answer entered = Enter(alice, main.get());
     ASSERT_EQ(entered.status, ResponseStatus::Success) << entered.Text();
     EXPECT_EQ(entered.As<RoomAccessPacket>().Token, "token-2");
+    EXPECT_EQ(entered.As<RoomAccessPacket>().RoomId, main->roomId);  // the first of ZonesToSpawn
+    EXPECT_TRUE(secondary->checks.empty());
     EXPECT_EQ(main->checks.back().Username, "alice");
     EXPECT_TRUE(main->checks.back().Properties.empty());
     const Answer fetched = Fetch(alice);

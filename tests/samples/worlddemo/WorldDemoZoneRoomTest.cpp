@@ -170,8 +170,11 @@ TEST_F(WorldDemoZoneRoomTest, ATeleportPositionRidesOnTheAccessToTheArrivingPlay
     ASSERT_TRUE(placed->Properties);
     EXPECT_EQ(placed->Properties->at("ZonePos"), "1.5,0,-2");
     EXPECT_EQ(placed->Properties->at("ZoneName"), "Main");
-    EXPECT_EQ(room->TakeArrivalPosition("Kim"), (WorldDemoZoneRoom::Position{1.5f, 0, -2}));
-    EXPECT_EQ(room->TakeArrivalPosition("Kim"), std::nullopt);
+    const auto kim = Kim();
+    const auto arrival = room->ArrivalPosition(*kim);
+    ASSERT_TRUE(arrival);
+    EXPECT_EQ(*arrival, (engine::Vector3{1.5f, 0, -2}));
+    EXPECT_EQ(room->ArrivalPosition(*kim), std::nullopt);  // taken once
 
     for (const StringDictionary& properties : {StringDictionary{}, StringDictionary{{"ZonePos", "1,2"}}}) {
         const auto plain = Check(properties);
