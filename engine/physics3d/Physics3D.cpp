@@ -261,8 +261,6 @@ bool Physics3D::Move(CharacterMover3D& mover, Vector3 delta) {
     const auto* capsule = static_cast<const btConvexShape*>(r->shape.get());
     const float cosLimit = std::cos(mover.slopeLimit * std::numbers::pi_v<float> / 180.0f);
     const float skin = std::max(mover.skinWidth, 0.0f);
-    btTransform from;
-    from.setIdentity();
     Vector3 pos = mover.Owner().Position() + mover.center;
     // The closest blocking hit along `step` from `pos`: its fraction and its normal.
     auto sweep = [&](Vector3 step, float& fraction, Vector3& normal) {
