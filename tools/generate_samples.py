@@ -5,15 +5,18 @@ Each sample scene takes the master connection, the configuration object, the acc
 window kit (dialog, loading) from the main scene, so a sample logs in as the game does, and adds its
 own windows drawn with the HUD's helpers:
   SampleMaster the master of the samples: the framework's document store and its accounts, chat, rooms,
-               spawners, lobbies and matchmaker modules, with a spawner when started with -kelStartSpawner
+               spawners, lobbies (with the sample lobby factories) and matchmaker modules, with a spawner when started with -kelStartSpawner
   SampleChat   the chat window on the master's chat channels, shown once logged in
   SampleSelect the scene selector: the command line, else its four buttons, pick one of
   SampleClient (connect by hand, log in), SampleMasterAndSpawner (start a master, then a spawner),
   SampleSpawner (register a spawner with a running master) and SampleGameRoom
   SampleStarters the three starter panels in one window: connect, start a master, register a spawner
   SampleGames  the games list with the create-game form and its progress window, once logged in
-  SampleGameRoom the game server a create-game request spawns (its room reports "kel.roomId"), and the
-               client's side of it (the room connector takes the access there)
+  SampleGameRoom the game server a create-game request or a lobby's start spawns (its room reports
+               "kel.roomId"), and the client's side of it (the room connector takes the access there)
+  SampleLobbies the games list whose create button opens the create-lobby window, and the lobby window
+               with its teams, ready flags, chat and property controls; a started lobby's members
+               are taken into its game room
 Run it from anywhere; the output is deterministic.
 """
 import copy
@@ -91,7 +94,7 @@ def master_scene():
         module("RoomsModule", {"RegisterRoomPermissionLevel": 1}),
         module("SpawnersModule", {"CreateSpawnerPermissionLevel": 1, "EnableClientSpawnRequests": True,
                                   "AllowedScenes": GAME_SCENES}),
-        module("LobbiesModule"),
+        obj("LobbiesModule", [{"type": "LobbiesModule", "fields": {"LogLevel": "Info"}}, {"type": "DemoFactoriesSetup"}]),
         module("MatchmakerModule"),
         module("ProfilesModule"),
         module("DemoPlayerProfiles"),
@@ -311,6 +314,95 @@ def chat_window():
                [bg, messages, controls, toggle, input_row], active=False)
 
 
+LOBBY_TYPES = ["1 vs 1", "Deathmatch", "2 vs 2 vs 4", "3 vs 3 auto"]
+
+
+def create_lobby_window():
+    fields = {"FactoryKeys": LOBBY_TYPES, "FactoryTitles": LOBBY_TYPES, "MapScenes": [m[1] for m in MAPS],
+              "MapTitles": [m[0] for m in MAPS], "LobbyUi": "LobbyUi"}
+    return obj("LobbyCreateUi", [rect(340, 130, 600, 380), image([0.12, 0.14, 0.2]),
+                                 {"type": "LobbyCreateUi", "fields": fields}],
+               [label("CreateLobbyTitle", 16, 8, 560, 36, "Create a lobby", 22, 3),
+                label("NameCaption", 16, 60, 180, 40, "Name", 18, 3), text_input("Name", 200, 60, 380, 40),
+                label("TypeCaption", 16, 116, 180, 40, "Type", 18, 3), dropdown("TypeDropdown", 200, 116, 300, 40, []),
+                label("MapCaption", 16, 172, 180, 40, "Map", 18, 3), dropdown("MapDropdown", 200, 172, 300, 40, []),
+                button("CreateButton", 16, 310, 270, 48, "Create", 20),
+                button("CloseButton", 314, 310, 270, 48, "Close", 20)], active=False)
+
+
+def lobby_member_row():
+    """A member row: the name, and the ready flag on its coloured background."""
+    return obj("UserTemplate", [rect(0, 0, 300, 34), {"type": "LobbyUserUi"}],
+               [label("Username", 8, 0, 190, 34, "", 16, 3),
+                obj("ReadyBackground", [rect(200, 4, 96, 26), image([0.4, 0.4, 0.4], False)],
+                    [obj("ReadyText", [stretch(), {"type": "Label", "fields": {"text": "", "fontSize": 13}}])])])
+
+
+def lobby_team_block():
+    """A team block: the header with the team's title, its members, its join button."""
+    header = obj("Header", [rect(0, 0, 316, 36), image(TITLE, False)],
+                 [label("TeamName", 10, 0, 300, 36, "", 17, 3, bold=True)])
+    members = obj("UsersLayoutGroup", [rect(8, 44, 300, 160), {"type": "LayoutGroup",
+                                                              "fields": {"axis": 1, "spacing": 4}}])
+    return obj("TeamTemplate", [rect(0, 0, 316, 252), image([0.16, 0.19, 0.27]), {"type": "LobbyTeamUi"}],
+               [header, members, button("JoinButton", 216, 214, 92, 30, "Join", 16)])
+
+
+def lobby_chat():
+    row = obj("MessageTemplate", [rect(0, 0, 476, 22),
+                                  {"type": "Label", "fields": {"text": "", "fontSize": 15, "alignment": 3,
+                                                               "wrap": False}}], active=False)
+    messages = obj("MessagesList", [rect(4, 4, 476, 144), {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 2}}],
+                   [row])
+    return obj("Chat", [rect(500, 344, 484, 196), image(PANEL + [0.85], raycast=False),
+                        {"type": "LobbyChatUi", "fields": {"MaxMessages": 6}}],
+               [messages, text_input("InputField", 0, 156, 484, 40)])
+
+
+def lobby_properties():
+    control = obj("PropTemplate", [rect(0, 0, 468, 44), {"type": "LobbyPropController"}],
+                  [label("Label", 0, 0, 200, 44, "", 17, 3), dropdown("Dropdown", 210, 4, 200, 36, [])])
+    group = obj("PropertiesGroup", [rect(0, 0, 468, 180), {"type": "LayoutGroup", "fields": {"axis": 1, "spacing": 6}}],
+                [control])
+    return obj("Props", [rect(16, 344, 468, 180), {"type": "LobbyPropControllersUi"}], [group])
+
+
+def lobby_window():
+    """LobbyUi: name, type, status and count at the top, the team blocks side by side, the
+    property controls and the chat below them, the buttons at the bottom."""
+    tick = obj("ReadyButtonTick", [rect(150, 12, 20, 20), image([0.35, 0.62, 0.16], False)])
+    ready = button("ReadyButton", 16, 550, 180, 44, "Ready", 20)
+    ready["children"].append(tick)
+    teams = obj("TeamsLayoutGroup", [rect(16, 84, 968, 252), {"type": "LayoutGroup", "fields": {"axis": 0,
+                                                                                             "spacing": 8}}])
+    templates = obj("Templates", [rect(0, 0, 0, 0)], [lobby_team_block(), lobby_member_row()])
+    return obj("LobbyUi", [rect(140, 60, 1000, 610), image(TITLE), {"type": "LobbyUi"}],
+               [label("LobbyName", 16, 8, 600, 36, "", 22, 3, bold=True),
+                label("LobbyType", 640, 8, 344, 36, "", 18, 5, [0.7, 0.75, 0.85]),
+                label("GameStatus", 16, 48, 600, 28, "", 16, 3, [0.6, 0.85, 0.6]),
+                label("PlayerCount", 640, 48, 344, 28, "", 16, 5),
+                teams, lobby_properties(), lobby_chat(), ready,
+                button("StartButton", 212, 550, 180, 44, "Start game", 20),
+                button("PlayButton", 408, 550, 180, 44, "Play", 20),
+                button("LeaveButton", 804, 550, 180, 44, "Leave", 20), templates], active=False)
+
+
+def lobbies_scene():
+    games = games_list_window()
+    games["components"][2]["fields"]["CreateRoomWindow"] = "LobbyCreateUi"
+    create = next(c for c in games["children"] if c["name"] == "CreateGameButton")
+    create["children"][0]["components"][1]["fields"]["text"] = "Create lobby"
+    windows = [games, create_lobby_window(), lobby_window()]
+    connector = obj("RoomConnector", [{"type": "VantricRoomConnector",
+                                       "fields": {"AllowedScenes": GAME_SCENES, "DisconnectedScene": "SampleLobbies"}}])
+    scene = client_scene("Lobbies sample", windows, ["GamesListUi"])
+    canvas = scene["objects"][2]
+    kit = next(c for c in canvas["children"] if c["name"] == "KelUi")
+    kit["components"][1]["fields"]["LobbyUi"] = "LobbyUi"
+    scene["objects"] += [connector, obj("GameClient", [{"type": "GameClientPort"}])]
+    return scene
+
+
 def write(name, scene):
     with open(os.path.join(SCENES, name + ".json"), "w", encoding="utf-8") as f:
         json.dump(scene, f, ensure_ascii=False, indent=1)
@@ -328,3 +420,4 @@ if __name__ == "__main__":
     write("SampleGames", games_scene())
     write("SampleGameRoom", game_room_scene())
     write("SampleChat", client_scene("Chat window sample", [chat_window()], ["ChatUi"]))
+    write("SampleLobbies", lobbies_scene())

@@ -12,6 +12,7 @@
 #include "engine/widgets/Image.hpp"
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
+#include "engine/widgets/LayoutGroup.hpp"
 #include "engine/widgets/RectTransform.hpp"
 #include "engine/widgets/Slider.hpp"
 #include "engine/widgets/Toggle.hpp"
@@ -32,6 +33,7 @@ void CopyLabel(const Label& from, Label& to) {
     to.wrap = from.wrap;
     to.outline = from.outline;
     to.outlineColor = from.outlineColor;
+    to.bold = from.bold;
 }
 
 void RegisterBuiltIns() {
@@ -61,6 +63,12 @@ void RegisterBuiltIns() {
         to.fillAmount = from.fillAmount;
     });
     WidgetCopy::Register<Label>([](const Label& from, Label& to, const Remap&) { CopyLabel(from, to); });
+    WidgetCopy::Register<LayoutGroup>([](const LayoutGroup& from, LayoutGroup& to, const Remap&) {
+        to.axis = from.axis;
+        to.spacing = from.spacing;
+        to.padding = from.padding;
+        to.wrapAfter = from.wrapAfter;
+    });
     WidgetCopy::Register<InputField>([](const InputField& from, InputField& to, const Remap&) {
         CopyLabel(from, to);
         to.placeholder = from.placeholder;

@@ -69,6 +69,8 @@ public:
     const std::string& Output() const { return process_->Output(); }
     // Waits for the master's output (its children's included) to show `text`.
     bool WaitForOutput(const std::string& text) { return process_->WaitForOutput(text); }
+    // Waits for it to show `text` `count` times.
+    bool WaitForOccurrences(const std::string& text, int count) { return process_->WaitForOccurrences(text, count); }
 
 private:
     bool ownsData_ = true;

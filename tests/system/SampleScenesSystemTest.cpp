@@ -4,6 +4,7 @@
 // compared with its reference image.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,20 +109,44 @@ TEST_F(SampleScenesSystemTest, TheStarterPanelsStartAMasterConnectAndRegisterASp
     EXPECT_LE(off, AllowedDifference(shot));
 }
 
+// The samples' master with its own spawner, for the samples that start a game server; the
+// permission key lets the spawned server register its room, and the debug lines show the
+// room admitting its players.
+class SpawningSampleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        lock_ = std::make_unique<SpawnPortsLock>();
+        ASSERT_TRUE(lock_->Held());
+        ::setenv("ZARVO_PERMISSION_KEYS", "sample-key=1", 1);
+        ::setenv("ZARVO_LOG_LEVEL", "Debug", 1);
+        std::vector<std::string> args{"-kelLoadScene", "SampleMaster", "-kelStartSpawner"};
+        const auto ports = SpawnPortArguments();
+        args.insert(args.end(), ports.begin(), ports.end());
+        master_ = std::make_unique<MasterProcess>(args);
+        ASSERT_TRUE(master_->Started()) << master_->Output();
+        ASSERT_TRUE(master_->WaitForOutput("Spawner successfully created. Id: 0")) << master_->Output();
+    }
+    void TearDown() override {
+        ::unsetenv("ZARVO_PERMISSION_KEYS");
+        ::unsetenv("ZARVO_LOG_LEVEL");
+    }
+    // A window client's arguments for the scene against this master.
+    std::vector<std::string> SceneArgs(const std::string& scene) const {
+        return {"-kelLoadScene", scene, "-kelMasterPort", std::to_string(master_->Port())};
+    }
+    std::unique_ptr<SpawnPortsLock> lock_;
+    std::unique_ptr<MasterProcess> master_;
+};
+
+class SampleGamesSystemTest : public SpawningSampleTest {};
+class SampleLobbiesSystemTest : public SpawningSampleTest {};
+
 // The games list with a game created from it: the samples' master with its own spawner
 // spawns the game server, whose room reports its id; the client follows the request and
 // takes the room's access into the game room's scene.
-TEST(SampleGamesSystemTest, AGameCreatedFromTheListIsReachedThroughItsAccess) {
-    if (!HasDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-    SpawnPortsLock lock;
-    ASSERT_TRUE(lock.Held());
-    ::setenv("ZARVO_PERMISSION_KEYS", "sample-key=1", 1);
-    std::vector<std::string> args{"-kelLoadScene", "SampleMaster", "-kelStartSpawner"};
-    const auto ports = SpawnPortArguments();
-    args.insert(args.end(), ports.begin(), ports.end());
-    MasterProcess master(args);
-    ASSERT_TRUE(master.Started()) << master.Output();
-    ASSERT_TRUE(master.WaitForOutput("Spawner successfully created. Id: 0")) << master.Output();
+TEST_F(SampleGamesSystemTest, AGameCreatedFromTheListIsReachedThroughItsAccess) {
+    MasterProcess& master = *master_;
     WindowClient client(R"(until Connected 30
 frames 2
 click @GuestButton
@@ -140,9 +165,8 @@ frames 3
 shot sample-game-room
 quit
 )",
-                        {"-kelLoadScene", "SampleGames", "-kelMasterPort", std::to_string(master.Port())});
+                        SceneArgs("SampleGames"));
     const int exit = client.Process().WaitForExit();
-    ::unsetenv("ZARVO_PERMISSION_KEYS");
     ASSERT_EQ(exit, 0) << client.Output() << master.Output();
     const std::string games = client.Shown("sample-games");
     EXPECT_TRUE(Holds(games, "ScreensCanvas/CreateGameUi/RoomName\tinput\tMy game")) << games;
@@ -154,6 +178,98 @@ quit
     // The spawned game server registered its room and admitted the client with its token.
     EXPECT_TRUE(master.WaitForOutput("Room Created successfully. Room ID: 0")) << master.Output();
     EXPECT_TRUE(master.WaitForOutput("Got peer account info")) << master.Output();
+}
+
+// Two players in the lobbies sample against the samples' master with its own spawner: one
+// creates a "2 vs 2 vs 4" lobby from the create-lobby window, the other joins it from the
+// games list; the second takes Team Blue, the creator Team Red, the second gets ready and
+// says so in the lobby chat, the creator starts the game, and the spawned game server's room
+// takes both in through their lobby accesses.
+TEST_F(SampleLobbiesSystemTest, TwoPlayersTakeTeamsGetReadyAndReachTheLobbysGameRoom) {
+    MasterProcess& master = *master_;
+    const std::vector<std::string> scene = SceneArgs("SampleLobbies");
+    // The team blocks stand side by side: their join buttons at these points.
+    const std::string joinBlue = "418 373", joinRed = "742 373";
+    // Both end in the game room; its scene shows before the room has admitted the player.
+    const std::string inTheRoom = "until \"In the game room\" 60\nwait 3\nquit\n";
+    WindowClient creator(R"S(until Connected 30
+frames 2
+click @GuestButton
+until @GamesListUi 15
+frames 5
+click @CreateGameButton
+until @LobbyCreateUi 5
+frames 3
+click @LobbyCreateUi/Name
+text "Arena"
+click @TypeDropdown
+frames 2
+click 690 386
+frames 2
+click @LobbyCreateUi/CreateButton
+until "1 Players (8 Max)" 15
+until "blue now" 40
+click )S" + joinRed + R"S(
+until "ready now" 30
+move 10 710
+frames 10
+shot sample-lobby
+click @StartButton
+)S" + inTheRoom,
+                         scene);
+    ASSERT_TRUE(master.WaitForOutput("Lobby created: 0")) << master.Output() << creator.Output();
+    WindowClient joiner(R"S(until Connected 30
+frames 2
+click @GuestButton
+until @GamesListUiItem 15
+frames 3
+click @GamesListUiItem
+frames 2
+click @GameJoinButton
+until "2 Players (8 Max)" 15
+frames 3
+click )S" + joinBlue + R"S(
+frames 3
+click @Chat/InputField
+text "blue now"
+key press Return
+frames 3
+click @ReadyButton
+frames 3
+click @Chat/InputField
+text "ready now"
+key press Return
+)S" + inTheRoom,
+                        scene);
+    const int creatorExit = creator.Process().WaitForExit();
+    const int joinerExit = joiner.Process().WaitForExit();
+    ASSERT_EQ(creatorExit, 0) << creator.Output() << master.Output();
+    ASSERT_EQ(joinerExit, 0) << joiner.Output() << master.Output();
+
+    // The creator's lobby window before the start: both teams taken, the joiner ready.
+    const std::string shown = creator.Shown("sample-lobby");
+    const std::string window = "ScreensCanvas/LobbyUi/";
+    for (const std::string line : {window + "LobbyName\tlabel\tArena", window + "LobbyType\tlabel\t2 vs 2 vs 4",
+                                   window + "PlayerCount\tlabel\t2 Players (8 Max)",
+                                   window + "StartButton\tbutton\ton"})
+        EXPECT_TRUE(Holds(shown, line)) << line << "\n" << shown;
+    const std::string blocks = window + "TeamsLayoutGroup/TeamTemplate/";
+    for (const std::string line :
+         {blocks + "Header/TeamName\tlabel\tTeam Blue (min: 1, max:2)",
+          blocks + "UsersLayoutGroup/UserTemplate/Username\tlabel\tGuest-1",
+          blocks + "UsersLayoutGroup/UserTemplate/ReadyBackground/ReadyText\tlabel\tREADY",
+          blocks + "UsersLayoutGroup/UserTemplate/Username\tlabel\tGuest-0<color=green> (You)</color>"
+                   "<color=orange> (Master)</color>",
+          window + "Chat/MessagesList/MessageTemplate\tlabel\t[Guest-1]: ready now"})
+        EXPECT_TRUE(Holds(shown, line)) << line << "\n" << shown;
+    const auto shot = creator.Shot("sample-lobby");
+    const int off = DifferingPixels(shot, "sample-lobby");
+    EXPECT_GE(off, 0) << "no reference image";
+    EXPECT_LE(off, AllowedDifference(shot));
+    // The lobby's game server registered its room and admitted both players with their tokens.
+    EXPECT_TRUE(master.WaitForOutput("Room Created successfully. Room ID: 0")) << master.Output();
+    EXPECT_TRUE(master.WaitForOccurrences("Got peer account info", 2))
+        << master.Output() << creator.Output() << joiner.Output();
 }
 
 }  // namespace

@@ -240,6 +240,8 @@ TEST_F(LobbySampleTest, RowsAndBlocksShowNamesReadyLooksAndTheCount) {
     EXPECT_EQ(window.Teams.at("Team Blue")->TeamName->text, "Team Blue (min: 1, max:4)");
     EXPECT_EQ(NamesIn(window, "Team Blue"), std::vector<std::string>{"kim"});
     EXPECT_EQ(NamesIn(window, "Team Red"), (std::vector<std::string>{"lee", "<b>x"}));
+    // The second block is a copy of the template: its rows are laid out too.
+    ASSERT_NE(window.Teams.at("Team Red")->UsersLayoutGroup->GetComponent<engine::LayoutGroup>(), nullptr);
     struct Row {
         std::string name, text, readyText;
         engine::Color color;
@@ -508,6 +510,30 @@ TEST_F(LobbySampleTest, ALobbyIsCreatedJoinedAndItsRefusalsAreShown) {
     create.CreateButton->onClick.Invoke();
     EXPECT_EQ(DialogText(), "Invalid map selection");
     EXPECT_EQ(SentBodies(KelOpCodes::CreateLobby).size(), 2u);
+}
+
+// A create window in a scene without a lobby window says so at creation, and again when a
+// lobby it made has no window to show it in.
+TEST_F(LobbySampleTest, ACreateWindowWithoutALobbyWindowSaysSo) {
+    auto& form = Widget("LobbyCreateUi", *canvas);
+    Widget("TypeDropdown", form).AddComponent<engine::Dropdown>();
+    Widget("MapDropdown", form).AddComponent<engine::Dropdown>();
+    InputIn("Name", form);
+    ButtonIn("CreateButton", form);
+    form.SetActive(false);
+    auto& create = form.AddComponent<LobbyCreateUi>();
+    create.UseClient(lobbies);
+    create.LobbyFactories = {{"Deathmatch", "Everyone"}};
+    create.Maps = {{"SampleGameRoom", "Forest"}};
+    form.SetActive(true);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Lobby window was not set. "});
+    engine::Application::RunFrames(1, 0.05);
+    create.CreateButton->onClick.Invoke();
+    PumpAll();
+    EXPECT_EQ(Errors().back(), "Please set LobbyUi property in the inspector");
+    EXPECT_FALSE(form.ActiveSelf());
+    ASSERT_NE(lobbies.LastJoinedLobby, nullptr);
+    EXPECT_EQ(lobbies.LastJoinedLobby->Data.LobbyType, "Deathmatch");
 }
 
 }  // namespace

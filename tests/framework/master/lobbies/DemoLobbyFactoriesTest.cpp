@@ -14,6 +14,7 @@
 #include "framework/master/lobbies/BaseLobbyAuto.hpp"
 #include "framework/master/lobbies/DemoFactoriesSetup.hpp"
 #include "framework/master/lobbies/LobbiesModule.hpp"
+#include "tests/framework/LogCapture.hpp"
 
 namespace zarvo {
 namespace {
@@ -135,6 +136,17 @@ TEST_F(DemoLobbyFactoriesTest, OnlyTheCreationPropertiesAClientMaySetAreKept) {
         EXPECT_EQ(lobby->Name(), c.name);
         lobby->Destroy();
     }
+}
+
+TEST(DemoFactoriesSetupTest, ASceneWithoutALobbiesModuleIsLoggedAndGetsNothing) {
+    test::LogCapture logs;
+    engine::Application::Reset();
+    engine::Application::UseManualClock();
+    engine::GameObject::Create("Setup").AddComponent<DemoFactoriesSetup>();
+    engine::Application::RunFrames(1, 0.1);
+    EXPECT_EQ(logs.Messages("Logs", LogLevel::Error),
+              std::vector<std::string>{"The demo lobby factories need a lobbies module in the scene"});
+    engine::Application::Reset();
 }
 
 }  // namespace
