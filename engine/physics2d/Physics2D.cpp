@@ -185,6 +185,7 @@ struct World {
     std::uint64_t syncedLayers = ~std::uint64_t{0};
     bool movePending = true;
     std::vector<Fixture*> found;  // a query's, kept for its capacity
+    std::uint64_t removals = 0;   // colliders taken out of the world so far
 
     World() {
         Application::AddPhysicsStep([] { Physics2D::Simulate(static_cast<float>(Time::FixedDeltaTime())); });
@@ -455,11 +456,11 @@ struct World {
         if (!a || !b) return;
         Collider2D& ca = *a->collider;
         Collider2D& cb = *b->collider;
+        const std::uint64_t removed = removals;
         Tell(ca.Owner(), a->listeners, cb, report);
         // The first side's listeners may have taken either collider out of the world.
-        a = Find(pair.first);
-        b = Find(pair.second);
-        if (a && b) Tell(cb.Owner(), b->listeners, ca, report);
+        if (removed != removals && (!(a = Find(pair.first)) || !(b = Find(pair.second)))) return;
+        Tell(cb.Owner(), b->listeners, ca, report);
     }
 
     void Step(float seconds) {
@@ -496,6 +497,7 @@ struct World {
     void Remove(Collider2D& c) {
         auto it = colliders.find(c.Id());
         if (it == colliders.end()) return;
+        ++removals;
         DestroyShapes(it->second);
         all[it->second.allIndex] = all.back();
         all[it->second.allIndex]->allIndex = it->second.allIndex;
