@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <utility>
 
 #include "engine/app/Application.hpp"
 #include "engine/core/GameObject.hpp"
@@ -113,16 +114,25 @@ struct PlayerSyncTable {
         w.WritePackedUInt32(NetIdOfInstance(p.nextTargetId_));
     }
     static void NextTarget(P& p, engine::NetworkReader& r) { p.nextTargetId_ = Entity::ReadReference(r); }
+    static void EquipmentView_(const P& p, engine::NetworkWriter& w) { WriteRecord(p.equipmentView_, w); }
+    // A copy of another player redraws the slots whose worn template changed.
+    static void EquipmentView_(P& p, engine::NetworkReader& r) {
+        const EquipmentView before = std::exchange(p.equipmentView_, ReadRecord<EquipmentView>(r));
+        if (!p.equipmentListener_ || !p.ReadsEquipmentView()) return;
+        const auto& now = p.equipmentView_.items;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (i >= before.items.size() || before.items[i] != now[i]) p.RefreshLocation(i);
+    }
 
     using F = SyncField<Player>;
-    static constexpr std::array<F, 19> kFields{{
+    static constexpr std::array<F, 20> kFields{{
         {"className", P::kClassNameBit, SyncType::Text, &ClassName, &ClassName},
         {"strength", P::kStrengthBit, SyncType::Int, &Strength, &Strength},
         {"intelligence", P::kIntelligenceBit, SyncType::Int, &Intelligence, &Intelligence},
         {"_experience", P::kExperienceBit, SyncType::Long, &Experience, &Experience},
         {"skillExperience", P::kSkillExperienceBit, SyncType::Long, &SkillExperience, &SkillExperience},
         {"trash", P::kTrashBit, SyncType::Record, &Trash, &Trash},
-        {"equipment", P::kEquipmentBit, SyncType::List, &Equipment, &Equipment, SyncAudience::Observers,
+        {"equipment", P::kEquipmentBit, SyncType::List, &Equipment, &Equipment, SyncAudience::Owner,
          P::kEquipmentHash},
         {"quests", P::kQuestsBit, SyncType::List, &Quests, &Quests, SyncAudience::Owner, P::kQuestsHash},
         {"tradeRequestFrom", P::kTradeRequestFromBit, SyncType::Text, &TradeRequestFrom, &TradeRequestFrom},
@@ -138,12 +148,14 @@ struct PlayerSyncTable {
         {"nextRiskyActionTime", P::kNextRiskyActionTimeBit, SyncType::Float, &NextRiskyActionTime,
          &NextRiskyActionTime},
         {"_nextTarget", P::kNextTargetBit, SyncType::Reference, &NextTarget, &NextTarget},
+        {"equipmentView", P::kEquipmentViewBit, SyncType::Record, &EquipmentView_, &EquipmentView_},
     }};
 };
 
-// Quests are read by their owner only (the quest panels); equipment is drawn and the trade
-// offer shown to the partner, so those stay with every observer.
-static_assert(OwnerOnlyFieldsAreLists(PlayerSyncTable::kFields));
+// Quests and the whole equipment are read by their owner only (the quest, equipment and
+// character panels); other clients draw the equipment and show the stats it gives from its
+// view, and the trade offer is shown to the partner, so those stay with every observer.
+static_assert(OwnerOnlyFieldsHaveEmptyForms(PlayerSyncTable::kFields));
 
 std::span<const SyncField<Player>> Player::SyncFields() { return PlayerSyncTable::kFields; }
 
@@ -175,8 +187,12 @@ const Entity* Player::inventoryReader() const {
 void Player::setClassName(std::string_view value) {
     SetSyncValue(syncMask(), className_, std::string(value), kClassNameBit);
 }
-void Player::setStrength(std::int32_t value) { SetSyncValue(syncMask(), strength_, value, kStrengthBit); }
-void Player::setIntelligence(std::int32_t value) { SetSyncValue(syncMask(), intelligence_, value, kIntelligenceBit); }
+void Player::setStrength(std::int32_t value) {
+    if (SetSyncValue(syncMask(), strength_, value, kStrengthBit)) OnStatsInputChanged();
+}
+void Player::setIntelligence(std::int32_t value) {
+    if (SetSyncValue(syncMask(), intelligence_, value, kIntelligenceBit)) OnStatsInputChanged();
+}
 void Player::setExperienceField(std::int64_t value) { SetSyncValue(syncMask(), _experience, value, kExperienceBit); }
 void Player::setSkillExperience(std::int64_t value) {
     SetSyncValue(syncMask(), skillExperience_, value, kSkillExperienceBit);
@@ -222,6 +238,7 @@ void Player::setNextTarget(Entity* target) {
 
 void Player::ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index) {
     if (WorldNetwork::IsServer()) WorldNetwork::Get().ListChanged(*this, hash, op, index);
+    if (hash == kEquipmentHash) OnStatsInputChanged();
 }
 
 void Player::EquipmentAdd(const ItemSlot& slot) {
@@ -356,6 +373,7 @@ void Player::Awake() {
 
 void Player::OnStartServer() {
     Entity::OnStartServer();
+    OnStatsInputChanged();  // a player that never changed what its view shows has one too
     for (std::size_t i = 0; i < kTradeOfferSlots; ++i) TradeOfferItemsAdd(-1);
     InvokeRepeating("ProcessCoinOrders", kCoinOrderPollSeconds, kCoinOrderPollSeconds);
     Utils::InvokeMany<Player>(this, hooks::kOnStartServer);
@@ -389,10 +407,10 @@ void Player::OnFirstFrame() {
 void Player::StartClient() {
     Logs::Debug("player start on client: " + Owner().Name());
     Logs::Debug("class name=" + className());
-    // The equipment display follows every change of the list from now on, and shows what
-    // the player wears already.
+    // The equipment display follows every change of the list (or, on another player, of its
+    // view) from now on, and shows what the player wears already.
     equipmentListener_ = true;
-    for (std::size_t i = 0; i < equipment().size(); ++i) OnEquipmentChanged(SyncListOp::Set, i);
+    for (std::size_t i = 0; i < WornSlots(); ++i) RefreshLocation(i);
     if (isLocalPlayer()) {
         LocalWarpEffect();
         StartLocalPlayer();

@@ -11,9 +11,12 @@
 // nothing, and the client learns results through synchronised fields, list changes and
 // targeted calls. The server sends its calls through PlayerServices.
 //
-// Synchronised fields continue the Entity bits, 0x1000 to 0x40000000 in declaration
+// Synchronised fields continue the Entity bits, 0x1000 to 0x80000000 in declaration
 // order; the three lists (equipment, quests, tradeOfferItems) change only through their
-// operations below, which report each change to the layer.
+// operations below, which report each change to the layer. The equipment travels whole to
+// the owner alone; every other observer reads its EquipmentView, and a client's copy of
+// another player draws the worn items and takes its maximum health and mana and attack
+// speed from there.
 //
 // `onlinePlayers` holds the players present in this process by character name (on a
 // client, the players it observes): a player enters at its first frame and leaves when it
@@ -38,6 +41,7 @@
 #include "player/control/SkillsState.hpp"
 #include "player/items/EnhancementState.hpp"
 #include "player/items/EquipmentInfo.hpp"
+#include "player/items/EquipmentView.hpp"
 #include "player/items/InventoryState.hpp"
 #include "player/items/LootState.hpp"
 #include "player/shop/ItemMallCategory.hpp"
@@ -85,7 +89,7 @@ public:
                                    kTradeOfferItemsBit = 0x800000, kCoinsBit = 0x1000000, kGuildNameBit = 0x2000000,
                                    kGuildInviteFromBit = 0x4000000, kPartyInviteFromBit = 0x8000000,
                                    kActivePetBit = 0x10000000, kNextRiskyActionTimeBit = 0x20000000,
-                                   kNextTargetBit = 0x40000000;
+                                   kNextTargetBit = 0x40000000, kEquipmentViewBit = 0x80000000;
     static std::span<const SyncField<Player>> SyncFields();
     // The list hashes, in registration order.
     static constexpr std::uint32_t kEquipmentHash = 0x8714df6b, kQuestsHash = 0x4dbb9f14,
@@ -214,6 +218,8 @@ public:
     // The creature queued as target while casting, or none.
     Entity* nextTarget() const;
     void setNextTarget(Entity* target);
+    // What every observer reads of the equipment (on the server, kept in step with it).
+    const EquipmentView& equipmentView() const { return equipmentView_; }
 
     // ---- Synchronised lists ----
     const std::vector<ItemSlot>& equipment() const { return equipment_; }
@@ -607,6 +613,14 @@ private:
     void Respawn();
 
     void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);
+    // The equipment view (PlayerInventory.cpp): recomputed on the server when what it shows
+    // may have changed; whether this is a client's copy of another player, which has the
+    // view and not the equipment; the template worn in a slot as this copy knows it, and the
+    // number of slots it knows.
+    void OnStatsInputChanged() override;
+    bool ReadsEquipmentView() const;
+    const ScriptableItem* WornTemplate(std::size_t index) const;
+    std::size_t WornSlots() const;
     void StartClient();
     void StartLocalPlayer();
     void LateUpdate() override;
@@ -634,6 +648,7 @@ private:
     std::uint64_t activePetId_ = 0;  // instance id of the pet's object, 0 for none
     float nextRiskyActionTime_ = 0;
     std::uint64_t nextTargetId_ = 0;  // instance id of the queued target's object, 0 for none
+    EquipmentView equipmentView_;
 
     bool listedOnline_ = false;
     bool equipmentListener_ = false;  // the client's equipment display follows the list

@@ -10,7 +10,10 @@
 //                 that read it and empty for the others; without a connection (OnSerialize)
 //                 as for an observer that does not own the object
 //   update        every level's WriteSyncUpdate with the whole mask; true when one level's
-//                 own bits were set
+//                 own bits were set. On an object that a client owns, the owner-only fields
+//                 that are not lists (OwnerOnlyUpdateBits) go to the owner alone: every other
+//                 observer's part is written with their bits taken out of the mask, the
+//                 owner's (OnSerializeOwnerUpdate) with the whole mask
 //   client read   the mirror, through the same tables' readers. A first state's object
 //                 references may name objects that arrive after it in the same batch: each
 //                 reference that found no object is read again from the kept part when the
@@ -77,9 +80,18 @@ public:
         }
         (ShareLists<Levels>(*o), ...);
         const std::uint32_t mask = DirtyMask();
+        const std::uint32_t ownerOnly = OwnerOnlyBits() & mask;
         bool result = false;
-        ((result = WriteSyncUpdate<Levels>(*o, Levels::SyncFields(), mask, writer) || result), ...);
-        return result;
+        ((result = WriteSyncUpdate<Levels>(*o, Levels::SyncFields(), mask & ~ownerOnly, writer) || result), ...);
+        return result || ownerOnly != 0;
+    }
+
+    bool OnSerializeOwnerUpdate(engine::NetworkWriter& writer) override {
+        Object* o = Bind();
+        if (!o || (OwnerOnlyBits() & DirtyMask()) == 0) return false;
+        const std::uint32_t mask = DirtyMask();
+        ((void)WriteSyncUpdate<Levels>(*o, Levels::SyncFields(), mask, writer), ...);
+        return true;
     }
 
     bool OnSerializeFirstState(engine::NetworkWriter& writer, std::uint32_t connection) override {
@@ -118,6 +130,14 @@ private:
             if (object_) BindDirtyMask(object_->syncMask().Storage());
         }
         return object_;
+    }
+
+    // The bits that only the owner's updates carry: none on an object that no client owns.
+    std::uint32_t OwnerOnlyBits() const {
+        const engine::net::NetworkIdentity* identity = Identity();
+        if (!identity || !identity->OwnerConnection()) return 0;
+        static const std::uint32_t bits = (OwnerOnlyUpdateBits<Levels>(Levels::SyncFields()) | ...);
+        return bits;
     }
 
     void WriteFirstState(const Object& o, engine::NetworkWriter& writer, std::optional<std::uint32_t> receiver) {

@@ -11,6 +11,13 @@
 //                                  server: the first state as that connection receives it
 //                                  (a component may keep some fields to the object's
 //                                  owner); by default OnSerialize's first state
+//   OnSerializeOwnerUpdate(writer) server: the update part as the object's owning connection
+//                                  receives it, when that differs from the part OnSerialize
+//                                  wrote for every other observer (a component that keeps
+//                                  some fields to the owner): writes it and returns true;
+//                                  false, writing nothing, when the owner receives the same
+//                                  part. Called right after OnSerialize(writer, false) of
+//                                  the same message, on the same dirty mask
 //   OnDeserialize(reader, initial) client: the mirror of OnSerialize
 //   OnResolveReferences()          client: once, after the object's first state and those
 //                                  of the objects that arrived with it, before it starts
@@ -56,6 +63,10 @@ public:
     virtual bool OnSerializeFirstState(engine::NetworkWriter& writer, std::uint32_t connection) {
         (void)connection;
         return OnSerialize(writer, true);
+    }
+    virtual bool OnSerializeOwnerUpdate(engine::NetworkWriter& writer) {
+        (void)writer;
+        return false;
     }
     virtual void OnDeserialize(engine::NetworkReader& reader, bool initialState) {
         (void)reader;

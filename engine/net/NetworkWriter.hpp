@@ -11,6 +11,7 @@
 // A negative int or long is written as its two's complement.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     void WritePackedUInt64(std::uint64_t value);
     void WriteUInt16(std::uint16_t value);
     void WriteText(std::string_view utf8);
+    // Bytes as they stand, no count (a part written elsewhere).
+    void WriteBytes(std::span<const std::uint8_t> bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <span>
 #include <string>
 
 #include "engine/base/EngineLog.hpp"
@@ -248,20 +249,36 @@ void ServerObjects::Update(double now) {
             if (b->IsDue(now) && b->syncChannel < 32) channels |= 1u << b->syncChannel;
         for (std::uint8_t channel = 0; channels != 0; ++channel, channels >>= 1) {
             if ((channels & 1u) == 0) continue;
-            // One message, written once, goes to every observer.
+            // One message, written once, goes to every observer; the owner of an owned object
+            // gets its own copy when a component keeps some fields to the owner.
             state_.Clear();
             state_.WritePackedUInt32(netId);
             sent_.clear();
+            const std::optional<std::uint32_t> owner = identity->OwnerConnection();
+            const bool ownerObserves = owner && identity->observers_.contains(*owner);
+            if (ownerObserves) {
+                ownerState_.Clear();
+                ownerState_.WritePackedUInt32(netId);
+            }
+            bool ownerDiffers = false;
             for (NetworkBehaviour* b : behaviours) {
+                const std::size_t start = state_.Bytes().size();
                 const bool reported = b->OnSerialize(state_, false);
                 if (reported && b->IsDue(now) && b->syncChannel == channel) sent_.push_back(b);
+                if (!ownerObserves) continue;
+                if (b->OnSerializeOwnerUpdate(ownerState_)) {
+                    ownerDiffers = true;
+                } else {
+                    ownerState_.WriteBytes(std::span(state_.Bytes()).subspan(start));
+                }
             }
             if (sent_.empty()) continue;
             for (NetworkBehaviour* b : sent_) b->MarkSent(now);
             for (std::uint32_t observer : identity->observers_) {
                 NetworkConnection* connection = server_.Find(observer);
-                if (connection && connection->IsReady())
-                    connection->Send(ObjectMessage::State, state_.Bytes(), channel);
+                if (!connection || !connection->IsReady()) continue;
+                const bool own = ownerDiffers && observer == *owner;
+                connection->Send(ObjectMessage::State, own ? ownerState_.Bytes() : state_.Bytes(), channel);
             }
         }
     }

@@ -24,7 +24,9 @@
 // the state schedule once per frame: for every channel on which one of an object's
 // components is due, one state message (type 8: packed network id, then every component's
 // update part in component order) goes to the object's ready observers when a due
-// component reported something; those components' masks are cleared.
+// component reported something; those components' masks are cleared. The object's owning
+// connection receives the same message unless a component writes it a part of its own
+// (NetworkBehaviour::OnSerializeOwnerUpdate): then it gets that copy instead.
 //
 // Messages (payloads after the frame header):
 //   10 Spawn    packed net id, asset id text, owner flag (1 byte), position (3 floats),
@@ -138,6 +140,7 @@ private:
     std::map<std::uint32_t, Spawned> objects_;
     // The state message being written and the components it carries, kept for their capacity.
     engine::NetworkWriter state_;
+    engine::NetworkWriter ownerState_;  // the copy for the owner, when it differs
     std::vector<NetworkBehaviour*> sent_;
     std::map<std::uint32_t, NetworkIdentity*> players_;
     std::uint32_t nextId_ = 1;

@@ -133,11 +133,14 @@ bool HasBuffNamed(const Entity& e, const std::string& templateName) {
 
 // --- derived stats -------------------------------------------------------------------------
 
+// A client's copy of another player has no equipment: the view carries what follows from it.
 std::int32_t Player::healthMax() const {
+    if (ReadsEquipmentView()) return equipmentView_.healthMax;
     return MainStatValue(*this, kHealth, Entity::healthMax(), AttributeTerm(_healthMax.Get(level()), strength()));
 }
 
 std::int32_t Player::manaMax() const {
+    if (ReadsEquipmentView()) return equipmentView_.manaMax;
     return MainStatValue(*this, kMana, Entity::manaMax(), AttributeTerm(_manaMax.Get(level()), intelligence()));
 }
 
@@ -179,11 +182,15 @@ float Player::criticalChance() const {
 }
 
 float Player::attackSpeed() const {
-    const auto& eq = equipment();
-    const float bonus =
-        std::clamp(Sum(eq, &Item::opt_attackspeed) + Entity::attackSpeed() + 100.0f * Sum(eq, &Item::mgc_attackspeed),
-                   0.0f, 200.0f);
-    bonus_skillLevel = static_cast<std::int32_t>(bonus);  // cut toward zero
+    if (ReadsEquipmentView()) {
+        bonus_skillLevel = equipmentView_.attackSpeedBonus;
+    } else {
+        const auto& eq = equipment();
+        const float bonus = std::clamp(
+            Sum(eq, &Item::opt_attackspeed) + Entity::attackSpeed() + 100.0f * Sum(eq, &Item::mgc_attackspeed), 0.0f,
+            200.0f);
+        bonus_skillLevel = static_cast<std::int32_t>(bonus);  // cut toward zero
+    }
     if (skills().empty()) return 1.0f;
     Skill first = skills().front();
     first.bonus_skillLevel = bonus_skillLevel;

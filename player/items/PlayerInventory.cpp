@@ -3,6 +3,7 @@
 // written back in a fixed order (the from slot first) so clients see the same list changes.
 #include <string>
 
+#include "engine/net/NetworkIdentity.hpp"
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
 #include "player/PlayerServices.hpp"
@@ -146,13 +147,47 @@ std::int32_t Player::GetEquipmentIndexByName(std::string_view itemName) const {
 
 void Player::OnEquipmentChanged(SyncListOp, std::size_t index) { RefreshLocation(index); }
 
+// ---- the equipment view ---------------------------------------------------------------------
+
+void Player::OnStatsInputChanged() {
+    if (ReadsEquipmentView()) return;
+    EquipmentView view;
+    view.items.reserve(equipment().size());
+    for (const ItemSlot& slot : equipment()) view.items.push_back(slot.IsEmpty() ? 0 : slot.item.hash);
+    view.healthMax = healthMax();
+    view.manaMax = manaMax();
+    (void)attackSpeed();  // refreshes bonus_skillLevel
+    view.attackSpeedBonus = bonus_skillLevel;
+    SetSyncValue(syncMask(), equipmentView_, std::move(view), kEquipmentViewBit);
+}
+
+bool Player::ReadsEquipmentView() const {
+    if (!WorldNetwork::IsClient() || WorldNetwork::IsServer()) return false;
+    const auto* identity = GetComponent<engine::net::NetworkIdentity>();
+    return identity && identity->NetId() != 0 && !identity->IsOwned();
+}
+
+const ScriptableItem* Player::WornTemplate(std::size_t index) const {
+    if (ReadsEquipmentView()) {
+        const auto& items = equipmentView_.items;
+        if (index >= items.size() || items[index] == 0) return nullptr;
+        Item worn;
+        worn.hash = items[index];
+        return worn.data();
+    }
+    return index < equipment().size() && !equipment()[index].IsEmpty() ? equipment()[index].item.data() : nullptr;
+}
+
+std::size_t Player::WornSlots() const {
+    return ReadsEquipmentView() ? equipmentView_.items.size() : equipment().size();
+}
+
 void Player::RefreshLocation(std::size_t index) {
-    if (index < equipmentInfo.size() && index < equipment().size()) {
+    if (index < equipmentInfo.size() && index < WornSlots()) {
         const EquipmentInfo& info = equipmentInfo[index];
         IPlayerItemViews* views = PlayerServices::Current().itemViews;
         if (!info.requiredCategory.empty() && !info.location.empty() && views) {
-            const ItemSlot& slot = equipment()[index];
-            const auto* data = slot.IsEmpty() ? nullptr : dynamic_cast<const EquipmentItem*>(slot.item.data());
+            const auto* data = dynamic_cast<const EquipmentItem*>(WornTemplate(index));
             views->SetEquipmentSprites(*this, info.location, data ? &data->sprites : nullptr);
         }
     }

@@ -354,8 +354,9 @@ TEST_F(PlayerWireTest, EquipmentChangesReachTheClientsAsListChanges) {
     EXPECT_FALSE(Logged("dropped"));
 }
 
-TEST_F(PlayerWireTest, QuestsAndTheInventoryReachTheOwnerAloneTheRestEveryObserver) {
-    const ItemSlot sword = SampleItem("전사의 장검");
+TEST_F(PlayerWireTest, WhatOnlyTheOwnerReadsReachesTheOwnerAloneTheRestEveryObserver) {
+    ItemSlot sword = SampleItem("전사의 장검");
+    sword.item.opt_health = 40;  // the other clients' health bars must count it
     Skill skill;
     skill.hash = 77;
     Quest quest;
@@ -365,7 +366,9 @@ TEST_F(PlayerWireTest, QuestsAndTheInventoryReachTheOwnerAloneTheRestEveryObserv
         p.InventoryAdd(ItemSlot());
         p.QuestsAdd(quest);
         p.EquipmentAdd(sword);
+        p.EquipmentAdd(ItemSlot());
         p.SkillsAdd(skill);
+        p.setGold(1234);
     });
     const std::size_t bob = AddPlayer("Bob");  // Alice arrives in Bob's first states
     Settle();
@@ -376,12 +379,26 @@ TEST_F(PlayerWireTest, QuestsAndTheInventoryReachTheOwnerAloneTheRestEveryObserv
     auto expectLists = [&](const char* when) {
         EXPECT_EQ(own->inventory(), P(alice).inventory()) << when;
         EXPECT_EQ(own->quests(), P(alice).quests()) << when;
+        EXPECT_EQ(own->equipment(), P(alice).equipment()) << when;
+        EXPECT_EQ(own->gold(), P(alice).gold()) << when;
         EXPECT_TRUE(seen->inventory().empty()) << when;
         EXPECT_TRUE(seen->quests().empty()) << when;
+        EXPECT_TRUE(seen->equipment().empty()) << when;
+        EXPECT_EQ(seen->gold(), 0) << when;
         for (const Player* copy : {own, seen}) {
-            EXPECT_EQ(copy->equipment(), P(alice).equipment()) << when;
             EXPECT_EQ(copy->skills(), P(alice).skills()) << when;
+            EXPECT_EQ(copy->equipmentView(), P(alice).equipmentView()) << when;
         }
+        // What the view says is what the server computes from the whole equipment.
+        const std::int32_t healthMax = P(alice).healthMax(), manaMax = P(alice).manaMax();
+        std::vector<std::int32_t> worn;
+        for (const ItemSlot& slot : P(alice).equipment()) worn.push_back(slot.IsEmpty() ? 0 : slot.item.hash);
+        EXPECT_EQ(P(alice).equipmentView().items, worn) << when;
+        EXPECT_EQ(P(alice).equipmentView().healthMax, healthMax) << when;
+        ClientSide(C(bob));  // another client's copy shows the server's maxima
+        EXPECT_EQ(seen->healthMax(), healthMax) << when;
+        EXPECT_EQ(seen->manaMax(), manaMax) << when;
+        ServerSide();
     };
     expectLists("first states");
     ASSERT_EQ(own->inventory().size(), 2u);
@@ -393,11 +410,21 @@ TEST_F(PlayerWireTest, QuestsAndTheInventoryReachTheOwnerAloneTheRestEveryObserv
     P(alice).QuestsSet(0, quest);
     P(alice).QuestsAdd(Quest{});
     P(alice).EquipmentSet(0, ItemSlot());
+    P(alice).EquipmentSet(1, sword);
     skill.level = 2;
     P(alice).SkillsSet(0, skill);
+    Frame();  // the view travels in the next state update
     Settle();
     expectLists("list changes");
     EXPECT_EQ(own->quests()[0].killed, 2);
+    EXPECT_EQ(seen->equipmentView().items, (std::vector<std::int32_t>{0, sword.item.hash}));
+
+    // Gold alone changes: the owner's update carries it, the others' leaves it out.
+    P(alice).setGold(99);
+    Frame();
+    Settle();
+    expectLists("gold alone");
+    EXPECT_EQ(own->gold(), 99);
     EXPECT_FALSE(Logged("dropped"));
 }
 

@@ -168,6 +168,7 @@ std::string RecordFields(const std::string& header) {
         std::erase(type, '>');
         type = type.substr(type.rfind('<') == std::string::npos ? 0 : type.rfind('<') + 1);
         type = type.substr(type.rfind(':') == std::string::npos ? 0 : type.rfind(':') + 1);
+        if (type == "int32_t") return std::string("int");
         return type == "string" ? std::string("text") : type;
     };
     std::string fields;
@@ -188,6 +189,7 @@ TEST(ProtocolPageRecordsTest, TheRecordsAreTheirSerializeFieldsInOrder) {
         {"Skill", "world/skills/Skill.hpp"},     {"Buff", "world/skills/Buff.hpp"},
         {"Quest", "world/quests/Quest.hpp"},     {"Guild", "world/social/Guild.hpp"},
         {"GuildMember", "world/social/GuildMember.hpp"}, {"Party", "world/social/Party.hpp"},
+        {"EquipmentView", "player/items/EquipmentView.hpp"},
     };
     std::string text = "| record | fields in wire order |\n|---|---|\n";
     for (const auto& [name, header] : records) text += "| `" + std::string(name) + "` | " + RecordFields(header) + " |\n";

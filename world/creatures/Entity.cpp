@@ -106,14 +106,15 @@ struct EntitySyncTable {
         {"currentSkill", Entity::kCurrentSkillBit, SyncType::Int, &CurrentSkill, &CurrentSkill},
         {"inventory", Entity::kInventoryBit, SyncType::List, &Inventory, &Inventory, SyncAudience::Owner,
          Entity::kInventoryHash, &InventoryReader},
-        {"_gold", Entity::kGoldBit, SyncType::Long, &Gold, &Gold},
+        {"_gold", Entity::kGoldBit, SyncType::Long, &Gold, &Gold, SyncAudience::Owner},
         {"pk", Entity::kPkBit, SyncType::Int, &Pk, &Pk},
     }};
 };
 
-// A player's inventory is its own: only a trade partner reads it too (the trade window shows
-// the offered slots). A monster's is its loot, which every observer reads (it has no owner).
-static_assert(OwnerOnlyFieldsAreLists(EntitySyncTable::kFields));
+// A player's inventory and gold are its own: only a trade partner reads the inventory too
+// (the trade window shows the offered slots). A monster's are its loot, which every
+// observer reads (it has no owner).
+static_assert(OwnerOnlyFieldsHaveEmptyForms(EntitySyncTable::kFields));
 
 std::span<const SyncField<Entity>> Entity::SyncFields() { return EntitySyncTable::kFields; }
 
@@ -144,7 +145,9 @@ void Entity::setTarget(Entity* target) {
     SetSyncValue(mask_, targetId_, target ? target->Owner().InstanceId() : 0, kTargetBit);
 }
 
-void Entity::setLevel(std::int32_t level) { SetSyncValue(mask_, level_, level, kLevelBit); }
+void Entity::setLevel(std::int32_t level) {
+    if (SetSyncValue(mask_, level_, level, kLevelBit)) OnStatsInputChanged();
+}
 
 std::int32_t Entity::health() const { return std::min(_health, healthMax()); }
 void Entity::setHealth(std::int32_t value) {
@@ -160,6 +163,7 @@ void Entity::setPk(std::int32_t value) { SetSyncValue(mask_, pk_, value, kPkBit)
 
 void Entity::ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index) {
     if (WorldNetwork::IsServer()) WorldNetwork::Get().ListChanged(*this, hash, op, index);
+    if (hash == kBuffsHash) OnStatsInputChanged();
 }
 
 void Entity::SkillsAdd(const Skill& skill) {

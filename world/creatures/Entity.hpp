@@ -298,6 +298,9 @@ protected:
     virtual std::string UpdateServer() = 0;
     virtual void UpdateClient() = 0;
     virtual void OnDeath();
+    // After the level or the buffs changed (what the stats follow); the player kind keeps
+    // the view of its stats that other clients read in step with them.
+    virtual void OnStatsInputChanged() {}
 
 private:
     void ListChanged(std::uint32_t hash, SyncListOp op, std::size_t index);

@@ -29,12 +29,13 @@ namespace zarvo {
 enum class SyncType { Text, Reference, Int, Long, Float, Bool, Record, List };
 
 // Who reads a field. Observers: every observer of the object. Owner: on an object that a
-// client connection owns (a player), that client alone, and the owning client of the object
-// that the field's `sharedWith` names while it names one; any other observer reads the field
-// empty. On an object that no connection owns (monsters, drops) an owner-only field travels
-// to every observer like the rest. Only lists may be owner-only: a list travels in first
-// states and list changes, which are written for each receiver, while an update of the
-// other fields is one message for every observer.
+// client connection owns (a player), that client alone, and for a list also the owning
+// client of the object that the field's `sharedWith` names while it names one; any other
+// observer reads the field empty (an empty list, an empty text, 0, false, none) in first
+// states, never gets its list changes, and gets updates whose mask lacks the field's bit.
+// On an object that no connection owns (monsters, drops) an owner-only field travels to
+// every observer like the rest. Records cannot be owner-only (they have no empty form), and
+// only lists can be shared (an update is one message for the owner and one for the rest).
 enum class SyncAudience : std::uint8_t { Observers, Owner };
 
 template <class C>
@@ -56,12 +57,49 @@ struct SyncField {
     const engine::GameObject* (*sharedWith)(const C&) = nullptr;
 };
 
-// True when every owner-only field of the table is a list (checked where tables are made).
+// True when no owner-only field is a record and only lists are shared (checked where
+// tables are made).
 template <class C, std::size_t N>
-constexpr bool OwnerOnlyFieldsAreLists(const std::array<SyncField<C>, N>& fields) {
-    for (const auto& field : fields)
-        if (field.audience == SyncAudience::Owner && field.type != SyncType::List) return false;
+constexpr bool OwnerOnlyFieldsHaveEmptyForms(const std::array<SyncField<C>, N>& fields) {
+    for (const auto& field : fields) {
+        if (field.audience == SyncAudience::Owner && field.type == SyncType::Record) return false;
+        if (field.type != SyncType::List && field.sharedWith != nullptr) return false;
+    }
     return true;
+}
+
+// The bits of a table's owner-only fields that travel in updates (every type but lists).
+template <class C>
+std::uint32_t OwnerOnlyUpdateBits(std::span<const SyncField<C>> fields) {
+    std::uint32_t bits = 0;
+    for (const auto& field : fields)
+        if (field.audience == SyncAudience::Owner && field.type != SyncType::List) bits |= field.bit;
+    return bits;
+}
+
+// What a receiver that does not read an owner-only field finds in its place.
+inline void WriteSyncEmpty(SyncType type, engine::NetworkWriter& w) {
+    switch (type) {
+        case SyncType::Text:
+        case SyncType::List:
+            w.WriteUInt16(0);
+            break;
+        case SyncType::Float:
+            w.WriteFloat(0);
+            break;
+        case SyncType::Bool:
+            w.WriteBool(false);
+            break;
+        case SyncType::Reference:
+        case SyncType::Int:
+            w.WritePackedUInt32(0);
+            break;
+        case SyncType::Long:
+            w.WritePackedUInt64(0);
+            break;
+        case SyncType::Record:
+            break;  // refused by OwnerOnlyFieldsHaveEmptyForms
+    }
 }
 
 // The field of a table that holds the list of `hash`, none when no list has it.
@@ -118,15 +156,15 @@ bool SetSyncValue(SyncMask& mask, T& stored, U&& value, std::uint32_t bit) {
 }
 
 // The first state of one class level: every field in bit order, no mask. `reads(field)`
-// tells whether the receiver reads an owner-only field; one it does not read is written as
-// an empty list.
+// tells whether the receiver reads an owner-only field; one it does not read is written
+// empty (WriteSyncEmpty).
 template <class C, class Reads>
 void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, engine::NetworkWriter& out,
                          Reads&& reads) {
     for (const auto& field : fields) {
         if (!field.write) continue;
         if (field.audience == SyncAudience::Owner && !reads(field)) {
-            out.WriteUInt16(0);
+            WriteSyncEmpty(field.type, out);
             continue;
         }
         field.write(object, out);
