@@ -2,7 +2,7 @@
 // servers as its children) and N headless bots started together, each a process of the
 // real executable playing its road (log in, enter, arm, walk, travel, fight, loot, travel
 // back, log out). Prints the completed roads per minute, the failures by the step that
-// stopped them, the slowest road, each map server's bytes per client per second, and the
+// stopped them (with the last lines of the first bot each step stopped), the slowest road, each map server's bytes per client per second, and the
 // first lines of game connections the map servers refused or closed.
 //
 //   bench_road [N=50] [spread ms=100]
@@ -53,9 +53,10 @@ bool WaitFor(engine::process::Process& child, std::string& output, const std::st
 }  // namespace
 
 // Every bot connects from this machine's one address: the map servers' limits per address
-// (game connections waiting for admission, access tokens confirmed per 10 s) are lifted in
-// a copy of the content (the scenes' own settings), as a deployment behind a proxy would
-// lift them.
+// (game connections open or opening, those waiting for admission, access tokens confirmed
+// per 10 s) are lifted in a copy of the content (the scenes' own settings), as a deployment
+// behind a proxy would lift them. (Past 64 game connections from one address, a new one is
+// never answered and its client gives up after its connection time-out.)
 bool LiftLimitsPerAddress(const std::filesystem::path& into) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -66,7 +67,7 @@ bool LiftLimitsPerAddress(const std::filesystem::path& into) {
         std::ifstream in(path);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (const auto& [after, lift] :
-             {std::pair{R"("gameRoom": "GameMapRoom")", R"(, "maxWaitingPerAddress": 0)"},
+             {std::pair{R"("gameRoom": "GameMapRoom")", R"(, "maxWaitingPerAddress": 0, "maxConnectionsPerAddress": 0)"},
               std::pair{R"("MaxPlayers": 0)", R"(, "TokenConfirmationsPerAddress": 1000000)"}}) {
             const std::size_t at = text.find(after);
             if (at == std::string::npos) return std::fprintf(stderr, "no %s in %s\n", after, scene), false;
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     int completed = 0;
     double slowest = 0;
     std::map<std::string, int> failures;
+    std::map<std::string, std::string> firstFailure;  // the step's first stopped bot's last lines
     const std::regex stoppedAt("bot: stopped at ([a-z ]+):");
     for (const auto& bot : bots) {
         if (bot->ok) {
@@ -158,11 +160,17 @@ int main(int argc, char** argv) {
             continue;
         }
         std::smatch step;
-        ++failures[std::regex_search(bot->output, step, stoppedAt) ? step[1].str() : std::string("(no line)")];
+        const std::string at = std::regex_search(bot->output, step, stoppedAt) ? step[1].str() : "(no line)";
+        if (++failures[at] == 1) {
+            std::size_t from = bot->output.size();
+            for (int lines = 0; lines < 12 && from > 0; ++lines) from = bot->output.rfind('\n', from - 1);
+            firstFailure[at] = bot->output.substr(from == std::string::npos ? 0 : from);
+        }
     }
     std::printf("bots %d, spread %d ms: %d roads completed in %.1f s (%.1f per minute), slowest road %.1f s\n", count,
                 spreadMs, completed, wall, completed * 60.0 / wall, slowest);
-    for (const auto& [step, n] : failures) std::printf("  %d stopped at %s\n", n, step.c_str());
+    for (const auto& [step, n] : failures)
+        std::printf("  %d stopped at %s; the first one's last lines:%s\n", n, step.c_str(), firstFailure[step].c_str());
 
     master.process.Kill(SIGTERM);
     master.process.Wait();
