@@ -17,11 +17,17 @@
 namespace zarvo {
 
 VantricServerStarter::VantricServerStarter()
-    // A client that took a room access (ForceClientMode) and then loads the room's scene is
-    // no server, whatever scene its command line started it in.
-    : ServerProcess(Kel::Server().Spawners.IsSpawnedProccess ||
-                    (Kel::Args().LoadScene.has_value() && !Kel::Client().Rooms.ForceClientMode)),
+    : ServerProcess(IsGameServerProcess(Kel::Server().Spawners.IsSpawnedProccess, Kel::Args().LoadScene.has_value())),
       logger_(LogManager::GetLogger("VantricServerStarter")) {}
+
+bool VantricServerStarter::IsGameServerProcess(bool spawned, bool loadSceneGiven) {
+    if (spawned) return true;
+    // A client that took a room access and then loads the room's scene is no server, whatever
+    // scene its command line started it in (a window started with -kelLoadScene in a sample).
+    const auto& rooms = Kel::Client().Rooms;
+    const bool tookAccess = rooms.ForceClientMode || rooms.LastReceivedAccess || RoomConnector::AccessData();
+    return loadSceneGiven && !tookAccess;
+}
 
 void VantricServerStarter::Awake() {
     logger_.SetLogLevel(LogLevel);

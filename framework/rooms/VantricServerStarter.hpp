@@ -15,8 +15,8 @@
 // The game port is the scene's IGameServerLayer (GameServerPort); a scene without one
 // registers its room on the port with nothing listening (a warning says so).
 //
-// A game-server process (spawned, or loading its map with -kelLoadScene and not a client in
-// ForceClientMode) whose room has
+// A game-server process (spawned, or loading its map with -kelLoadScene and not a client that
+// took a room access or is in ForceClientMode) whose room has
 // not registered RegistrationTimeoutSecs of real time after the start step quits in order
 // and logs why: the master connection could not be made, it was lost, or the room was
 // not registered over it. Once registered, losing the master is the room's to handle.
@@ -54,6 +54,9 @@ public:
     bool ServerProcess;
     // Seconds of real time a game-server process gives its room to register; 0 or less: no limit.
     double RegistrationTimeoutSecs = 30;
+
+    // Spawned, or given -kelLoadScene by a process that took no room access (see above).
+    static bool IsGameServerProcess(bool spawned, bool loadSceneGiven);
 
     virtual bool ShouldStartServerInEditor() const;
     virtual void StartSpawned();

@@ -133,6 +133,25 @@ TEST_F(VantricServerStarterTest, InTheEditorItStartsTheMasterAndAHostThatJoinsIt
     EXPECT_NE(std::find(debug.begin(), debug.end(), "Logging in as guest..."), debug.end());
 }
 
+// A window started with -kelLoadScene in a sample scene that reaches a room through an access
+// loads the room's scene as a client: it must not take itself for the server and quit.
+TEST_F(VantricServerStarterTest, OnlyAProcessThatTookNoAccessIsTheServerOfItsLoadedScene) {
+    struct Case {
+        const char* what;
+        bool spawned, loadScene, forceClient, access, expected;
+    };
+    for (const Case& c : std::vector<Case>{{"spawned", true, false, false, false, true},
+                                           {"a map loaded from the command line", false, true, false, false, true},
+                                           {"neither", false, false, false, false, false},
+                                           {"a client that took an access", false, true, false, true, false},
+                                           {"a client in forced client mode", false, true, true, false, false}}) {
+        Kel::Client().Rooms.ForceClientMode = c.forceClient;
+        Kel::Client().Rooms.LastReceivedAccess.reset();
+        if (c.access) Kel::Client().Rooms.LastReceivedAccess = RoomAccessPacket{};
+        EXPECT_EQ(VantricServerStarter::IsGameServerProcess(c.spawned, c.loadScene), c.expected) << c.what;
+    }
+}
+
 TEST_F(VantricServerStarterTest, AGameServerWhoseRoomDoesNotRegisterQuitsAndSaysWhy) {
     struct Case {
         const char* what;
