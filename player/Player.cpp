@@ -80,6 +80,7 @@ struct PlayerSyncTable {
     static void SkillExperience(P& p, engine::NetworkReader& r) { p.skillExperience_ = ReadPackedLong(r); }
     static void Trash(const P& p, engine::NetworkWriter& w) { WriteRecord(p.trash_, w); }
     static void Trash(P& p, engine::NetworkReader& r) { p.trash_ = ReadRecord<ItemSlot>(r); }
+    static void NoTrash(engine::NetworkWriter& w) { WriteRecord(ItemSlot(), w); }
     static void Equipment(const P& p, engine::NetworkWriter& w) { WriteSyncList(p.equipment_, w); }
     static void Equipment(P& p, engine::NetworkReader& r) { ReadSyncList(p.equipment_, r, &KnownObject); }
     static void Quests(const P& p, engine::NetworkWriter& w) { WriteSyncList(p.quests_, w); }
@@ -131,7 +132,7 @@ struct PlayerSyncTable {
         {"intelligence", P::kIntelligenceBit, SyncType::Int, &Intelligence, &Intelligence},
         {"_experience", P::kExperienceBit, SyncType::Long, &Experience, &Experience},
         {"skillExperience", P::kSkillExperienceBit, SyncType::Long, &SkillExperience, &SkillExperience},
-        {"trash", P::kTrashBit, SyncType::Record, &Trash, &Trash},
+        {"trash", P::kTrashBit, SyncType::Record, &Trash, &Trash, SyncAudience::Owner, 0, nullptr, &NoTrash},
         {"equipment", P::kEquipmentBit, SyncType::List, &Equipment, &Equipment, SyncAudience::Owner,
          P::kEquipmentHash},
         {"quests", P::kQuestsBit, SyncType::List, &Quests, &Quests, SyncAudience::Owner, P::kQuestsHash},
@@ -152,8 +153,8 @@ struct PlayerSyncTable {
     }};
 };
 
-// Quests and the whole equipment are read by their owner only (the quest, equipment and
-// character panels); other clients draw the equipment and show the stats it gives from its
+// Quests, the trash slot and the whole equipment are read by their owner only (the quest,
+// inventory, equipment and character panels); other clients draw the equipment and show the stats it gives from its
 // view, and the trade offer is shown to the partner, so those stay with every observer.
 static_assert(OwnerOnlyFieldsHaveEmptyForms(PlayerSyncTable::kFields));
 

@@ -369,6 +369,7 @@ TEST_F(PlayerWireTest, WhatOnlyTheOwnerReadsReachesTheOwnerAloneTheRestEveryObse
         p.EquipmentAdd(ItemSlot());
         p.SkillsAdd(skill);
         p.setGold(1234);
+        p.setTrash(SampleItem("체력 물약", 2));
     });
     const std::size_t bob = AddPlayer("Bob");  // Alice arrives in Bob's first states
     Settle();
@@ -381,10 +382,12 @@ TEST_F(PlayerWireTest, WhatOnlyTheOwnerReadsReachesTheOwnerAloneTheRestEveryObse
         EXPECT_EQ(own->quests(), P(alice).quests()) << when;
         EXPECT_EQ(own->equipment(), P(alice).equipment()) << when;
         EXPECT_EQ(own->gold(), P(alice).gold()) << when;
+        EXPECT_EQ(own->trash(), P(alice).trash()) << when;
         EXPECT_TRUE(seen->inventory().empty()) << when;
         EXPECT_TRUE(seen->quests().empty()) << when;
         EXPECT_TRUE(seen->equipment().empty()) << when;
         EXPECT_EQ(seen->gold(), 0) << when;
+        EXPECT_TRUE(seen->trash().IsEmpty()) << when;
         for (const Player* copy : {own, seen}) {
             EXPECT_EQ(copy->skills(), P(alice).skills()) << when;
             EXPECT_EQ(copy->equipmentView(), P(alice).equipmentView()) << when;
@@ -419,12 +422,15 @@ TEST_F(PlayerWireTest, WhatOnlyTheOwnerReadsReachesTheOwnerAloneTheRestEveryObse
     EXPECT_EQ(own->quests()[0].killed, 2);
     EXPECT_EQ(seen->equipmentView().items, (std::vector<std::int32_t>{0, sword.item.hash}));
 
-    // Gold alone changes: the owner's update carries it, the others' leaves it out.
+    // Gold and the trash alone change: the owner's update carries them, the others' leaves
+    // them out.
     P(alice).setGold(99);
+    P(alice).setTrash(SampleItem("체력 물약", 1));
     Frame();
     Settle();
-    expectLists("gold alone");
+    expectLists("gold and trash alone");
     EXPECT_EQ(own->gold(), 99);
+    EXPECT_EQ(own->trash().amount, 1);
     EXPECT_FALSE(Logged("dropped"));
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,11 +32,11 @@ enum class SyncType { Text, Reference, Int, Long, Float, Bool, Record, List };
 // Who reads a field. Observers: every observer of the object. Owner: on an object that a
 // client connection owns (a player), that client alone, and for a list also the owning
 // client of the object that the field's `sharedWith` names while it names one; any other
-// observer reads the field empty (an empty list, an empty text, 0, false, none) in first
-// states, never gets its list changes, and gets updates whose mask lacks the field's bit.
-// On an object that no connection owns (monsters, drops) an owner-only field travels to
-// every observer like the rest. Records cannot be owner-only (they have no empty form), and
-// only lists can be shared (an update is one message for the owner and one for the rest).
+// observer reads the field empty (an empty list, an empty text, 0, false, none, or what a
+// record's `writeEmpty` writes) in first states, never gets its list changes, and gets
+// updates whose mask lacks the field's bit. On an object that no connection owns (monsters,
+// drops) an owner-only field travels to every observer like the rest. Only lists can be
+// shared (an update is one message for the owner and one for the rest).
 enum class SyncAudience : std::uint8_t { Observers, Owner };
 
 template <class C>
@@ -55,14 +56,15 @@ struct SyncField {
     // An owner-only field: the object whose owning client reads it as well for now, or none
     // (server; it may depend on synchronised fields only, see SyncedState).
     const engine::GameObject* (*sharedWith)(const C&) = nullptr;
+    // An owner-only record: writes the empty record that other observers read instead.
+    void (*writeEmpty)(engine::NetworkWriter&) = nullptr;
 };
 
-// True when no owner-only field is a record and only lists are shared (checked where
-// tables are made).
+// True when only lists are shared (checked where tables are made; an owner-only record
+// without its empty form is refused when it is first written empty).
 template <class C, std::size_t N>
 constexpr bool OwnerOnlyFieldsHaveEmptyForms(const std::array<SyncField<C>, N>& fields) {
     for (const auto& field : fields) {
-        if (field.audience == SyncAudience::Owner && field.type == SyncType::Record) return false;
         if (field.type != SyncType::List && field.sharedWith != nullptr) return false;
     }
     return true;
@@ -78,8 +80,9 @@ std::uint32_t OwnerOnlyUpdateBits(std::span<const SyncField<C>> fields) {
 }
 
 // What a receiver that does not read an owner-only field finds in its place.
-inline void WriteSyncEmpty(SyncType type, engine::NetworkWriter& w) {
-    switch (type) {
+template <class C>
+void WriteSyncEmpty(const SyncField<C>& field, engine::NetworkWriter& w) {
+    switch (field.type) {
         case SyncType::Text:
         case SyncType::List:
             w.WriteUInt16(0);
@@ -98,7 +101,10 @@ inline void WriteSyncEmpty(SyncType type, engine::NetworkWriter& w) {
             w.WritePackedUInt64(0);
             break;
         case SyncType::Record:
-            break;  // refused by OwnerOnlyFieldsHaveEmptyForms
+            if (!field.writeEmpty)
+                throw engine::NetEncodingError("owner-only record " + std::string(field.name) + " has no empty form");
+            field.writeEmpty(w);
+            break;
     }
 }
 
@@ -164,7 +170,7 @@ void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, 
     for (const auto& field : fields) {
         if (!field.write) continue;
         if (field.audience == SyncAudience::Owner && !reads(field)) {
-            WriteSyncEmpty(field.type, out);
+            WriteSyncEmpty(field, out);
             continue;
         }
         field.write(object, out);
