@@ -535,6 +535,12 @@ void Play() {
         if (!Run(step)) return;
         if (p.next < p.steps.size()) ++p.next;
         if (IsInput(step.kind)) return;  // one input step per frame
+        // A shot is this frame's picture: the steps after it start in the next frame, so
+        // none of their input shows in it (a click right after a shot drew its button pressed).
+        if (step.kind == Kind::Shot) {
+            p.holdFrame = Time::FrameCount() + 1;
+            return;
+        }
     }
 }
 

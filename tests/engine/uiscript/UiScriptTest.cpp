@@ -249,6 +249,10 @@ TEST_F(UiScriptWindowTest, ClicksAButtonTypesIntoAFieldAndShootsIt) {
         return s.rgba[i + 1] > 150 && s.rgba[i + 2] < 80;
     };
     EXPECT_FALSE(green(before));
+    // The click right after the first shot is not in it: the button is drawn in its normal
+    // colour (white), not pressed (grey).
+    const std::size_t okPixel = (static_cast<std::size_t>(40) * before.width + 60) * 4;
+    EXPECT_GT(before.rgba[okPixel], 240) << "the shot shows the button pressed by the next step";
     EXPECT_TRUE(green(after)) << "the shot shows what the click did";
     EXPECT_EQ(Lit(before, {20, 100, 280, 40}), 0);
     EXPECT_GT(Lit(after, {20, 100, 280, 40}), 60) << "the shot shows the typed name";
