@@ -20,9 +20,14 @@ bool Transaction(const std::function<bool()>& body) {
     return result;
 }
 
+void WriteMembership(const std::string& guild, const std::string& member, GuildRank rank) {
+    Database::ExecuteNonQuery("UPDATE characters SET guild=@guild, guildRank=@rank WHERE name=@member",
+                              {{"@guild", guild}, {"@rank", static_cast<std::int64_t>(rank)}, {"@member", member}});
+}
+
 }  // namespace
 
-bool DatabaseGuildStore::CreateGuild(const std::string& guild) {
+bool DatabaseGuildStore::CreateGuild(const std::string& guild, const std::string& founder) {
     return Transaction([&] {
         // Letter case ignored: a guild's chat channel is found by its name without case, so
         // "knights" beside "Knights" would share it.
@@ -32,6 +37,14 @@ bool DatabaseGuildStore::CreateGuild(const std::string& guild) {
                                .AsBool();
         if (taken) return false;
         Database::ExecuteNonQuery("INSERT INTO guild_info (name, notice) VALUES (@name, '')", {{"@name", guild}});
+        WriteMembership(guild, founder, GuildRank::Master);
+        return true;
+    });
+}
+
+bool DatabaseGuildStore::AddMember(const std::string& guild, const std::string& member, GuildRank rank) {
+    return Transaction([&] {
+        WriteMembership(guild, member, rank);
         return true;
     });
 }

@@ -8,8 +8,9 @@ namespace zarvo {
 
 class DatabaseGuildStore final : public IGuildStore {
 public:
-    bool CreateGuild(const std::string& guild) override;
+    bool CreateGuild(const std::string& guild, const std::string& founder) override;
     bool SaveNotice(const std::string& guild, const std::string& notice) override;
+    bool AddMember(const std::string& guild, const std::string& member, GuildRank rank) override;
     bool SetMemberRank(const std::string& guild, const std::string& member, GuildRank rank) override;
     bool RemoveMember(const std::string& guild, const std::string& member) override;
     bool RemoveGuild(const std::string& guild) override;

@@ -1,8 +1,9 @@
 #pragma once
 // The server side of guilds beside the guild commands: a guild is no object of its own;
 // each present member holds a copy (`Player::guild`, notice and members) that every change
-// replaces for the present members, each told through TargetGuildSync. Membership and
-// notices are stored through the installed IGuildStore and the character save. Bodies in
+// replaces for the present members, each told through TargetGuildSync. Membership changes
+// and notices are stored at once through the installed IGuildStore; present members' ranks
+// by the character save. Bodies in
 // PlayerGuild.cpp. Main loop only.
 #include <string>
 

@@ -1,7 +1,8 @@
 // Guild actions on the map server: founding at a guild-manager NPC, invitations, kick,
 // promotion, demotion, the notice, leaving and dissolving. The rank rules live in Guild;
-// this applies them to the present players and stores what present members' own saves do
-// not: the guild row and notice, and the rows of members who are not here.
+// this applies them to the present players and stores the guild row and notice, every
+// change of membership at once (the master's guild chat channels read it), and the ranks of
+// members who are not here (present members' saves store their own).
 #include <cstdio>
 #include <string>
 
@@ -126,7 +127,7 @@ void Player::CmdCreateGuild(std::string newGuildName) {
     IGuildStore* store = Store();
     if (!store) return;
     const std::string name = Guild::TrimName(newGuildName);
-    if (!Guild::IsValidGuildName(name) || Guild::IsReservedName(name) || !store->CreateGuild(name)) {
+    if (!Guild::IsValidGuildName(name) || Guild::IsReservedName(name) || !store->CreateGuild(name, Owner().Name())) {
         InfoLine(*this, kNameInvalid);
         return;
     }
@@ -150,9 +151,11 @@ void Player::CmdGuildInviteTarget() {
 
 void Player::CmdGuildInviteAccept() {
     Player* inviter = guildInviteFrom().empty() ? nullptr : FindOnline(guildInviteFrom());
+    IGuildStore* store = nullptr;
     if (guildName().empty() && inviter && inviter != this && Guilds::InGuild(*inviter) &&
         inviter->guild.CanInvite(inviter->Owner().Name(), Owner().Name()) &&
-        inviter->guild.GetMemberIndex(Owner().Name()) == -1) {
+        inviter->guild.GetMemberIndex(Owner().Name()) == -1 && (store = Store()) &&
+        store->AddMember(inviter->guildName(), Owner().Name(), GuildRank::Member)) {
         Guild joined = inviter->guild;
         joined.AddMember(Owner().Name(), level(), GuildRank::Member);
         Guilds::Broadcast(inviter->guildName(), joined, this);
@@ -168,10 +171,8 @@ void Player::CmdGuildKick(std::string memberName) {
     if (!Guilds::InGuild(*this) || !guild.CanKick(Owner().Name(), memberName)) return;
     const std::string name = guildName();
     Player* kicked = PresentMember(name, memberName);
-    if (!kicked) {
-        IGuildStore* store = Store();
-        if (!store || !store->RemoveMember(name, memberName)) return;
-    }
+    IGuildStore* store = Store();
+    if (!store || !store->RemoveMember(name, memberName)) return;
     Guild rest = guild;
     rest.RemoveMember(memberName);
     Guilds::Broadcast(name, rest);
@@ -204,9 +205,11 @@ void Player::CmdSetGuildNotice(std::string notice) {
 
 void Player::CmdLeaveGuild() {
     if (!Guilds::InGuild(*this) || !guild.CanLeave(Owner().Name())) return;
+    const std::string name = guildName();
+    IGuildStore* store = Store();
+    if (!store || !store->RemoveMember(name, Owner().Name())) return;
     Guild rest = guild;
     rest.RemoveMember(Owner().Name());
-    const std::string name = guildName();
     Guilds::ClearGuild(*this);
     Guilds::Broadcast(name, rest);
 }

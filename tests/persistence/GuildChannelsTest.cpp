@@ -1,10 +1,12 @@
 // The game's guild rule for chat channels over a real database file: a guild's channel
 // admits the characters in it (the guild's name in any letter case), not their accounts'
-// other characters.
+// other characters, and membership the guild store writes counts at once, without waiting
+// for the character save.
 #include "persistence/TarnwellGuildChannels.hpp"
 
 #include <gtest/gtest.h>
 
+#include "persistence/DatabaseGuildStore.hpp"
 #include "tests/persistence/DatabaseFixture.hpp"
 
 namespace zarvo::test {
@@ -51,6 +53,29 @@ TEST_F(GuildChannelsTest, GuildChannelsAdmitOnlyTheGuildsCharacters) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MayJoin(c.character, c.channel), c.allowed) << c.character << " " << c.channel;
+}
+
+TEST_F(GuildChannelsTest, MembershipWrittenByTheGuildStoreCountsAtOnce) {
+    AddCharacter("Ann", "ann", "");
+    AddCharacter("Ben", "ben", "");
+    AddCharacter("Cat", "cat", "");
+    DatabaseGuildStore store;
+    ASSERT_TRUE(store.CreateGuild("Knights", "Ann"));
+    EXPECT_TRUE(MayJoin("Ann", "knights")) << "the founder";
+    EXPECT_FALSE(MayJoin("Ben", "Knights"));
+    EXPECT_EQ(Database::ExecuteScalar("SELECT guildRank FROM characters WHERE name='Ann'").AsInt64(),
+              static_cast<std::int64_t>(GuildRank::Master));
+
+    ASSERT_TRUE(store.AddMember("Knights", "Ben", GuildRank::Member));
+    ASSERT_TRUE(store.AddMember("Knights", "Cat", GuildRank::Member));
+    EXPECT_TRUE(MayJoin("Ben", "Knights")) << "a new member";
+    EXPECT_FALSE(store.CreateGuild("KNIGHTS", "Ben")) << "a taken name";
+    EXPECT_TRUE(MayJoin("Ben", "Knights")) << "and its row is left as it was";
+
+    ASSERT_TRUE(store.RemoveMember("Knights", "Ben"));  // leaving and a kick write the same
+    EXPECT_FALSE(MayJoin("Ben", "Knights")) << "a member who left";
+    EXPECT_TRUE(MayJoin("Cat", "Knights"));
+    EXPECT_TRUE(MayJoin("Ann", "Knights"));
 }
 
 }  // namespace

@@ -189,6 +189,29 @@ TEST_F(PlayerGuildTest, KickPromoteAndDemoteReachPresentMembersAndAbsentRows) {
     }
 }
 
+// Present members' rows follow every change of membership at once: the master's guild chat
+// channels read them, and the character save may be minutes away.
+TEST_F(PlayerGuildTest, MembershipReachesPresentMembersRowsAtOnce) {
+    for (const char* name : {"Ann", "Ben", "Cat"}) CharacterRow(name, "", GuildRank::Member);
+    const auto row = [](const std::string& name) {
+        return Database::ExecuteScalar("SELECT guild || ':' || guildRank FROM characters WHERE name=@n", {{"@n", name}})
+            .AsText();
+    };
+    const std::size_t ann = Found("Ann", "Knights");
+    EXPECT_EQ(row("Ann"), "Knights:" + std::to_string(static_cast<int>(GuildRank::Master)));
+    const std::size_t ben = Add("Ben"), cat = Add("Cat");
+    Join(ann, ben);
+    Join(ann, cat);
+    const std::string member = "Knights:" + std::to_string(static_cast<int>(GuildRank::Member));
+    EXPECT_EQ(row("Ben"), member);
+    EXPECT_EQ(row("Cat"), member);
+    Send(ben, kCmdLeaveGuild);
+    Send(ann, kCmdGuildKick, std::string("Cat"));
+    EXPECT_EQ(P(cat).guildName(), "");
+    EXPECT_EQ(row("Ben"), ":0");
+    EXPECT_EQ(row("Cat"), ":0");
+}
+
 TEST_F(PlayerGuildTest, TheNoticeHasAtMostThirtyUnitsAndWaitsFiveSeconds) {
     const std::size_t ann = Found("Ann", "Knights");
     const std::size_t ben = Add("Ben");
