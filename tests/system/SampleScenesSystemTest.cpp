@@ -81,6 +81,26 @@ TEST_F(SampleScenesSystemTest, TheSelectorOffersItsFourScenes) {
     EXPECT_LE(off, AllowedDifference(shot));
 }
 
+// The scenes the selector leads to, and the world demo's entry, each as it first shows
+// against the samples' master.
+TEST_F(SampleScenesSystemTest, TheSelectorsScenesAndTheWorldDemoEntryShowTheirWindows) {
+    struct Case {
+        const char* scene;
+        const char* shot;
+        const char* wait;  // what shows once the scene has settled
+    };
+    for (const Case& c : {Case{"SampleMasterAndSpawner", "sample-master-and-spawner", "until \"Start master\" 30"},
+                          Case{"SampleSpawner", "sample-spawner", "until Connected 30"},
+                          Case{"SampleClient", "sample-client", "until Disconnected 30"},
+                          Case{"SampleWorldDemo", "sample-world-demo", "until Connected 30"}}) {
+        const auto client = Run(c.scene, std::string(c.wait) + "\nmove 10 710\nframes 10\nshot " + c.shot + "\nquit\n");
+        const auto shot = client->Shot(c.shot);
+        const int off = DifferingPixels(shot, c.shot);
+        EXPECT_GE(off, 0) << c.scene << ": no reference image";
+        EXPECT_LE(off, AllowedDifference(shot)) << c.scene;
+    }
+}
+
 // The three starter panels in one process: start a master on a typed port, connect to it,
 // register this process's spawner with it; each button goes once its work is done.
 TEST_F(SampleScenesSystemTest, TheStarterPanelsStartAMasterConnectAndRegisterASpawner) {
@@ -175,6 +195,10 @@ quit
     const int off = DifferingPixels(shot, "sample-games");
     EXPECT_GE(off, 0) << "no reference image";
     EXPECT_LE(off, AllowedDifference(shot));
+    const auto room = client.Shot("sample-game-room");
+    const int roomOff = DifferingPixels(room, "sample-game-room");
+    EXPECT_GE(roomOff, 0) << "no reference image";
+    EXPECT_LE(roomOff, AllowedDifference(room));
     // The spawned game server registered its room and admitted the client with its token.
     EXPECT_TRUE(master.WaitForOutput("Room Created successfully. Room ID: 0")) << master.Output();
     EXPECT_TRUE(master.WaitForOutput("Got peer account info")) << master.Output();
