@@ -246,7 +246,8 @@ def games_list_window():
 def create_game_window():
     fields = {"MapNames": [m[0] for m in MAPS], "MapScenes": [m[1] for m in MAPS],
               "MapSprites": ["sprites/" + m[2] + ".png" for m in MAPS], "ProgressUi": "CreateGameProgressUi"}
-    return obj("CreateGameUi", [rect(340, 130, 600, 440), image([0.12, 0.14, 0.2]),
+    # Above the list's button row, which it would otherwise cover in part.
+    return obj("CreateGameUi", [rect(340, 110, 600, 420), image([0.12, 0.14, 0.2]),
                                 {"type": "CreateGameUi", "fields": fields}],
                [label("CreateGameTitle", 16, 8, 560, 36, "Create a game", 22, 3),
                 label("RoomNameCaption", 16, 60, 180, 40, "Name", 18, 3), text_input("RoomName", 200, 60, 380, 40),
@@ -254,8 +255,8 @@ def create_game_window():
                 dropdown("MaxPlayers", 200, 116, 120, 40, [str(n) for n in range(2, 11)]),
                 label("MapCaption", 16, 172, 180, 40, "Map", 18, 3), dropdown("Map", 200, 172, 200, 40, []),
                 obj("MapImage", [rect(420, 172, 160, 160), {"type": "Image", "fields": {"raycastTarget": False}}]),
-                button("CreateButton", 16, 376, 270, 48, "Create", 20),
-                button("CloseButton", 314, 376, 270, 48, "Close", 20)], active=False)
+                button("CreateButton", 16, 356, 270, 48, "Create", 20),
+                button("CloseButton", 314, 356, 270, 48, "Close", 20)], active=False)
 
 
 def progress_window():
