@@ -106,7 +106,7 @@ click @RoomName
 text "Coins"
 click @Map
 frames 2
-click 640 442
+click 640 422
 frames 3
 click @CreateButton
 until @CoinsText shows "10" 40
