@@ -83,6 +83,9 @@ struct CharacterData {
     std::int32_t pk = 0;
     std::string guild;           // empty outside a guild
     std::int32_t guildRank = 0;  // the player's own rank; 0 outside a guild
+    // Saved only: a guild write of this row is under way, so the save leaves the stored
+    // guild and guildRank as that write leaves them (a new row still takes the two above).
+    bool keepStoredGuild = false;
 
     // --- The sub-tables; saved skills are those above level 0 ---
     std::vector<CharacterItem> inventory;

@@ -11,15 +11,17 @@ namespace zarvo {
 namespace {
 
 // The main row's upsert: a new character is live (deleted 0); an existing one keeps its
-// deleted mark, and a deleted one is left alone (checked before, see CharacterSave).
+// deleted mark, and a deleted one is left alone (checked before, see CharacterSave); its
+// guild columns stay as stored while a guild write of the row is under way.
 constexpr const char* kSaveCharacter =
     "INSERT INTO characters VALUES (@name, @account, @class, @x, @y, @level, @health, @mana, @strength, "
     "@intelligence, @experience, @skillExperience, @gold, @coins, @pk, @guild, @guildRank, @online, 0) "
     "ON CONFLICT(name) DO UPDATE SET account=excluded.account, class=excluded.class, x=excluded.x, y=excluded.y, "
     "level=excluded.level, health=excluded.health, mana=excluded.mana, strength=excluded.strength, "
     "intelligence=excluded.intelligence, experience=excluded.experience, skillExperience=excluded.skillExperience, "
-    "gold=excluded.gold, coins=excluded.coins, pk=excluded.pk, guild=excluded.guild, guildRank=excluded.guildRank, "
-    "online=excluded.online WHERE deleted=0";
+    "gold=excluded.gold, coins=excluded.coins, pk=excluded.pk, "
+    "guild=CASE WHEN @keepGuild THEN guild ELSE excluded.guild END, "
+    "guildRank=CASE WHEN @keepGuild THEN guildRank ELSE excluded.guildRank END, online=excluded.online WHERE deleted=0";
 
 CharacterItem ReadItem(const DbRow& row, bool withPet) {
     // Inventory: name, slot, amount, petHealth, petLevel, petExperience, kanghwa ... magic_id;
@@ -123,7 +125,8 @@ void SaveRows(const CharacterData& c, const std::string& online) {
                            {"@pk", c.pk},
                            {"@guild", c.guild},
                            {"@guildRank", c.guild.empty() ? 0 : c.guildRank},
-                           {"@online", online}};
+                           {"@online", online},
+                           {"@keepGuild", c.keepStoredGuild}};
     Database::ExecuteNonQuery(kSaveCharacter, row);
     SaveItems(c, c.inventory, true);
     SaveItems(c, c.equipment, false);

@@ -202,6 +202,7 @@ CharacterData CharacterBinding::Snapshot(Player& player) {
     data.pk = player.pk();
     data.guild = player.guildName();
     data.guildRank = OwnGuildRank(player);
+    if (const IGuildStore* guilds = PlayerServices::Current().guilds) data.keepStoredGuild = guilds->WritingRowOf(data.name);
     data.inventory = ItemRows(player.inventory(), true);
     data.equipment = ItemRows(player.equipment(), false);
     data.skills.reserve(player.skills().size());

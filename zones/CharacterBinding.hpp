@@ -8,6 +8,8 @@
 //                       inventory and equipment slots, the learned skills and the buffs with
 //                       the seconds that remain, the quests, and the map and position the
 //                       character is stored on (the travel target while a travel is granted).
+//                       While the installed guild store writes the character's guild
+//                       columns, the save is told to leave them as that write leaves them.
 //                       The "CharacterSave_" hooks run first, with the player.
 //   Apply(data, player) fills a freshly built player before it is spawned. The stored rows
 //                       are outside input: a slot outside the class's inventory or equipment,

@@ -93,6 +93,8 @@ public:
 }  // namespace
 
 struct MapPlayerSide::Services {
+    explicit Services(std::shared_ptr<DatabaseWorker> worker) : guilds(std::move(worker)) {}
+
     LayerPlayerRemotes remotes;
     RoomTravel travel;
     ChatNotices chat;
@@ -128,7 +130,7 @@ bool MapPlayerSide::Install() {
         store_ = std::make_shared<CharacterStore>(ownWorker_);
     }
     players_ = std::make_unique<MapPlayers>(store_, engine::SceneManager::ActiveSceneName());
-    services_ = std::make_unique<Services>();
+    services_ = std::make_unique<Services>(store_->Worker());
     RegisterPlayerRemotes();
     PlayerServices& current = PlayerServices::Current();
     current.remotes = &services_->remotes;

@@ -9,7 +9,8 @@
 //                   another map asks the master (Asked, `done` with its answer), a request
 //                   of the same account still pending asks nothing (Pending)
 //   chat            the information line through the player's Chat component
-//   coin orders     CoinOrderStore; guilds DatabaseGuildStore
+//   coin orders     CoinOrderStore
+//   guilds          DatabaseGuildStore on the character store's worker
 //   start positions the scene's NetworkStartPositions
 //   trade saves     the MapPlayers (both partners of a trade saved together)
 //   store grants    MallGrants (store purchases granted once each, against their receipts)

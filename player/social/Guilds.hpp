@@ -2,9 +2,10 @@
 // The server side of guilds beside the guild commands: a guild is no object of its own;
 // each present member holds a copy (`Player::guild`, notice and members) that every change
 // replaces for the present members, each told through TargetGuildSync. Membership changes
-// and notices are stored at once through the installed IGuildStore; present members' ranks
-// by the character save. Bodies in
-// PlayerGuild.cpp. Main loop only.
+// and notices are stored at once through the installed IGuildStore, which writes off the
+// main loop: the guild commands run one at a time, and a command's change reaches the
+// players once its write is stored. Present members' ranks are stored by the character
+// save. Bodies in PlayerGuild.cpp. Main loop only.
 #include <string>
 
 #include "world/social/Guild.hpp"

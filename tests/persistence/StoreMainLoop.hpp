@@ -1,6 +1,7 @@
 #pragma once
 // A store's worker whose hand-overs to the main loop wait in a queue of the test's own
 // until Pump runs them, as a frame would.
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -18,14 +19,15 @@ public:
             actions_.push_back(std::move(action));
         };
     }
-    // Runs what was handed over so far.
-    void Run() {
+    // Runs what was handed over so far; how many actions that was.
+    std::size_t Run() {
         std::deque<std::function<void()>> ready;
         {
             std::lock_guard lock(mutex_);
             ready.swap(actions_);
         }
         for (auto& action : ready) action();
+        return ready.size();
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "persistence/DatabaseGuildStore.hpp"
 #include "player/social/Guilds.hpp"
 #include "tests/engine/sql/TempFolder.hpp"
+#include "tests/persistence/StoreMainLoop.hpp"
 #include "tests/player/PlayerActionsFixture.hpp"
 #include "world/creatures/Npc.hpp"
 
@@ -39,8 +40,27 @@ protected:
         Frame();
     }
     void TearDown() override {
+        Answer();
+        worker->Stop();
         PlayerActionsFixture::TearDown();
         Database::ResetForTests();
+    }
+
+    // Runs the guild store's answers until none is left (an answer may let a waiting command
+    // write again).
+    void Answer() {
+        do worker->WaitIdle();
+        while (loop.Run() != 0);
+    }
+    // A command as the wire delivers it, its writes answered; SendUnanswered leaves them out.
+    template <auto Method, class... A>
+    void Send(std::size_t i, const engine::net::Remote<Method>& remote, A&&... args) {
+        SendUnanswered(i, remote, std::forward<A>(args)...);
+        Answer();
+    }
+    template <auto Method, class... A>
+    void SendUnanswered(std::size_t i, const engine::net::Remote<Method>& remote, A&&... args) {
+        PlayerActionsFixture::Send(i, remote, std::forward<A>(args)...);
     }
 
     // A player at x with gold, next to the guild manager at x = 0 when x is 2.
@@ -74,7 +94,9 @@ protected:
     }
 
     engine::sql::test::TempFolder folder;
-    DatabaseGuildStore store;
+    StoreMainLoop loop;  // the store's answers, run by Answer
+    std::shared_ptr<DatabaseWorker> worker = std::make_shared<DatabaseWorker>(loop.HandOver());
+    DatabaseGuildStore store{worker};
     RecordingChat chat;
     Npc* manager = nullptr;
 };
@@ -115,6 +137,46 @@ TEST_F(PlayerGuildTest, FoundingCostsTheFeeAndTakesAFreeValidName) {
     EXPECT_EQ(Count("SELECT Count(*) FROM guild_info WHERE name='Knights' AND notice=''"), 1);
     EXPECT_TRUE(Logged("Ann created guild: Knights"));
     EXPECT_EQ(Guilds(p), std::vector<Guild>{P(p).guild}) << "the client is told";
+}
+
+// The store writes off the main loop: a command's change reaches the players (and so the
+// guild chat channel their clients join) only once its row is stored, and a command that
+// arrives meanwhile waits and then sees that change.
+TEST_F(PlayerGuildTest, PlayersAreToldOnlyOfStoredRowsAndLaterCommandsWait) {
+    CharacterRow("Ann", "", GuildRank::Member);
+    const std::size_t ann = Add("Ann"), ben = Add("Ben");
+    P(ann).setTarget(manager);
+    SendUnanswered(ann, kCmdCreateGuild, std::string("Knights"));
+    P(ann).setTarget(&P(ben));
+    SendUnanswered(ann, kCmdGuildInviteTarget);
+    worker->WaitIdle();
+    EXPECT_EQ(Database::ExecuteScalar("SELECT guild || ':' || guildRank FROM characters WHERE name='Ann'").AsText(),
+              "Knights:" + std::to_string(static_cast<int>(GuildRank::Master)));
+    EXPECT_EQ(P(ann).guildName(), "") << "not told before the answer";
+    EXPECT_TRUE(Guilds(ann).empty());
+    EXPECT_EQ(P(ann).gold(), 0) << "the fee is paid at once";
+    EXPECT_EQ(P(ben).guildInviteFrom(), "") << "the invitation waits for the founding";
+    Answer();
+    EXPECT_EQ(P(ann).guildName(), "Knights");
+    EXPECT_EQ(P(ben).guildInviteFrom(), "Ann") << "and then finds Ann in her guild";
+}
+
+TEST_F(PlayerGuildTest, ARefusedFoundingHandsTheFeeBackAlsoToAFounderWhoLeft) {
+    CharacterRow("Old", "Taken", GuildRank::Master);
+    CharacterRow("Gone", "", GuildRank::Member);  // 0 gold stored
+    const std::size_t ann = Add("Ann"), gone = Add("Gone");
+    P(gone).setTarget(manager);
+    SendUnanswered(gone, kCmdCreateGuild, std::string("taken"));
+    WorldNetwork::Get().Unspawn(P(gone).Owner());  // saved with the fee paid
+    players.pop_back();
+    Frame();
+    P(ann).setTarget(manager);
+    SendUnanswered(ann, kCmdCreateGuild, std::string("TAKEN"));
+    Answer();
+    EXPECT_EQ(P(ann).gold(), 100);
+    EXPECT_EQ(chat.lines, (std::vector<std::pair<std::string, std::string>>{{"Ann", "Guild name invalid!"}}));
+    EXPECT_EQ(Count("SELECT gold FROM characters WHERE name='Gone'"), 100);
+    EXPECT_EQ(Count("SELECT Count(*) FROM guild_info"), 0);
 }
 
 TEST_F(PlayerGuildTest, InvitationsNeedARankThatInvitesAndWaitThreeSeconds) {

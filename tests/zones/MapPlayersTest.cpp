@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/core/SceneManager.hpp"
+#include "persistence/DatabaseGuildStore.hpp"
+#include "player/PlayerServices.hpp"
 #include "tests/zones/StoredMapFixture.hpp"
 
 namespace zarvo::test {
@@ -128,6 +130,26 @@ TEST_F(MapPlayersTest, SaveAllAndATradesSaveWriteTheLiveCharactersOnline) {
     EXPECT_EQ(Stored("Ann").gold, 1);
     EXPECT_EQ(Stored("Bob").gold, 32);
     EXPECT_TRUE(Logged("saved the trade of Ann and Bob"));
+}
+
+// A guild write and a save on the same worker: a save taken before the write's answer (its
+// player not yet told) must not put the old guild columns back over the written ones.
+TEST_F(MapPlayersTest, ASaveTakenDuringAGuildWriteKeepsTheWrittenColumns) {
+    Store("Hero", "hero@zarvo", scene);
+    ASSERT_NE(Create("hero@zarvo"), nullptr);
+    DatabaseGuildStore guilds(worker);
+    PlayerServices::Current().guilds = &guilds;
+    std::optional<bool> written;
+    guilds.AddMember("Knights", "Hero", GuildRank::Vice, [&](bool ok) { written = ok; });
+    players->SaveAll();
+    const CharacterData during = Stored("Hero");
+    EXPECT_EQ(written, true);
+    players->SaveAll();
+    const CharacterData after = Stored("Hero");
+    PlayerServices::Current().guilds = nullptr;
+    EXPECT_EQ(during.guild, "Knights");
+    EXPECT_EQ(during.guildRank, static_cast<std::int32_t>(GuildRank::Vice));
+    EXPECT_EQ(after.guild, "") << "once answered, the save writes the player's own columns";
 }
 
 TEST_F(MapPlayersTest, WarpMovesOnThisMapAndTravelStoresTheTarget) {
