@@ -16,6 +16,7 @@ void BasicsClientConnector::Awake() {
     Resolve(Ip, "Ip");
     Resolve(Port, "Port");
     Resolve(StatusText, "StatusText");
+    StarterSteps::ShowStartedMasterAddress(Ip, Port);
 }
 
 void BasicsClientConnector::Start() {

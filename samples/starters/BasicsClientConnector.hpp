@@ -1,6 +1,6 @@
 #pragma once
 // A starter panel that connects the master connection by hand: the typed address and
-// port, the connection's status by name ("None", "Connecting", "Connected",
+// port (at first the master address the process was started with, where it was given one), the connection's status by name ("None", "Connecting", "Connected",
 // "Disconnected"), and the connect button shown only while nothing is connected or
 // connecting. Parts unset in the scene are found by child name. Main loop only.
 #include <memory>

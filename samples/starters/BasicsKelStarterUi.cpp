@@ -12,6 +12,7 @@ namespace zarvo {
 void BasicsKelStarterUi::Awake() {
     Resolve(Port, "Port");
     Resolve(StartMasterButton, "StartMasterButton");
+    StarterSteps::ShowStartedMasterAddress(nullptr, Port);
 }
 
 void BasicsKelStarterUi::Start() {

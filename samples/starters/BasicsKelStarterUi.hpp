@@ -1,5 +1,6 @@
 #pragma once
-// A starter panel that starts the scene's master host on the typed port; its button shows
+// A starter panel that starts the scene's master host on the typed port (at first
+// -kelMasterPort's, where the process was given it); its button shows
 // only while no master runs in this process. Parts unset in the scene are found by child
 // name. Main loop only.
 #include "screens/kit/ScreenWindow.hpp"

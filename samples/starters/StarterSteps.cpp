@@ -1,12 +1,15 @@
 #include "samples/starters/StarterSteps.hpp"
 
 #include <charconv>
+#include <string>
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/SceneManager.hpp"
 #include "engine/widgets/InputField.hpp"
+#include "framework/hub/KelArgs.hpp"
 #include "framework/logging/Logs.hpp"
 #include "screens/kit/DialogBoxUi.hpp"
+#include "screens/kit/ScreenServices.hpp"
 
 namespace zarvo::StarterSteps {
 
@@ -30,6 +33,13 @@ void LoadScene(const std::string& name) {
 
 void ShowOnlyWhen(engine::Component* part, bool shown) {
     if (part && part->Owner().ActiveSelf() != shown) part->Owner().SetActive(shown);
+}
+
+void ShowStartedMasterAddress(engine::InputField* ip, engine::InputField* port) {
+    const KelArgs& args = ScreenServices::Args();
+    if (ip && args.MasterIp) ip->SetTextWithoutNotify(*args.MasterIp);
+    if (port && args.IsProvided(KelArgs::Names::MasterPort))
+        port->SetTextWithoutNotify(std::to_string(args.MasterPort));
 }
 
 }  // namespace zarvo::StarterSteps

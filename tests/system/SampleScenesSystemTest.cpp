@@ -82,20 +82,26 @@ TEST_F(SampleScenesSystemTest, TheSelectorOffersItsFourScenes) {
 }
 
 // The scenes the selector leads to, and the world demo's entry, each as it first shows
-// against the samples' master.
+// against the samples' master. A connector's port field shows the master's port, which
+// differs from run to run.
 TEST_F(SampleScenesSystemTest, TheSelectorsScenesAndTheWorldDemoEntryShowTheirWindows) {
     struct Case {
         const char* scene;
         const char* shot;
         const char* wait;  // what shows once the scene has settled
+        std::vector<engine::RectF> port;
     };
-    for (const Case& c : {Case{"SampleMasterAndSpawner", "sample-master-and-spawner", "until \"Start master\" 30"},
-                          Case{"SampleSpawner", "sample-spawner", "until Connected 30"},
-                          Case{"SampleClient", "sample-client", "until Disconnected 30"},
-                          Case{"SampleWorldDemo", "sample-world-demo", "until Connected 30"}}) {
+    const std::string port = std::to_string(master_->Port());
+    for (const Case& c : {Case{"SampleMasterAndSpawner", "sample-master-and-spawner", "until \"Start master\" 30", {}},
+                          Case{"SampleSpawner", "sample-spawner", "until Connected 30", {{186, 414, 198, 36}}},
+                          Case{"SampleClient", "sample-client", "until Disconnected 30", {{186, 214, 198, 36}}},
+                          Case{"SampleWorldDemo", "sample-world-demo", "until Connected 30", {}}}) {
         const auto client = Run(c.scene, std::string(c.wait) + "\nmove 10 710\nframes 10\nshot " + c.shot + "\nquit\n");
+        if (!c.port.empty())
+            EXPECT_NE(client->Shown(c.shot).find("ClientConnector/Port\tinput\t" + port + "\n"), std::string::npos)
+                << c.scene << " shows the port it was started with: " << client->Shown(c.shot);
         const auto shot = client->Shot(c.shot);
-        const int off = DifferingPixels(shot, c.shot);
+        const int off = DifferingPixels(shot, c.shot, c.port);
         EXPECT_GE(off, 0) << c.scene << ": no reference image";
         EXPECT_LE(off, AllowedDifference(shot)) << c.scene;
     }
@@ -105,8 +111,8 @@ TEST_F(SampleScenesSystemTest, TheSelectorsScenesAndTheWorldDemoEntryShowTheirWi
 // register this process's spawner with it; each button goes once its work is done.
 TEST_F(SampleScenesSystemTest, TheStarterPanelsStartAMasterConnectAndRegisterASpawner) {
     const std::string port = std::to_string(FreePort());
-    const std::string clear = "key press End\nkey press Backspace\nkey press Backspace\nkey press Backspace\n"
-                              "key press Backspace\n";
+    std::string clear = "key press End\n";  // the fields start with the master's port
+    for (int i = 0; i < 6; ++i) clear += "key press Backspace\n";
     ::setenv("ZARVO_PERMISSION_KEYS", "sample-key=1", 1);
     const auto client = Run("SampleStarters", "move 10 710\nframes 3\nclick @MasterStarter/Port\n" + clear +
                                                   "text \"" + port + "\"\nclick @StartMasterButton\n"

@@ -140,6 +140,45 @@ TEST_F(StarterScenesTest, TheConnectorShowsTheStatusAndConnectsToTheTypedAddress
     EXPECT_EQ(socket->ConnectionPort(), 5123);
 }
 
+// The panels show the master address the process was started with, not the scene's.
+TEST_F(StarterScenesTest, ThePanelsShowTheMasterAddressGivenOnTheCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* ip;
+        const char* port;
+    };
+    const std::vector<Case> cases = {
+        {{"-kelMasterPort", "6123"}, "127.0.0.1", "6123"},
+        {{"-kelMasterIp", "10.1.2.3", "-kelMasterPort", "5999"}, "10.1.2.3", "5999"},
+        {{}, "127.0.0.1", "5000"},
+        {{"-kelMasterPort", "x"}, "127.0.0.1", "5000"},  // no port: the default, as the master takes
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> items{"zarvo"};
+        items.insert(items.end(), c.args.begin(), c.args.end());
+        const KelArgs args(items);
+        ScreenServices::UseArgs(&args);
+        auto& connector = Make<BasicsClientConnector>("Connector", [&](auto& panel, auto& object) {
+            InputIn("Ip", object).SetText("127.0.0.1");
+            InputIn("Port", object).SetText("5000");
+            panel.Connection = socket;
+        });
+        auto& starter = Make<BasicsKelStarterUi>("Starter", [&](auto&, auto& object) {
+            InputIn("Port", object).SetText("5000");
+        });
+        EXPECT_EQ(connector.Ip->Text(), c.ip) << c.args.size();
+        EXPECT_EQ(connector.Port->Text(), c.port) << c.args.size();
+        EXPECT_EQ(starter.Port->Text(), c.port) << c.args.size();
+        socket->Disconnect();
+        connector.OnConnectClick();
+        EXPECT_EQ(socket->ConnectionPort(), std::stoi(c.port)) << "and connects there";
+        engine::Destroy(connector.Owner());
+        engine::Destroy(starter.Owner());
+        engine::Application::RunFrame();
+        ScreenServices::UseArgs(nullptr);
+    }
+}
+
 TEST_F(StarterScenesTest, MasterAndSpawnerButtonsShowWhileThereIsSomethingToStart) {
     auto& master = MakeHost<MasterServerBehaviour>();
     auto& spawner = engine::GameObject::Create("Spawner").AddComponent<SpawnerBehaviour>();
