@@ -14,6 +14,10 @@
 #include "samples/coingame/RegisterCoinGame.hpp"
 #include "samples/games/CreateGameProgressUi.hpp"
 #include "samples/games/CreateGameUi.hpp"
+#include "framework/rooms/GameClientPort.hpp"
+#include "framework/rooms/GameServerPort.hpp"
+#include "framework/rooms/VantricGameRoom.hpp"
+#include "samples/games/GameRoomAdmission.hpp"
 #include "samples/games/GamesListUi.hpp"
 #include "samples/lobbies/LobbyChatUi.hpp"
 #include "samples/lobbies/LobbyCreateUi.hpp"
@@ -110,6 +114,11 @@ void SetParts(Owner& owner, const std::vector<std::string>& values) {
 }
 
 void RegisterGames() {
+    ComponentRegistry::Register<GameRoomAdmission>("GameRoomAdmission")
+        .Field("EnableObjectsOnAdmission", &GameRoomAdmission::EnableObjectsOnAdmission)
+        .Field("Room", &GameRoomAdmission::Room)
+        .Field("ServerPort", &GameRoomAdmission::ServerPort)
+        .Field("ClientPort", &GameRoomAdmission::ClientPort);
     ComponentRegistry::Register<GamesListUi>("GamesListUi")
         .Field("CreateRoomWindow", &GamesListUi::CreateRoomWindow)
         .Field("GameJoinButton", &GamesListUi::GameJoinButton)

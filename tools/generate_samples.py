@@ -13,7 +13,8 @@ own windows drawn with the HUD's helpers:
   SampleStarters the three starter panels in one window: connect, start a master, register a spawner
   SampleGames  the games list with the create-game form and its progress window, once logged in
   SampleGameRoom the game server a create-game request or a lobby's start spawns (its room reports
-               "kel.roomId"), and the client's side of it (the room connector takes the access there)
+               "kel.roomId"), and the client's side of it (the room connector takes the access there;
+               "In the game room" shows once the room has admitted the player)
   SampleLobbies the games list whose create button opens the create-lobby window, and the lobby window
                with its teams, ready flags, chat and property controls; a started lobby's members
                are taken into its game room
@@ -283,9 +284,12 @@ def game_room_scene():
                         {"type": "VantricGameTerminator"}])
     connector = obj("RoomConnector", [{"type": "VantricRoomConnector",
                                        "fields": {"AllowedScenes": ["SampleGames"], "DisconnectedScene": "SampleGames"}}])
-    canvas = plain_canvas("Sample game room", [label("RoomText", 20, 80, 800, 40, "In the game room", 22, 3)])
+    in_room = label("RoomText", 20, 80, 800, 40, "In the game room", 22, 3)
+    in_room["active"] = False  # shown once the room has admitted the player
+    admission = obj("Admission", [{"type": "GameRoomAdmission", "fields": {"EnableObjectsOnAdmission": ["RoomText"]}}])
+    canvas = plain_canvas("Sample game room", [in_room])
     return {"objects": [from_main("ConnectionToMaster"), room, obj("GameClient", [{"type": "GameClientPort"}]),
-                        connector, canvas]}
+                        connector, admission, canvas]}
 
 
 def chat_window():

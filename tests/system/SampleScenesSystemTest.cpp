@@ -220,7 +220,7 @@ TEST_F(SampleLobbiesSystemTest, TwoPlayersTakeTeamsGetReadyAndReachTheLobbysGame
     const std::vector<std::string> scene = SceneArgs("SampleLobbies");
     // The team blocks stand side by side: their join buttons at these points.
     const std::string joinBlue = "418 373", joinRed = "742 373";
-    // Both end in the game room; its scene shows before the room has admitted the player.
+    // Both end in the game room, whose line shows once the room has admitted the player.
     const std::string inTheRoom = "until \"In the game room\" 60\nwait 3\nquit\n";
     WindowClient creator(R"S(until Connected 30
 frames 2
