@@ -38,6 +38,9 @@ struct World {
     std::unique_ptr<Scene> persistent;
     std::unique_ptr<Scene> active;
     std::vector<Component*> live;  // every component in creation order; null where one was freed
+    // Beside each entry of live: the per-frame callbacks its component was seen to lack
+    // (Component::kLacks... bits), so that the frame's walks pass it without touching it.
+    std::vector<std::uint8_t> lacks;
     std::size_t holes = 0;
     int iterating = 0;
     std::vector<Component*> starts;
@@ -82,8 +85,16 @@ public:
 
     static void Compact(World& w) {
         if (w.holes == 0 || w.iterating > 0) return;
-        std::erase(w.live, nullptr);
-        for (std::size_t i = 0; i < w.live.size(); ++i) w.live[i]->liveIndex_ = i;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < w.live.size(); ++i) {
+            if (!w.live[i]) continue;
+            w.live[kept] = w.live[i];
+            w.lacks[kept] = w.lacks[i];
+            w.live[kept]->liveIndex_ = kept;
+            ++kept;
+        }
+        w.live.resize(kept);
+        w.lacks.resize(kept);
         w.holes = 0;
     }
 
@@ -93,6 +104,22 @@ public:
         const std::size_t count = w.live.size();  // components added now wait for the next frame
         for (std::size_t i = 0; i < count; ++i)
             if (Component* c = w.live[i]) f(*c);
+        --w.iterating;
+    }
+
+    // Calls one per-frame callback on every runnable component that has it, in creation
+    // order. A class without it says so at its first call (Component::lacks_); that is
+    // noted beside the entry, and later walks skip the entry without loading the component.
+    static void RunCallback(World& w, std::uint8_t lacking, void (Component::*callback)(), const char* name) {
+        ++w.iterating;
+        const std::size_t count = w.live.size();  // components added now wait for the next frame
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((w.lacks[i] & lacking) != 0) continue;
+            Component* c = w.live[i];
+            if (!c) continue;
+            if ((c->lacks_ & lacking) == 0 && c->Runnable()) c->Call(callback, name);
+            if (w.live[i] == c) w.lacks[i] = c->lacks_;
+        }
         --w.iterating;
     }
 
@@ -386,6 +413,7 @@ void SceneManager::Register(Component& component) {
     World& w = W();
     component.liveIndex_ = w.live.size();
     w.live.push_back(&component);
+    w.lacks.push_back(component.lacks_);
 }
 
 void SceneManager::Unregister(Component& component) {
@@ -437,22 +465,15 @@ void SceneManager::RunStarts() {
 }
 
 void SceneManager::RunFixedUpdate() {
-    ForEachLive(W(), [](Component& c) {
-        if ((c.lacks_ & Component::kLacksFixedUpdate) == 0 && c.Runnable())
-            c.Call(&Component::FixedUpdate, "FixedUpdate");
-    });
+    SceneManagerInternals::RunCallback(W(), Component::kLacksFixedUpdate, &Component::FixedUpdate, "FixedUpdate");
 }
 
 void SceneManager::RunUpdate() {
-    ForEachLive(W(), [](Component& c) {
-        if ((c.lacks_ & Component::kLacksUpdate) == 0 && c.Runnable()) c.Call(&Component::Update, "Update");
-    });
+    SceneManagerInternals::RunCallback(W(), Component::kLacksUpdate, &Component::Update, "Update");
 }
 
 void SceneManager::RunLateUpdate() {
-    ForEachLive(W(), [](Component& c) {
-        if ((c.lacks_ & Component::kLacksLateUpdate) == 0 && c.Runnable()) c.Call(&Component::LateUpdate, "LateUpdate");
-    });
+    SceneManagerInternals::RunCallback(W(), Component::kLacksLateUpdate, &Component::LateUpdate, "LateUpdate");
 }
 
 void SceneManager::EndFrame() {

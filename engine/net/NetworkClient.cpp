@@ -5,6 +5,7 @@
 
 #include "engine/base/EngineLog.hpp"
 #include "engine/net/LocalLink.hpp"
+#include "engine/net/MessageFrame.hpp"
 #include "engine/net/NetworkServer.hpp"
 
 namespace engine::net {
@@ -23,8 +24,9 @@ TransportResult NetworkClient::Connect(const std::string& address, std::uint16_t
     const std::uint32_t id = result.connection;
     connection_ = std::make_unique<NetworkConnection>(
         id, address, false,
-        [this, id](std::uint8_t channel, std::vector<std::uint8_t> frame) {
-            return transport_.Send(id, channel, frame);
+        [this, id](std::uint8_t channel, std::uint16_t type, std::span<const std::uint8_t> payload) {
+            const auto frame = MessageFrame::Pack(type, payload);
+            return frame && transport_.Send(id, channel, *frame);
         },
         [this, id] { transport_.Disconnect(id); });
     return result;
@@ -35,10 +37,11 @@ void NetworkClient::Link(std::shared_ptr<LocalLink> link) {
     std::weak_ptr<LocalLink> weak = local_;
     connection_ = std::make_unique<NetworkConnection>(
         0, "localhost", true,
-        [weak](std::uint8_t, std::vector<std::uint8_t> frame) {
+        [weak](std::uint8_t, std::uint16_t type, std::span<const std::uint8_t> payload) {
             const auto l = weak.lock();
-            if (!l || !l->open) return false;
-            l->toServer.push_back(std::move(frame));
+            auto frame = MessageFrame::Pack(type, payload);
+            if (!l || !l->open || !frame) return false;
+            l->toServer.push_back(std::move(*frame));
             return true;
         },
         [weak] {

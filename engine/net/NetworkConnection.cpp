@@ -5,9 +5,8 @@
 namespace engine::net {
 
 bool NetworkConnection::Send(std::uint16_t type, std::span<const std::uint8_t> payload, std::uint8_t channel) {
-    if (!open_) return false;
-    auto frame = MessageFrame::Pack(type, payload);
-    return frame && send_(channel, std::move(*frame));
+    if (!open_ || payload.size() > MessageFrame::MaxPayloadBytes) return false;
+    return send_(channel, type, payload);
 }
 
 void NetworkConnection::Disconnect() {

@@ -1,7 +1,8 @@
 #pragma once
 // One connection of the multiplayer layer as either end sees it: a remote peer over the
 // datagram transport, or the in-process link between a host's server and its own client.
-// Sending frames one message (MessageFrame) and hands it to the link on a channel; the
+// Sending hands one message to the link on a channel, which frames it (MessageFrame)
+// where it gathers what it sends, so that a message costs no allocation of its own; the
 // link refuses what cannot be sent. Main loop only.
 #include <cstdint>
 #include <functional>
@@ -14,8 +15,10 @@ namespace engine::net {
 
 class NetworkConnection {
 public:
-    // Hands one framed message to the link on a channel; false when it cannot be sent.
-    using SendFrame = std::function<bool(std::uint8_t channel, std::vector<std::uint8_t> frame)>;
+    // Frames one message (its payload at most MessageFrame::MaxPayloadBytes) and hands it
+    // to the link on a channel; false when it cannot be sent.
+    using SendFrame =
+        std::function<bool(std::uint8_t channel, std::uint16_t type, std::span<const std::uint8_t> payload)>;
     using Close = std::function<void()>;
 
     NetworkConnection(std::uint32_t id, std::string address, bool local, SendFrame send, Close close)

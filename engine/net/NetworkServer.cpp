@@ -8,6 +8,7 @@
 
 #include "engine/base/EngineLog.hpp"
 #include "engine/net/LocalLink.hpp"
+#include "engine/net/MessageFrame.hpp"
 #include "engine/net/NetworkClient.hpp"
 
 namespace engine::net {
@@ -69,19 +70,23 @@ NetworkConnection& NetworkServer::Add(std::uint32_t id, std::string address, boo
     NetworkConnection::Close close;
     if (local) {
         std::weak_ptr<LocalLink> link = local_;
-        send = [link](std::uint8_t, std::vector<std::uint8_t> frame) {
+        send = [link](std::uint8_t, std::uint16_t type, std::span<const std::uint8_t> payload) {
             const auto l = link.lock();
-            if (!l || !l->open) return false;
-            l->toClient.push_back(std::move(frame));
+            auto frame = MessageFrame::Pack(type, payload);
+            if (!l || !l->open || !frame) return false;
+            l->toClient.push_back(std::move(*frame));
             return true;
         };
         close = [link] {
             if (const auto l = link.lock()) l->open = false;
         };
     } else {
-        send = [this, id](std::uint8_t channel, std::vector<std::uint8_t> frame) {
-            if (!transport_.CanSend(id, channel, frame.size())) return false;
-            Gather(id, channel, frame);
+        // The connection's batches, made now and kept until it is removed (its Send refuses
+        // everything from then on).
+        std::vector<std::vector<std::uint8_t>>* batches = &gathered_[id];
+        send = [this, id, batches](std::uint8_t channel, std::uint16_t type, std::span<const std::uint8_t> payload) {
+            if (!transport_.CanSend(id, channel, MessageFrame::HeaderBytes + payload.size())) return false;
+            Gather(id, *batches, channel, type, payload);
             return true;
         };
         close = [this, id] {
@@ -198,17 +203,18 @@ NetworkServer::Traffic NetworkServer::SentTraffic() const {
     return now;
 }
 
-void NetworkServer::Gather(std::uint32_t id, std::uint8_t channel, std::span<const std::uint8_t> frame) {
-    auto& channels = gathered_[id];
+void NetworkServer::Gather(std::uint32_t id, std::vector<std::vector<std::uint8_t>>& channels, std::uint8_t channel,
+                           std::uint16_t type, std::span<const std::uint8_t> payload) {
     if (channels.size() <= channel) channels.resize(channel + 1u);
     std::vector<std::uint8_t>& batch = channels[channel];
-    if (!batch.empty() && batch.size() + frame.size() > std::min(BatchBytes, transport_.MaxPayloadBytes())) {
+    const std::size_t frame = MessageFrame::HeaderBytes + payload.size();
+    if (!batch.empty() && batch.size() + frame > std::min(BatchBytes, transport_.MaxPayloadBytes())) {
         transport_.Send(id, channel, batch);
         batch.clear();
     }
-    if (batch.capacity() < BatchBytes) batch.reserve(BatchBytes);
-    batch.insert(batch.end(), frame.begin(), frame.end());
-    traffic_.bytes += frame.size();
+    if (batch.capacity() < std::max(BatchBytes, frame)) batch.reserve(std::max(BatchBytes, frame));
+    MessageFrame::Append(batch, type, payload);
+    traffic_.bytes += frame;
 }
 
 void NetworkServer::Flush(std::uint32_t id) {

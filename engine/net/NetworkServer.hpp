@@ -110,7 +110,9 @@ private:
     void Remove(std::uint32_t id);
     // False (and the connection ended at once) when a new connection passes the bounds.
     bool AdmitToWaiting(const TransportEvent& connected);
-    void Gather(std::uint32_t id, std::uint8_t channel, std::span<const std::uint8_t> frame);
+    // Frames one message into the connection's batch of that channel.
+    void Gather(std::uint32_t id, std::vector<std::vector<std::uint8_t>>& channels, std::uint8_t channel,
+                std::uint16_t type, std::span<const std::uint8_t> payload);
     // Hands the gathered messages of one connection, or of all, to the transport.
     void Flush(std::uint32_t id);
     void FlushAll();

@@ -1,6 +1,8 @@
 #include "engine/net/ServerObjects.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <span>
 #include <string>
@@ -75,16 +77,19 @@ void ServerObjects::RebuildObservers(NetworkIdentity& identity, bool initialize)
             if (connection->IsReady() && (!rule_ || rule_(identity, *connection))) AddObserver(identity, *connection);
         return;
     }
-    const std::set<std::uint32_t> old = identity.observers_;
-    for (std::uint32_t id : old)
-        if (wanted.count(id) == 0) RemoveObserver(identity, id);
-    std::vector<std::uint32_t> unwanted;
+    // Both sets are sorted: who left is their difference, found without copying either.
+    leaving_.clear();
+    std::set_difference(identity.observers_.begin(), identity.observers_.end(), wanted.begin(), wanted.end(),
+                        std::back_inserter(leaving_));
+    for (std::uint32_t id : leaving_) RemoveObserver(identity, id);
+    leaving_.clear();
     for (auto it = waiting_.lower_bound({identity.netId_, 0}); it != waiting_.end() && it->first == identity.netId_;
          ++it)
-        if (wanted.count(it->second) == 0) unwanted.push_back(it->second);
-    for (std::uint32_t id : unwanted) EraseWaiting(identity.netId_, id);
+        if (wanted.count(it->second) == 0) leaving_.push_back(it->second);
+    for (std::uint32_t id : leaving_) EraseWaiting(identity.netId_, id);
     for (std::uint32_t id : wanted)
-        if (NetworkConnection* connection = server_.Find(id)) AddObserver(identity, *connection);
+        if (!identity.observers_.contains(id))
+            if (NetworkConnection* connection = server_.Find(id)) AddObserver(identity, *connection);
 }
 
 void ServerObjects::SetPlayerObject(std::uint32_t connection, NetworkIdentity* identity) {

@@ -142,6 +142,7 @@ private:
     engine::NetworkWriter state_;
     engine::NetworkWriter ownerState_;  // the copy for the owner, when it differs
     std::vector<NetworkBehaviour*> sent_;
+    std::vector<std::uint32_t> leaving_;  // a rebuild's connections that stop observing, kept for its capacity
     std::map<std::uint32_t, NetworkIdentity*> players_;
     std::uint32_t nextId_ = 1;
     // The spawns waiting, as (net id, connection), and each connection's in their order (an

@@ -164,6 +164,8 @@ bool Overlap(const Fixture& a, const b2Transform& xfa, const Fixture& b, const b
 // on layers that never meet (a monster's aggro area and the other monsters) cost nothing.
 // Box2D supplies the trees and the exact shape tests; there is no dynamics here.
 struct World {
+    enum class Report { Enter, Stay, Exit };
+
     std::unordered_map<std::uint32_t, ColliderRecord> colliders;  // by id; records never move
     std::vector<ColliderRecord*> all;                             // the same, dense
     // Bodies, and the colliders with a static body of their own, dense for the syncs that
@@ -173,6 +175,7 @@ struct World {
     std::vector<ColliderRecord*> owning;
     std::vector<std::uint32_t> dirtyIds;  // colliders to build (some may be built already)
     std::vector<Pair> touching;           // sorted pairs of ids that touch, at least one a trigger
+    std::vector<Pair> spareTouching;      // the step before's, kept for its capacity
     std::uint32_t ignoredLayers[32] = {};
     std::set<Pair> ignoredPairs;
     b2DynamicTree trees[32];
@@ -185,6 +188,7 @@ struct World {
     std::uint64_t syncedLayers = ~std::uint64_t{0};
     bool movePending = true;
     std::vector<Fixture*> found;  // a query's, kept for its capacity
+    std::vector<std::pair<Pair, Report>> spareReports;  // a step's, kept for its capacity
     std::uint64_t removals = 0;   // colliders taken out of the world so far
 
     World() {
@@ -394,8 +398,9 @@ struct World {
         }
     }
 
-    std::vector<Pair> Touching() {
-        std::vector<Pair> now;
+    // The touching pairs now, sorted, into `now` (cleared first).
+    void Touching(std::vector<Pair>& now) {
+        now.clear();
         for (int a = 0; a < 32; ++a) {
             if (byLayer[a].empty()) continue;
             for (int b = a; b < 32; ++b) {
@@ -417,10 +422,7 @@ struct World {
         }
         std::sort(now.begin(), now.end());
         now.erase(std::unique(now.begin(), now.end()), now.end());
-        return now;
     }
-
-    enum class Report { Enter, Stay, Exit };
 
     static void Tell(GameObject& object, Listeners& listeners, Collider2D& other, Report report) {
         listeners.Refresh(object);
@@ -477,9 +479,13 @@ struct World {
             object.SetPosition({p.x + rb->velocity.x * seconds, p.y + rb->velocity.y * seconds, p.z});
         }
         Sync();
+        // The step's lists take the capacity of the last step's (no allocation in a steady
+        // step); they are locals while the reports run, which may take colliders out.
         std::vector<Pair> before = std::move(touching);
-        touching = Touching();
-        std::vector<std::pair<Pair, Report>> reports;
+        touching = std::move(spareTouching);
+        Touching(touching);
+        std::vector<std::pair<Pair, Report>> reports = std::move(spareReports);
+        reports.clear();
         std::size_t i = 0, j = 0;
         while (i < before.size() || j < touching.size()) {
             if (j == touching.size() || (i < before.size() && before[i] < touching[j])) {
@@ -492,6 +498,8 @@ struct World {
             }
         }
         for (const auto& [pair, report] : reports) Deliver(pair, report);
+        spareTouching = std::move(before);
+        spareReports = std::move(reports);
     }
 
     void Remove(Collider2D& c) {

@@ -55,6 +55,15 @@ struct Loader : Probe {
     }
 };
 
+// Has no per-frame callback of its own.
+struct Quiet : engine::Component {};
+
+// Writes "<name>.LateUpdate" to its journal; it has no Update.
+struct LateOnly : engine::Component {
+    std::vector<std::string>* journal = nullptr;
+    void LateUpdate() override { journal->push_back(Name() + ".LateUpdate"); }
+};
+
 class SceneManagerTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -63,6 +72,8 @@ protected:
         engine::ComponentRegistry::Register<Destroyer>("Destroyer").Field("victim", &Destroyer::victim);
         engine::ComponentRegistry::Register<Keeper>("Keeper");
         engine::ComponentRegistry::Register<Loader>("Loader").Field("next", &Loader::next);
+        engine::ComponentRegistry::Register<Quiet>("Quiet");
+        engine::ComponentRegistry::Register<LateOnly>("LateOnly");
         Keeper::instance = nullptr;
         Keeper::starts = Keeper::updates = 0;
     }
@@ -182,6 +193,31 @@ TEST_F(SceneManagerTest, DestructionWaitsForTheEndOfTheFrameAndTakesTheChildren)
     Frames(1);
     EXPECT_EQ(SceneManager::FindObject("Killer")->ComponentCount(), 1u);
     EXPECT_EQ(journal.back(), "Extra.OnDestroy");
+}
+
+// The frame's walks skip the components that lack a callback; a component keeps every
+// callback it has when components before it are freed or added after it.
+TEST_F(SceneManagerTest, CallbacksFollowTheirComponentsWhenOthersComeAndGo) {
+    Load("Town", R"({"objects": [
+        {"name": "Still", "components": [{"type": "Quiet"}]},
+        {"name": "Late", "components": [{"type": "LateOnly"}]},
+        {"name": "Full", "components": [{"type": "Probe"}]}]})");
+    SceneManager::FindObject("Late")->GetComponent<LateOnly>()->journal = &journal;
+    const std::vector<std::string> frame{"Full.Update", "Late.LateUpdate", "Full.LateUpdate"};
+    Frames(1);
+    journal.erase(journal.begin(), journal.begin() + 1);  // Full.Start
+    EXPECT_EQ(journal, frame);
+    for (int round = 0; round < 2; ++round) {
+        // A lacking component before them goes (the live list closes up at the frame's
+        // end), and another comes after them.
+        engine::Destroy(*SceneManager::FindObject(round == 0 ? "Still" : "Again"));
+        Frames(1);
+        SceneManager::FindObject("Full")->AddComponent<Quiet>();
+        GameObject::Create("Again").AddComponent<Quiet>();
+        journal.clear();
+        Frames(1);
+        EXPECT_EQ(journal, frame) << "round " << round;
+    }
 }
 
 TEST_F(SceneManagerTest, KeptObjectsSurviveLoadsAndDuplicatesAreDestroyedBeforeTheyStart) {
