@@ -13,6 +13,7 @@
 #include "framework/hub/KelClient.hpp"
 #include "framework/logging/Logs.hpp"
 #include "framework/packets/KelDictKeys.hpp"
+#include "samples/kit/SampleEventNames.hpp"
 #include "screens/kit/DialogBoxUi.hpp"
 #include "screens/kit/KelUi.hpp"
 #include "screens/kit/ScreenServices.hpp"
@@ -103,6 +104,14 @@ void GamesListUi::Awake() {
             if (Owner().ActiveInHierarchy()) RequestRooms();
         });
     UpdateGameJoinButton();
+    showToken_ = Kel::Events().SubscribeManual(SampleEventNames::ShowGamesList,
+                                               [this](const std::any&, const std::any&) { HandleRoomsShowEvent(); });
+}
+
+void GamesListUi::OnDestroy() {
+    if (showToken_ != 0) Kel::Events().Unsubscribe(SampleEventNames::ShowGamesList, showToken_);
+    showToken_ = 0;
+    ScreenWindow::OnDestroy();
 }
 
 void GamesListUi::OnEnable() {
@@ -204,6 +213,9 @@ void GamesListUi::OnCreateGameClick() {
 
 void GamesListUi::OnCloseClick() { Owner().SetActive(false); }
 
-void GamesListUi::HandleRoomsShowEvent() { Owner().SetActive(true); }
+void GamesListUi::HandleRoomsShowEvent() {
+    if (!Owner().ActiveSelf()) return Owner().SetActive(true);  // shown: the list is asked for again
+    if (Connection && Connection->IsConnected()) RequestRooms();
+}
 
 }  // namespace zarvo

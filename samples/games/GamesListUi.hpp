@@ -6,13 +6,15 @@
 // client hands to the scene's room connector; joining a lobby hands the joined lobby to
 // the kit's lobby window. The room password travels in the access request as it is, without
 // the envelope of the log-in: this is a sample, not the game's road. The list is asked for when the window is shown on an open
-// connection and when the connection comes up while it is shown. Parts unset in the scene
-// are found by child name. Main loop only.
+// connection and when the connection comes up while it is shown. The samples' event
+// ShowGamesList (a lobby left) shows the list again, or asks for it again when shown
+// (HandleRoomsShowEvent). Parts unset in the scene are found by child name. Main loop only.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/base/Color.hpp"
+#include "framework/loop/EventsChannel.hpp"
 #include "framework/packets/GameInfoPacket.hpp"
 #include "framework/packets/RoomAccessPacket.hpp"
 #include "screens/kit/GenericUIList.hpp"
@@ -98,8 +100,10 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDestroy() override;
 
 private:
+    EventsChannel::Token showToken_ = 0;
     KelMatchmakerClient* matchmaker_ = nullptr;
     KelRoomsClient* rooms_ = nullptr;
     KelLobbiesClient* lobbies_ = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/hub/Kel.hpp"
 #include "framework/logging/Logs.hpp"
 #include "replication/Chat.hpp"
+#include "samples/kit/SampleEventNames.hpp"
 #include "samples/kit/TextFormat.hpp"
 #include "samples/lobbies/LobbyChatUi.hpp"
 #include "samples/lobbies/LobbyPropControllers.hpp"
@@ -331,7 +332,10 @@ void LobbyUi::OnMemberLeft(const LobbyMemberData& member) {
     UpdatePlayerCount();
 }
 
-void LobbyUi::OnLobbyLeft() { Owner().SetActive(false); }
+void LobbyUi::OnLobbyLeft() {
+    Owner().SetActive(false);
+    Kel::Events().Fire(SampleEventNames::ShowGamesList);  // back at the games list
+}
 
 void LobbyUi::OnChatMessageReceived(const LobbyChatPacket& message) {
     if (Chat) Chat->OnMessageReceived(message);

@@ -135,6 +135,62 @@ TEST_F(SampleScenesSystemTest, TheStarterPanelsStartAMasterConnectAndRegisterASp
     EXPECT_LE(off, AllowedDifference(shot));
 }
 
+// A player who joined a lobby from the games list and leaves it is back at the games list,
+// asked for again, as when it first came; the lobby it left is still listed (its creator
+// stays).
+TEST_F(SampleScenesSystemTest, LeavingALobbyGoesBackToTheGamesList) {
+    const std::vector<std::string> scene{"-kelLoadScene", "SampleLobbies", "-kelMasterPort",
+                                         std::to_string(master_->Port())};
+    WindowClient creator(R"(until Connected 30
+frames 2
+click @GuestButton
+until @GamesListUi 15
+frames 5
+click @CreateGameButton
+until @LobbyCreateUi 5
+frames 3
+click @LobbyCreateUi/Name
+text "Arena"
+click @LobbyCreateUi/CreateButton
+until "1 Players (" 15
+wait 120
+quit
+)",
+                         scene);  // it holds the lobby open until the test ends it
+    ASSERT_TRUE(master_->WaitForOutput("Lobby created: 0")) << master_->Output() << creator.Output();
+    WindowClient joiner(R"(until Connected 30
+frames 2
+click @GuestButton
+until @GamesListUiItem 15
+frames 3
+click @GamesListUiItem
+frames 2
+click @GameJoinButton
+until "2 Players (" 15
+until not @GamesListUi 5
+frames 3
+click @LeaveButton
+until not @LobbyUi 15
+until @GamesListUi 5
+until @GamesListUiItem shows "1/2" 15
+move 10 710
+frames 10
+shot sample-lobby-left
+quit
+)",
+                        scene);
+    ASSERT_EQ(joiner.Process().WaitForExit(), 0) << joiner.Output() << creator.Output() << master_->Output();
+    const std::string shown = joiner.Shown("sample-lobby-left");
+    for (const char* line : {"GamesListUiItem/Name\tlabel\tArena\n", "GamesListUiItem/Online\tlabel\t1/2\n"})
+        EXPECT_NE(shown.find(std::string("ScreensCanvas/GamesListUi/LayoutGroup/") + line), std::string::npos)
+            << line << shown;
+    EXPECT_EQ(shown.find("LobbyUi/"), std::string::npos) << shown;
+    const auto shot = joiner.Shot("sample-lobby-left");
+    const int off = DifferingPixels(shot, "sample-lobby-left");
+    EXPECT_GE(off, 0) << "no reference image";
+    EXPECT_LE(off, AllowedDifference(shot));
+}
+
 // The samples' master with its own spawner, for the samples that start a game server; the
 // permission key lets the spawned server register its room, and the debug lines show the
 // room admitting its players.
