@@ -1,5 +1,6 @@
 #include "engine/uiscript/UiScript.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/time/Time.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
+#include "engine/widgets/Dropdown.hpp"
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/RectTransform.hpp"
@@ -87,11 +89,25 @@ bool ShotName(const std::string& name) {
     return true;
 }
 
-// Reads a POINT ("X Y" or "@NAME") from words[at...]; returns the words used, 0 on error.
+// Reads a POINT ("X Y", "@NAME", "@NAME option TEXT" or "@NAME index N") from
+// words[at...]; returns the words used, 0 on error.
 std::size_t Point(const std::vector<std::string>& w, std::size_t at, UiScriptStep& step, std::string& error) {
     if (at < w.size() && w[at].size() > 1 && w[at][0] == '@') {
         step.target = w[at].substr(1);
-        return 1;
+        if (at + 1 >= w.size() || (w[at + 1] != "option" && w[at + 1] != "index")) return 1;
+        if (at + 2 >= w.size()) {
+            error = "expected a text after 'option' or a number after 'index'";
+            return 0;
+        }
+        if (w[at + 1] == "option") {
+            step.option = w[at + 2];
+            if (!step.option.empty()) return 3;
+            error = "expected a text after 'option'";
+            return 0;
+        }
+        if (Number(w[at + 2], step.optionIndex) && step.optionIndex >= 0) return 3;
+        error = "expected an option number from 0 after 'index'";
+        return 0;
     }
     if (at + 1 < w.size() && Number(w[at], step.point.x) && Number(w[at + 1], step.point.y)) return 2;
     error = "expected a point: X Y or @NAME";
@@ -404,11 +420,37 @@ void Fail(const UiScriptStep& step, const std::string& reason) {
     Application::RequestQuit();
 }
 
+// Where the option a step names is on the screen: of the first shown drop-down of that
+// name whose list is open. Fails the step (false) when there is none or no such option.
+bool ResolveOption(const UiScriptStep& step, Vector2& point) {
+    const std::string what = step.option.empty() ? "option " + std::to_string(step.optionIndex)
+                                                 : "option '" + step.option + "'";
+    bool open = false;
+    for (RectTransform* rt : ShownWidgets(step.target)) {
+        const Dropdown* dropdown = rt->Owner().GetComponent<Dropdown>();
+        if (!dropdown || !dropdown->IsExpanded()) continue;
+        open = true;
+        int index = step.optionIndex;
+        if (!step.option.empty()) {
+            const auto it = std::find(dropdown->options.begin(), dropdown->options.end(), step.option);
+            index = it == dropdown->options.end() ? -1 : static_cast<int>(it - dropdown->options.begin());
+        }
+        if (const auto r = dropdown->OptionScreenRect(index)) {
+            point = {r->x + r->w * 0.5f, r->y + r->h * 0.5f};
+            return true;
+        }
+    }
+    Fail(step, open ? "the drop-down '" + step.target + "' has no " + what
+                    : "no open drop-down '" + step.target + "' for its " + what);
+    return false;
+}
+
 bool Resolve(const UiScriptStep& step, Vector2& point) {
     if (step.target.empty()) {
         point = step.point;
         return true;
     }
+    if (!step.option.empty() || step.optionIndex >= 0) return ResolveOption(step, point);
     const auto at = TargetPoint(step.target);
     if (!at) {
         Fail(step, "no shown object '" + step.target + "'");

@@ -38,7 +38,9 @@
 //   quit                  ends the application
 // POINT is "X Y" in window pixels (origin top left, y down) or "@NAME": the centre of the
 // shown widget object NAME, else the screen point of the world object NAME (one with an
-// enabled renderer, itself or below it, inside the screen). NAME is an object's name, or
+// enabled renderer, itself or below it, inside the screen). "@NAME option TEXT" and
+// "@NAME index N" are the centre of an option of the shown drop-down NAME, the one whose
+// text is TEXT or the one at N (from 0); its list must be open (a click on it opens it). NAME is an object's name, or
 // names along its path ending with its own ("LoginUi/Button": a Button somewhere below a
 // LoginUi). NAME of a shot is letters, digits, '-', '_' and '.'.
 //
@@ -65,6 +67,8 @@ struct UiScriptStep {
     Key key = Key::Unknown;
     Vector2 point;        // Move, Click without a target
     std::string target;   // Move, Click, Until: an object name (after '@'), else empty
+    std::string option;   // Move, Click on a drop-down's option: its text, or empty
+    int optionIndex = -1; // Move, Click on a drop-down's option: its index, or -1
     int button = 0;       // Down, Up, Click
     std::string text;     // Text, Shot (the name), Until (the text, below `target` when set)
     bool gone = false;    // Until: until the condition no longer holds

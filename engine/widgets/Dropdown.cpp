@@ -29,6 +29,12 @@ RectF Dropdown::OptionRect(const RectF& self, int index) const {
     return {self.x, self.y + self.h * (index + 1), self.w, self.h};
 }
 
+std::optional<RectF> Dropdown::OptionScreenRect(int index) const {
+    auto* rect = GetComponent<RectTransform>();
+    if (!expanded_ || !rect || index < 0 || static_cast<std::size_t>(index) >= options.size()) return std::nullopt;
+    return OptionRect(rect->ScreenRect(), index);
+}
+
 bool Dropdown::HitsOutside(Vector2 p) const {
     if (!expanded_) return false;
     auto* rect = GetComponent<RectTransform>();

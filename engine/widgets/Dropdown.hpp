@@ -3,6 +3,7 @@
 // a click on an option selects it, raises onValueChanged when the value changed and
 // closes the list; a click elsewhere closes it. SetValueWithoutNotify never raises it.
 // A non-interactable drop-down ignores the pointer, closes its list and draws dimmed.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     void SetValue(int value);
     void SetValueWithoutNotify(int value);
     bool IsExpanded() const { return expanded_; }
+    // Where option `index` is drawn on the screen while the list is open; none while it is
+    // closed, for an index outside the options or without a RectTransform.
+    std::optional<RectF> OptionScreenRect(int index) const;
 
     std::uint32_t Handles() const override { return kPointerClick; }
     void OnPointerClick(PointerEventData& e) override;

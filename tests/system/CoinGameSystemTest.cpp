@@ -94,7 +94,6 @@ TEST(CoinGameSystemTest, ARoomPlayerKeepsItsCoinsInItsProfileOnTheMaster) {
     ASSERT_TRUE(master.Started()) << master.Output();
     ASSERT_TRUE(master.WaitForOutput("Created Demo profile factory")) << master.Output();
     ASSERT_TRUE(master.WaitForOutput("Spawner successfully created. Id: 0")) << master.Output();
-    // The map drop-down's third option ("Coin game") lies two rows below its first.
     WindowClient client(R"(until Connected 30
 frames 2
 click @GuestButton
@@ -106,7 +105,7 @@ click @RoomName
 text "Coins"
 click @Map
 frames 2
-click 640 422
+click @Map option "Coin game"
 frames 3
 click @CreateButton
 until @CoinsText shows "10" 40

@@ -290,7 +290,7 @@ click @LobbyCreateUi/Name
 text "Arena"
 click @TypeDropdown
 frames 2
-click 690 386
+click @TypeDropdown option "2 vs 2 vs 4"
 frames 2
 click @LobbyCreateUi/CreateButton
 until "1 Players (8 Max)" 15

@@ -16,6 +16,7 @@
 #include "engine/uiscript/UiScript.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
+#include "engine/widgets/Dropdown.hpp"
 #include "engine/widgets/EventSystem.hpp"
 #include "engine/widgets/Image.hpp"
 #include "engine/widgets/InputField.hpp"
@@ -90,6 +91,31 @@ TEST(UiScriptFormat, StepsParse) {
     }
 }
 
+// A drop-down's option as a point: by its text or by its index, with a button after it.
+TEST(UiScriptFormat, ADropDownsOptionIsAPoint) {
+    const struct {
+        const char* line;
+        const char* option;
+        int index;
+        int button;
+    } cases[] = {
+        {R"(click @Form/Map option "Coin game")", "Coin game", -1, 0},
+        {"click @Map index 2 1", "", 2, 1},
+        {"move @Map option 2", "2", -1, 0},  // a text, even one of digits
+        {"click @Map", "", -1, 0},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto steps = UiScript::Parse(c.line, error);
+        ASSERT_TRUE(steps) << c.line << ": " << error;
+        const auto& s = steps->front();
+        EXPECT_EQ(s.target, std::string_view(c.line).find("Form/") != std::string_view::npos ? "Form/Map" : "Map");
+        EXPECT_EQ(s.option, c.option) << c.line;
+        EXPECT_EQ(s.optionIndex, c.index) << c.line;
+        EXPECT_EQ(s.button, c.button) << c.line;
+    }
+}
+
 TEST(UiScriptFormat, BadLinesNameTheirLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump 1", "line 1: unknown step 'jump'"},
@@ -112,6 +138,10 @@ TEST(UiScriptFormat, BadLinesNameTheirLine) {
         {"until @Panel on 1 2", "line 1: wrong number of words for 'until'"},
         {"until @Panel shows ready soon", "line 1: expected seconds"},
         {"quit now", "line 1: wrong number of words for 'quit'"},
+        {"click @Map option", "line 1: expected a text after 'option' or a number after 'index'"},
+        {"click @Map index -1", "line 1: expected an option number from 0 after 'index'"},
+        {"click @Map index two", "line 1: expected an option number from 0 after 'index'"},
+        {"move @Map option Forest 1", "line 1: wrong number of words for 'move'"},
     };
     for (const auto& [line, expected] : cases) {
         std::string error;
@@ -316,6 +346,49 @@ TEST_F(UiScriptWindowTest, UntilWaitsForATextBelowAnObjectAndForAButtonThatTakes
     RunUntilQuit();
     EXPECT_TRUE(UiScript::Failed()) << "the button still takes clicks";
     EXPECT_TRUE(Logged("UI script line 5: '@Ok' clickable still shown after")) << "the failing line is named";
+}
+
+// A person opens the drop-down and clicks the option it shows, by text or by index; an
+// option it lacks, or a list not open, fails the script with the line named.
+TEST_F(UiScriptWindowTest, ClicksADropDownsOptionByItsTextOrIndex) {
+    BuildForm();
+    auto& box = GameObject::Create("Map", SceneManager::FindObject("Canvas"));
+    box.AddComponent<RectTransform>().SetTopLeft({140, 20}, {120, 30});
+    auto& map = box.AddComponent<Dropdown>();
+    map.options = {"Forest", "Desert", "Coin game"};
+    map.SetValueWithoutNotify(0);
+    std::vector<int> chosen;
+    map.onValueChanged.Subscribe([&](int value) { chosen.push_back(value); });
+    Play(R"(click @Map
+frames 2
+click @Map option "Coin game"
+frames 2
+click @Map
+frames 2
+click @Map index 1
+frames 2
+click @Map option Desert
+quit
+)");
+    RunUntilQuit();
+    EXPECT_EQ(chosen, (std::vector<int>{2, 1})) << "each option clicked in its open list";
+    EXPECT_EQ(map.text, "Desert");
+    EXPECT_TRUE(UiScript::Failed());
+    EXPECT_TRUE(Logged("UI script line 9: no open drop-down 'Map' for its option 'Desert'"));
+
+    for (const char* line : {R"(click @Map option "Mountain")", "click @Map index 3"}) {
+        SCOPED_TRACE(line);
+        TearDown();
+        SetUp();
+        BuildForm();
+        auto& again = GameObject::Create("Map", SceneManager::FindObject("Canvas"));
+        again.AddComponent<RectTransform>().SetTopLeft({140, 20}, {120, 30});
+        again.AddComponent<Dropdown>().options = {"Forest", "Desert", "Coin game"};
+        Play(std::string("click @Map\nframes 2\n") + line + "\nquit\n");
+        RunUntilQuit();
+        EXPECT_TRUE(UiScript::Failed());
+        EXPECT_TRUE(Logged("UI script line 3: the drop-down 'Map' has no option")) << line;
+    }
 }
 
 TEST_F(UiScriptWindowTest, ClickOnAnObjectNotShownFails) {
