@@ -259,14 +259,9 @@ struct WsServer::Impl {
     WsServerSettings settings;
     std::shared_ptr<ServerCore> core = std::make_shared<ServerCore>();
 
-    // One io context per io thread, each run by its thread alone: a connection's
-    // handlers never wait for or wake another io thread, and the contexts take no
-    // scheduler locks shared between threads. New connections go to them in turn.
-    std::vector<std::unique_ptr<asio::io_context>> ios;
-    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
-    std::size_t nextIo = 0;  // acceptor's strand only
-    // The acceptor and its retry timer share a strand on the first context; each
-    // connection gets a strand of its own on the context it was given.
+    std::unique_ptr<asio::io_context> io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    // The acceptor and its retry timer share a strand; each connection gets its own.
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> retry;
     std::vector<std::thread> threads;
@@ -280,8 +275,7 @@ struct WsServer::Impl {
     // The acceptor's strand. The Impl outlives the threads (Stop joins them), so `this`
     // is safe here.
     void Accept() {
-        asio::io_context& target = *ios[nextIo++ % ios.size()];
-        acceptor->async_accept(asio::make_strand(target), [this](const beast::error_code& ec, tcp::socket socket) {
+        acceptor->async_accept(asio::make_strand(*io), [this](const beast::error_code& ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
             if (ec) {
                 // Out of descriptors and the like: pause instead of spinning, and log once
@@ -358,14 +352,8 @@ WsListenResult WsServer::Listen(std::uint16_t port, std::string path, std::strin
     const auto ip = asio::ip::make_address(address, ec);
     if (ec) return {false, "invalid address \"" + address + "\": " + ec.message()};
 
-    std::vector<std::unique_ptr<asio::io_context>> ios;
-    for (int i = 0; i < threadCount; ++i) {
-        ios.push_back(std::make_unique<asio::io_context>(1));
-        // A context opens its reactor's descriptors when it first needs them: here, rather
-        // than on the first connection it is given, which may come when none are left.
-        asio::steady_timer opened(*ios.back());
-    }
-    tcp::acceptor acceptor(asio::make_strand(*ios.front()));
+    auto io = std::make_unique<asio::io_context>(threadCount);
+    tcp::acceptor acceptor(asio::make_strand(*io));
     const tcp::endpoint endpoint(ip, port);
     acceptor.open(endpoint.protocol(), ec);
     // Lets a restarted server bind while old connections sit in TIME_WAIT; a port that
@@ -388,15 +376,14 @@ WsListenResult WsServer::Listen(std::uint16_t port, std::string path, std::strin
     impl.port = bound.port();
     impl.acceptor.emplace(std::move(acceptor));
     impl.retry.emplace(impl.acceptor->get_executor());
-    for (auto& context : ios) impl.work.push_back(asio::make_work_guard(*context));
-    impl.ios = std::move(ios);
-    impl.nextIo = 0;
+    impl.work.emplace(io->get_executor());
+    impl.io = std::move(io);
     asio::post(impl.acceptor->get_executor(), [&impl] { impl.Accept(); });
-    for (auto& context : impl.ios) {
-        impl.threads.emplace_back([io = context.get()] {
+    for (int i = 0; i < threadCount; ++i) {
+        impl.threads.emplace_back([&impl] {
             // A handler that throws must not end the process or the server.
             while (!Guarded([](std::string_view line) { LogConsole::Write(LogSeverity::Error, line); },
-                            "WebSocket server: io thread", [io] { io->run(); })) {}
+                            "WebSocket server: io thread", [&impl] { impl.io->run(); })) {}
         });
     }
     return {true, {}};
@@ -411,7 +398,7 @@ void WsServer::Stop() {
     }
     asio::post(impl.acceptor->get_executor(), [&impl] { impl.CloseAll(); });
     // Without the guard run() returns once every connection has finished closing.
-    impl.work.clear();
+    impl.work.reset();
     for (auto& thread : impl.threads) thread.join();
     impl.threads.clear();
     {
@@ -426,7 +413,7 @@ void WsServer::Stop() {
     }
     impl.retry.reset();
     impl.acceptor.reset();
-    impl.ios.clear();
+    impl.io.reset();
     impl.port = 0;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // A WebSocket server on io threads of its own (ioThreads of them), so that it keeps
-// accepting, reading and writing while the main loop runs a long frame. Each io thread
-// runs an io context of its own and new connections are dealt to them in turn, so a
-// connection stays on one thread for its whole life and the threads never hand work to
-// each other. Each connection's reads and writes are serialised on a strand of its own.
+// accepting, reading and writing while the main loop runs a long frame. Each
+// connection's reads and writes are serialised on a strand of its own; different
+// connections run on different threads.
 //
 // Only the upgrade request for the served path is accepted; any other request gets
 // HTTP 404 and is closed, and is never reported. Frames are binary: a text frame ends
