@@ -19,8 +19,10 @@
 // by clients / (0.2 s + the cycle's own time). Raise the client count to load the master.
 //
 // The master's crypto per log-in (the key exchange's RSA encryption and envelope key,
-// the password check) is timed on one core in the same run; the bound is master cores
-// divided by that cost, and the result line gives achieved ÷ bound. The master's CPU time
+// the password check) is timed on one master core while the master idles, before the
+// log-ins and again after it stopped, the faster kept; the bound is master cores divided
+// by that cost, and the result line gives achieved ÷ bound, with the host's load averages
+// before and after (on a loaded host both figures say more about the host than the master). The master's CPU time
 // per log-in over its whole log-in run follows, with crypto ÷ that: the share of the
 // bound it reaches once every core it is given is its own (on a shared host the achieved
 // rate falls below it while other processes take those cores). The master and the
@@ -135,6 +137,18 @@ double MeasureCryptoCost(const std::string& publicKeyXml) {
     return best;
 }
 
+// The host's load averages as /proc/loadavg gives them, "?" where it cannot be read.
+std::string LoadAverage() {
+    double one = 0, five = 0, fifteen = 0;
+    FILE* file = std::fopen("/proc/loadavg", "r");
+    const bool read = file && std::fscanf(file, "%lf %lf %lf", &one, &five, &fifteen) == 3;
+    if (file) std::fclose(file);
+    if (!read) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,9 +202,11 @@ int main(int argc, char** argv) {
     }
     shared.keyPair = std::make_shared<const engine::crypto::RsaKey>(std::move(*keyPair));
     shared.publicKeyXml = zarvo::SerializationExtensions::ToBytes(shared.keyPair->PublicXml());
-    // Timed on a master core while the master idles, before any bot runs.
-    double cryptoCost = 0;
-    {
+    // Timed on a master core while the master idles: before any bot runs and again once
+    // the master has stopped, the faster of the two kept, so that a burst of other work
+    // on the host during one of them does not lower the bound.
+    const auto measureOnMasterCore = [&] {
+        double cost = 0;
         cpu_set_t before;
         ::sched_getaffinity(0, sizeof before, &before);
         int ignored = 0;
@@ -206,9 +222,12 @@ int main(int argc, char** argv) {
             }
             ::sched_setaffinity(0, sizeof one, &one);
         }
-        cryptoCost = MeasureCryptoCost(shared.keyPair->PublicXml());
+        cost = MeasureCryptoCost(shared.keyPair->PublicXml());
         ::sched_setaffinity(0, sizeof before, &before);
-    }
+        return cost;
+    };
+    const double cryptoBefore = measureOnMasterCore();
+    const std::string loadBefore = LoadAverage();
 
     if (!master->WaitForOutput("Started on port: " + std::to_string(shared.port), kStartLimit)) {
         std::fprintf(stderr, "the master did not start:\n%s\n", master->Output().c_str());
@@ -273,6 +292,11 @@ int main(int argc, char** argv) {
     rusage usage{};
     const int exitCode = master->Stop(std::chrono::seconds(30), usage);
     const std::string output = master->Output();
+    const std::string loadAfter = LoadAverage();
+    const double cryptoAfter = measureOnMasterCore();
+    const double cryptoCost = cryptoAfter > 0 && (cryptoBefore <= 0 || cryptoAfter < cryptoBefore) ? cryptoAfter
+                                                                                                    : cryptoBefore;
+    std::printf("host load average (1, 5, 15 min): %s before, %s after\n", loadBefore.c_str(), loadAfter.c_str());
 
     if (!registered) {
         std::fprintf(stderr, "only %d of %d bots registered in %.0f s\n", total.registered, clients,
@@ -285,9 +309,9 @@ int main(int argc, char** argv) {
         PrintPercentiles("log-in request", total.requestMillis);
         const double bound = cryptoCost > 0 ? masterCoreCount / cryptoCost : 0;
         std::printf(
-            "crypto per log-in %.3f ms on one core; bound %d master cores / cost = %.1f per second; "
-            "achieved / bound = %.2f\n",
-            cryptoCost * 1000.0, masterCoreCount, bound,
+            "crypto per log-in %.3f ms on one core (%.3f before, %.3f after the run); bound %d master cores / "
+            "cost = %.1f per second; achieved / bound = %.2f\n",
+            cryptoCost * 1000.0, cryptoBefore * 1000.0, cryptoAfter * 1000.0, masterCoreCount, bound,
             bound > 0 ? total.logIns / static_cast<double>(seconds) / bound : 0.0);
     }
     for (const auto& [text, count] : total.failureTexts) std::printf("  failure x%d: %s\n", count, text.c_str());
