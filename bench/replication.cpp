@@ -7,7 +7,8 @@
 // The server runs at 30 frames per second on the real clock. For 50, 100 and 200 clients it
 // measures, after a warm-up, the server's frames (median, 99th percentile, longest), the
 // bytes each client received per second (median and maximum, frame headers included) and
-// the creatures in each client's view (mean), then the frame cost per observing client. The
+// the creatures in each client's view (mean), then the frame cost per observing client, and
+// below each step where those bytes went (message kinds, the wire, components, fields). The
 // frames' CPU time on the server's thread stands beside their wall time: on a loaded
 // machine the wall time also holds the waits for a core.
 //
@@ -45,6 +46,7 @@
 #include "zones/mapserver/GameMapNetworkManager.hpp"
 #include "zones/mapserver/GameMapRoom.hpp"
 #include "zones/mapserver/StandInMover.hpp"
+#include "zones/mapserver/TrafficReport.hpp"
 
 namespace {
 
@@ -241,10 +243,12 @@ int main(int argc, char** argv) {
         swarm.Sample(bytes, creatures);
         frames.clear();
         cpu.clear();
+        const TrafficSnapshot before = TrafficSnapshot::Of(*manager->Server(), manager->Objects());
         const auto begin = Clock::now();
         runFor(seconds);
         const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
         swarm.Sample(bytes, creatures);
+        const TrafficSnapshot after = TrafficSnapshot::Of(*manager->Server(), manager->Objects());
         std::vector<double> rates;
         for (std::uint64_t b : bytes) rates.push_back(static_cast<double>(b) / elapsed);
         double view = 0;
@@ -255,6 +259,8 @@ int main(int argc, char** argv) {
                     median, Percentile(frames, 0.99), Percentile(frames, 1.0), Percentile(cpu, 0.5),
                     Percentile(cpu, 0.99), Percentile(rates, 0.5), Percentile(rates, 1.0), view,
                     median * 1000 / clients);
+        for (const std::string& line : TrafficLines(before, after, elapsed * swarm.Ready()))
+            std::printf("         %s\n", line.c_str());
         if (swarm.Lost() > 0) std::printf("         (%d client connections lost)\n", swarm.Lost());
         std::fflush(stdout);
     }

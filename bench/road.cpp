@@ -2,8 +2,9 @@
 // servers as its children) and N headless bots started together, each a process of the
 // real executable playing its road (log in, enter, arm, walk, travel, fight, loot, travel
 // back, log out). Prints the completed roads per minute, the failures by the step that
-// stopped them (with the last lines of the first bot each step stopped), the slowest road, each map server's bytes per client per second, and the
-// first lines of game connections the map servers refused or closed.
+// stopped them (with the last lines of the first bot each step stopped), the slowest road,
+// each map server's bytes per client per second (by message kind, on the wire, by component
+// and field), and the first lines of game connections the map servers refused or closed.
 //
 //   bench_road [N=50] [spread ms=100]
 #include <csignal>

@@ -80,7 +80,6 @@ struct PlayerSyncTable {
     static void SkillExperience(P& p, engine::NetworkReader& r) { p.skillExperience_ = ReadPackedLong(r); }
     static void Trash(const P& p, engine::NetworkWriter& w) { WriteRecord(p.trash_, w); }
     static void Trash(P& p, engine::NetworkReader& r) { p.trash_ = ReadRecord<ItemSlot>(r); }
-    static void NoTrash(engine::NetworkWriter& w) { WriteRecord(ItemSlot(), w); }
     static void Equipment(const P& p, engine::NetworkWriter& w) { WriteSyncList(p.equipment_, w); }
     static void Equipment(P& p, engine::NetworkReader& r) { ReadSyncList(p.equipment_, r, &KnownObject); }
     static void Quests(const P& p, engine::NetworkWriter& w) { WriteSyncList(p.quests_, w); }
@@ -125,14 +124,20 @@ struct PlayerSyncTable {
             if (i >= before.items.size() || before.items[i] != now[i]) p.RefreshLocation(i);
     }
 
+    static const engine::GameObject* TradePartner(const P& p) {
+        const Entity* partner = p.inventoryReader();
+        return partner ? &partner->Owner() : nullptr;
+    }
+
     using F = SyncField<Player>;
     static constexpr std::array<F, 20> kFields{{
         {"className", P::kClassNameBit, SyncType::Text, &ClassName, &ClassName},
         {"strength", P::kStrengthBit, SyncType::Int, &Strength, &Strength},
         {"intelligence", P::kIntelligenceBit, SyncType::Int, &Intelligence, &Intelligence},
-        {"_experience", P::kExperienceBit, SyncType::Long, &Experience, &Experience},
-        {"skillExperience", P::kSkillExperienceBit, SyncType::Long, &SkillExperience, &SkillExperience},
-        {"trash", P::kTrashBit, SyncType::Record, &Trash, &Trash, SyncAudience::Owner, 0, nullptr, &NoTrash},
+        {"_experience", P::kExperienceBit, SyncType::Long, &Experience, &Experience, SyncAudience::OwnerAlone},
+        {"skillExperience", P::kSkillExperienceBit, SyncType::Long, &SkillExperience, &SkillExperience,
+         SyncAudience::OwnerAlone},
+        {"trash", P::kTrashBit, SyncType::Record, &Trash, &Trash, SyncAudience::OwnerAlone},
         {"equipment", P::kEquipmentBit, SyncType::List, &Equipment, &Equipment, SyncAudience::Owner,
          P::kEquipmentHash},
         {"quests", P::kQuestsBit, SyncType::List, &Quests, &Quests, SyncAudience::Owner, P::kQuestsHash},
@@ -140,8 +145,8 @@ struct PlayerSyncTable {
         {"tradeStatus", P::kTradeStatusBit, SyncType::Int, &TradeStatus_, &TradeStatus_},
         {"tradeOfferGold", P::kTradeOfferGoldBit, SyncType::Long, &TradeOfferGold, &TradeOfferGold},
         {"tradeOfferItems", P::kTradeOfferItemsBit, SyncType::List, &TradeOfferItems, &TradeOfferItems,
-         SyncAudience::Observers, P::kTradeOfferItemsHash},
-        {"coins", P::kCoinsBit, SyncType::Long, &Coins, &Coins},
+         SyncAudience::Owner, P::kTradeOfferItemsHash, &TradePartner},
+        {"coins", P::kCoinsBit, SyncType::Long, &Coins, &Coins, SyncAudience::OwnerAlone},
         {"guildName", P::kGuildNameBit, SyncType::Text, &GuildName, &GuildName},
         {"guildInviteFrom", P::kGuildInviteFromBit, SyncType::Text, &GuildInviteFrom, &GuildInviteFrom},
         {"partyInviteFrom", P::kPartyInviteFromBit, SyncType::Text, &PartyInviteFrom, &PartyInviteFrom},
@@ -153,9 +158,11 @@ struct PlayerSyncTable {
     }};
 };
 
-// Quests, the trash slot and the whole equipment are read by their owner only (the quest,
-// inventory, equipment and character panels); other clients draw the equipment and show the stats it gives from its
-// view, and the trade offer is shown to the partner, so those stay with every observer.
+// Quests, the trash slot, the whole equipment, the experience, skill experience and coins
+// are read by their owner only (the quest, inventory, equipment, skill and character panels,
+// the experience bar, the item mall); other clients draw the equipment and show the stats it
+// gives from its view. The trade offer is read by the owner and the trade partner (the trade
+// window shows the offered slots), so it is shared with the partner like the inventory.
 static_assert(OwnerOnlyFieldsHaveEmptyForms(PlayerSyncTable::kFields));
 
 std::span<const SyncField<Player>> Player::SyncFields() { return PlayerSyncTable::kFields; }

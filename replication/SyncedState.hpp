@@ -6,9 +6,11 @@
 // schedule clears it.
 //
 //   first state   every level's WriteSyncFirstState, base first, no mask; reports true.
-//                 An owner-only list (SyncAudience) is written whole for the connections
-//                 that read it and empty for the others; without a connection (OnSerialize)
-//                 as for an observer that does not own the object
+//                 An owner-only field (SyncAudience) is written as it is for the connections
+//                 that read it and empty for the others (left out, when it is the owner's
+//                 alone); without a connection (OnSerialize) as for an observer that does not
+//                 own the object. The client reads the owner's own fields only in the first
+//                 state of an object it owns
 //   update        every level's WriteSyncUpdate with the whole mask; true when one level's
 //                 own bits were set. On an object that a client owns, the owner-only fields
 //                 that are not lists (OwnerOnlyUpdateBits) go to the owner alone: every other
@@ -59,6 +61,7 @@ bool ReadsSyncField(const SyncField<Level>& field, const Level& object, const en
                     std::optional<std::uint32_t> receiver) {
     if (field.audience == SyncAudience::Observers) return true;
     const std::optional<std::uint32_t> owner = identity ? identity->OwnerConnection() : std::nullopt;
+    if (field.audience == SyncAudience::OwnerAlone) return owner && owner == receiver;
     if (!owner) return true;
     if (!receiver) return false;
     return *owner == *receiver || SharedConnection(field, object) == receiver;
@@ -174,7 +177,9 @@ private:
     void ReadFirstState(Object& o) {
         unresolved_.clear();
         engine::NetworkReader reader(firstState_);
-        (ReadSyncFirstState<Levels>(o, Levels::SyncFields(), reader,
+        const engine::net::NetworkIdentity* identity = Identity();
+        const bool owned = identity && identity->IsOwned();
+        (ReadSyncFirstState<Levels>(o, Levels::SyncFields(), reader, owned,
                                     [&](const SyncField<Levels>& field, std::size_t start) {
                                         KeepIfUnresolved<Levels>(o, field, start, reader.Position());
                                     }),

@@ -66,6 +66,7 @@ void ClientObjects::OnSpawn(std::span<const std::uint8_t> payload) {
         engine::Destroy(*object);
         return;
     }
+    identity->owned_ = owned;  // a first state's reader may depend on it
     for (std::size_t i = 0; i < parts.size(); ++i) {
         engine::NetworkReader part(parts[i]);
         behaviours[i]->OnDeserialize(part, true);
@@ -78,7 +79,6 @@ void ClientObjects::OnSpawn(std::span<const std::uint8_t> payload) {
     object->SetPosition(position);
     identity->assetId = assetId;
     identity->netId_ = netId;
-    identity->owned_ = owned;
     objects_[netId] = identity;
     unresolved_.push_back(netId);
 }

@@ -93,6 +93,7 @@ public:
     void Disconnect(std::uint32_t connection, bool now) override;
     std::vector<TransportEvent> Service(std::uint32_t waitMs) override;
     void Close() override;
+    WireTraffic WireSent() const override { return wire; }
 
 private:
     TransportSettings settings;
@@ -111,6 +112,14 @@ private:
     };
     std::unordered_map<std::uint32_t, Waiting> waiting;
     std::uint32_t nextWatch = 0;
+    WireTraffic wire;  // the host's 32-bit totals, moved here after each service
+
+    void TakeTotals() {
+        wire.bytes += host->totalSentData;
+        wire.datagrams += host->totalSentPackets;
+        host->totalSentData = 0;
+        host->totalSentPackets = 0;
+    }
 
     // A disconnect asked for before (Disconnect without `now`) is only queued, behind
     // what was queued for that connection: this services the host, for kCloseLingerMs
@@ -303,6 +312,7 @@ std::vector<TransportEvent> DatagramTransport::Service(std::uint32_t waitMs) {
     if (got > 0) Handle(event, out);
     DropStuck(out);
     enet_host_flush(host);
+    TakeTotals();
     return out;
 }
 
@@ -317,6 +327,7 @@ void DatagramTransport::Close() {
     waiting.clear();
     pending.clear();
     enet_host_flush(host);
+    TakeTotals();
     enet_host_destroy(host);
     host = nullptr;
     server = false;

@@ -197,6 +197,7 @@ std::size_t NetworkServer::SendToReady(std::uint16_t type, std::span<const std::
 
 NetworkServer::Traffic NetworkServer::SentTraffic() const {
     Traffic now = traffic_;
+    now.wire = transport_.WireSent();
     const auto at = std::chrono::steady_clock::now();
     for (const auto& [id, since] : connectedAt_)
         now.connectionSeconds += std::chrono::duration<double>(at - since).count();
@@ -215,6 +216,7 @@ void NetworkServer::Gather(std::uint32_t id, std::vector<std::vector<std::uint8_
     if (batch.capacity() < std::max(BatchBytes, frame)) batch.reserve(std::max(BatchBytes, frame));
     MessageFrame::Append(batch, type, payload);
     traffic_.bytes += frame;
+    traffic_.bytesByType[type] += frame;
 }
 
 void NetworkServer::Flush(std::uint32_t id) {

@@ -93,9 +93,12 @@ public:
     std::size_t SendToReady(std::uint16_t type, std::span<const std::uint8_t> payload, std::uint8_t channel = 0);
 
     // What the remote connections were sent since the server was made: framed bytes handed
-    // to the transport, and the seconds (real time) the connections were up, summed.
+    // to the transport (in all and per message type), what the transport put on the wire
+    // for them, and the seconds (real time) the connections were up, summed.
     struct Traffic {
         std::uint64_t bytes = 0;
+        std::map<std::uint16_t, std::uint64_t> bytesByType;
+        WireTraffic wire;
         double connectionSeconds = 0;
         std::size_t connections = 0;
     };

@@ -1,6 +1,7 @@
 #include "engine/net/ServerObjects.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -39,11 +40,15 @@ ServerObjects::~ServerObjects() {
     server_.Disconnected.Unsubscribe(goneToken_);
 }
 
-std::vector<std::uint8_t> ServerObjects::SpawnPayload(NetworkIdentity& identity, std::uint32_t connection) {
+namespace {
+
+// The first state message; `part` hears of each component's part as it is written.
+template <class OnPart>
+std::vector<std::uint8_t> WriteSpawn(NetworkIdentity& identity, std::uint32_t connection, OnPart&& onPart) {
     engine::NetworkWriter writer;
     writer.WritePackedUInt32(identity.NetId());
     writer.WriteText(identity.assetId);
-    writer.WriteBool(identity.owner_ && *identity.owner_ == connection);
+    writer.WriteBool(identity.OwnerConnection() == connection);
     const Vector3 position = identity.Owner().Position();
     writer.WriteFloat(position.x);
     writer.WriteFloat(position.y);
@@ -55,8 +60,15 @@ std::vector<std::uint8_t> ServerObjects::SpawnPayload(NetworkIdentity& identity,
             throw engine::NetEncodingError("first state of " + behaviour->TypeName() + " above 65535 bytes");
         writer.WriteUInt16(static_cast<std::uint16_t>(part.Bytes().size()));
         for (std::uint8_t byte : part.Bytes()) writer.WriteByte(byte);
+        onPart(*behaviour, part.Bytes().size());
     }
     return writer.TakeBytes();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ServerObjects::SpawnPayload(NetworkIdentity& identity, std::uint32_t connection) {
+    return WriteSpawn(identity, connection, [](const NetworkBehaviour&, std::size_t) {});
 }
 
 std::uint32_t ServerObjects::Spawn(NetworkIdentity& identity, std::optional<std::uint32_t> owner) {
@@ -148,7 +160,10 @@ bool ServerObjects::HoldsBack(const NetworkIdentity& identity, std::uint32_t con
 
 void ServerObjects::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection) {
     identity.observers_.insert(connection.Id());
-    const std::vector<std::uint8_t> payload = SpawnPayload(identity, connection.Id());
+    const std::vector<std::uint8_t> payload =
+        WriteSpawn(identity, connection.Id(), [this](const NetworkBehaviour& behaviour, std::size_t bytes) {
+            traffic_[behaviour.TypeName()].firstStateBytes += bytes;
+        });
     spentBy_[connection.Id()] += payload.size();
     spent_ += payload.size();
     if (!connection.Send(ObjectMessage::Spawn, payload))
@@ -227,6 +242,8 @@ ServerObjects::Parts& ServerObjects::PartsOf(std::uint32_t netId, Spawned& spawn
         }
         parts.checker = added;
         parts.behaviours = identity.Behaviours();
+        parts.tallies.clear();
+        for (NetworkBehaviour* behaviour : parts.behaviours) parts.tallies.push_back(&traffic_[behaviour->TypeName()]);
     }
     return parts;
 }
@@ -266,9 +283,11 @@ void ServerObjects::Update(double now) {
                 ownerState_.WritePackedUInt32(netId);
             }
             bool ownerDiffers = false;
+            partBytes_.clear();
             for (NetworkBehaviour* b : behaviours) {
                 const std::size_t start = state_.Bytes().size();
                 const bool reported = b->OnSerialize(state_, false);
+                partBytes_.push_back(state_.Bytes().size() - start);
                 if (reported && b->IsDue(now) && b->syncChannel == channel) sent_.push_back(b);
                 if (!ownerObserves) continue;
                 if (b->OnSerializeOwnerUpdate(ownerState_)) {
@@ -278,14 +297,28 @@ void ServerObjects::Update(double now) {
                 }
             }
             if (sent_.empty()) continue;
-            for (NetworkBehaviour* b : sent_) b->MarkSent(now);
+            std::uint64_t receivers = 0;
             for (std::uint32_t observer : identity->observers_) {
                 NetworkConnection* connection = server_.Find(observer);
                 if (!connection || !connection->IsReady()) continue;
                 const bool own = ownerDiffers && observer == *owner;
-                connection->Send(ObjectMessage::State, own ? ownerState_.Bytes() : state_.Bytes(), channel);
+                receivers += connection->Send(ObjectMessage::State, own ? ownerState_.Bytes() : state_.Bytes(), channel);
             }
+            Tally(parts, receivers);
+            for (NetworkBehaviour* b : sent_) b->MarkSent(now);
         }
+    }
+}
+
+void ServerObjects::Tally(const Parts& parts, std::uint64_t receivers) {
+    if (receivers == 0) return;
+    for (std::size_t i = 0; i < parts.behaviours.size(); ++i) {
+        ComponentTraffic& tally = *parts.tallies[i];
+        tally.updateBytes += partBytes_[i] * receivers;
+        if (std::find(sent_.begin(), sent_.end(), parts.behaviours[i]) == sent_.end()) continue;
+        tally.updates += receivers;
+        for (std::uint32_t mask = parts.behaviours[i]->DirtyMask(); mask != 0; mask &= mask - 1)
+            tally.bitSends[std::countr_zero(mask)] += receivers;
     }
 }
 

@@ -35,6 +35,7 @@
 //   11 Destroy  packed net id
 //    8 State    packed net id, then the update parts
 // Main loop only. The objects must call Unspawn before they are destroyed.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -42,6 +43,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -113,6 +115,19 @@ public:
     // observe (the owner flag set for the owning connection).
     static std::vector<std::uint8_t> SpawnPayload(NetworkIdentity& identity, std::uint32_t connection);
 
+    // What the objects' messages carried, per networked component type, counted once for
+    // every connection a message went to: first-state bytes, update-part bytes, and per
+    // dirty bit how often a part that had it set went out. A diagnostic of where the
+    // bandwidth goes, for the operators and the benchmarks; the message headers and net ids
+    // are in the server's per-type traffic only.
+    struct ComponentTraffic {
+        std::uint64_t firstStateBytes = 0;
+        std::uint64_t updateBytes = 0;
+        std::uint64_t updates = 0;  // parts that went out with a dirty mask
+        std::array<std::uint64_t, 32> bitSends{};
+    };
+    const std::map<std::string, ComponentTraffic>& TrafficByComponent() const { return traffic_; }
+
 private:
     // What the per-frame schedule needs of each spawned object, found again only when its
     // object's component count changed.
@@ -120,12 +135,13 @@ private:
         std::size_t components = 0;
         NetworkProximityChecker* checker = nullptr;
         std::vector<NetworkBehaviour*> behaviours;
+        std::vector<ComponentTraffic*> tallies;  // each behaviour's entry of traffic_
     };
     struct Spawned {
         NetworkIdentity* identity;
         Parts parts;
     };
-    static Parts& PartsOf(std::uint32_t netId, Spawned& spawned, double now);
+    Parts& PartsOf(std::uint32_t netId, Spawned& spawned, double now);
 
     // Whether a spawn of the object to the connection waits for a later frame.
     bool HoldsBack(const NetworkIdentity& identity, std::uint32_t connection) const;
@@ -134,6 +150,8 @@ private:
     void SendWaitingSpawns();
     void ForgetWaiting(std::uint32_t netId);
     void EraseWaiting(std::uint32_t netId, std::uint32_t connection);
+    // Counts the message just written (parts in partBytes_, due ones in sent_) for its receivers.
+    void Tally(const Parts& parts, std::uint64_t receivers);
 
     NetworkServer& server_;
     ObserverRule rule_;
@@ -143,7 +161,9 @@ private:
     engine::NetworkWriter ownerState_;  // the copy for the owner, when it differs
     std::vector<NetworkBehaviour*> sent_;
     std::vector<std::uint32_t> leaving_;  // a rebuild's connections that stop observing, kept for its capacity
+    std::vector<std::size_t> partBytes_;  // each component's part of that message
     std::map<std::uint32_t, NetworkIdentity*> players_;
+    std::map<std::string, ComponentTraffic> traffic_;
     std::uint32_t nextId_ = 1;
     // The spawns waiting, as (net id, connection), and each connection's in their order (an
     // entry no longer in waiting_ is skipped).

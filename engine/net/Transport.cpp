@@ -65,6 +65,8 @@ std::vector<TransportEvent> Transport::Service(std::uint32_t waitMs) {
     return impl_->link ? impl_->link->Service(waitMs) : std::vector<TransportEvent>{};
 }
 
+WireTraffic Transport::WireSent() const { return impl_->link ? impl_->link->WireSent() : WireTraffic{}; }
+
 void Transport::Close() {
     if (impl_->link) impl_->link->Close();
 }

@@ -68,6 +68,14 @@ struct TransportResult {
     explicit operator bool() const { return ok; }
 };
 
+// What a host put on the wire: datagram bytes with the library's own headers,
+// acknowledgements and pings (IP and UDP headers aside), and the datagrams. Zero over
+// WebSocket, whose framing is not counted.
+struct WireTraffic {
+    std::uint64_t bytes = 0;
+    std::uint64_t datagrams = 0;
+};
+
 class Transport {
 public:
     explicit Transport(TransportSettings settings = {});
@@ -114,6 +122,9 @@ public:
     // then disconnects every other connection at once, without events, and closes the
     // host. Listen or Connect may be called again.
     void Close();
+
+    // What the open host, or the last one closed, put on the wire since it was made.
+    WireTraffic WireSent() const;
 
 private:
     struct Impl;

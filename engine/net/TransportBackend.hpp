@@ -26,6 +26,8 @@ public:
     virtual void Disconnect(std::uint32_t connection, bool now) = 0;
     virtual std::vector<TransportEvent> Service(std::uint32_t waitMs) = 0;
     virtual void Close() = 0;
+    // What the host put on the wire since it was made (see Transport::WireSent).
+    virtual WireTraffic WireSent() const { return {}; }
 };
 
 std::unique_ptr<TransportBackend> MakeDatagramTransport(const TransportSettings& settings);

@@ -270,7 +270,7 @@ TEST_F(PlayerTradeTest, CancelEndsTheTradeForBothAndClearsTheOffers) {
         << "the owner's copy follows";
 }
 
-TEST_F(PlayerTradeTest, ThePartnerReadsTheInventoryOnlyWhileTheTradeLasts) {
+TEST_F(PlayerTradeTest, ThePartnerReadsTheInventoryAndOfferOnlyWhileTheTradeLasts) {
     const std::size_t carol = AddTrader("Carol", 3, 0);  // sees both, trades with neither
     Trade({{3, SampleItem(kPotion, 5)}}, {{0, SampleItem(kSword)}});
     Step();  // the trade started: each inventory is shared with the partner
@@ -288,6 +288,7 @@ TEST_F(PlayerTradeTest, ThePartnerReadsTheInventoryOnlyWhileTheTradeLasts) {
     EXPECT_EQ(seen->inventory()[3], SampleItem(kPotion, 5));
     EXPECT_EQ(seen->inventory()[4], SampleItem(kJelly, 2));
     EXPECT_TRUE(CopyOf(carol, a)->inventory().empty());
+    EXPECT_TRUE(CopyOf(carol, a)->tradeOfferItems().empty()) << "the offer is shared like the inventory";
 
     // The end of the trade takes it away again; the owner's own copy keeps it.
     Send(b, kCmdTradeCancel);
@@ -297,6 +298,7 @@ TEST_F(PlayerTradeTest, ThePartnerReadsTheInventoryOnlyWhileTheTradeLasts) {
     EXPECT_EQ(P(a).state(), Entity::kIdle);
     EXPECT_TRUE(CopyOf(b, a)->inventory().empty());
     EXPECT_TRUE(CopyOf(a, b)->inventory().empty());
+    EXPECT_TRUE(CopyOf(b, a)->tradeOfferItems().empty());
     EXPECT_EQ(CopyOf(a, a)->inventory(), P(a).inventory());
     P(a).InventorySet(5, SampleItem(kJelly, 1));
     Settle();

@@ -315,10 +315,12 @@ TEST_F(PlayerWireTest, AFreshPlayerIsOnlineAndItsFirstStateReachesEveryClient) {
     const std::size_t bob = AddPlayer("Bob");
     EXPECT_EQ(Player::FindOnline("Alice"), &P(alice));
     EXPECT_EQ(Player::FindOnline("Bob"), &P(bob));
+    ASSERT_NE(CopyOf(alice, alice), nullptr);
+    ASSERT_NE(CopyOf(bob, alice), nullptr);
+    EXPECT_EQ(CopyOf(alice, alice)->tradeOfferItems(), std::vector<std::int32_t>(6, -1));
+    EXPECT_TRUE(CopyOf(bob, alice)->tradeOfferItems().empty()) << "the offer is the owner's and its partner's";
     for (std::size_t c : {alice, bob}) {
         const Player* copy = CopyOf(c, alice);
-        ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->tradeOfferItems(), std::vector<std::int32_t>(6, -1));
         EXPECT_EQ(copy->tradeStatus(), TradeStatus::Free);
         EXPECT_EQ(copy->tradeOfferGold(), 0);
         EXPECT_EQ(copy->nextRiskyActionTime(), 0);
@@ -370,6 +372,9 @@ TEST_F(PlayerWireTest, WhatOnlyTheOwnerReadsReachesTheOwnerAloneTheRestEveryObse
         p.SkillsAdd(skill);
         p.setGold(1234);
         p.setTrash(SampleItem("체력 물약", 2));
+        p.setExperienceField(300);
+        p.setSkillExperience(40);
+        p.setCoins(7);
     });
     const std::size_t bob = AddPlayer("Bob");  // Alice arrives in Bob's first states
     Settle();
@@ -377,17 +382,39 @@ TEST_F(PlayerWireTest, WhatOnlyTheOwnerReadsReachesTheOwnerAloneTheRestEveryObse
     const Player* seen = CopyOf(bob, alice);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(seen, nullptr);
+    // Each field only the owner reads: the owner's copy holds the server's value, another
+    // client's copy holds the empty one.
+    struct OwnerOnly {
+        const char* field;
+        std::function<bool(const Player&)> equal;  // the copy's value is the server's
+        std::function<bool(const Player&)> empty;
+    };
+    const Player& server = P(alice);
+    const OwnerOnly fields[] = {
+        {"inventory", [&](const Player& c) { return c.inventory() == server.inventory(); },
+         [](const Player& c) { return c.inventory().empty(); }},
+        {"quests", [&](const Player& c) { return c.quests() == server.quests(); },
+         [](const Player& c) { return c.quests().empty(); }},
+        {"equipment", [&](const Player& c) { return c.equipment() == server.equipment(); },
+         [](const Player& c) { return c.equipment().empty(); }},
+        {"gold", [&](const Player& c) { return c.gold() == server.gold(); },
+         [](const Player& c) { return c.gold() == 0; }},
+        {"trash", [&](const Player& c) { return c.trash() == server.trash(); },
+         [](const Player& c) { return c.trash().IsEmpty(); }},
+        {"experience", [&](const Player& c) { return c.experienceField() == server.experienceField(); },
+         [](const Player& c) { return c.experienceField() == 0; }},
+        {"skill experience", [&](const Player& c) { return c.skillExperience() == server.skillExperience(); },
+         [](const Player& c) { return c.skillExperience() == 0; }},
+        {"coins", [&](const Player& c) { return c.coins() == server.coins(); },
+         [](const Player& c) { return c.coins() == 0; }},
+        {"trade offer", [&](const Player& c) { return c.tradeOfferItems() == server.tradeOfferItems(); },
+         [](const Player& c) { return c.tradeOfferItems().empty(); }},
+    };
     auto expectLists = [&](const char* when) {
-        EXPECT_EQ(own->inventory(), P(alice).inventory()) << when;
-        EXPECT_EQ(own->quests(), P(alice).quests()) << when;
-        EXPECT_EQ(own->equipment(), P(alice).equipment()) << when;
-        EXPECT_EQ(own->gold(), P(alice).gold()) << when;
-        EXPECT_EQ(own->trash(), P(alice).trash()) << when;
-        EXPECT_TRUE(seen->inventory().empty()) << when;
-        EXPECT_TRUE(seen->quests().empty()) << when;
-        EXPECT_TRUE(seen->equipment().empty()) << when;
-        EXPECT_EQ(seen->gold(), 0) << when;
-        EXPECT_TRUE(seen->trash().IsEmpty()) << when;
+        for (const OwnerOnly& f : fields) {
+            EXPECT_TRUE(f.equal(*own)) << when << ": the owner's " << f.field;
+            EXPECT_TRUE(f.empty(*seen)) << when << ": another client's " << f.field;
+        }
         for (const Player* copy : {own, seen}) {
             EXPECT_EQ(copy->skills(), P(alice).skills()) << when;
             EXPECT_EQ(copy->equipmentView(), P(alice).equipmentView()) << when;
@@ -422,16 +449,33 @@ TEST_F(PlayerWireTest, WhatOnlyTheOwnerReadsReachesTheOwnerAloneTheRestEveryObse
     EXPECT_EQ(own->quests()[0].killed, 2);
     EXPECT_EQ(seen->equipmentView().items, (std::vector<std::int32_t>{0, sword.item.hash}));
 
-    // Gold and the trash alone change: the owner's update carries them, the others' leaves
+    // Only owner-only fields change: the owner's update carries them, the others' leaves
     // them out.
     P(alice).setGold(99);
     P(alice).setTrash(SampleItem("체력 물약", 1));
+    P(alice).setExperienceField(301);
+    P(alice).setSkillExperience(41);
+    P(alice).setCoins(8);
+    P(alice).TradeOfferItemsSet(1, 0);
     Frame();
     Settle();
-    expectLists("gold and trash alone");
+    expectLists("owner-only fields alone");
     EXPECT_EQ(own->gold(), 99);
     EXPECT_EQ(own->trash().amount, 1);
+    EXPECT_EQ(own->experienceField(), 301);
+    EXPECT_EQ(own->coins(), 8);
+    EXPECT_EQ(own->tradeOfferItems()[1], 0);
     EXPECT_FALSE(Logged("dropped"));
+
+    // A client that arrives now reads the others' first states without the fields that are
+    // the owner's alone, to the last byte (a first state that did not read exactly would
+    // leave it without the copy).
+    const std::size_t carol = AddPlayer("Carol");
+    Settle();
+    ASSERT_NE(CopyOf(carol, alice), nullptr);
+    for (const OwnerOnly& f : fields) EXPECT_TRUE(f.empty(*CopyOf(carol, alice))) << "a late client's " << f.field;
+    EXPECT_EQ(CopyOf(carol, alice)->equipmentView(), P(alice).equipmentView());
+    EXPECT_FALSE(Logged("did not read exactly"));
 }
 
 }  // namespace

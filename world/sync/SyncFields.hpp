@@ -36,8 +36,13 @@ enum class SyncType { Text, Reference, Int, Long, Float, Bool, Record, List };
 // record's `writeEmpty` writes) in first states, never gets its list changes, and gets
 // updates whose mask lacks the field's bit. On an object that no connection owns (monsters,
 // drops) an owner-only field travels to every observer like the rest. Only lists can be
-// shared (an update is one message for the owner and one for the rest).
-enum class SyncAudience : std::uint8_t { Observers, Owner };
+// shared (an update is one message for the owner and one for the rest). OwnerAlone: a field
+// that is not a list, of a class whose objects a client owns (players), that the owning
+// client alone reads: it is in the first state of that client only and left out of every
+// other client's (not written empty), whether or not a client owns the object; a client
+// reads it in the first states of the objects it owns only. Its updates travel as an
+// owner-only field's.
+enum class SyncAudience : std::uint8_t { Observers, Owner, OwnerAlone };
 
 template <class C>
 struct SyncField {
@@ -66,6 +71,7 @@ template <class C, std::size_t N>
 constexpr bool OwnerOnlyFieldsHaveEmptyForms(const std::array<SyncField<C>, N>& fields) {
     for (const auto& field : fields) {
         if (field.type != SyncType::List && field.sharedWith != nullptr) return false;
+        if (field.audience == SyncAudience::OwnerAlone && field.type == SyncType::List) return false;
     }
     return true;
 }
@@ -75,7 +81,7 @@ template <class C>
 std::uint32_t OwnerOnlyUpdateBits(std::span<const SyncField<C>> fields) {
     std::uint32_t bits = 0;
     for (const auto& field : fields)
-        if (field.audience == SyncAudience::Owner && field.type != SyncType::List) bits |= field.bit;
+        if (field.audience != SyncAudience::Observers && field.type != SyncType::List) bits |= field.bit;
     return bits;
 }
 
@@ -163,14 +169,14 @@ bool SetSyncValue(SyncMask& mask, T& stored, U&& value, std::uint32_t bit) {
 
 // The first state of one class level: every field in bit order, no mask. `reads(field)`
 // tells whether the receiver reads an owner-only field; one it does not read is written
-// empty (WriteSyncEmpty).
+// empty (WriteSyncEmpty), or left out when it is the owner's alone.
 template <class C, class Reads>
 void WriteSyncFirstState(const C& object, std::span<const SyncField<C>> fields, engine::NetworkWriter& out,
                          Reads&& reads) {
     for (const auto& field : fields) {
         if (!field.write) continue;
-        if (field.audience == SyncAudience::Owner && !reads(field)) {
-            WriteSyncEmpty(field, out);
+        if (field.audience != SyncAudience::Observers && !reads(field)) {
+            if (field.audience == SyncAudience::Owner) WriteSyncEmpty(field, out);
             continue;
         }
         field.write(object, out);
@@ -197,16 +203,18 @@ bool WriteSyncUpdate(const C& object, std::span<const SyncField<C>> fields, std:
 }
 
 // Reads a first state of one class level (the mirror of WriteSyncFirstState); `read`
-// (field, start) runs after each field read, with the field's offset in `in`.
+// (field, start) runs after each field read, with the field's offset in `in`. `owned`: the
+// object is this client's, so the fields that are the owner's alone are in it.
 template <class C>
 void ReadSyncFirstState(C& object, std::span<const SyncField<C>> fields, engine::NetworkReader& in) {
     for (const auto& field : fields)
         if (field.read) field.read(object, in);
 }
 template <class C, class Read>
-void ReadSyncFirstState(C& object, std::span<const SyncField<C>> fields, engine::NetworkReader& in, Read&& read) {
+void ReadSyncFirstState(C& object, std::span<const SyncField<C>> fields, engine::NetworkReader& in, bool owned,
+                        Read&& read) {
     for (const auto& field : fields) {
-        if (!field.read) continue;
+        if (!field.read || (field.audience == SyncAudience::OwnerAlone && !owned)) continue;
         const std::size_t start = in.Position();
         field.read(object, in);
         read(field, start);

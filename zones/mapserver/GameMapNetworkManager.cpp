@@ -28,6 +28,7 @@
 #include "zones/mapserver/GameMapRoom.hpp"
 #include "zones/mapserver/StandInMapPlayers.hpp"
 #include "zones/mapserver/StandInMover.hpp"
+#include "zones/mapserver/TrafficReport.hpp"
 
 namespace zarvo {
 namespace {
@@ -458,6 +459,9 @@ void GameMapNetworkManager::OnApplicationQuit() {
             traffic.connectionSeconds > 0 ? static_cast<double>(traffic.bytes) / traffic.connectionSeconds : 0.0,
             static_cast<unsigned long long>(traffic.bytes), traffic.connectionSeconds, traffic.connections);
         Logs::Info(line);
+        for (const std::string& part :
+             TrafficLines({}, TrafficSnapshot::Of(*server_, objects_.get()), traffic.connectionSeconds))
+            Logs::Info(engine::SceneManager::ActiveSceneName() + " " + part);
     }
     SaveCharacters();
     if (client_ && client_->IsConnected()) StopClient();

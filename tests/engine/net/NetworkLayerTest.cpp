@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,10 +151,13 @@ TEST_P(Layer, AFramesMessagesArriveWholeAndInOrderAlsoWhenTheConnectionIsEndedAf
         bytes += payload.size() + MessageFrame::HeaderBytes;
     }
     EXPECT_EQ(server.SentTraffic().bytes, bytes);
+    EXPECT_EQ(server.SentTraffic().bytesByType, (std::map<std::uint16_t, std::uint64_t>{{kPong, bytes}}));
     EXPECT_EQ(server.SentTraffic().connections, 1u);
     to.Disconnect();
     ASSERT_TRUE(Until([&] { return Has("client-"); }));
     EXPECT_EQ(got, sent);
+    // Over datagrams the wire carried the payloads and the library's own headers besides.
+    if (server.Kind() == TransportKind::Datagram) EXPECT_GT(server.SentTraffic().wire.bytes, bytes);
 }
 
 TEST_P(Layer, AHostsOwnClientTalksThroughTheInProcessLink) {
