@@ -27,9 +27,7 @@ void DatabaseGuildStore::Write(const std::string& row, std::function<bool()> bod
             return result;
         },
         [writing, row, done = std::move(done)](StoreResult<bool> r) {
-            const auto rows = writing.lock();
-            if (!rows) return;
-            if (!row.empty())
+            if (const auto rows = writing.lock(); rows && !row.empty())
                 if (auto it = rows->find(row); it != rows->end() && --it->second <= 0) rows->erase(it);
             if (done) done(r.IsOk() && r.Value());
         });

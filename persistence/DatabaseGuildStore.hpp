@@ -4,8 +4,8 @@
 // database worker that the character saves use, so a guild write and a save run in the
 // order they were asked, and stopping the worker commits what was asked. A failure is
 // logged, rolled back and answered with false. The answers run on the main loop (the
-// worker's hand-over) in the order of the calls; those that arrive after this store went
-// are dropped. Called on the main loop only.
+// worker's hand-over) in the order of the calls, also after this store went (what waits
+// for them must not wait forever). Called on the main loop only.
 #include <map>
 #include <memory>
 
@@ -34,7 +34,7 @@ private:
 
     std::shared_ptr<DatabaseWorker> worker_;
     // Writes under way per character row; the answers hold it weakly, so one that arrives
-    // after the store went changes nothing.
+    // after the store went counts nothing down.
     std::shared_ptr<std::map<std::string, int>> writing_ = std::make_shared<std::map<std::string, int>>();
 };
 

@@ -111,12 +111,16 @@ TEST_F(GuildChannelsTest, WritesRunInTheirOrderAndStoppingCommitsThem) {
     store.SaveNotice("Knights", "second", note("notice"));
     store.RemoveMember("Knights", "Ann", note("leave"));
     store.AddMember("Knights", "Ann", GuildRank::Vice, note("join"));
+    {
+        DatabaseGuildStore gone{worker};  // a store that goes with its write out still answers it
+        gone.SaveNotice("Knights", "third", note("gone"));
+    }
     worker->Stop();  // as at quit: nothing asked is lost
-    EXPECT_EQ(Database::ExecuteScalar("SELECT notice FROM guild_info WHERE name='Knights'").AsText(), "second");
+    EXPECT_EQ(Database::ExecuteScalar("SELECT notice FROM guild_info WHERE name='Knights'").AsText(), "third");
     EXPECT_EQ(Database::ExecuteScalar("SELECT guild || ':' || guildRank FROM characters WHERE name='Ann'").AsText(),
               "Knights:" + std::to_string(static_cast<int>(GuildRank::Vice)));
     RunHanded();
-    EXPECT_EQ(answers, (std::vector<std::string>{"create", "notice", "notice", "leave", "join"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"create", "notice", "notice", "leave", "join", "gone"}));
     EXPECT_FALSE(store.WritingRowOf("Ann")) << "every write answered";
 
     store.SaveNotice("Knights", "late", note("late"));
