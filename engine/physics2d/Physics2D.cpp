@@ -110,6 +110,16 @@ using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
 Pair MakePair(std::uint32_t a, std::uint32_t b) { return a < b ? Pair{a, b} : Pair{b, a}; }
 
+// Two colliders that touch, ordered by their ids, with their records (valid while both
+// colliders stay in the world: a removal takes its pairs out of the touching list).
+struct Touch {
+    Pair ids;
+    ColliderRecord* first = nullptr;
+    ColliderRecord* second = nullptr;
+    bool operator<(const Touch& other) const { return ids < other.ids; }
+    bool operator==(const Touch& other) const { return ids == other.ids; }
+};
+
 bool InMask(int layerMask, int layer) { return ((static_cast<unsigned>(layerMask) >> layer) & 1u) != 0; }
 
 bool IsUprightRectangle(const b2PolygonShape& polygon) {
@@ -174,8 +184,8 @@ struct World {
     std::vector<BodyRecord*> bodyList;
     std::vector<ColliderRecord*> owning;
     std::vector<std::uint32_t> dirtyIds;  // colliders to build (some may be built already)
-    std::vector<Pair> touching;           // sorted pairs of ids that touch, at least one a trigger
-    std::vector<Pair> spareTouching;      // the step before's, kept for its capacity
+    std::vector<Touch> touching;          // sorted pairs that touch, at least one a trigger
+    std::vector<Touch> spareTouching;     // the step before's, kept for its capacity
     std::uint32_t ignoredLayers[32] = {};
     std::set<Pair> ignoredPairs;
     b2DynamicTree trees[32];
@@ -188,7 +198,7 @@ struct World {
     std::uint64_t syncedLayers = ~std::uint64_t{0};
     bool movePending = true;
     std::vector<Fixture*> found;  // a query's, kept for its capacity
-    std::vector<std::pair<Pair, Report>> spareReports;  // a step's, kept for its capacity
+    std::vector<std::pair<Touch, Report>> spareReports;  // a step's, kept for its capacity
     std::uint64_t removals = 0;   // colliders taken out of the world so far
 
     World() {
@@ -365,17 +375,17 @@ struct World {
 
     // The pairs that touch, at least one a trigger, between the shapes of layer `a` (its
     // triggers only, or all) and those in the tree of layer `b`.
-    void Walk(int a, int b, bool triggersOnly, std::vector<Pair>& out) {
+    void Walk(int a, int b, bool triggersOnly, std::vector<Touch>& out) {
         struct Callback {
             World* world;
             const b2DynamicTree* tree;
             const Fixture* fixture;
             b2Transform xf;
-            std::vector<Pair>* out;
+            std::vector<Touch>* out;
             bool QueryCallback(int32 proxy) {
                 const Fixture& other = *static_cast<const Fixture*>(tree->GetUserData(proxy));
-                const ColliderRecord& ra = *fixture->record;
-                const ColliderRecord& rb = *other.record;
+                ColliderRecord& ra = *fixture->record;
+                ColliderRecord& rb = *other.record;
                 // As in a dynamics engine: shapes of one body never meet, nor two static
                 // ones; two solid colliders have nothing to report.
                 if (ra.BodyKey() == rb.BodyKey() || !(ra.trigger || rb.trigger) || !(ra.Mobile() || rb.Mobile()))
@@ -384,7 +394,8 @@ struct World {
                 const Pair pair = MakePair(ra.collider->Id(), rb.collider->Id());
                 if (!world->ignoredPairs.empty() && world->ignoredPairs.count(pair)) return true;
                 const b2Transform xfb = rb.Xf();
-                if (Overlap(*fixture, xf, other, xfb)) out->push_back(pair);
+                if (Overlap(*fixture, xf, other, xfb))
+                    out->push_back(pair.first == ra.collider->Id() ? Touch{pair, &ra, &rb} : Touch{pair, &rb, &ra});
                 return true;
             }
         } callback{this, &trees[b], nullptr, {}, &out};
@@ -399,7 +410,7 @@ struct World {
     }
 
     // The touching pairs now, sorted, into `now` (cleared first).
-    void Touching(std::vector<Pair>& now) {
+    void Touching(std::vector<Touch>& now) {
         now.clear();
         for (int a = 0; a < 32; ++a) {
             if (byLayer[a].empty()) continue;
@@ -451,11 +462,14 @@ struct World {
         }
     }
 
-    // Both sides hear the report, as long as both colliders are still in the world.
-    void Deliver(const Pair& pair, Report report) {
-        ColliderRecord* a = Find(pair.first);
-        ColliderRecord* b = Find(pair.second);
-        if (!a || !b) return;
+    // Both sides hear the report, as long as both colliders are still in the world: the
+    // pair's records while nothing was removed since the step began (`removalsBefore`),
+    // else looked up again.
+    void Deliver(const Touch& touch, Report report, std::uint64_t removalsBefore) {
+        const Pair& pair = touch.ids;
+        ColliderRecord* a = touch.first;
+        ColliderRecord* b = touch.second;
+        if (removals != removalsBefore && (!(a = Find(pair.first)) || !(b = Find(pair.second)))) return;
         Collider2D& ca = *a->collider;
         Collider2D& cb = *b->collider;
         const std::uint64_t removed = removals;
@@ -481,10 +495,10 @@ struct World {
         Sync();
         // The step's lists take the capacity of the last step's (no allocation in a steady
         // step); they are locals while the reports run, which may take colliders out.
-        std::vector<Pair> before = std::move(touching);
+        std::vector<Touch> before = std::move(touching);
         touching = std::move(spareTouching);
         Touching(touching);
-        std::vector<std::pair<Pair, Report>> reports = std::move(spareReports);
+        std::vector<std::pair<Touch, Report>> reports = std::move(spareReports);
         reports.clear();
         std::size_t i = 0, j = 0;
         while (i < before.size() || j < touching.size()) {
@@ -497,7 +511,8 @@ struct World {
                 ++i;
             }
         }
-        for (const auto& [pair, report] : reports) Deliver(pair, report);
+        const std::uint64_t removalsBefore = removals;
+        for (const auto& [touch, report] : reports) Deliver(touch, report, removalsBefore);
         spareTouching = std::move(before);
         spareReports = std::move(reports);
     }
@@ -512,9 +527,9 @@ struct World {
         all.pop_back();
         colliders.erase(it);
         std::vector<Pair> ended;
-        std::erase_if(touching, [&](const Pair& p) {
-            const bool mine = p.first == c.Id() || p.second == c.Id();
-            if (mine) ended.push_back(p);
+        std::erase_if(touching, [&](const Touch& t) {
+            const bool mine = t.ids.first == c.Id() || t.ids.second == c.Id();
+            if (mine) ended.push_back(t.ids);
             return mine;
         });
         // The collider has left the world; each partner still in it hears Exit, and so do

@@ -218,6 +218,27 @@ TEST_F(Physics2DTest, DestroyedPartnersAndFailingListenersLeaveTheOthersReported
     EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), player.GetComponent<Collider2D>());
 }
 
+// Switches a collider off when it hears its first report.
+class Switcher : public engine::Component, public engine::ITriggerListener2D {
+public:
+    Collider2D* victim = nullptr;
+    void OnTriggerEnter2D(Collider2D&) override { victim->SetEnabled(false); }
+};
+
+// A report that takes a collider out of the world leaves the step's later reports of it
+// unsaid (and its partner hears it leave), though the step found its pairs before.
+TEST_F(Physics2DTest, AColliderTakenOutByAReportIsNotReportedLaterInTheStep) {
+    auto& coin = Trigger("Coin", {0, 0}, {1, 1});
+    auto& gem = Trigger("Gem", {0, 0}, {1, 1});
+    coin.Owner().AddComponent<Switcher>().victim = &gem;
+    Creature("Player", {0, 0});
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Enter Player", "Player Exit Gem", "Gem Exit Player",
+                                                "Player Enter Coin"}));
+    Steps(1);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Coin Stay Player", "Player Stay Coin"}));
+}
+
 TEST_F(Physics2DTest, NonTriggersIgnoredLayersAndIgnoredPairsReportNothing) {
     auto& a = Creature("A", {0, 0});
     auto& b = Creature("B", {0.3f, 0});
