@@ -219,10 +219,10 @@ def dropdown(name, x, y, w, h, options):
 
 
 def games_row():
-    return obj("GamesListUiItem", [rect(0, 0, 768, 40), image([0.18, 0.21, 0.3]),
-                                   {"type": "Button", "fields": {"normalColor": [1, 1, 1],
-                                                                 "highlightedColor": [1, 1, 1],
-                                                                 "pressedColor": [0.9, 0.9, 0.9]}},
+    row = [0.18, 0.21, 0.3]  # the row's button paints its image: the same colour, darker pressed
+    return obj("GamesListUiItem", [rect(0, 0, 768, 40), image(row),
+                                   {"type": "Button", "fields": {"normalColor": row, "highlightedColor": row,
+                                                                 "pressedColor": [0.15, 0.18, 0.26]}},
                                    {"type": "GamesListUiItem"}],
                [label("Name", 12, 0, 360, 40, "", 18, 3), label("Online", 380, 0, 120, 40, "", 18),
                 label("MapName", 510, 0, 200, 40, "", 18), obj("LockImage", [rect(730, 10, 20, 20),

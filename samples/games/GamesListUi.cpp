@@ -63,7 +63,14 @@ void GamesListUiItem::Setup(const GameInfoPacket& data) {
 
 void GamesListUiItem::SetIsSelected(bool selected) {
     IsSelected = selected;
-    if (BgImage) BgImage->color = selected ? SelectedBgColor : DefaultBgColor;
+    const engine::Color bg = selected ? SelectedBgColor : DefaultBgColor;
+    if (BgImage) BgImage->color = bg;
+    // The row's button paints the image in every frame, so the row's colour is its
+    // button's too: the same while hovered, a little darker while pressed.
+    if (RowButton) {
+        RowButton->normalColor = RowButton->highlightedColor = bg;
+        RowButton->pressedColor = {bg.r * 0.85f, bg.g * 0.85f, bg.b * 0.85f, bg.a};
+    }
 }
 
 void GamesListUiItem::OnClick() {

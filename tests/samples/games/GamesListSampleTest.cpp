@@ -192,10 +192,15 @@ TEST_F(GamesListSampleTest, RowsShowTheGamesAndOneCanBeSelected) {
     rows[1]->RowButton->onClick.Invoke();
     EXPECT_EQ(games.GetSelectedItem(), rows[1]);
     EXPECT_TRUE(games.GameJoinButton->interactable);
+    Step(0.02);  // the row's button paints the row in every frame: it keeps the row's colour
     EXPECT_EQ(rows[1]->BgImage->color, rows[1]->SelectedBgColor);
+    EXPECT_EQ(rows[0]->BgImage->color, rows[0]->DefaultBgColor);
+    EXPECT_NE(rows[0]->DefaultBgColor, rows[1]->SelectedBgColor);
     rows[2]->RowButton->onClick.Invoke();  // the selection moves
+    Step(0.02);
     EXPECT_EQ(games.GetSelectedItem(), rows[2]);
     EXPECT_EQ(rows[1]->BgImage->color, rows[1]->DefaultBgColor);
+    EXPECT_EQ(rows[2]->BgImage->color, rows[2]->SelectedBgColor);
     rows[2]->RowButton->onClick.Invoke();  // and goes
     EXPECT_EQ(games.GetSelectedItem(), nullptr);
     EXPECT_FALSE(games.GameJoinButton->interactable);
