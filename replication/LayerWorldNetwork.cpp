@@ -11,6 +11,7 @@
 #include "framework/logging/Logs.hpp"
 #include "player/Player.hpp"
 #include "replication/CorvinLimitWorkaround.hpp"
+#include "replication/NetworkTime.hpp"
 #include "replication/WorldStates.hpp"
 #include "world/creatures/Monster.hpp"
 
@@ -135,6 +136,8 @@ engine::Event<Entity&, std::uint32_t, SyncListOp, std::size_t>& ClientListChange
 
 bool LayerWorldNetwork::IsServer() const { return NetworkSides::Current().IsServer(); }
 bool LayerWorldNetwork::IsClient() const { return NetworkSides::Current().IsClient(); }
+
+double LayerWorldNetwork::ServerClockOffset() const { return NetworkTime::offset(); }
 
 std::optional<std::size_t> LayerWorldNetwork::ObserverCount(const engine::GameObject& object) const {
     if (!IsServer()) return std::nullopt;

@@ -38,6 +38,7 @@ public:
     // Through the object's proximity component (hidden by force); hiding rebuilds the
     // observers at once, showing at the component's next periodic rebuild.
     void SetHidden(engine::GameObject& object, bool hidden) override;
+    double ServerClockOffset() const override;
     void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op, std::size_t index) override;
 };
 

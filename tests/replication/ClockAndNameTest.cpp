@@ -9,9 +9,12 @@
 #include "engine/net/NetworkWriter.hpp"
 #include "replication/NetworkName.hpp"
 #include "replication/NetworkNpcOffers.hpp"
+#include "replication/LayerWorldNetwork.hpp"
 #include "replication/NetworkTime.hpp"
 #include "tests/replication/ReplicationTestSupport.hpp"
 #include "world/creatures/Npc.hpp"
+#include "world/services/WorldNetwork.hpp"
+#include "world/skills/Skill.hpp"
 
 namespace zarvo::test {
 namespace {
@@ -79,6 +82,32 @@ TEST_F(ClockAndNameTest, AClientTakesTheOffsetAtEachReceptionWithoutTravelTime) 
     engine::NetworkReader third(sent);
     time.OnDeserialize(third, true);
     EXPECT_EQ(NetworkTime::offset(), 0);
+}
+
+// The end times a client holds are the server's (a cooldown over when the server loaded
+// the character, a cast ending 1.5 s on): the client reads them against the server's
+// clock, not its own game clock, which started later and lost what its long frames lost.
+TEST_F(ClockAndNameTest, AClientReadsTheServersEndTimesAgainstTheServersClock) {
+    LayerWorldNetwork network;
+    WorldNetwork::Install(&network);
+    engine::net::NetworkSides::Current() = {nullptr, nullptr, &host, nullptr};
+    clock->Set(0);
+    Frames(8, 0.25);  // local game time 2.0
+    GameObject& object = GameObject::Create("Clock");
+    auto& time = object.AddComponent<NetworkTime>();
+    const Bytes sent = FloatBytes(1000.5f);
+    engine::NetworkReader reader(sent);
+    time.OnDeserialize(reader, false);
+
+    Skill loaded, casting;
+    loaded.cooldownEnd = 1000.5f;
+    casting.castTimeEnd = 1002.0f;
+    EXPECT_EQ(Entity::NetworkNow(), 1000.5);
+    EXPECT_TRUE(loaded.IsReady(Entity::NetworkNow())) << "ready on the server, ready here";
+    EXPECT_FLOAT_EQ(casting.CastTimeRemaining(Entity::NetworkNow()), 1.5f);
+    Frames(4, 0.25);
+    EXPECT_FLOAT_EQ(casting.CastTimeRemaining(Entity::NetworkNow()), 0.5f);
+    WorldNetwork::Install(nullptr);
 }
 
 TEST_F(ClockAndNameTest, TheNameTravelsInTheFirstStateAndInEveryUpdateOfItsObject) {

@@ -61,6 +61,14 @@ public:
         if (!exit) return -1;
         return exit->kind == engine::process::ExitStatus::Kind::Exited ? exit->value : 128 + exit->value;
     }
+    // The same for a child that may stay silent longer than one wait (a client whose
+    // script waits on the world, a bot whose step waits on the servers): up to `waits`
+    // waits of silence in all.
+    int WaitForExit(int waits) {
+        int status = -1;
+        for (int i = 0; i < waits && status == -1 && !ended_; ++i) status = WaitForExit();
+        return status;
+    }
     void Signal(int signal) { process_.Kill(signal); }
     pid_t Pid() const { return process_.Pid(); }
     const std::string& Output() const { return output_; }

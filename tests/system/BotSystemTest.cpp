@@ -38,7 +38,8 @@ protected:
                                       "Botty",      "-kelMasterPort", std::to_string(port_)};
         args.insert(args.end(), extra.begin(), extra.end());
         testsupport::ChildProcess bot(args);
-        const int code = bot.WaitForExit();
+        // A step may wait on the servers longer than one wait of silence (log-in: a minute).
+        const int code = bot.WaitForExit(10);
         if (std::getenv("ZARVO_SHOW_OUTPUT")) std::cout << bot.Output();
         return {bot.Output(), code};
     }

@@ -143,7 +143,7 @@ TEST_F(MallPlaySystemTest, ABoughtStackIsGrantedOnceAndOutlivesAMapServerRestart
         const pid_t village = MapServerOf("Village");
         ASSERT_GT(village, 0);
         ASSERT_EQ(::kill(village, SIGKILL), 0);
-        ASSERT_EQ(client.Process().WaitForExit(), 0) << client.Output();
+        ASSERT_EQ(Finish(client.Process()), 0) << client.Output();
         EXPECT_EQ(ErrorLines(client.Output()), "") << client.Output();
 
         const std::string mall = client.Shown("mall");
@@ -171,7 +171,7 @@ TEST_F(MallPlaySystemTest, ABoughtStackIsGrantedOnceAndOutlivesAMapServerRestart
     std::ofstream(ClientData() / engine::store::LocalStore::PurchasesFileName) << purchases.dump();
     {
         WindowClient again(Enter() + "wait 3\n" + LookAndQuit("second-run"), ClientArgs(), ClientData());
-        ASSERT_EQ(again.Process().WaitForExit(), 0) << again.Output();
+        ASSERT_EQ(Finish(again.Process()), 0) << again.Output();
         EXPECT_NE(again.Output().find("granted before: confirmed"), std::string::npos) << again.Output();
     }
     EXPECT_TRUE(master_->WaitForOutput("of 장사꾼 refused: a replayed receipt, granted before")) << master_->Output();

@@ -225,7 +225,7 @@ protected:
 
 TEST_F(PlaySystemTest, FromTheTitleIntoTheWorldAndOut) {
     WindowClient client(kScript, ClientArgs());
-    ASSERT_EQ(client.Process().WaitForExit(), 0) << client.Output();
+    ASSERT_EQ(Finish(client.Process()), 0) << client.Output();
     const auto quitAt = std::chrono::steady_clock::now();
     EXPECT_EQ(client.Output().find("UI script finished"), std::string::npos) << "the quit button ended the client";
     EXPECT_EQ(ErrorLines(client.Output()), "") << client.Output();

@@ -51,11 +51,7 @@ until ")" + map + R"(" 90
 }
 
 // Waits for a client that quit by its script, giving it a few rounds of the wait.
-inline int Finish(testsupport::ChildProcess& client) {
-    int status = -1;
-    for (int i = 0; i < 10 && status == -1; ++i) status = client.WaitForExit();
-    return status;
-}
+inline int Finish(testsupport::ChildProcess& client) { return client.WaitForExit(10); }
 
 class PlayWorldTest : public ::testing::Test {
 protected:

@@ -118,7 +118,9 @@ static_assert(OwnerOnlyFieldsHaveEmptyForms(EntitySyncTable::kFields));
 
 std::span<const SyncField<Entity>> Entity::SyncFields() { return EntitySyncTable::kFields; }
 
-double Entity::NetworkNow() { return engine::Time::GameTime(); }
+// A client compares the end times the server sent (casts, cooldowns, buffs) with the
+// server's clock: its own game clock started elsewhere and loses what long frames lose.
+double Entity::NetworkNow() { return engine::Time::GameTime() + WorldNetwork::Get().ServerClockOffset(); }
 
 Entity* Entity::FindByInstanceId(std::uint64_t instanceId) {
     if (instanceId == 0) return nullptr;

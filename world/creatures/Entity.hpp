@@ -99,7 +99,8 @@ public:
     float visRange = 30;  // the proximity checker's visibility range
 
     // The process's game clock and the network clock that records' end times compare with
-    // (the server's clock on the server), in seconds.
+    // (the server's clock: on a client, its game clock plus the offset the network clock
+    // last brought), in seconds.
     static float LocalTime();
     static double NetworkNow();
 

@@ -55,6 +55,9 @@ public:
     // Hides the object from every client but its owner's at once, or shows it again (by the
     // proximity rule's next rebuild).
     virtual void SetHidden(engine::GameObject&, bool) {}
+    // The server's clock minus this process's game clock, as a client last received it;
+    // 0 on a server, a host, and a client before its first reception.
+    virtual double ServerClockOffset() const { return 0; }
     // A bound synchronised list of the component changed (the layer sends the element).
     virtual void ListChanged(const engine::Component& owner, std::uint32_t listHash, SyncListOp op,
                              std::size_t index) = 0;
