@@ -25,6 +25,11 @@ const std::vector<const MethodInfo*>& EmptyList() {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+std::uint64_t& ChangeCount() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
 }  // namespace
 
 const MethodInfo* MethodRegistry::Find(std::type_index type, std::string_view name) {
@@ -47,11 +52,17 @@ const std::vector<const MethodInfo*>& MethodRegistry::GetMethodsByPrefix(std::ty
     return table.byPrefix.emplace(std::string(prefix), std::move(found)).first->second;
 }
 
-void MethodRegistry::Clear(std::type_index type) { Types().erase(type); }
+void MethodRegistry::Clear(std::type_index type) {
+    Types().erase(type);
+    ++ChangeCount();
+}
+
+std::uint64_t MethodRegistry::Changes() { return ChangeCount(); }
 
 bool MethodRegistry::HasType(std::type_index type) { return Types().count(type) != 0; }
 
 void MethodRegistry::Add(std::type_index type, MethodInfo method) {
+    ++ChangeCount();
     auto& table = Types()[type];
     for (auto& existing : table.methods) {
         if (existing.Name() == method.Name()) {

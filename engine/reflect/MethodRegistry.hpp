@@ -11,6 +11,7 @@
 // Registering a name again replaces that method in place. Registration and calls happen
 // on the main thread.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -147,7 +148,20 @@ public:
     // method that throws stops the rest, and its exception reaches the caller.
     template <class T, class... A>
     static void InvokeMany(T* object, std::string_view prefix, A&&... args) {
-        const auto& methods = GetMethodsByPrefix(typeid(T), prefix);
+        // The list of the prefix asked for last with these types, kept while the registry
+        // is unchanged: a hook run for every creature in every frame costs no look-up.
+        struct Cached {
+            std::uint64_t changes = 0;
+            std::string prefix;
+            const std::vector<const MethodInfo*>* methods = nullptr;
+        };
+        thread_local Cached cached;
+        if (!cached.methods || cached.changes != Changes() || cached.prefix != prefix) {
+            cached.methods = &GetMethodsByPrefix(typeid(T), prefix);
+            cached.prefix.assign(prefix);
+            cached.changes = Changes();
+        }
+        const auto& methods = *cached.methods;
         if (methods.empty()) return;
         std::array<MethodArgument, sizeof...(A)> list{method_detail::Argument(std::forward<A>(args))...};
         void* self = const_cast<void*>(static_cast<const void*>(object));
@@ -156,6 +170,9 @@ public:
 
     // Forgets the methods of one type (tests re-register their probes).
     static void Clear(std::type_index type);
+    // Counts the registrations and forgettings so far: a list from GetMethodsByPrefix stays
+    // the type's list while the count is unchanged.
+    static std::uint64_t Changes();
 
 private:
     template <class T>

@@ -120,6 +120,12 @@ TEST_F(MethodRegistryTest, PrefixHooksRunInRegistrationOrderFromACachedList) {
     calls.clear();
     MethodRegistry::InvokeMany(&item, "ToolTip_", tip, amount);
     EXPECT_EQ(calls, (std::vector<std::string>{"name 5", "name 5", "last"}));
+
+    // A forgotten type has no hooks left, though its list was in use.
+    MethodRegistry::Clear(typeid(Item));
+    calls.clear();
+    MethodRegistry::InvokeMany(&item, "ToolTip_", tip, amount);
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(MethodRegistryTest, AFailingHookStopsTheLaterOnesAndReachesTheCaller) {
