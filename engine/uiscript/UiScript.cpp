@@ -17,11 +17,13 @@
 #include "engine/render/PngFile.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Screen.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "engine/render/TextRenderer.hpp"
 #include "engine/time/Time.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Canvas.hpp"
 #include "engine/widgets/Dropdown.hpp"
+#include "engine/widgets/EventSystem.hpp"
 #include "engine/widgets/InputField.hpp"
 #include "engine/widgets/Label.hpp"
 #include "engine/widgets/RectTransform.hpp"
@@ -284,6 +286,8 @@ bool Names(const GameObject& o, std::string_view target) {
     return true;
 }
 
+bool OnScreen(Vector2 p) { return p.x >= 0 && p.y >= 0 && p.x < Screen::Width() && p.y < Screen::Height(); }
+
 // The screen point of a world object: the main camera's view of its position, when the
 // object is active, has an enabled renderer and lies inside the screen.
 std::optional<Vector2> WorldPoint(const GameObject& o) {
@@ -292,7 +296,7 @@ std::optional<Vector2> WorldPoint(const GameObject& o) {
     const Renderer* drawn = o.GetComponentInChildren<Renderer>();
     if (!drawn || !drawn->Enabled()) return std::nullopt;
     const Vector2 p = camera->WorldToScreenPoint(o.Position());
-    if (p.x < 0 || p.y < 0 || p.x >= Screen::Width() || p.y >= Screen::Height()) return std::nullopt;
+    if (!OnScreen(p)) return std::nullopt;
     return p;
 }
 
@@ -304,6 +308,16 @@ std::vector<RectTransform*> ShownWidgets(const std::string& target) {
     return found;
 }
 
+// The shown world object `target` names, or none.
+const GameObject* ShownWorldObject(const std::string& target) {
+    for (Renderer* r : SceneManager::FindObjectsOfType<Renderer>()) {
+        GameObject* o = &r->Owner();
+        while (o && !Names(*o, target)) o = o->Parent();
+        if (o && !o->GetComponent<RectTransform>() && WorldPoint(*o)) return o;
+    }
+    return nullptr;
+}
+
 // Where `target` is on the screen: the centre of the shown widget object it names, else
 // the screen point of the world object it names; none when neither is shown.
 std::optional<Vector2> TargetPoint(const std::string& target) {
@@ -311,13 +325,33 @@ std::optional<Vector2> TargetPoint(const std::string& target) {
         const RectF r = widgets.front()->ScreenRect();
         return Vector2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     }
-    for (Renderer* r : SceneManager::FindObjectsOfType<Renderer>()) {
-        GameObject* o = &r->Owner();
-        while (o && !Names(*o, target)) o = o->Parent();
-        if (o && !o->GetComponent<RectTransform>())
-            if (auto p = WorldPoint(*o)) return p;
-    }
+    if (const GameObject* o = ShownWorldObject(target)) return WorldPoint(*o);
     return std::nullopt;
+}
+
+// Where the pointer goes for `target`: its TargetPoint, except that a world object whose
+// screen point a widget covers (the joystick, the chat window over a creature that walked
+// under it) is pointed at as a person would, on a part of it they see: the first
+// uncovered point halfway from its screen point to the middle, the top, the bottom, the
+// left or the right of its sprite. When all of them are covered, its screen point.
+std::optional<Vector2> PointerPoint(const std::string& target) {
+    const auto at = TargetPoint(target);
+    if (!at || !EventSystem::Raycast(*at) || !ShownWidgets(target).empty()) return at;
+    const GameObject* o = ShownWorldObject(target);
+    const SpriteRenderer* sprite = o ? o->GetComponentInChildren<SpriteRenderer>() : nullptr;
+    const Camera* camera = Camera::Main();
+    if (!sprite || !sprite->Enabled() || !camera) return at;
+    const Bounds b = sprite->GetBounds();
+    const Vector2 corner = camera->WorldToScreenPoint(b.Min()), other = camera->WorldToScreenPoint(b.Max());
+    const float left = std::min(corner.x, other.x), right = std::max(corner.x, other.x);
+    const float top = std::min(corner.y, other.y), bottom = std::max(corner.y, other.y);
+    const Vector2 towards[] = {
+        {(left + right) / 2, (top + bottom) / 2}, {at->x, top}, {at->x, bottom}, {left, at->y}, {right, at->y}};
+    for (const Vector2 edge : towards) {
+        const Vector2 p{(at->x + edge.x) / 2, (at->y + edge.y) / 2};
+        if (OnScreen(p) && !EventSystem::Raycast(p)) return p;
+    }
+    return at;
 }
 
 // A label's text as drawn: a password field shows one '*' per code point.
@@ -451,7 +485,7 @@ bool Resolve(const UiScriptStep& step, Vector2& point) {
         return true;
     }
     if (!step.option.empty() || step.optionIndex >= 0) return ResolveOption(step, point);
-    const auto at = TargetPoint(step.target);
+    const auto at = PointerPoint(step.target);
     if (!at) {
         Fail(step, "no shown object '" + step.target + "'");
         return false;

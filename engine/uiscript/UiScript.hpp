@@ -38,7 +38,9 @@
 //   quit                  ends the application
 // POINT is "X Y" in window pixels (origin top left, y down) or "@NAME": the centre of the
 // shown widget object NAME, else the screen point of the world object NAME (one with an
-// enabled renderer, itself or below it, inside the screen). "@NAME option TEXT" and
+// enabled renderer, itself or below it, inside the screen); when a widget covers that
+// point, the pointer goes to a part of the object's sprite that none covers, as a
+// person clicks what they see. "@NAME option TEXT" and
 // "@NAME index N" are the centre of an option of the shown drop-down NAME, the one whose
 // text is TEXT or the one at N (from 0); its list must be open (a click on it opens it). NAME is an object's name, or
 // names along its path ending with its own ("LoginUi/Button": a Button somewhere below a

@@ -441,5 +441,33 @@ TEST_F(UiScriptWindowTest, TargetsWidgetsByPathAndWorldObjectsByTheirScreenPoint
         << shown;
 }
 
+// A creature that walked under a panel, an NPC behind the joystick: the pointer goes to
+// a part of its sprite that no widget covers, where a person's click reaches the world.
+TEST_F(UiScriptWindowTest, APointerOnAWorldObjectUnderAWidgetGoesWhereNoneCoversIt) {
+    BuildForm();
+    auto& slime = GameObject::Create("Slime 3");
+    slime.SetPosition({6, -1, 0});  // right of the form's fields
+    auto& sprite = GameObject::Create("Body", &slime).AddComponent<SpriteRenderer>();
+    sprite.SetSpriteByPath("sprites/slime.json#slime_idle_0");
+    const Vector2 at = Camera::Main()->WorldToScreenPoint({6, -1, 0});
+    const Bounds b = sprite.GetBounds();
+    const Vector2 corner = Camera::Main()->WorldToScreenPoint(b.Min()), other = Camera::Main()->WorldToScreenPoint(b.Max());
+    const RectF drawn{std::min(corner.x, other.x), std::min(corner.y, other.y), std::abs(other.x - corner.x),
+                      std::abs(other.y - corner.y)};
+    ASSERT_GT(drawn.h, 8) << "the sprite shows";
+    // A panel over everything from just above the creature's screen point down.
+    auto& cover = GameObject::Create("Cover", SceneManager::FindObject("Canvas"));
+    cover.AddComponent<RectTransform>().SetTopLeft({0, at.y - 2}, {320, 240 - (at.y - 2)});
+    cover.AddComponent<engine::Image>();
+    Play("move \"@Slime 3\"\nframes 1\nquit\n");
+    Frames(2, 0.05);
+    const Vector2 pointer = Input::MousePosition();
+    ASSERT_NE(EventSystem::Raycast(at), nullptr) << "the panel covers the creature's screen point";
+    EXPECT_EQ(EventSystem::Raycast(pointer), nullptr) << pointer.x << "," << pointer.y;
+    EXPECT_TRUE(drawn.Contains(pointer)) << "on the sprite: " << pointer.x << "," << pointer.y;
+    RunUntilQuit();
+    EXPECT_FALSE(UiScript::Failed());
+}
+
 }  // namespace
 }  // namespace enginetest
