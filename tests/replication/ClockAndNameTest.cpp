@@ -28,6 +28,16 @@ protected:
         NetworkTime::ResetOffset();
         MapServerTest::TearDown();
     }
+    // A client's network clock that received the server time `sent` at local game time 2.
+    NetworkTime& ClientClockAfter(const Bytes& sent) {
+        engine::net::NetworkSides::Current() = {nullptr, nullptr, &host, nullptr};
+        clock->Set(0);
+        Frames(8, 0.25);
+        auto& time = GameObject::Create("Clock").AddComponent<NetworkTime>();
+        engine::NetworkReader reader(sent);
+        time.OnDeserialize(reader, false);
+        return time;
+    }
     NetworkIdentity& Spawn(GameObject& object) {
         auto& identity = *object.GetComponent<NetworkIdentity>();
         objects.Spawn(identity);
@@ -60,14 +70,8 @@ TEST_F(ClockAndNameTest, TheClockSendsTheServerTimeAsOneFloatEveryFiveSeconds) {
 }
 
 TEST_F(ClockAndNameTest, AClientTakesTheOffsetAtEachReceptionWithoutTravelTime) {
-    engine::net::NetworkSides::Current() = {nullptr, nullptr, &host, nullptr};
-    clock->Set(0);
-    Frames(8, 0.25);  // local game time 2.0
-    GameObject& object = GameObject::Create("Clock");
-    auto& time = object.AddComponent<NetworkTime>();
     const Bytes sent = FloatBytes(1000.5f);
-    engine::NetworkReader reader(sent);
-    time.OnDeserialize(reader, false);
+    NetworkTime& time = ClientClockAfter(sent);
     EXPECT_EQ(NetworkTime::offset(), 998.5);
     EXPECT_EQ(NetworkTime::time(), 1000.5) << "right after a reception the client sees the sent time";
     Frames(4, 0.25);
@@ -90,14 +94,7 @@ TEST_F(ClockAndNameTest, AClientTakesTheOffsetAtEachReceptionWithoutTravelTime) 
 TEST_F(ClockAndNameTest, AClientReadsTheServersEndTimesAgainstTheServersClock) {
     LayerWorldNetwork network;
     WorldNetwork::Install(&network);
-    engine::net::NetworkSides::Current() = {nullptr, nullptr, &host, nullptr};
-    clock->Set(0);
-    Frames(8, 0.25);  // local game time 2.0
-    GameObject& object = GameObject::Create("Clock");
-    auto& time = object.AddComponent<NetworkTime>();
-    const Bytes sent = FloatBytes(1000.5f);
-    engine::NetworkReader reader(sent);
-    time.OnDeserialize(reader, false);
+    ClientClockAfter(FloatBytes(1000.5f));
 
     Skill loaded, casting;
     loaded.cooldownEnd = 1000.5f;
