@@ -35,8 +35,11 @@ bool NetworkNavMeshAgent2D::Walking() const { return agent->hasPath() || agent->
 // Whether the agent was asked something other than what was sent last.
 bool NetworkNavMeshAgent2D::AskedOtherwise() const {
     const bool walking = Walking();
-    return agent->destination() != lastDestination || agent->stoppingDistance != lastStoppingDistance ||
-           walking != lastWalking || (!walking && agent->requestedVelocity() != lastVelocity);
+    if (agent->stoppingDistance != lastStoppingDistance || walking != lastWalking) return true;
+    // Along a path a destination that moved by a hair from the one sent (a chased target's
+    // step) changes nothing a copy would show.
+    if (walking) return Distance(agent->destination(), lastDestination) >= DestinationTolerance;
+    return agent->destination() != lastDestination || agent->requestedVelocity() != lastVelocity;
 }
 
 void NetworkNavMeshAgent2D::Update() {

@@ -2,8 +2,10 @@
 // Carries a creature's 2D navigation movement to the clients. The server sends the agent's
 // position, speed, stopping distance, destination, velocity and path flags in every frame
 // in which what the agent was asked changed (send interval 0, one dirty bit): its
-// destination, its stopping distance, whether it follows a path (one planned or being
-// planned), or, without a path, the velocity it was asked to walk at. Each client lets its
+// destination (along a path: by DestinationTolerance or more from the one sent last, so
+// that chasing a moving target does not send at every step of it), its stopping distance,
+// whether it follows a path (one planned or being planned), or, without a path, the
+// velocity it was asked to walk at. Each client lets its
 // own agent walk the same way on its copy of the mesh, so neither the steering changes
 // along a path, nor the slowing at its end, nor the steering around others of an agent
 // walking by velocity travel.
@@ -44,6 +46,8 @@ class NetworkNavMeshAgent2D : public engine::net::NetworkBehaviour {
 public:
     static constexpr std::uint32_t MovedBit = 0x1;
     static constexpr std::size_t PayloadBytes = 34;
+    // Units a path's destination may move from the one sent before it is sent again.
+    static constexpr float DestinationTolerance = 0.05f;
 
     NetworkNavMeshAgent2D();
 

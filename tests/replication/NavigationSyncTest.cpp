@@ -172,6 +172,11 @@ TEST_F(NavigationSyncTest, AWalkSendsOnlyWhenWhatTheAgentWasAskedChangesAndItsCo
              if (frame == 50) a.ResetPath();
          },
          2},
+        {"a destination that creeps on while walked to (a chased target's steps): sent when it moved enough",
+         [](NavMeshAgent2D& a, int frame) {
+             if (frame < 100) a.SetDestination({20 + frame * 0.002f, 5});
+         },
+         4},
         {"a direction held past a standing agent, then let go",
          [](NavMeshAgent2D& a, int frame) {
              if (frame == 0) a.ResetPath();
