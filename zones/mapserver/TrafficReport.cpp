@@ -6,6 +6,7 @@
 
 #include "engine/net/RemoteCalls.hpp"
 #include "player/Player.hpp"
+#include "replication/CorvinLimitWorkaround.hpp"
 #include "world/creatures/Entity.hpp"
 
 namespace zarvo {
@@ -57,11 +58,12 @@ std::vector<std::string> TrafficLines(const TrafficSnapshot& from, const Traffic
     const double wire = static_cast<double>(to.server.wire.bytes - from.server.wire.bytes) * per;
     const double datagrams = static_cast<double>(to.server.wire.datagrams - from.server.wire.datagrams) * per;
     const double spawns = delta(ObjectMessage::Spawn), updates = delta(ObjectMessage::State),
-                 destroys = delta(ObjectMessage::Destroy), calls = delta(engine::net::RemoteMessage::Call);
+                 destroys = delta(ObjectMessage::Destroy), calls = delta(engine::net::RemoteMessage::Call),
+                 lists = delta(CorvinLimitWorkaround::kListChangeMessage);
     std::vector<std::string> lines;
     lines.push_back("traffic by kind, B/s per client: first states " + Rate(spawns) + ", updates " + Rate(updates) +
-                    ", destroys " + Rate(destroys) + ", calls " + Rate(calls) + ", other " +
-                    Rate(payload - spawns - updates - destroys - calls) + "; framed " + Rate(payload) +
+                    ", list changes " + Rate(lists) + ", destroys " + Rate(destroys) + ", calls " + Rate(calls) +
+                    ", other " + Rate(payload - spawns - updates - lists - destroys - calls) + "; framed " + Rate(payload) +
                     ", on the wire " + Rate(wire) + " in " + Rate(datagrams) + " datagrams/s");
 
     struct Row {
