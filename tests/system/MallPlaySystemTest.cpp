@@ -137,9 +137,12 @@ protected:
 TEST_F(MallPlaySystemTest, ABoughtStackIsGrantedOnceAndOutlivesAMapServerRestart) {
     {
         WindowClient client(FirstRun(), ClientArgs(), ClientData());
-        // The grant is in the database with its transaction: the Village's server is killed.
+        // The grant is in the database with its transaction and the client has the map
+        // server's answer (its popup follows): the Village's server is killed. Killed before
+        // the answer, the client would only learn of the grant at its next start.
         ASSERT_TRUE(Until("SELECT Count(*) FROM store_grants", "1")) << master_->Output() << client.Output();
         EXPECT_EQ(Stones(), "20") << "saved with the grant";
+        ASSERT_TRUE(client.Process().WaitForOutput("of zarvo_kanghwa_20 granted: confirmed")) << client.Output();
         const pid_t village = MapServerOf("Village");
         ASSERT_GT(village, 0);
         ASSERT_EQ(::kill(village, SIGKILL), 0);
