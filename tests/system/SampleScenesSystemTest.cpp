@@ -17,6 +17,12 @@ namespace {
 
 bool Holds(const std::string& shown, const std::string& line) { return shown.find(line + "\n") != std::string::npos; }
 
+// A guest on the games list opens the create form; for a lobby, names it "Arena".
+const std::string kGuestOpensCreateForm =
+    "until Connected 30\nframes 2\nclick @GuestButton\nuntil @GamesListUi 15\nframes 5\nclick @CreateGameButton\n";
+const std::string kGuestNamesLobbyArena =
+    kGuestOpensCreateForm + "until @LobbyCreateUi 5\nframes 3\nclick @LobbyCreateUi/Name\ntext \"Arena\"\n";
+
 class SampleScenesSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -141,17 +147,7 @@ TEST_F(SampleScenesSystemTest, TheStarterPanelsStartAMasterConnectAndRegisterASp
 TEST_F(SampleScenesSystemTest, LeavingALobbyGoesBackToTheGamesList) {
     const std::vector<std::string> scene{"-kelLoadScene", "SampleLobbies", "-kelMasterPort",
                                          std::to_string(master_->Port())};
-    WindowClient creator(R"(until Connected 30
-frames 2
-click @GuestButton
-until @GamesListUi 15
-frames 5
-click @CreateGameButton
-until @LobbyCreateUi 5
-frames 3
-click @LobbyCreateUi/Name
-text "Arena"
-click @LobbyCreateUi/CreateButton
+    WindowClient creator(kGuestNamesLobbyArena + R"(click @LobbyCreateUi/CreateButton
 until "1 Players (" 15
 wait 120
 quit
@@ -229,13 +225,7 @@ class SampleLobbiesSystemTest : public SpawningSampleTest {};
 // takes the room's access into the game room's scene.
 TEST_F(SampleGamesSystemTest, AGameCreatedFromTheListIsReachedThroughItsAccess) {
     MasterProcess& master = *master_;
-    WindowClient client(R"(until Connected 30
-frames 2
-click @GuestButton
-until @GamesListUi 15
-frames 5
-click @CreateGameButton
-frames 3
+    WindowClient client(kGuestOpensCreateForm + R"(frames 3
 click @RoomName
 text "My game"
 move 10 710
@@ -278,17 +268,7 @@ TEST_F(SampleLobbiesSystemTest, TwoPlayersTakeTeamsGetReadyAndReachTheLobbysGame
     const std::string joinBlue = "418 373", joinRed = "742 373";
     // Both end in the game room, whose line shows once the room has admitted the player.
     const std::string inTheRoom = "until \"In the game room\" 60\nwait 3\nquit\n";
-    WindowClient creator(R"S(until Connected 30
-frames 2
-click @GuestButton
-until @GamesListUi 15
-frames 5
-click @CreateGameButton
-until @LobbyCreateUi 5
-frames 3
-click @LobbyCreateUi/Name
-text "Arena"
-click @TypeDropdown
+    WindowClient creator(kGuestNamesLobbyArena + R"S(click @TypeDropdown
 frames 2
 click @TypeDropdown option "2 vs 2 vs 4"
 frames 2
