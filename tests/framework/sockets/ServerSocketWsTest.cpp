@@ -101,8 +101,14 @@ TEST_F(ServerSocketWsTest, FramesOfAnnouncedPeersComeBeforeANewPeerWhoseFramesFo
     ASSERT_TRUE(WaitForClosedEvent(fresh));
 
     ASSERT_TRUE(PumpUntil([&] { return server.disconnected.size() == 2; }));
-    EXPECT_EQ(server.log, (std::vector<std::string>{"connected 1", "old-1", "old-2", "connected 2", "new-1", "new-2",
-                                                    "disconnected", "disconnected"}));
+    // The old peer's end may be reported before or after the new peer's announcement (it
+    // is an announced peer's event too); the frames keep their order either way.
+    std::vector<std::string> frames;
+    for (const auto& line : server.log)
+        if (line != "disconnected") frames.push_back(line);
+    EXPECT_EQ(frames, (std::vector<std::string>{"connected 1", "old-1", "old-2", "connected 2", "new-1", "new-2"}));
+    EXPECT_EQ(server.log.size(), frames.size() + 2);
+    EXPECT_EQ(server.log.back(), "disconnected") << "the new peer's end follows its frames";
 }
 
 TEST_F(ServerSocketWsTest, MessagesToANewPeerWaitForTheHoldThenGoOutInOrder) {
